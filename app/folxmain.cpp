@@ -1,0 +1,44 @@
+#include "app/folxmain.h"
+
+#include "platform/errors.h"
+#include "platform/qtcolors.h"
+
+#include <QCoreApplication>
+
+#include <new>
+
+TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dialogs> dialogs,
+               QWidget* parent)
+    : QMainWindow(parent)
+    , m_arguments(std::move(arguments))
+    , m_executableDir(std::move(executableDir))
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+{
+    createComponents();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::runCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const FolivexError& error) {
+        m_dialogs->showError(error.message());
+    } catch (const std::bad_alloc&) {
+        m_dialogs->showError(QStringLiteral("Out of memory"));
+    } catch (const std::exception& error) {
+        m_dialogs->showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm1::setFormColor(qint32 value)
+{
+    m_formColor = value;
+    if (QWidget* client = centralWidget()) {
+        QPalette palette = client->palette();
+        palette.setColor(QPalette::Window, toQColor(value, palette));
+        client->setPalette(palette);
+        client->setAutoFillBackground(true);
+    }
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "state/readerstate.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class MemoView;
+class QAction;
+class QMenu;
+class QTimer;
+class QToolButton;
+class StatusPanels;
+
+// The main window. It carries one method per command, named after the
+// component and event that run it, and the shared methods the commands call.
+// Click methods take the originating component and ignore it; program code
+// calls them with none.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `arguments` is the command line without the program's name;
+    // `executableDir` the folder of the program, which bare names on the
+    // command line are resolved against. Tests hand in scripted dialogs.
+    TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dialogs> dialogs = nullptr,
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Runs a command the way every menu item, button, key and timer runs one:
+    // an error ends the command and is shown in the error box headed with the
+    // application's title; what the command changed before it stays.
+    void runCommand(const std::function<void()>& command);
+
+    ReaderState state;
+
+    // Reader state, modes and charsets.
+    void bookmode();
+    void notepadmode();
+    void DOS1Click(QObject* sender = nullptr);
+    void WIN1Click(QObject* sender = nullptr);
+    void RedrawMemo();
+
+    // Start-up, first paint and closing.
+    void FormShow(QObject* sender = nullptr);
+    void FormPaint(QObject* sender = nullptr);
+    void FormClose(QObject* sender = nullptr);
+    void exitClick(QObject* sender = nullptr);
+
+    // Document loader and pager.
+    qint32 DetectEncoding(const QString& path);
+    void Readfile();
+    void Readpage();
+
+    // The main window's own colour, as a stored colour value.
+    qint32 formColor() const { return m_formColor; }
+    void setFormColor(qint32 value);
+
+    Dialogs& dialogs() { return *m_dialogs; }
+
+    // Components, under the names the commands use.
+    QWidget* CoolBar1 = nullptr;
+    MemoView* memo1 = nullptr;
+    StatusPanels* StatusBar1 = nullptr;
+    QTimer* AStimer = nullptr;
+
+    QMenu* file1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Load1 = nullptr;
+    QAction* bmLoad = nullptr;
+    QAction* save = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* bmSave = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* exit = nullptr;
+
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* EditCutItem = nullptr;
+    QAction* EditCopyItem = nullptr;
+    QAction* EditPasteItem = nullptr;
+    QAction* Font1 = nullptr;
+    QAction* Color1 = nullptr;
+    QAction* FontColor1 = nullptr;
+    QAction* N1 = nullptr;
+
+    QMenu* view1 = nullptr;
+    QAction* DOS1 = nullptr;
+    QAction* WIN1 = nullptr;
+    QAction* ToolShow = nullptr;
+    QAction* StatusShow = nullptr;
+    QAction* hints1 = nullptr;
+    QAction* Wordwrap1 = nullptr;
+    QAction* RemainTimeShow = nullptr;
+
+    QMenu* lang1 = nullptr;
+    QAction* Russian = nullptr;
+    QAction* Ukrainian = nullptr;
+    QAction* English = nullptr;
+
+    QMenu* service1 = nullptr;
+    QAction* nfodiz1 = nullptr;
+    QAction* ztkoem1 = nullptr;
+    QAction* SaveSetting1 = nullptr;
+    QAction* ClearRegestry1 = nullptr;
+
+    QMenu* TABs1 = nullptr;
+    QAction* AddBookmark1 = nullptr;
+    QAction* GoToBookmark1 = nullptr;
+
+    QMenu* N8 = nullptr;
+    QAction* multipageScroll = nullptr;
+    QAction* ScrollSpeed = nullptr;
+    QAction* Scroll = nullptr;
+
+    QMenu* Help1 = nullptr;
+    QAction* Help = nullptr;
+    QAction* About1 = nullptr;
+
+    QToolButton* NewButton = nullptr;
+    QToolButton* OpenButton = nullptr;
+    QToolButton* SaveButton = nullptr;
+    QToolButton* PrintButton = nullptr;
+    QToolButton* FindButton = nullptr;
+    QToolButton* OEMButton = nullptr;
+    QToolButton* WINButton = nullptr;
+    QToolButton* FontButton = nullptr;
+    QToolButton* BGcolorButton = nullptr;
+    QToolButton* FontColorButton = nullptr;
+    QToolButton* wrBookmarkButton = nullptr;
+    QToolButton* rdBookmarkButton = nullptr;
+    QToolButton* AutoScroll = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* pm_undo = nullptr;
+    QAction* pm_setBM = nullptr;
+    QAction* pm_gotoBM = nullptr;
+    QAction* pm_cut = nullptr;
+    QAction* pm_copy = nullptr;
+    QAction* pm_paste = nullptr;
+    QAction* pm_SelectAll = nullptr;
+
+    OpenFileDialog OpenTXTDialog;
+    SaveFileDialog SaveTXTdialog;
+    OpenFileDialog OpenBMDialog;
+    SaveFileDialog SaveBMdialog;
+    FontDialog FontDialog1;
+    ColorDialog ColorDialog1;
+    FindDialog FindDialog1;
+    FindDialog ReplaceDialog1; // created with the window, never shown
+    PrintDialog PrintDialog1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Builds the components, the menus, the tool bar and the pop-up menu from
+    // the command table (app/commandtable.cpp).
+    void createComponents();
+    void handleCommandLine();
+
+    QStringList m_arguments;
+    QString m_executableDir;
+    std::unique_ptr<Dialogs> m_dialogs;
+    qint32 m_formColor = 0;
+    bool m_firstPaintQueued = false;
+};

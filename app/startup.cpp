@@ -1,0 +1,116 @@
+#include "app/folxmain.h"
+
+#include "platform/memoview.h"
+
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QScopeGuard>
+#include <QShowEvent>
+
+namespace {
+
+// Names that open as books whatever their size. The tests are case-sensitive
+// substrings: "notes.nfo.txt" matches, "README.Diz" does not.
+const QStringList BookExtensions{".diz", ".oem", ".nfo", ".DIZ", ".OEM", ".NFO"};
+
+// A bare name is looked up beside the executable.
+bool hasDirectoryPart(const QString& argument)
+{
+    return argument.contains(QLatin1Char('/'));
+}
+
+} // namespace
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        runCommand([this] { FormShow(this); });
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // The command line is handled once the first picture is on the screen:
+    // an error box opened from inside a paint event is not safe.
+    if (state.FirstPaint) {
+        if (!m_firstPaintQueued) {
+            m_firstPaintQueued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { runCommand([this] { FormPaint(this); }); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    runCommand([this] { FormPaint(this); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    runCommand([this] { FormClose(this); });
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormShow(QObject*)
+{
+    state.FirstPaint = true;
+}
+
+void TForm1::FormPaint(QObject*)
+{
+    // Run even when handling the command line fails, so that it is never
+    // handled twice.
+    const auto endOfPaint = qScopeGuard([this] {
+        state.ScrollPixel = 0;
+        state.FirstPaint = false;
+    });
+    if (state.FirstPaint)
+        handleCommandLine();
+}
+
+void TForm1::handleCommandLine()
+{
+    // Two or more arguments count as none.
+    if (m_arguments.size() != 1) {
+        // The stored appearance is applied here once stored settings exist.
+        notepadmode();
+        WIN1Click();
+        state.FileName = UntitledName;
+        return;
+    }
+
+    const QString argument = m_arguments.first();
+    state.FileName = argument;
+    if (argument.contains(QLatin1String(".zkl"))) {
+        // The bookmark-file loader takes over from here once bookmark files exist.
+        state.BookmarkFileArg = true;
+        return;
+    }
+    state.BookmarkFileArg = false;
+    state.CurrentPage = 1;
+    // Detection samples the argument as passed, before a bare name is
+    // resolved against the executable's folder.
+    state.EncodingKind = DetectEncoding(state.FileName);
+    if (state.EncodingKind == EncodingKinds::Dos)
+        DOS1Click();
+    else
+        WIN1Click();
+    for (const QString& extension : BookExtensions) {
+        // Clearing it early asks Readfile for book mode whatever the size.
+        if (argument.contains(extension))
+            state.FirstPaint = false;
+    }
+    if (!hasDirectoryPart(argument))
+        state.FileName = m_executableDir + QLatin1Char('/') + argument;
+    Readfile();
+    // The stored appearance is applied here once stored settings exist.
+}
+
+void TForm1::FormClose(QObject*)
+{
+    // The save question is asked here once the file commands exist.
+}
+
+void TForm1::exitClick(QObject*)
+{
+    close();
+}

@@ -1,0 +1,79 @@
+#include "app/folxmain.h"
+
+#include "document/encoding.h"
+#include "document/linebreaks.h"
+#include "document/paging.h"
+#include "platform/codepages.h"
+#include "platform/errors.h"
+#include "platform/fileio.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+
+#include <QAction>
+
+namespace {
+
+// A book page as the view shows it: raw bytes up to the first NUL, with the
+// line breaks made CR LF for Windows text that has no CR of its own.
+QByteArray pageText(QByteArrayView bytes, qint32 encodingKind)
+{
+    const QByteArrayView text = cutAtNul(bytes);
+    return encodingKind == EncodingKinds::WinWithoutCr ? normalizeLineBreaks(text)
+                                                       : text.toByteArray();
+}
+
+QByteArray wholeFile(const QString& path)
+{
+    const auto file = ReadOnlyFile::tryOpen(path);
+    if (!file)
+        throw FileOpenError(path);
+    return file->readUpTo(0, file->size());
+}
+
+} // namespace
+
+qint32 TForm1::DetectEncoding(const QString& path)
+{
+    return detectEncodingOfFile(path);
+}
+
+void TForm1::Readfile()
+{
+    const qint64 probedSize = ReadOnlyFile(state.FileName).size();
+    const bool toBook = (state.BookMode && !state.FirstPaint) || state.BookmarkFileArg
+                        || probedSize > memo1->maxLength();
+
+    if (toBook) {
+        const ReadOnlyFile file(state.FileName);
+        const qint64 size = file.size();
+        state.PageCount = pageCountFor(size);
+        StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
+        const QByteArray page = file.readAt(0, pageSpan(1, size).length);
+        if (!memo1->setText(pageText(page, state.EncodingKind)))
+            throw MemoCapacityError();
+        bookmode();
+        setWindowTitle(state.FileName);
+        return;
+    }
+
+    state.BookMode = false;
+    state.PageCount = 1;
+    QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName)));
+    if (DOS1->isChecked())
+        oemToCharInPlace(text);
+    if (!memo1->setText(text))
+        throw MemoCapacityError();
+    notepadmode();
+    WIN1Click();
+    setWindowTitle(state.FileName);
+}
+
+void TForm1::Readpage()
+{
+    const ReadOnlyFile file(state.FileName);
+    const PageSpan span = pageSpan(state.CurrentPage, file.size());
+    const QByteArray page = file.readAt(span.offset, span.length);
+    if (!memo1->setText(pageText(page, state.EncodingKind)))
+        throw MemoCapacityError();
+    StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The two single-byte code pages of Russian texts and the conversions the
+// reader needs between them and Unicode.
+//
+// Character set codes carried by the text view's font: 255 draws the bytes as
+// code page 866 ("DOS", the OEM set), 204 as code page 1251 ("WIN").
+constexpr int OemCharset = 255;
+constexpr int RussianCharset = 204;
+
+enum class CodePage { Dos866, Win1251 };
+
+// The code page a font's character set code draws with: 255 is code page
+// 866, anything else code page 1251.
+CodePage codePageForCharset(int charsetCode);
+
+// Byte by byte to Unicode. Bytes 0x00-0x7F are ASCII in both. Byte 0x98, which
+// code page 1251 leaves undefined, becomes the private-use stand-in U+F898 so
+// that it survives a round trip.
+QString decode(QByteArrayView bytes, CodePage codePage);
+
+// Unicode to bytes, one byte per UTF-16 unit of a character the code page
+// has; a character it lacks becomes '?'. The exact inverse of decode().
+QByteArray encode(QStringView text, CodePage codePage);
+
+// Code page 866 to code page 1251 in place, the length unchanged. Characters
+// that code page 1251 lacks (box drawing, shades, a few symbols) become
+// look-alikes; see codepages.cpp for the table.
+void oemToCharInPlace(QByteArray& bytes);
+
+// Code page 1251 to code page 866, the length unchanged; characters code page
+// 866 lacks become look-alikes.
+QByteArray charToOem(QByteArrayView bytes);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The common dialogs are objects created once with the window: each keeps its
+// last file name, folder, options and texts from one use to the next. Showing
+// one goes through Dialogs, so that tests can answer it.
+
+struct FileDialogSettings {
+    QString title;
+    QString filter;     // "name|patterns|name|patterns"
+    QString defaultExt; // without the leading dot; empty for none
+    QString fileName;   // proposed before, chosen after a use
+    QString initialDir;
+};
+
+struct OpenFileDialog : FileDialogSettings {
+    bool readOnlyBoxShown = false;
+    bool readOnlyChecked = false; // the "open read-only" box, as the user left it
+};
+
+struct SaveFileDialog : FileDialogSettings {
+    bool askBeforeOverwrite = false;
+};
+
+struct FontDialog {
+    QFont font;
+    int charset = 1; // default character set
+    bool showApply = false;
+    bool showEffects = false;
+};
+
+struct ColorDialog {
+    QColor color;
+    bool fullOpen = false; // custom-colour part expanded at opening
+};
+
+struct FindDialog {
+    QString findText;
+    bool down = true;
+    bool matchCase = true;
+    bool wholeWord = false;
+};
+
+struct PrintDialog {};
+
+// Every modal thing the program shows. The window holds a real one built on Qt
+// dialogs; tests hand in one that answers from a script and records what was
+// shown.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The error box headed with the application's title.
+    virtual void showError(const QString& message) = 0;
+    // An information box with an OK button.
+    virtual void showInformation(const QString& message) = 0;
+    // A question with Yes and No; true for Yes. Closing the box answers No.
+    virtual bool askYesNo(const QString& question) = 0;
+
+    // Each shows its dialog modally; true when the user confirmed, and then
+    // the dialog object holds the choice.
+    virtual bool execute(OpenFileDialog& dialog) = 0;
+    virtual bool execute(SaveFileDialog& dialog) = 0;
+    virtual bool execute(FontDialog& dialog) = 0;
+    virtual bool execute(ColorDialog& dialog) = 0;
+    virtual bool execute(PrintDialog& dialog) = 0;
+};
+
+// The real dialogs, owned by `parent`'s window.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent);
+
+    void showError(const QString& message) override;
+    void showInformation(const QString& message) override;
+    bool askYesNo(const QString& question) override;
+    bool execute(OpenFileDialog& dialog) override;
+    bool execute(SaveFileDialog& dialog) override;
+    bool execute(FontDialog& dialog) override;
+    bool execute(ColorDialog& dialog) override;
+    bool execute(PrintDialog& dialog) override;
+
+private:
+    QWidget* m_parent;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// Every failure a command can meet is one of these. The message is the exact
+// text the error box shows, so the type carries it from the failing step to
+// the one place that shows it.
+class FolivexError : public std::exception {
+public:
+    explicit FolivexError(QString message);
+    const QString& message() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A failed open, size, seek or read of a file. The text names the cause:
+// "File not found", "File access denied", "Invalid filename",
+// "Too many open files", "Read beyond end of file", or "I/O error N".
+class InOutError : public FolivexError {
+public:
+    static InOutError fromErrno(int errnoValue);
+    static InOutError readBeyondEnd();
+    int code() const { return m_code; }
+
+private:
+    InOutError(int code, QString message);
+    int m_code;
+};
+
+// "Range check error": an index or page outside what exists.
+class RangeError : public FolivexError {
+public:
+    RangeError();
+};
+
+// "Integer overflow": arithmetic whose result does not fit its type.
+class OverflowError : public FolivexError {
+public:
+    OverflowError();
+};
+
+// "Cannot open file <path>": the whole-file load of a text could not open it.
+class FileOpenError : public FolivexError {
+public:
+    explicit FileOpenError(const QString& path);
+};
+
+// "Text exceeds memo capacity": the text view refused a text longer than it holds.
+class MemoCapacityError : public FolivexError {
+public:
+    MemoCapacityError();
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStatusBar>
+
+#include <array>
+
+class QLabel;
+
+// A status bar of plain text panels side by side; the last one reaches to the
+// right end of the bar whatever its width.
+class StatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    // One width per panel but the last, which takes the rest.
+    StatusPanels(std::array<int, 2> widths, QWidget* parent = nullptr);
+
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+
+private:
+    std::array<QLabel*, 3> m_panels{};
+};

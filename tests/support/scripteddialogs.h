@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QQueue>
+#include <QStringList>
+
+#include <functional>
+
+// Dialogs for tests: records every box shown and answers each dialog from a
+// script, so that no test ever blocks on a modal window. A dialog with no
+// answer left counts as cancelled.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Log {
+        QStringList errors;
+        QStringList informations;
+        QStringList questions;
+        int fileDialogs = 0;
+    };
+
+    // The test keeps these: the window owns the dialogs object itself.
+    Log* log;
+    QQueue<bool>* yesNoAnswers;
+    // Each answer may fill in the dialog (file name, read-only box) and
+    // returns whether the user confirmed.
+    QQueue<std::function<bool(OpenFileDialog&)>>* openAnswers;
+    QQueue<std::function<bool(SaveFileDialog&)>>* saveAnswers;
+
+    ScriptedDialogs(Log* log, QQueue<bool>* yesNo = nullptr,
+                    QQueue<std::function<bool(OpenFileDialog&)>>* open = nullptr,
+                    QQueue<std::function<bool(SaveFileDialog&)>>* save = nullptr)
+        : log(log), yesNoAnswers(yesNo), openAnswers(open), saveAnswers(save)
+    {
+    }
+
+    void showError(const QString& message) override { log->errors << message; }
+    void showInformation(const QString& message) override { log->informations << message; }
+    bool askYesNo(const QString& question) override
+    {
+        log->questions << question;
+        return yesNoAnswers && !yesNoAnswers->isEmpty() && yesNoAnswers->dequeue();
+    }
+    bool execute(OpenFileDialog& dialog) override
+    {
+        ++log->fileDialogs;
+        return openAnswers && !openAnswers->isEmpty() && openAnswers->dequeue()(dialog);
+    }
+    bool execute(SaveFileDialog& dialog) override
+    {
+        ++log->fileDialogs;
+        return saveAnswers && !saveAnswers->isEmpty() && saveAnswers->dequeue()(dialog);
+    }
+    bool execute(FontDialog&) override { return false; }
+    bool execute(ColorDialog&) override { return false; }
+    bool execute(PrintDialog&) override { return false; }
+};
