@@ -12,15 +12,13 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     : QMainWindow(parent)
     , m_arguments(std::move(arguments))
     , m_executableDir(std::move(executableDir))
-    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
-{
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
     createComponents();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::runCommand(const std::function<void()>& command)
-{
+void TForm1::runCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const FolivexError& error) {
@@ -32,8 +30,7 @@ void TForm1::runCommand(const std::function<void()>& command)
     }
 }
 
-void TForm1::setFormColor(qint32 value)
-{
+void TForm1::setFormColor(qint32 value) {
     m_formColor = value;
     if (QWidget* client = centralWidget()) {
         QPalette palette = client->palette();

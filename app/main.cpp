@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // The title heads the error boxes in which failed commands are reported.
     QApplication::setApplicationName(QStringLiteral("Folivex"));

@@ -14,22 +14,18 @@ namespace {
 const QStringList BookExtensions{".diz", ".oem", ".nfo", ".DIZ", ".OEM", ".NFO"};
 
 // A bare name is looked up beside the executable.
-bool hasDirectoryPart(const QString& argument)
-{
+bool hasDirectoryPart(const QString& argument) {
     return argument.contains(QLatin1Char('/'));
 }
 
 } // namespace
 
-void TForm1::showEvent(QShowEvent* event)
-{
+void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        runCommand([this] { FormShow(this); });
+    if (!event->spontaneous()) runCommand([this] { FormShow(this); });
 }
 
-void TForm1::paintEvent(QPaintEvent* event)
-{
+void TForm1::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
     // The command line is handled once the first picture is on the screen:
     // an error box opened from inside a paint event is not safe.
@@ -44,31 +40,26 @@ void TForm1::paintEvent(QPaintEvent* event)
     runCommand([this] { FormPaint(this); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
-{
+void TForm1::closeEvent(QCloseEvent* event) {
     runCommand([this] { FormClose(this); });
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::FormShow(QObject*)
-{
+void TForm1::FormShow(QObject*) {
     state.FirstPaint = true;
 }
 
-void TForm1::FormPaint(QObject*)
-{
+void TForm1::FormPaint(QObject*) {
     // Run even when handling the command line fails, so that it is never
     // handled twice.
     const auto endOfPaint = qScopeGuard([this] {
         state.ScrollPixel = 0;
         state.FirstPaint = false;
     });
-    if (state.FirstPaint)
-        handleCommandLine();
+    if (state.FirstPaint) handleCommandLine();
 }
 
-void TForm1::handleCommandLine()
-{
+void TForm1::handleCommandLine() {
     // Two or more arguments count as none.
     if (m_arguments.size() != 1) {
         // The stored appearance is applied here once stored settings exist.
@@ -96,21 +87,17 @@ void TForm1::handleCommandLine()
         WIN1Click();
     for (const QString& extension : BookExtensions) {
         // Clearing it early asks Readfile for book mode whatever the size.
-        if (argument.contains(extension))
-            state.FirstPaint = false;
+        if (argument.contains(extension)) state.FirstPaint = false;
     }
-    if (!hasDirectoryPart(argument))
-        state.FileName = m_executableDir + QLatin1Char('/') + argument;
+    if (!hasDirectoryPart(argument)) state.FileName = m_executableDir + QLatin1Char('/') + argument;
     Readfile();
     // The stored appearance is applied here once stored settings exist.
 }
 
-void TForm1::FormClose(QObject*)
-{
+void TForm1::FormClose(QObject*) {
     // The save question is asked here once the file commands exist.
 }
 
-void TForm1::exitClick(QObject*)
-{
+void TForm1::exitClick(QObject*) {
     close();
 }

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <array>
 
-qint32 classifySample(QByteArrayView sample)
-{
+qint32 classifySample(QByteArrayView sample) {
     std::array<bool, 256> isOemLetter{};
     std::array<bool, 256> isWinLetter{};
     for (auto b : ReaderState::OemSampleLetters)
@@ -22,16 +21,13 @@ qint32 classifySample(QByteArrayView sample)
         winLetters += isWinLetter[b];
         crBytes += (b == 13);
     }
-    if (oemLetters >= winLetters)
-        return EncodingKinds::Dos;
+    if (oemLetters >= winLetters) return EncodingKinds::Dos;
     return crBytes == 0 ? EncodingKinds::WinWithoutCr : EncodingKinds::Win;
 }
 
-qint32 detectEncodingOfFile(const QString& path)
-{
+qint32 detectEncodingOfFile(const QString& path) {
     const auto file = ReadOnlyFile::tryOpen(path);
-    if (!file)
-        return classifySample({});
+    if (!file) return classifySample({});
     const qint64 n = std::min(file->size(), DetectionSampleSize);
     return classifySample(file->readAt(0, n));
 }

@@ -15,33 +15,28 @@ namespace {
 
 // A book page as the view shows it: raw bytes up to the first NUL, with the
 // line breaks made CR LF for Windows text that has no CR of its own.
-QByteArray pageText(QByteArrayView bytes, qint32 encodingKind)
-{
+QByteArray pageText(QByteArrayView bytes, qint32 encodingKind) {
     const QByteArrayView text = cutAtNul(bytes);
     return encodingKind == EncodingKinds::WinWithoutCr ? normalizeLineBreaks(text)
                                                        : text.toByteArray();
 }
 
-QByteArray wholeFile(const QString& path)
-{
+QByteArray wholeFile(const QString& path) {
     const auto file = ReadOnlyFile::tryOpen(path);
-    if (!file)
-        throw FileOpenError(path);
+    if (!file) throw FileOpenError(path);
     return file->readUpTo(0, file->size());
 }
 
 } // namespace
 
-qint32 TForm1::DetectEncoding(const QString& path)
-{
+qint32 TForm1::DetectEncoding(const QString& path) {
     return detectEncodingOfFile(path);
 }
 
-void TForm1::Readfile()
-{
+void TForm1::Readfile() {
     const qint64 probedSize = ReadOnlyFile(state.FileName).size();
-    const bool toBook = (state.BookMode && !state.FirstPaint) || state.BookmarkFileArg
-                        || probedSize > memo1->maxLength();
+    const bool toBook = (state.BookMode && !state.FirstPaint) || state.BookmarkFileArg ||
+                        probedSize > memo1->maxLength();
 
     if (toBook) {
         const ReadOnlyFile file(state.FileName);
@@ -49,8 +44,7 @@ void TForm1::Readfile()
         state.PageCount = pageCountFor(size);
         StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
         const QByteArray page = file.readAt(0, pageSpan(1, size).length);
-        if (!memo1->setText(pageText(page, state.EncodingKind)))
-            throw MemoCapacityError();
+        if (!memo1->setText(pageText(page, state.EncodingKind))) throw MemoCapacityError();
         bookmode();
         setWindowTitle(state.FileName);
         return;
@@ -59,21 +53,17 @@ void TForm1::Readfile()
     state.BookMode = false;
     state.PageCount = 1;
     QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName)));
-    if (DOS1->isChecked())
-        oemToCharInPlace(text);
-    if (!memo1->setText(text))
-        throw MemoCapacityError();
+    if (DOS1->isChecked()) oemToCharInPlace(text);
+    if (!memo1->setText(text)) throw MemoCapacityError();
     notepadmode();
     WIN1Click();
     setWindowTitle(state.FileName);
 }
 
-void TForm1::Readpage()
-{
+void TForm1::Readpage() {
     const ReadOnlyFile file(state.FileName);
     const PageSpan span = pageSpan(state.CurrentPage, file.size());
     const QByteArray page = file.readAt(span.offset, span.length);
-    if (!memo1->setText(pageText(page, state.EncodingKind)))
-        throw MemoCapacityError();
+    if (!memo1->setText(pageText(page, state.EncodingKind))) throw MemoCapacityError();
     StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
 }

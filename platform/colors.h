@@ -18,9 +18,9 @@ constexpr qint32 SystemColorFlag = qint32(0xFF000000);
 constexpr qint32 WindowTextColor = SystemColorFlag | 8;
 constexpr qint32 ButtonFaceColor = SystemColorFlag | 15;
 
-constexpr qint32 storedColor(int red, int green, int blue, int topByte = 0)
-{
-    return qint32(quint32(topByte) << 24 | quint32(blue) << 16 | quint32(green) << 8 | quint32(red));
+constexpr qint32 storedColor(int red, int green, int blue, int topByte = 0) {
+    return qint32(quint32(topByte) << 24 | quint32(blue) << 16 | quint32(green) << 8 |
+                  quint32(red));
 }
 
 // The RGB of a stored colour; nothing for a system colour.

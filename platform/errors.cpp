@@ -4,18 +4,13 @@
 
 FolivexError::FolivexError(QString message)
     : m_message(std::move(message))
-    , m_utf8(m_message.toUtf8())
-{
-}
+    , m_utf8(m_message.toUtf8()) {}
 
 InOutError::InOutError(int code, QString message)
     : FolivexError(std::move(message))
-    , m_code(code)
-{
-}
+    , m_code(code) {}
 
-InOutError InOutError::fromErrno(int errnoValue)
-{
+InOutError InOutError::fromErrno(int errnoValue) {
     switch (errnoValue) {
     case ENOENT:
     case ENOTDIR:
@@ -35,27 +30,18 @@ InOutError InOutError::fromErrno(int errnoValue)
     }
 }
 
-InOutError InOutError::readBeyondEnd()
-{
+InOutError InOutError::readBeyondEnd() {
     return {-1, QStringLiteral("Read beyond end of file")};
 }
 
 RangeError::RangeError()
-    : FolivexError(QStringLiteral("Range check error"))
-{
-}
+    : FolivexError(QStringLiteral("Range check error")) {}
 
 OverflowError::OverflowError()
-    : FolivexError(QStringLiteral("Integer overflow"))
-{
-}
+    : FolivexError(QStringLiteral("Integer overflow")) {}
 
 FileOpenError::FileOpenError(const QString& path)
-    : FolivexError(QStringLiteral("Cannot open file %1").arg(path))
-{
-}
+    : FolivexError(QStringLiteral("Cannot open file %1").arg(path)) {}
 
 MemoCapacityError::MemoCapacityError()
-    : FolivexError(QStringLiteral("Text exceeds memo capacity"))
-{
-}
+    : FolivexError(QStringLiteral("Text exceeds memo capacity")) {}

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <QByteArray>
 #include <QString>
-#include <exception>
 
 // Every failure a command can meet is one of these. The message is the exact
 // text the error box shows, so the type carries it from the failing step to

@@ -11,8 +11,7 @@
 
 namespace {
 
-int openForReading(const QString& path, int& error)
-{
+int openForReading(const QString& path, int& error) {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0')) {
         error = ENOENT;
@@ -37,60 +36,48 @@ int openForReading(const QString& path, int& error)
 
 } // namespace
 
-ReadOnlyFile::ReadOnlyFile(const QString& path)
-{
+ReadOnlyFile::ReadOnlyFile(const QString& path) {
     int error = 0;
     m_fd = openForReading(path, error);
-    if (m_fd < 0)
-        throw InOutError::fromErrno(error);
+    if (m_fd < 0) throw InOutError::fromErrno(error);
 }
 
-ReadOnlyFile::~ReadOnlyFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+ReadOnlyFile::~ReadOnlyFile() {
+    if (m_fd >= 0) ::close(m_fd);
 }
 
-std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path)
-{
+std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
     int error = 0;
     const int fd = openForReading(path, error);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     return ReadOnlyFile(fd);
 }
 
-qint64 ReadOnlyFile::size() const
-{
+qint64 ReadOnlyFile::size() const {
     struct stat st;
-    if (::fstat(m_fd, &st) != 0)
-        throw InOutError::fromErrno(errno);
+    if (::fstat(m_fd, &st) != 0) throw InOutError::fromErrno(errno);
     return st.st_size;
 }
 
-QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const
-{
+QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
     QByteArray buffer(count, Qt::Uninitialized);
     qint64 done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(m_fd, buffer.data() + done, size_t(count - done), offset + done);
+        const ssize_t got =
+            ::pread(m_fd, buffer.data() + done, size_t(count - done), offset + done);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throw InOutError::fromErrno(errno);
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         done += got;
     }
     buffer.truncate(done);
     return buffer;
 }
 
-QByteArray ReadOnlyFile::readAt(qint64 offset, qint64 count) const
-{
+QByteArray ReadOnlyFile::readAt(qint64 offset, qint64 count) const {
     QByteArray bytes = readUpTo(offset, count);
-    if (bytes.size() < count)
-        throw InOutError::readBeyondEnd();
+    if (bytes.size() < count) throw InOutError::readBeyondEnd();
     return bytes;
 }

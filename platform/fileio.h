@@ -15,7 +15,8 @@ public:
     // access denied, as on the platform this reader came from).
     explicit ReadOnlyFile(const QString& path);
     ~ReadOnlyFile();
-    ReadOnlyFile(ReadOnlyFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1)) {}
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
@@ -34,6 +35,7 @@ public:
     QByteArray readUpTo(qint64 offset, qint64 count) const;
 
 private:
-    explicit ReadOnlyFile(int fd) : m_fd(fd) {}
+    explicit ReadOnlyFile(int fd)
+        : m_fd(fd) {}
     int m_fd = -1;
 };

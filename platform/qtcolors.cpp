@@ -4,8 +4,7 @@
 
 #include <QPalette>
 
-QColor toQColor(qint32 storedValue, const QPalette& palette)
-{
+QColor toQColor(qint32 storedValue, const QPalette& palette) {
     if (const auto rgb = rgbOfStoredColor(storedValue))
         return QColor(rgb->red, rgb->green, rgb->blue);
     switch (storedValue & 0xFF) {

@@ -7,8 +7,7 @@
 #include <QAction>
 #include <QToolButton>
 
-void TForm1::bookmode()
-{
+void TForm1::bookmode() {
     Save1->setEnabled(false);
     save->setEnabled(false);
     SaveButton->setEnabled(false);
@@ -22,8 +21,7 @@ void TForm1::bookmode()
     state.BookMode = true;
 }
 
-void TForm1::notepadmode()
-{
+void TForm1::notepadmode() {
     Save1->setEnabled(true);
     save->setEnabled(true);
     SaveButton->setEnabled(true);
@@ -38,10 +36,8 @@ void TForm1::notepadmode()
     state.EncodingKind = EncodingKinds::Win;
 }
 
-void TForm1::DOS1Click(QObject*)
-{
-    if (DOS1->isChecked())
-        return;
+void TForm1::DOS1Click(QObject*) {
+    if (DOS1->isChecked()) return;
     DOS1->setChecked(true);
     WIN1->setChecked(false);
     memo1->setCharset(OemCharset);
@@ -49,8 +45,7 @@ void TForm1::DOS1Click(QObject*)
     RedrawMemo();
 }
 
-void TForm1::WIN1Click(QObject*)
-{
+void TForm1::WIN1Click(QObject*) {
     WIN1->setChecked(true);
     DOS1->setChecked(false);
     memo1->setCharset(RussianCharset);
@@ -61,8 +56,7 @@ void TForm1::WIN1Click(QObject*)
     RedrawMemo();
 }
 
-void TForm1::RedrawMemo()
-{
+void TForm1::RedrawMemo() {
     state.ScrollPixel = 0;
     memo1->viewport()->repaint();
 }

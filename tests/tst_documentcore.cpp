@@ -1,0 +1,242 @@
+// Detection, page arithmetic, line breaks and file errors: the pure logic the
+// loader stands on.
+#include "document/encoding.h"
+#include "document/linebreaks.h"
+#include "document/paging.h"
+#include "platform/checkedint.h"
+#include "platform/errors.h"
+#include "platform/fileio.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class DocumentCoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classifiesSamples_data();
+    void classifiesSamples();
+    void detectionLooksAtFirst4096BytesOnly();
+    void detectionOfUnopenableFileIsDos();
+
+    void pageCounts_data();
+    void pageCounts();
+    void pageSpans_data();
+    void pageSpans();
+    void pagesOutsideTheFileAreRangeErrors_data();
+    void pagesOutsideTheFileAreRangeErrors();
+    void pageCountTooLargeForItsTypeOverflows();
+
+    void normalizesLineBreaks_data();
+    void normalizesLineBreaks();
+    void cutsAtFirstNul();
+
+    void fileErrorsNameTheirCause();
+    void readingPastAShrunkenFileFails();
+    void checkedArithmeticRaisesOverflow();
+    void roundingIsHalfToEven_data();
+    void roundingIsHalfToEven();
+
+private:
+    QTemporaryDir m_dir;
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write fixture %s", qPrintable(path));
+        return path;
+    }
+};
+
+void DocumentCoreTest::classifiesSamples_data() {
+    QTest::addColumn<QByteArray>("sample");
+    QTest::addColumn<int>("kind");
+
+    // "е и н о" in code page 866 are A5 A8 AD AE, in code page 1251 E5 E8 ED EE.
+    QTest::newRow("empty sample is DOS") << QByteArray() << 1;
+    QTest::newRow("ascii only is DOS (0 against 0)") << QByteArray("hello\r\n") << 1;
+    QTest::newRow("more 866 letters") << QByteArray("\xA5\xA8\xAD\xE5") << 1;
+    QTest::newRow("a tie is DOS") << QByteArray("\xA5\xAE\xE5\xEE\r\n") << 1;
+    QTest::newRow("more 1251 letters with CR") << QByteArray("\xE5\xE8\xED\r\n") << 2;
+    QTest::newRow("more 1251 letters, LF only") << QByteArray("\xE5\xE8\xED\n") << 3;
+    QTest::newRow("other Cyrillic bytes do not count") << QByteArray("\xE0\xE1\xE2\xA5") << 1;
+    QTest::newRow("NUL counts for neither") << QByteArray("\0\0\xEE", 3) << 3;
+}
+
+void DocumentCoreTest::classifiesSamples() {
+    QFETCH(QByteArray, sample);
+    QFETCH(int, kind);
+    QCOMPARE(classifySample(sample), kind);
+    QCOMPARE(detectEncodingOfFile(writeFile("sample.txt", sample)), kind);
+}
+
+void DocumentCoreTest::detectionLooksAtFirst4096BytesOnly() {
+    // Windows letters without CR in the sample; CR bytes and DOS letters
+    // after it change nothing.
+    QByteArray bytes(4096, 'x');
+    bytes[10] = char(0xEE);
+    bytes += QByteArray(100, '\r') + QByteArray(100, char(0xAE));
+    QCOMPARE(detectEncodingOfFile(writeFile("long.txt", bytes)), 3);
+}
+
+void DocumentCoreTest::detectionOfUnopenableFileIsDos() {
+    QCOMPARE(detectEncodingOfFile(m_dir.filePath("missing.txt")), 1);
+    QCOMPARE(detectEncodingOfFile(m_dir.path()), 1);
+}
+
+void DocumentCoreTest::pageCounts_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("empty") << qint64(0) << 1;
+    QTest::newRow("one byte short of a page") << qint64(16383) << 1;
+    QTest::newRow("exactly one page ends with an empty page") << qint64(16384) << 2;
+    QTest::newRow("65536 bytes") << qint64(65536) << 5;
+    QTest::newRow("40000 bytes") << qint64(40000) << 3;
+    QTest::newRow("8 GiB") << (qint64(8) << 30) << 524289;
+    QTest::newRow("largest size that fits") << (qint64(0x7FFFFFFE) * 16384 + 16383) << 0x7FFFFFFF;
+}
+
+void DocumentCoreTest::pageCounts() {
+    QFETCH(qint64, size);
+    QFETCH(int, pages);
+    QCOMPARE(pageCountFor(size), pages);
+}
+
+void DocumentCoreTest::pageSpans_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("first page of a short file") << 1 << qint64(100) << qint64(0) << qint64(100);
+    QTest::newRow("empty file") << 1 << qint64(0) << qint64(0) << qint64(0);
+    QTest::newRow("empty last page of an exact multiple")
+        << 2 << qint64(16384) << qint64(16384) << qint64(0);
+    QTest::newRow("partial last page") << 3 << qint64(40000) << qint64(32768) << qint64(7232);
+    QTest::newRow("page past 2 GiB")
+        << 200000 << (qint64(8) << 30) << qint64(199999) * 16384 << qint64(16384);
+}
+
+void DocumentCoreTest::pageSpans() {
+    QFETCH(int, page);
+    QFETCH(qint64, size);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    const PageSpan span = pageSpan(page, size);
+    QCOMPARE(span.offset, offset);
+    QCOMPARE(span.length, length);
+}
+
+void DocumentCoreTest::pagesOutsideTheFileAreRangeErrors_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("page 0") << 0 << qint64(100);
+    QTest::newRow("negative page") << -3 << qint64(100);
+    QTest::newRow("beyond a shrunken file") << 3 << qint64(16384);
+    QTest::newRow("largest page number") << 0x7FFFFFFF << qint64(100);
+}
+
+void DocumentCoreTest::pagesOutsideTheFileAreRangeErrors() {
+    QFETCH(int, page);
+    QFETCH(qint64, size);
+    try {
+        pageSpan(page, size);
+        QFAIL("no error raised");
+    } catch (const RangeError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Range check error"));
+    }
+}
+
+void DocumentCoreTest::pageCountTooLargeForItsTypeOverflows() {
+    QVERIFY_THROWS_EXCEPTION(OverflowError, pageCountFor(qint64(0x7FFFFFFF) * 16384));
+}
+
+void DocumentCoreTest::normalizesLineBreaks_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb") << QByteArray("a\r\nb");
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArray("a\r\nb");
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF") << QByteArray("\r\r\n") << QByteArray("\r\n\r\n");
+    QTest::newRow("lone CR at the end") << QByteArray("x\r") << QByteArray("x\r\n");
+    QTest::newRow("lone LF at the start") << QByteArray("\nx") << QByteArray("\r\nx");
+    QTest::newRow("other bytes unchanged") << QByteArray("\x01\xFF\t") << QByteArray("\x01\xFF\t");
+}
+
+void DocumentCoreTest::normalizesLineBreaks() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(normalizeLineBreaks(input), expected);
+}
+
+void DocumentCoreTest::cutsAtFirstNul() {
+    QCOMPARE(cutAtNul(QByteArray("ab\0cd\0", 6)).toByteArray(), QByteArray("ab"));
+    QCOMPARE(cutAtNul(QByteArray("abc")).toByteArray(), QByteArray("abc"));
+    QCOMPARE(cutAtNul(QByteArray("\0x", 2)).size(), 0);
+}
+
+void DocumentCoreTest::fileErrorsNameTheirCause() {
+    const auto messageOf = [](const QString& path) {
+        try {
+            ReadOnlyFile file(path);
+        } catch (const InOutError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    QCOMPARE(messageOf(m_dir.filePath("missing.txt")), QStringLiteral("File not found"));
+    QCOMPARE(messageOf(m_dir.filePath("missing/dir/file.txt")), QStringLiteral("File not found"));
+    QCOMPARE(messageOf(m_dir.path()), QStringLiteral("File access denied"));
+    QCOMPARE(messageOf(QString()), QStringLiteral("File not found"));
+
+    const QString locked = writeFile("locked.txt", "x");
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    if (::geteuid() != 0) // root reads every file
+        QCOMPARE(messageOf(locked), QStringLiteral("File access denied"));
+
+    QCOMPARE(InOutError::fromErrno(EMFILE).message(), QStringLiteral("Too many open files"));
+    QCOMPARE(InOutError::fromErrno(ENAMETOOLONG).message(), QStringLiteral("Invalid filename"));
+    QCOMPARE(InOutError::fromErrno(EIO).message(), QStringLiteral("I/O error %1").arg(EIO));
+}
+
+void DocumentCoreTest::readingPastAShrunkenFileFails() {
+    const ReadOnlyFile file(writeFile("short.txt", "12345"));
+    QCOMPARE(file.readAt(1, 3), QByteArray("234"));
+    QCOMPARE(file.readUpTo(3, 10), QByteArray("45"));
+    try {
+        file.readAt(0, 10);
+        QFAIL("no error raised");
+    } catch (const InOutError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Read beyond end of file"));
+    }
+}
+
+void DocumentCoreTest::checkedArithmeticRaisesOverflow() {
+    QCOMPARE(checkedAdd<qint32>(2147483637, 10), 2147483647);
+    QVERIFY_THROWS_EXCEPTION(OverflowError, checkedAdd<qint32>(2147483647, 1));
+    QVERIFY_THROWS_EXCEPTION(OverflowError, checkedSub<qint32>(-2147483647 - 1, 1));
+    QVERIFY_THROWS_EXCEPTION(OverflowError, checkedMul<qint32>(65536, 32768));
+    QVERIFY_THROWS_EXCEPTION(RangeError, roundedToInt<qint32>(2147483648.0));
+}
+
+void DocumentCoreTest::roundingIsHalfToEven_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("706.5") << 706.5 << 706;
+    QTest::newRow("707.5") << 707.5 << 708;
+    QTest::newRow("-0.5") << -0.5 << 0;
+    QTest::newRow("706.61") << 706.61 << 707;
+}
+
+void DocumentCoreTest::roundingIsHalfToEven() {
+    QFETCH(double, value);
+    QFETCH(int, rounded);
+    QCOMPARE(roundedToInt<qint32>(value), rounded);
+}
+
+QTEST_GUILESS_MAIN(DocumentCoreTest)
+#include "tst_documentcore.moc"

@@ -1,0 +1,281 @@
+// Loading a file as a book or into the notepad, turning to a page, and what
+// survives each failure.
+#include "app/folxmain.h"
+#include "platform/codepages.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+#include "support/scripteddialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class LoaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void notepadLoadConvertsDosText();
+    void bookLoadShowsFirstPageRaw();
+    void bookPageCounts_data();
+    void bookPageCounts();
+    void pageTextEndsAtNul();
+    void windowsTextWithoutCrGetsCrLfOnEveryPage();
+    void crLfCutByAPageBoundaryStaysApart();
+    void readpageBeyondTheEndChangesNothing();
+    void missingFileKeepsPreviousDocument_data();
+    void missingFileKeepsPreviousDocument();
+    void notepadTextOverCapacityIsRefused();
+    void fileThatShrinksBetweenTurns();
+    void bookOfMoreThan4GiB();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    void openAsBook(const QString& path, qint32 encodingKind = 1);
+    QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs::Log m_log;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void LoaderTest::init() {
+    m_log = {};
+    m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
+                                      std::make_unique<ScriptedDialogs>(&m_log));
+}
+
+void LoaderTest::cleanup() {
+    m_form.reset();
+}
+
+QString LoaderTest::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+// What the Open command with its read-only box ticked does.
+void LoaderTest::openAsBook(const QString& path, qint32 encodingKind) {
+    TForm1& f = *m_form;
+    f.state.FileName = path;
+    f.state.CurrentPage = 1;
+    f.state.EncodingKind = encodingKind;
+    f.state.BookMode = true;
+    f.state.FirstPaint = false;
+    if (encodingKind == 1)
+        f.DOS1Click();
+    else
+        f.WIN1Click();
+    f.runCommand([&] { f.Readfile(); });
+}
+
+void LoaderTest::notepadLoadConvertsDosText() {
+    // "Привет" in code page 866, lone LF line ends.
+    const QByteArray dos("\x8F\xE0\xA8\xA2\xA5\xE2\n\xAE\xAA\n");
+    const QString path = writeFile("dos.txt", dos);
+    TForm1& f = *m_form;
+    f.state.FileName = path;
+    f.state.EncodingKind = 1;
+    f.state.BookMode = false;
+    f.runCommand([&] { f.Readfile(); });
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(decode(f.memo1->text(), CodePage::Win1251), QStringLiteral("Привет\r\nок\r\n"));
+    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
+    QCOMPARE(f.state.EncodingKind, 2);
+    QCOMPARE(f.state.BookMode, false);
+    QCOMPARE(f.state.PageCount, 1);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QCOMPARE(panel(1), QStringLiteral("WIN"));
+    QVERIFY(!f.memo1->isReadOnly());
+    QVERIFY(!f.memo1->isModified());
+    QCOMPARE(f.windowTitle(), path);
+}
+
+void LoaderTest::bookLoadShowsFirstPageRaw() {
+    QByteArray bytes(40000, 'a');
+    bytes[0] = char(0xAE); // DOS "о", shown through the OEM character set, not converted
+    bytes[16383] = 'z';
+    const QString path = writeFile("book.txt", bytes);
+    openAsBook(path);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_form->memo1->text(), bytes.left(16384));
+    QCOMPARE(m_form->memo1->charset(), OemCharset);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
+    QVERIFY(m_form->memo1->isReadOnly());
+    QVERIFY(m_form->state.BookMode);
+    QCOMPARE(m_form->state.EncodingKind, 1);
+    QVERIFY(!m_form->save->isEnabled() && m_form->AddBookmark1->isEnabled());
+    QCOMPARE(m_form->windowTitle(), path);
+}
+
+void LoaderTest::bookPageCounts_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("empty file") << 0 << "КНИГА стр[1/1]";
+    QTest::newRow("16383 bytes") << 16383 << "КНИГА стр[1/1]";
+    QTest::newRow("16384 bytes end with an empty page") << 16384 << "КНИГА стр[1/2]";
+    QTest::newRow("65536 bytes") << 65536 << "КНИГА стр[1/5]";
+}
+
+void LoaderTest::bookPageCounts() {
+    QFETCH(int, size);
+    QFETCH(QString, status);
+    // A larger book open before must not leave its count behind.
+    openAsBook(writeFile("big.txt", QByteArray(200000, 'b')));
+    openAsBook(writeFile("sized.txt", QByteArray(size, 'x')));
+    QCOMPARE(panel(0), status);
+    QCOMPARE(m_form->memo1->textLength(), qMin(size, 16384));
+
+    // The last page, empty where the size is an exact multiple.
+    m_form->state.CurrentPage = m_form->state.PageCount;
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_form->memo1->textLength(), size - (m_form->state.PageCount - 1) * 16384);
+}
+
+void LoaderTest::pageTextEndsAtNul() {
+    QByteArray bytes = "before" + QByteArray(1, '\0') + "after";
+    openAsBook(writeFile("nul.txt", bytes));
+    QCOMPARE(m_form->memo1->text(), QByteArray("before"));
+}
+
+void LoaderTest::windowsTextWithoutCrGetsCrLfOnEveryPage() {
+    QByteArray bytes;
+    while (bytes.size() < 40000)
+        bytes += "\xEF\xF0\xE8\xE2\xE5\xF2\n"; // "привет" in code page 1251
+    const QString path = writeFile("unix.txt", bytes);
+    QCOMPARE(m_form->DetectEncoding(path), 3);
+    openAsBook(path, 3);
+    QCOMPARE(panel(1), QStringLiteral("WIN_CR"));
+    QVERIFY(m_form->memo1->text().startsWith("\xEF\xF0\xE8\xE2\xE5\xF2\r\n"));
+    QVERIFY(!m_form->memo1->text().contains("\xF2\n"));
+
+    m_form->state.CurrentPage = 2;
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QVERIFY(!m_form->memo1->text().isEmpty());
+    QVERIFY(!m_form->memo1->text().contains("\xF2\n"));
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
+}
+
+void LoaderTest::crLfCutByAPageBoundaryStaysApart() {
+    QByteArray bytes(16383, 'a');
+    bytes += "\r\nb";
+    const QString path = writeFile("cut.txt", bytes);
+
+    openAsBook(path, 2);
+    QVERIFY(m_form->memo1->text().endsWith("a\r"));
+    m_form->state.CurrentPage = 2;
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QCOMPARE(m_form->memo1->text(), QByteArray("\nb"));
+
+    // Where line breaks are normalised, each half becomes a break of its own.
+    openAsBook(path, 3);
+    QVERIFY(m_form->memo1->text().endsWith("a\r\n"));
+    m_form->state.CurrentPage = 2;
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QCOMPARE(m_form->memo1->text(), QByteArray("\r\nb"));
+}
+
+void LoaderTest::readpageBeyondTheEndChangesNothing() {
+    openAsBook(writeFile("two.txt", QByteArray(20000, 'c')));
+    for (const qint32 page : {3, 0, std::numeric_limits<qint32>::max()}) {
+        m_form->state.CurrentPage = page;
+        m_form->runCommand([&] { m_form->Readpage(); });
+        QCOMPARE(m_log.errors.takeLast(), QStringLiteral("Range check error"));
+        QCOMPARE(m_form->memo1->textLength(), 16384);
+        QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/2]"));
+    }
+}
+
+void LoaderTest::missingFileKeepsPreviousDocument_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "missing.txt"
+                                  << "File not found";
+    QTest::newRow("a folder") << "folder"
+                              << "File access denied";
+}
+
+void LoaderTest::missingFileKeepsPreviousDocument() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QDir(m_dir.path()).mkdir("folder");
+    const QString previous = writeFile("previous.txt", "previous text");
+    openAsBook(previous);
+
+    for (const bool asBook : {true, false}) {
+        m_form->state.FileName = m_dir.filePath(name);
+        m_form->state.BookMode = asBook;
+        m_form->runCommand([&] { m_form->Readfile(); });
+        QCOMPARE(m_log.errors, QStringList{message});
+        m_log.errors.clear();
+        QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
+        QCOMPARE(m_form->windowTitle(), previous);
+        QVERIFY(m_form->memo1->isReadOnly());
+        QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
+    }
+}
+
+void LoaderTest::notepadTextOverCapacityIsRefused() {
+    // 65535 bytes fit the view, but their lone LFs become CR LF pairs.
+    openAsBook(writeFile("previous.txt", "previous text"));
+    m_form->state.PageCount = 7;
+    m_form->state.FileName = writeFile("lf.txt", QByteArray(65535, '\n'));
+    m_form->state.BookMode = false;
+    m_form->runCommand([&] { m_form->Readfile(); });
+
+    QCOMPARE(m_log.errors, QStringList{"Text exceeds memo capacity"});
+    QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
+    QCOMPARE(m_form->state.BookMode, false);
+    QCOMPARE(m_form->state.PageCount, 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
+    QVERIFY(m_form->memo1->isReadOnly());
+}
+
+void LoaderTest::fileThatShrinksBetweenTurns() {
+    const QString path = writeFile("shrinking.txt", QByteArray(50000, 'd'));
+    openAsBook(path);
+    QCOMPARE(m_form->state.PageCount, 4);
+    writeFile("shrinking.txt", QByteArray(20000, 'e'));
+
+    m_form->state.CurrentPage = 2; // now a short last page
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QCOMPARE(m_form->memo1->text(), QByteArray(20000 - 16384, 'e'));
+
+    m_form->state.CurrentPage = 3; // now beyond the end
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QCOMPARE(m_log.errors, QStringList{"Range check error"});
+    QCOMPARE(m_form->memo1->text(), QByteArray(20000 - 16384, 'e'));
+}
+
+void LoaderTest::bookOfMoreThan4GiB() {
+    // A sparse file: its size is 5 GiB but it takes no room on disk.
+    const QString path = m_dir.filePath("sparse.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const qint64 size = (qint64(5) << 30) + 10;
+    QVERIFY(file.seek(size - 10));
+    file.write("last page!");
+    file.close();
+
+    openAsBook(path);
+    QCOMPARE(m_form->state.PageCount, 327681);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/327681]"));
+    m_form->state.CurrentPage = 327681;
+    m_form->runCommand([&] { m_form->Readpage(); });
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_form->memo1->text(), QByteArray("last page!"));
+}
+
+QTEST_MAIN(LoaderTest)
+#include "tst_loader.moc"
