@@ -15,6 +15,8 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class StatusPanels;
+class TForm2;
+class TForm3;
 
 // The main window. It carries one method per command, named after the
 // component and event that run it, and the shared methods the commands call.
@@ -54,6 +56,20 @@ public:
     qint32 DetectEncoding(const QString& path);
     void Readfile();
     void Readpage();
+
+    // About box and help.
+    void About1Click(QObject* sender = nullptr);
+    void HelpClick(QObject* sender = nullptr);
+
+    // Auto-scroll: the scroll-speed dialog, the remaining-time readout.
+    void ScrollSpeedClick(QObject* sender = nullptr);
+    void RemainTimeShowClick(QObject* sender = nullptr);
+    // Repaints the view aligned when another window of the program goes away
+    // while auto-scroll is stopped.
+    void windowClosingReset();
+
+    TForm2* Form2 = nullptr; // the About box, created hidden after the main window
+    TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
 
     // The main window's own colour, as a stored colour value.
     qint32 formColor() const { return m_formColor; }
