@@ -24,15 +24,16 @@ CodePage codePageForCharset(int charsetCode);
 // that it survives a round trip.
 QString decode(QByteArrayView bytes, CodePage codePage);
 
-// Unicode to bytes, one byte per UTF-16 unit of a character the code page
-// has; a character it lacks becomes '?'. The exact inverse of decode().
+// Unicode to bytes, one byte per UTF-16 unit so that text positions stay byte
+// positions; a unit the code page lacks becomes '?' (a character outside the
+// Basic Multilingual Plane thus gives "??"). The exact inverse of decode().
 QByteArray encode(QStringView text, CodePage codePage);
 
 // Code page 866 to code page 1251 in place, the length unchanged. Characters
-// that code page 1251 lacks (box drawing, shades, a few symbols) become
-// look-alikes; see codepages.cpp for the table.
+// both code pages carry keep their identity; those code page 1251 lacks (box
+// drawing, shades, a few symbols) become look-alikes, listed in codepages.cpp.
 void oemToCharInPlace(QByteArray& bytes);
 
 // Code page 1251 to code page 866, the length unchanged; characters code page
-// 866 lacks become look-alikes.
+// 866 lacks become look-alikes, listed in codepages.cpp. Byte 0x98 becomes '?'.
 QByteArray charToOem(QByteArrayView bytes);
