@@ -1,6 +1,7 @@
 #include "app/folxmain.h"
 
 #include "platform/errors.h"
+#include "platform/memoview.h"
 #include "platform/qtcolors.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     , m_executableDir(std::move(executableDir))
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
     createComponents();
+    memo1->setKeyDownHook([this](int key, Qt::KeyboardModifiers shift) {
+        runCommand([&] { Memo1KeyDown(memo1, key, shift); });
+    });
 }
 
 TForm1::~TForm1() = default;

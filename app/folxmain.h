@@ -57,6 +57,9 @@ public:
     void Readfile();
     void Readpage();
 
+    // Page keys: the text view's key-down, before its own handling.
+    void Memo1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
+
     // About box and help.
     void About1Click(QObject* sender = nullptr);
     void HelpClick(QObject* sender = nullptr);

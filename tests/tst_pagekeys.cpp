@@ -1,0 +1,171 @@
+// The keys pressed in the text view turn the pages of a book.
+#include "app/folxmain.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+#include "support/scripteddialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class PageKeysTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void arrowsTurnPages_data();
+    void arrowsTurnPages();
+    void keyDownSentByProgramTurnsLikeTheUsersKey();
+    void pageUpAndDownResetTheScrollOffset();
+    void notepadKeepsOrdinaryEditingKeys();
+    void failedPageReadIsReported();
+
+private:
+    void openBook(int pages, int page);
+    int pageShown() const { return m_form->memo1->text().at(0) - 'A' + 1; }
+
+    QTemporaryDir m_dir;
+    QString m_bookPath;
+    ScriptedDialogs::Log m_log;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void PageKeysTest::initTestCase() {
+    // 15 pages; page p is filled with the letter 'A' + p - 1, so the view
+    // tells which page it shows.
+    QByteArray bytes;
+    for (char letter = 'A'; letter < 'A' + 15; ++letter)
+        bytes += QByteArray(16384, letter);
+    bytes.chop(1); // 15 pages, not 16 with an empty last one
+    m_bookPath = m_dir.filePath("book.txt");
+    QFile file(m_bookPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+void PageKeysTest::init() {
+    m_log = {};
+    m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
+                                      std::make_unique<ScriptedDialogs>(&m_log));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTRY_VERIFY(!m_form->state.FirstPaint);
+}
+
+void PageKeysTest::cleanup() {
+    m_form.reset();
+}
+
+void PageKeysTest::openBook(int pages, int page) {
+    TForm1& f = *m_form;
+    f.state.FileName = m_bookPath;
+    f.state.CurrentPage = 1;
+    f.state.EncodingKind = 1;
+    f.state.BookMode = true;
+    f.runCommand([&] { f.Readfile(); });
+    f.state.PageCount = pages; // a shorter book: its later pages are never reached
+    f.state.CurrentPage = page;
+    f.runCommand([&] { f.Readpage(); });
+    f.memo1->setFocus();
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void PageKeysTest::arrowsTurnPages_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("to");
+
+    const auto none = Qt::KeyboardModifiers();
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("Right") << 15 << 3 << int(Qt::Key_Right) << none << 4;
+    QTest::newRow("Left") << 15 << 3 << int(Qt::Key_Left) << none << 2;
+    QTest::newRow("Shift+Right") << 15 << 3 << int(Qt::Key_Right)
+                                 << Qt::KeyboardModifiers(Qt::ShiftModifier) << 4;
+    QTest::newRow("Left on page 1") << 15 << 1 << int(Qt::Key_Left) << none << 1;
+    QTest::newRow("Ctrl+Left on page 1") << 15 << 1 << int(Qt::Key_Left) << ctrl << 1;
+    QTest::newRow("Ctrl+Left from 12") << 15 << 12 << int(Qt::Key_Left) << ctrl << 2;
+    QTest::newRow("Ctrl+Left from 11") << 15 << 11 << int(Qt::Key_Left) << ctrl << 1;
+    QTest::newRow("Ctrl+Left from 10") << 15 << 10 << int(Qt::Key_Left) << ctrl << 1;
+    QTest::newRow("Ctrl+Right from 4") << 15 << 4 << int(Qt::Key_Right) << ctrl << 14;
+    QTest::newRow("Ctrl+Right from 5") << 15 << 5 << int(Qt::Key_Right) << ctrl << 15;
+    QTest::newRow("Ctrl+Right from 6") << 15 << 6 << int(Qt::Key_Right) << ctrl << 15;
+    QTest::newRow("Right on the last page") << 15 << 15 << int(Qt::Key_Right) << none << 15;
+    QTest::newRow("Ctrl+Right on the last page") << 15 << 15 << int(Qt::Key_Right) << ctrl << 15;
+    QTest::newRow("Ctrl+Shift+Right moves one") << 15 << 3 << int(Qt::Key_Right) << ctrlShift << 4;
+    QTest::newRow("Ctrl+Alt+Right moves one") << 15 << 3 << int(Qt::Key_Right) << ctrlAlt << 4;
+    QTest::newRow("Ctrl+Shift+Left moves one") << 15 << 12 << int(Qt::Key_Left) << ctrlShift << 11;
+    QTest::newRow("one-page book ignores Right") << 1 << 1 << int(Qt::Key_Right) << none << 1;
+    QTest::newRow("one-page book ignores Ctrl+Right") << 1 << 1 << int(Qt::Key_Right) << ctrl << 1;
+    QTest::newRow("Down turns nothing") << 15 << 3 << int(Qt::Key_Down) << none << 3;
+    QTest::newRow("End turns nothing") << 15 << 3 << int(Qt::Key_End) << ctrl << 3;
+}
+
+void PageKeysTest::arrowsTurnPages() {
+    QFETCH(int, pages);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, to);
+
+    openBook(pages, from);
+    m_form->state.ScrollPixel = 5;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+
+    QCOMPARE(m_form->state.CurrentPage, to);
+    QCOMPARE(pageShown(), to);
+    QCOMPARE(m_form->StatusBar1->panelText(0),
+             QStringLiteral("КНИГА стр[%1/%2]").arg(to).arg(pages));
+    // A turn redraws the view aligned; a key that turns nothing leaves it.
+    QCOMPARE(m_form->state.ScrollPixel, to == from ? 5 : 0);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void PageKeysTest::keyDownSentByProgramTurnsLikeTheUsersKey() {
+    openBook(15, 7);
+    m_form->memo1->sendKeyDown(Qt::Key_Right);
+    QCOMPARE(m_form->state.CurrentPage, 8);
+    QCOMPARE(pageShown(), 8);
+}
+
+void PageKeysTest::pageUpAndDownResetTheScrollOffset() {
+    openBook(15, 2);
+    for (const auto key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        m_form->state.ScrollPixel = 9;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(m_form->state.ScrollPixel, 0);
+        QCOMPARE(m_form->state.CurrentPage, 2);
+    }
+}
+
+void PageKeysTest::notepadKeepsOrdinaryEditingKeys() {
+    m_form->runCommand([&] {
+        m_form->notepadmode();
+        m_form->WIN1Click();
+    });
+    m_form->state.PageCount = 5;
+    m_form->memo1->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(m_form->memo1->text(), QByteArray("a b"));
+    QCOMPARE(m_form->state.CurrentPage, 1);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void PageKeysTest::failedPageReadIsReported() {
+    openBook(15, 3);
+    QVERIFY(QFile::resize(m_bookPath, 100)); // the book shrank on disk
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(m_log.errors, QStringList{"Range check error"});
+    QCOMPARE(pageShown(), 3);
+}
+
+QTEST_MAIN(PageKeysTest)
+#include "tst_pagekeys.moc"
