@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Writes the two books and runs the page-turn benchmark on them.
+
+    python3 bench/pageturn.py BENCH [--turns 500] [--fixtures DIR]
+
+BENCH is the built folivex_pageturn_bench. The 100 MiB book is text
+throughout; the 8 GiB book is sparse with text at the pages the benchmark
+turns (see fixtures.py). The turn's time must not depend on the book's size.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fixtures  # noqa: E402
+from startup import probe_environment  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("bench")
+    parser.add_argument("--turns", type=int, default=500)
+    parser.add_argument("--fixtures", help="folder to keep the fixtures in (default: a temp folder)")
+    args = parser.parse_args()
+
+    scratch = tempfile.mkdtemp(prefix="folivex-bench-")
+    try:
+        files = dict(fixtures.make_all(args.fixtures or os.path.join(scratch, "files")))
+        home = os.path.join(scratch, "home")
+        os.makedirs(home)
+        done = subprocess.run(
+            [args.bench, "--turns", str(args.turns), files["book100m.txt"], files["book8g.txt"]],
+            env=probe_environment(home))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    sys.exit(done.returncode)
+
+
+if __name__ == "__main__":
+    main()

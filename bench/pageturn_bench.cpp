@@ -1,0 +1,153 @@
+// Times a page turn, Readpage() then RedrawMemo() as the arrow keys run them,
+// at the start, the middle and the end of each book named on the command line:
+//
+//   folivex_pageturn_bench [--turns N] BOOK...
+//
+// Each position alternates between two neighbouring pages, so every turn
+// reopens the file, reads a page and repaints the view. Events left pending by
+// a turn (deferred layout, say) are processed before the next one; the
+// "settled" columns include that work.
+#include "app/folxmain.h"
+#include "bench/benchdialogs.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The value below which `share` of the sorted samples lie (nearest rank).
+double percentile(std::vector<double> samples, double share) {
+    std::sort(samples.begin(), samples.end());
+    const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
+    return samples[rank];
+}
+
+[[noreturn]] void fail(const char* what, const RecordingDialogs& dialogs) {
+    std::fprintf(stderr, "%s\n", what);
+    for (const QString& line : dialogs.shown)
+        std::fprintf(stderr, "  %s\n", qPrintable(line));
+    std::exit(1);
+}
+
+// Opens `path` as a book, as the Open dialog does with its read-only box ticked.
+void openAsBook(TForm1& form, const QString& path) {
+    form.state.FileName = path;
+    form.state.CurrentPage = 1;
+    form.state.EncodingKind = form.DetectEncoding(path);
+    if (form.state.EncodingKind == EncodingKinds::Dos)
+        form.DOS1Click();
+    else
+        form.WIN1Click();
+    form.state.BookMode = true;
+    form.Readfile();
+}
+
+struct Turns {
+    std::vector<double> turn;    // Readpage + RedrawMemo
+    std::vector<double> settled; // the same plus the events it left pending
+    qsizetype textBytes = 0;
+};
+
+Turns turnBetween(TForm1& form, qint32 first, qint32 second, int warmup, int count) {
+    Turns result;
+    for (int i = 0; i < warmup + count; ++i) {
+        form.state.CurrentPage = (i % 2 == 0) ? first : second;
+        const auto start = Clock::now();
+        form.runCommand([&] {
+            form.Readpage();
+            form.RedrawMemo();
+        });
+        const auto turned = Clock::now();
+        QCoreApplication::processEvents();
+        const auto settled = Clock::now();
+        if (i >= warmup) {
+            result.turn.push_back(micros(turned - start));
+            result.settled.push_back(micros(settled - start));
+        }
+    }
+    result.textBytes = form.memo1->textLength();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Folivex"));
+
+    int turns = 500;
+    QStringList books;
+    const QStringList arguments = application.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--turns") && i + 1 < arguments.size())
+            turns = arguments[++i].toInt();
+        else
+            books << arguments[i];
+    }
+    if (books.isEmpty() || turns < 2) {
+        std::fprintf(stderr, "usage: folivex_pageturn_bench [--turns N] BOOK...\n");
+        return 2;
+    }
+
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    const RecordingDialogs& shown = *dialogs;
+    // No argument: the first paint leaves an untitled text, as a plain start does.
+    TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
+    form1.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (form1.state.FirstPaint && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (form1.state.FirstPaint) fail("the first paint did not happen", shown);
+
+    std::printf("%-28s %12s %-8s %9s %8s %9s %8s %8s %12s %11s\n", "book", "bytes", "position",
+                "pages", "view B", "median µs", "p95 µs", "max µs", "settled med", "settled p95");
+    for (const QString& book : books) {
+        form1.runCommand([&] { openAsBook(form1, book); });
+        if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
+
+        const qint64 size = QFileInfo(book).size();
+        const qint32 pages = form1.state.PageCount;
+        // An exact multiple of the page size ends with an empty page; the end
+        // pair is the last two pages that hold bytes.
+        const qint32 lastWithBytes = size % ReaderState::PageSize == 0 ? pages - 1 : pages;
+        const struct {
+            const char* name;
+            qint32 first;
+        } positions[] = {{"start", 1}, {"middle", pages / 2}, {"end", lastWithBytes - 1}};
+
+        for (const auto& position : positions) {
+            const Turns t = turnBetween(form1, position.first, position.first + 1, 20, turns);
+            if (!shown.shown.isEmpty()) fail("a page turn failed", shown);
+            std::printf("%-28s %12lld %-8s %9d %8lld %9.1f %8.1f %8.1f %12.1f %11.1f\n",
+                        qPrintable(QFileInfo(book).fileName()), static_cast<long long>(size),
+                        position.name, position.first, static_cast<long long>(t.textBytes),
+                        percentile(t.turn, 0.5), percentile(t.turn, 0.95),
+                        *std::max_element(t.turn.begin(), t.turn.end()), percentile(t.settled, 0.5),
+                        percentile(t.settled, 0.95));
+            std::fflush(stdout);
+        }
+    }
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS: %.1f MiB over %d timed turns per position\n", usage.ru_maxrss / 1024.0,
+                turns);
+    return 0;
+}
