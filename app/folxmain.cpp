@@ -1,5 +1,7 @@
 #include "app/folxmain.h"
 
+#include "about/about.h"
+#include "autoscroll/options.h"
 #include "platform/errors.h"
 #include "platform/memoview.h"
 #include "platform/qtcolors.h"
@@ -15,6 +17,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     , m_executableDir(std::move(executableDir))
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
     createComponents();
+    // The other two windows, hidden until their commands show them.
+    Form2 = new TForm2(*this);
+    Form3 = new TForm3(*this);
     memo1->setKeyDownHook([this](int key, Qt::KeyboardModifiers shift) {
         runCommand([&] { Memo1KeyDown(memo1, key, shift); });
     });

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QTabWidget;
+class TForm1;
+
+// The scroll-speed dialog: a modeless window whose slider sets the interval of
+// the main window's auto-scroll timer the moment it moves. It closes itself on
+// Esc and whenever it stops being the active window.
+class TForm3 : public QWidget {
+    Q_OBJECT
+public:
+    // Slider positions; the interval is Max + Min - position, so the right
+    // end is the fastest speed.
+    static constexpr int TrackMin = 50;
+    static constexpr int TrackMax = 200;
+
+    // Created hidden; a child window of the main window, which it reads the
+    // timer from and resets the view of.
+    explicit TForm3(TForm1& form1);
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLabel* Label1 = nullptr;
+
+    void FormActivate(QObject* sender = nullptr);
+    void FormDeactivate(QObject* sender = nullptr);
+    void TrackBar1Change(QObject* sender = nullptr);
+    // `key` is the pressed character; Esc is 27.
+    void FormKeyPress(QObject* sender, QChar key);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showInterval(int interval);
+
+    TForm1& m_form1;
+};

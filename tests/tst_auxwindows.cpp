@@ -1,0 +1,344 @@
+// The About box, the scroll-speed dialog, the help viewer and the
+// remaining-time switch: the small windows around the main window.
+#include "about/about.h"
+#include "about/help.h"
+#include "app/folxmain.h"
+#include "autoscroll/options.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+#include "support/scripteddialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class AuxWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowsAreCreatedHidden();
+
+    void aboutClosesWhenMainWindowIsActivated();
+    void aboutClosesOnEscOnly_data();
+    void aboutClosesOnEscOnly();
+    void closingAboutRealignsViewUnlessScrolling_data();
+    void closingAboutRealignsViewUnlessScrolling();
+
+    void speedDialogShowsIntervalInForce();
+    void speedDialogShowsOnlyTheScrollPage();
+    void sliderEndsGiveSlowestAndFastest_data();
+    void sliderEndsGiveSlowestAndFastest();
+    void sliderChangesRunningTimerAtOnce();
+    void storedIntervalOutsideSliderRange_data();
+    void storedIntervalOutsideSliderRange();
+    void escClosesSpeedDialogFromSlider();
+    void leavingSpeedDialogRealignsViewUnlessScrolling_data();
+    void leavingSpeedDialogRealignsViewUnlessScrolling();
+
+    void helpShowsShippedFile();
+    void missingHelpFileIsReportedInViewer();
+
+    void remainTimeSwitch();
+
+private:
+    void openAbout();
+    void openSpeedDialog();
+    void activateMainWindow();
+    QTextBrowser* helpViewer() const;
+
+    ScriptedDialogs::Log m_log;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void AuxWindowsTest::init() {
+    m_log = {};
+    setHelpFolder(QString());
+    m_form = std::make_unique<TForm1>(QStringList(), QString(),
+                                      std::make_unique<ScriptedDialogs>(&m_log));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTRY_VERIFY(!m_form->state.FirstPaint);
+    activateMainWindow();
+}
+
+void AuxWindowsTest::cleanup() {
+    m_form.reset();
+    setHelpFolder(QString());
+    QCOMPARE(m_log.errors, QStringList());
+}
+
+void AuxWindowsTest::activateMainWindow() {
+    m_form->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+}
+
+void AuxWindowsTest::openAbout() {
+    m_form->About1Click();
+    QTRY_COMPARE(QApplication::activeWindow(), m_form->Form2);
+}
+
+void AuxWindowsTest::openSpeedDialog() {
+    m_form->ScrollSpeedClick();
+    QTRY_COMPARE(QApplication::activeWindow(), m_form->Form3);
+}
+
+QTextBrowser* AuxWindowsTest::helpViewer() const {
+    return m_form->findChild<QTextBrowser*>(QStringLiteral("helpViewer"),
+                                            Qt::FindDirectChildrenOnly);
+}
+
+void AuxWindowsTest::windowsAreCreatedHidden() {
+    QVERIFY(m_form->Form2);
+    QVERIFY(m_form->Form3);
+    QVERIFY(m_form->Form2->isHidden());
+    QVERIFY(m_form->Form3->isHidden());
+    QCOMPARE(m_form->Form2->windowTitle(), QStringLiteral("О программе"));
+    QCOMPARE(m_form->Form2->size(), QSize(260, 120));
+    // A picture missing from the resources would leave an empty label.
+    QVERIFY(!m_form->Form2->picture->pixmap().isNull());
+}
+
+void AuxWindowsTest::aboutClosesWhenMainWindowIsActivated() {
+    openAbout();
+    QVERIFY(m_form->Form2->isVisible());
+    activateMainWindow();
+    QTRY_VERIFY(m_form->Form2->isHidden());
+
+    // Hidden, not destroyed: it opens again.
+    openAbout();
+    QVERIFY(m_form->Form2->isVisible());
+}
+
+void AuxWindowsTest::aboutClosesOnEscOnly_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Esc") << Qt::Key_Escape << true;
+    QTest::newRow("letter") << Qt::Key_A << false;
+    QTest::newRow("Enter") << Qt::Key_Return << false;
+    QTest::newRow("space") << Qt::Key_Space << false;
+}
+
+void AuxWindowsTest::aboutClosesOnEscOnly() {
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, closes);
+    openAbout();
+    QTest::keyClick(m_form->Form2, key);
+    QCOMPARE(m_form->Form2->isHidden(), closes);
+}
+
+void AuxWindowsTest::closingAboutRealignsViewUnlessScrolling_data() {
+    QTest::addColumn<bool>("scrolling");
+    QTest::addColumn<qint32>("scrollPixel");
+    QTest::newRow("auto-scroll stopped") << false << 0;
+    QTest::newRow("auto-scroll running") << true << 5;
+}
+
+void AuxWindowsTest::closingAboutRealignsViewUnlessScrolling() {
+    QFETCH(bool, scrolling);
+    openAbout();
+    m_form->Scroll->setChecked(scrolling);
+    m_form->state.ScrollPixel = 5;
+    PaintCounter paints;
+    m_form->memo1->viewport()->installEventFilter(&paints);
+
+    m_form->Form2->close(); // the close box of its title bar
+
+    QVERIFY(m_form->Form2->isHidden());
+    QTEST(m_form->state.ScrollPixel, "scrollPixel");
+    QCOMPARE(paints.count > 0, !scrolling);
+}
+
+void AuxWindowsTest::speedDialogShowsIntervalInForce() {
+    QCOMPARE(m_form->AStimer->interval(), 100);
+    openSpeedDialog();
+    QCOMPARE(m_form->Form3->TrackBar1->value(), 150);
+    QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера 100"));
+    QCOMPARE(m_form->AStimer->interval(), 100);
+}
+
+void AuxWindowsTest::speedDialogShowsOnlyTheScrollPage() {
+    openSpeedDialog();
+    const TForm3& dialog = *m_form->Form3;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройки"));
+    QCOMPARE(dialog.PageControl1->currentWidget(), dialog.TabSheet3);
+    QVERIFY(!dialog.PageControl1->isTabVisible(0));
+    QVERIFY(!dialog.PageControl1->isTabVisible(1));
+    QVERIFY(dialog.PageControl1->isTabVisible(2));
+    QVERIFY(dialog.TrackBar1->isVisible());
+}
+
+void AuxWindowsTest::sliderEndsGiveSlowestAndFastest_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("left end, 0%: slowest") << Qt::Key_Home << 50 << 200;
+    QTest::newRow("right end, 100%: fastest") << Qt::Key_End << 200 << 50;
+    QTest::newRow("one step right") << Qt::Key_Right << 151 << 99;
+}
+
+void AuxWindowsTest::sliderEndsGiveSlowestAndFastest() {
+    QFETCH(Qt::Key, key);
+    QFETCH(int, interval);
+    openSpeedDialog();
+    QSlider* slider = m_form->Form3->TrackBar1;
+    slider->setFocus();
+    QTRY_VERIFY(slider->hasFocus());
+
+    QTest::keyClick(slider, key);
+
+    QTEST(slider->value(), "position");
+    QCOMPARE(m_form->AStimer->interval(), interval);
+    QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера %1").arg(interval));
+    QVERIFY(m_form->Form3->isVisible());
+}
+
+void AuxWindowsTest::sliderChangesRunningTimerAtOnce() {
+    m_form->AStimer->start();
+    openSpeedDialog();
+    m_form->Form3->TrackBar1->setValue(180);
+    QVERIFY(m_form->AStimer->isActive());
+    QCOMPARE(m_form->AStimer->interval(), 70);
+    m_form->AStimer->stop();
+}
+
+void AuxWindowsTest::storedIntervalOutsideSliderRange_data() {
+    QTest::addColumn<int>("storedInterval");
+    QTest::addColumn<int>("sliderBefore");
+    QTest::addColumn<int>("sliderAfter");
+    QTest::addColumn<int>("interval");
+
+    // The slider holds its range; only a real move rewrites the interval.
+    QTest::newRow("20 ms, slider moves to the right end") << 20 << 100 << 200 << 50;
+    QTest::newRow("20 ms, slider already at the right end") << 20 << 200 << 200 << 20;
+    QTest::newRow("300 ms, slider moves to the left end") << 300 << 100 << 50 << 200;
+    QTest::newRow("300 ms, slider already at the left end") << 300 << 50 << 50 << 300;
+}
+
+void AuxWindowsTest::storedIntervalOutsideSliderRange() {
+    QFETCH(int, storedInterval);
+    QFETCH(int, sliderBefore);
+    QFETCH(int, interval);
+    m_form->Form3->TrackBar1->setValue(sliderBefore);
+    m_form->AStimer->setInterval(storedInterval); // as restored from storage
+
+    openSpeedDialog();
+
+    QTEST(m_form->Form3->TrackBar1->value(), "sliderAfter");
+    QCOMPARE(m_form->AStimer->interval(), interval);
+    QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера %1").arg(interval));
+}
+
+void AuxWindowsTest::escClosesSpeedDialogFromSlider() {
+    openSpeedDialog();
+    QSlider* slider = m_form->Form3->TrackBar1;
+    slider->setFocus();
+    QTRY_VERIFY(slider->hasFocus());
+
+    QTest::keyClick(slider, Qt::Key_A);
+    QVERIFY(m_form->Form3->isVisible());
+
+    QTest::keyClick(slider, Qt::Key_Escape);
+    QVERIFY(m_form->Form3->isHidden());
+    QCOMPARE(slider->value(), 150);
+    QCOMPARE(m_form->AStimer->interval(), 100);
+}
+
+void AuxWindowsTest::leavingSpeedDialogRealignsViewUnlessScrolling_data() {
+    QTest::addColumn<bool>("scrolling");
+    QTest::addColumn<qint32>("scrollPixel");
+    QTest::newRow("auto-scroll stopped") << false << 0;
+    QTest::newRow("auto-scroll running") << true << 5;
+}
+
+void AuxWindowsTest::leavingSpeedDialogRealignsViewUnlessScrolling() {
+    QFETCH(bool, scrolling);
+    openSpeedDialog();
+    m_form->Scroll->setChecked(scrolling);
+    m_form->state.ScrollPixel = 5;
+
+    activateMainWindow(); // the user clicks the main window
+
+    QTRY_VERIFY(m_form->Form3->isHidden());
+    QTEST(m_form->state.ScrollPixel, "scrollPixel");
+}
+
+void AuxWindowsTest::helpShowsShippedFile() {
+    // The help file as the build puts it beside the executable.
+    setHelpFolder(QStringLiteral(FOLIVEX_HELP_DIR));
+    m_form->HelpClick();
+
+    QTextBrowser* viewer = helpViewer();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->source(), QUrl::fromLocalFile(QStringLiteral(FOLIVEX_HELP_DIR "/folx.html")));
+    const QString text = viewer->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Содержание")), qPrintable(text.left(200)));
+    QVERIFY(text.contains(QStringLiteral("Автопрокрутка")));
+
+    // The next F1 reuses the same window.
+    m_form->HelpClick();
+    QCOMPARE(m_form->findChildren<QTextBrowser*>().size(), 1);
+}
+
+void AuxWindowsTest::missingHelpFileIsReportedInViewer() {
+    QTemporaryDir folder;
+    setHelpFolder(folder.path());
+    const QString path = folder.filePath(QStringLiteral("folx.html"));
+
+    m_form->HelpClick();
+
+    QTextBrowser* viewer = helpViewer();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->toPlainText(), QStringLiteral("Файл справки не найден: ") + path);
+
+    // Once the file is there, the next F1 shows it.
+    QVERIFY(QFile::copy(QStringLiteral(FOLIVEX_HELP_DIR "/folx.html"), path));
+    m_form->HelpClick();
+    QVERIFY(viewer->toPlainText().contains(QStringLiteral("Содержание")));
+}
+
+void AuxWindowsTest::remainTimeSwitch() {
+    QAction* item = m_form->RemainTimeShow;
+    QVERIFY(!item->isChecked());
+    m_form->StatusBar1->setPanelText(2, QStringLiteral("Скроллинг включен"));
+
+    // Switching on waits for the next tick to write the readout.
+    m_form->RemainTimeShowClick();
+    QVERIFY(item->isChecked());
+    QCOMPARE(m_form->StatusBar1->panelText(2), QStringLiteral("Скроллинг включен"));
+
+    m_form->StatusBar1->setPanelText(2, QStringLiteral("[стр = 0'00\" книга ~ 0:00]   (0|0)  "));
+    m_form->RemainTimeShowClick();
+    QVERIFY(!item->isChecked());
+    QCOMPARE(m_form->StatusBar1->panelText(2), QString());
+}
+
+QTEST_MAIN(AuxWindowsTest)
+#include "tst_auxwindows.moc"
