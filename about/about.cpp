@@ -51,7 +51,9 @@ TForm2::TForm2(TForm1& form1)
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // No element takes the focus: the box itself receives the keys.
+    // Labels never take the focus, so the box itself receives the keys.
+
+    // Centred on the screen once; where the user moves it, it stays.
     if (const QScreen* screen = this->screen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -2,6 +2,7 @@
 
 #include "app/folxmain.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
@@ -24,11 +25,11 @@ std::optional<QChar> typedCharacter(const QKeyEvent* event) {
     return event->text().front();
 }
 
-QLabel* centredText(const QString& text, int centreX, int top, QWidget* parent) {
-    constexpr int Width = 40;
+QLabel* staticText(const QString& text, int left, int top, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(centreX - Width / 2, top, Width, 17);
+    label->move(left, top);
+    label->adjustSize();
     return label;
 }
 
@@ -71,9 +72,9 @@ TForm3::TForm3(TForm1& form1)
     TrackBar1->setTickInterval(5);
 
     // Under the slider's left end, middle and right end.
-    StaticText1 = centredText(QStringLiteral("0%"), 24, 104, TabSheet3);
-    StaticText2 = centredText(QStringLiteral("50%"), 200, 104, TabSheet3);
-    StaticText3 = centredText(QStringLiteral("100%"), 400, 104, TabSheet3);
+    StaticText1 = staticText(QStringLiteral("0%"), 16, 104, TabSheet3);
+    StaticText2 = staticText(QStringLiteral("50%"), 184, 104, TabSheet3);
+    StaticText3 = staticText(QStringLiteral("100%"), 384, 104, TabSheet3);
 
     Label1 = new QLabel(QStringLiteral("Интервал таймера 000"), TabSheet3);
     QFont labelFont(QStringLiteral("MS Sans Serif"));
@@ -138,7 +139,9 @@ bool TForm3::event(QEvent* event) {
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // A key a control ignores is passed on to its parents, through their
+    // filters too: preview it once, at the control that has the focus.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
         if (const auto key = typedCharacter(static_cast<QKeyEvent*>(event))) {
             m_form1.runCommand([this, key] { FormKeyPress(this, *key); });
             // A key that closed the window goes no further.
@@ -149,9 +152,9 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm3::keyPressEvent(QKeyEvent* event) {
-    // Keys reach the window itself only when none of its controls has the
-    // focus; those that a control passed on were seen by the filter already.
-    if (!focusWidget()) {
+    // Keys reach the window itself first only when none of its controls has
+    // the focus; those that a control passed on were seen by the filter.
+    if (!isAncestorOf(QApplication::focusWidget())) {
         if (const auto key = typedCharacter(event))
             m_form1.runCommand([this, key] { FormKeyPress(this, *key); });
     }
