@@ -1,32 +1,431 @@
-// Placeholder until the command table lands: only what the modes touch.
+// The main window's components and its command table: every menu item, tool
+// bar button and pop-up item, with its shortcut, initial state and the method
+// it runs, in one place.
 #include "app/folxmain.h"
+
+#include "platform/codepages.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-void TForm1::createComponents()
-{
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    CoolBar1 = new QWidget(central);
-    memo1 = new MemoView(central);
+#include <variant>
+
+// The pictures live in the widgets library, which the linker would drop
+// unless something refers to them.
+static void loadToolBarPictures() {
+    Q_INIT_RESOURCE(folivex);
+}
+
+namespace {
+
+using Click = void (TForm1::*)(QObject*);
+
+enum class Kind {
+    Menu,      // a menu of the menu bar; the items below go into it
+    PopupMenu, // the text view's pop-up menu; the items below go into it
+    Plain,
+    Check,
+    Radio, // a check item whose method also clears its partner's mark
+    Separator,
+    Button, // a tool bar button, dressed from the ToolBarFaces table
+};
+
+using MenuMember = QMenu* TForm1::*;
+using ActionMember = QAction* TForm1::*;
+using ButtonMember = QToolButton* TForm1::*;
+using Component = std::variant<std::monostate, MenuMember, ActionMember, ButtonMember>;
+
+// Initial states that differ from unchecked, enabled and visible.
+enum State : unsigned { Normal = 0, Checked = 1, Disabled = 2, Hidden = 4 };
+
+constexpr QKeyCombination NoKey = QKeyCombination::fromCombined(0);
+constexpr QKeyCombination Ctrl(Qt::Key key) {
+    return Qt::CTRL | key;
+}
+
+struct Command {
+    Kind kind;
+    Component component = {};
+    const char* name = "";
+    const char* caption = "";
+    QKeyCombination shortcut = NoKey;
+    unsigned state = Normal;
+    Click runs = nullptr;
+};
+
+// A null method marks a command whose operation is not built yet: its item
+// and button exist and show their state, and choosing them does nothing. The
+// comment names the method the row will run.
+// clang-format off
+const Command Commands[] = {
+    {Kind::Menu,      &TForm1::file1,           "file1",           "&Файл"},
+    {Kind::Plain,     &TForm1::New1,            "New1",            "Новый",                  Ctrl(Qt::Key_N), Normal,   nullptr /* NewClick */},
+    {Kind::Button,    &TForm1::NewButton,       "NewButton",       "",                       NoKey,           Normal,   nullptr /* NewClick */},
+    {Kind::Plain,     &TForm1::Load1,           "Load1",           "Открыть ...",            Ctrl(Qt::Key_O), Normal,   nullptr /* Load1Click */},
+    {Kind::Button,    &TForm1::OpenButton,      "OpenButton",      "",                       NoKey,           Normal,   nullptr /* Load1Click */},
+    {Kind::Plain,     &TForm1::bmLoad,          "bmLoad",          "Открыть закладку ...",   NoKey,           Normal,   nullptr /* bmLoadClick */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::save,            "save",            "Сохранить",              Ctrl(Qt::Key_S), Normal,   nullptr /* saveClick */},
+    {Kind::Button,    &TForm1::SaveButton,      "SaveButton",      "",                       NoKey,           Normal,   nullptr /* saveClick */},
+    {Kind::Plain,     &TForm1::Save1,           "Save1",           "Сохранить ...",          NoKey,           Normal,   nullptr /* Save1Click */},
+    {Kind::Plain,     &TForm1::bmSave,          "bmSave",          "Сохранить закладку ...", NoKey,           Normal,   nullptr /* bmSaveClick */},
+    {Kind::Separator},
+    // Printing is never enabled, so neither of these ever runs.
+    {Kind::Plain,     &TForm1::Print1,          "Print1",          "Печать",                 Ctrl(Qt::Key_P), Disabled, nullptr /* Print1Click */},
+    {Kind::Button,    &TForm1::PrintButton,     "PrintButton",     "",                       NoKey,           Disabled, nullptr},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::exit,            "exit",            "Выход",                  NoKey,           Normal,   &TForm1::exitClick},
+
+    {Kind::Menu,      &TForm1::Edit1,           "Edit1",           "&Правка"},
+    {Kind::Plain,     &TForm1::Undo1,           "Undo1",           "&Undo",                  Ctrl(Qt::Key_Z), Normal,   nullptr /* EditUndo */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::EditCutItem,     "EditCutItem",     "Вырезать",               Ctrl(Qt::Key_X), Normal,   nullptr /* EditCut */},
+    {Kind::Plain,     &TForm1::EditCopyItem,    "EditCopyItem",    "Копировать",             Ctrl(Qt::Key_C), Normal,   nullptr /* EditCopy */},
+    {Kind::Plain,     &TForm1::EditPasteItem,   "EditPasteItem",   "Вставить",               Ctrl(Qt::Key_V), Normal,   nullptr /* EditPaste */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::Font1,           "Font1",           "Шрифт ...",              Qt::Key_F3,      Normal,   nullptr /* Font1Click */},
+    {Kind::Button,    &TForm1::FontButton,      "FontButton",      "F",                      NoKey,           Normal,   nullptr /* Font1Click */},
+    {Kind::Plain,     &TForm1::Color1,          "Color1",          "Цвет фона ...",          Qt::Key_F4,      Normal,   nullptr /* Color1Click */},
+    {Kind::Button,    &TForm1::BGcolorButton,   "BGcolorButton",   "",                       NoKey,           Normal,   nullptr /* Color1Click */},
+    {Kind::Plain,     &TForm1::FontColor1,      "FontColor1",      "Цвет шрифта ...",        Qt::Key_F5,      Normal,   nullptr /* FontColor1Click */},
+    {Kind::Button,    &TForm1::FontColorButton, "FontColorButton", "",                       NoKey,           Normal,   nullptr /* FontColor1Click */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::N1,              "N1",              "Найти ...",              Ctrl(Qt::Key_F), Normal,   nullptr /* FindClick */},
+    {Kind::Button,    &TForm1::FindButton,      "FindButton",      "",                       NoKey,           Normal,   nullptr /* FindClick */},
+
+    {Kind::Menu,      &TForm1::view1,           "view1",           "&Вид"},
+    {Kind::Radio,     &TForm1::DOS1,            "DOS1",            "OEM кодировка",          NoKey,           Checked,  &TForm1::DOS1Click},
+    {Kind::Button,    &TForm1::OEMButton,       "OEMButton",       "OEM",                    NoKey,           Normal,   &TForm1::DOS1Click},
+    {Kind::Radio,     &TForm1::WIN1,            "WIN1",            "WIN кодировка",          NoKey,           Normal,   &TForm1::WIN1Click},
+    {Kind::Button,    &TForm1::WINButton,       "WINButton",       "WIN",                    NoKey,           Normal,   &TForm1::WIN1Click},
+    {Kind::Separator},
+    {Kind::Check,     &TForm1::ToolShow,        "ToolShow",        "Панель инструментов",    NoKey,           Checked,  nullptr /* ToolShowClick */},
+    {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      "Строка состояния",       NoKey,           Checked,  nullptr /* StatusShowClick */},
+    {Kind::Check,     &TForm1::hints1,          "hints1",          "Всплывающие подсказки",  NoKey,           Checked,  nullptr /* hints1Click */},
+    {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       "Перенос по словам",      NoKey,           Checked,  nullptr /* Wordwrap1Click */},
+    {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   nullptr /* RemainTimeShowClick */},
+
+    // Kept from an unfinished translation: never shown, and its items run nothing.
+    {Kind::Menu,      &TForm1::lang1,           "lang1",           "&Язык",                  NoKey,           Disabled | Hidden},
+    {Kind::Plain,     &TForm1::Russian,         "Russian",         "Русский"},
+    {Kind::Plain,     &TForm1::Ukrainian,       "Ukrainian",       "Українська"},
+    {Kind::Plain,     &TForm1::English,         "English",         "English"},
+
+    {Kind::Menu,      &TForm1::service1,        "service1",        "С&ервис"},
+    {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         ".nfo и .diz ассоциировать", NoKey,        Normal,   nullptr /* nfodiz1Click */},
+    {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         ".ztk и .oem ассоциировать", NoKey,        Normal,   nullptr /* ztkoem1Click */},
+    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   nullptr /* WriteOptions */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  "Очистить реестр",        NoKey,           Normal,   nullptr /* ClearRegestry1Click */},
+
+    {Kind::Menu,      &TForm1::TABs1,           "TABs1",           "&Закладки"},
+    {Kind::Plain,     &TForm1::AddBookmark1,    "AddBookmark1",    "Поставить закладку ",    Qt::Key_F6,      Normal,   nullptr /* AddBookmark1Click */},
+    {Kind::Button,    &TForm1::wrBookmarkButton, "wrBookmarkButton", "",                     NoKey,           Normal,   nullptr /* AddBookmark1Click */},
+    {Kind::Plain,     &TForm1::GoToBookmark1,   "GoToBookmark1",   "Перейти на закладку",    Qt::Key_F7,      Normal,   nullptr /* GoToBookmark1Click */},
+    {Kind::Button,    &TForm1::rdBookmarkButton, "rdBookmarkButton", "",                     NoKey,           Normal,   nullptr /* GoToBookmark1Click */},
+
+    {Kind::Menu,      &TForm1::N8,              "N8",              "П&рокрутка"},
+    {Kind::Check,     &TForm1::multipageScroll, "multipageScroll", "Многостраничная",        NoKey,           Normal,   nullptr /* multipageScrollClick */},
+    {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     "Скорость прокрутки",     Qt::Key_F8,      Normal,   nullptr /* ScrollSpeedClick */},
+    {Kind::Check,     &TForm1::Scroll,          "Scroll",          "Прокрутка вкл./выкл.",   Qt::Key_F9,      Normal,   nullptr /* AutoScrollClick */},
+    {Kind::Button,    &TForm1::AutoScroll,      "AutoScroll",      "",                       NoKey,           Normal,   nullptr /* AutoScrollClick */},
+
+    {Kind::Menu,      &TForm1::Help1,           "Help1",           "&Справка"},
+    {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   nullptr /* HelpClick */},
+    {Kind::Plain,     &TForm1::About1,          "About1",          "О Программе",            NoKey,           Normal,   nullptr /* About1Click */},
+
+    // The pop-up items are never disabled: they stay available in both modes.
+    {Kind::PopupMenu, &TForm1::PopupMenu1,      "PopupMenu1",      ""},
+    {Kind::Plain,     &TForm1::pm_undo,         "pm_undo",         "Undo",                   NoKey,           Normal,   nullptr /* EditUndo */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::pm_setBM,        "pm_setBM",        "Поставить закладку",     NoKey,           Normal,   nullptr /* AddBookmark1Click */},
+    {Kind::Plain,     &TForm1::pm_gotoBM,       "pm_gotoBM",       "Перейти на закладку",    NoKey,           Normal,   nullptr /* GoToBookmark1Click */},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::pm_cut,          "pm_cut",          "Вырезать",               NoKey,           Normal,   nullptr /* EditCut */},
+    {Kind::Plain,     &TForm1::pm_copy,         "pm_copy",         "Копировать",             NoKey,           Normal,   nullptr /* EditCopy */},
+    {Kind::Plain,     &TForm1::pm_paste,        "pm_paste",        "Вставить",               NoKey,           Normal,   nullptr /* EditPaste */},
+    {Kind::Plain,     &TForm1::pm_SelectAll,    "pm_SelectAll",    "Выделить всё",           NoKey,           Normal,   nullptr /* pm_SelectAllClick */},
+};
+// clang-format on
+
+enum class Face {
+    Picture,
+    PictureAtBottom, // the picture sits at the bottom of the face
+    CharsetCaption,  // "OEM", "WIN"
+    FontCaption,     // "F"
+};
+
+// Where each tool bar button sits on the strip and what it shows. Buttons
+// whose hint is not shown still carry it as their accessible name.
+struct ToolBarFace {
+    ButtonMember button;
+    int left;
+    int width;
+    Face face;
+    const char* picture;
+    const char* disabledPicture;
+    const char* hint;
+    bool hintShown;
+};
+
+// The gaps at 106, 138, 200, 284 and 340 split the strip into groups.
+// clang-format off
+const ToolBarFace ToolBarFaces[] = {
+    {&TForm1::NewButton,         2, 26, Face::Picture,         ":/toolbar/new.xpm",          nullptr, "Новый (CTRL-N)",           true},
+    {&TForm1::OpenButton,       28, 26, Face::Picture,         ":/toolbar/open.xpm",         nullptr, "Открыть (CTRL-O)",         true},
+    {&TForm1::SaveButton,       54, 26, Face::Picture,         ":/toolbar/save.xpm",         nullptr, "Запись (CTRL-S)",          true},
+    {&TForm1::PrintButton,      80, 26, Face::Picture,         ":/toolbar/print.xpm",        nullptr, "Печать (CTRL-P)",          false},
+    {&TForm1::FindButton,      112, 26, Face::Picture,         ":/toolbar/find.xpm",         nullptr, "Поиск (CTRL-F)",           true},
+    {&TForm1::OEMButton,       144, 28, Face::CharsetCaption,  nullptr,                      nullptr, "DOS charset",              true},
+    {&TForm1::WINButton,       172, 28, Face::CharsetCaption,  nullptr,                      nullptr, "WIN charset",              true},
+    {&TForm1::FontButton,      206, 26, Face::FontCaption,     nullptr,                      nullptr, "Шрифт (F3)",               true},
+    {&TForm1::BGcolorButton,   232, 26, Face::Picture,         ":/toolbar/bgcolor.xpm",      nullptr, "Цвет фона (F4)",           true},
+    {&TForm1::FontColorButton, 258, 26, Face::Picture,         ":/toolbar/fontcolor.xpm",    nullptr, "Цвет шрифта (F5)",         true},
+    {&TForm1::wrBookmarkButton, 288, 26, Face::Picture,        ":/toolbar/setbookmark.xpm",  ":/toolbar/setbookmark_disabled.xpm",  "Поставить закладку (F6)", true},
+    {&TForm1::rdBookmarkButton, 314, 26, Face::Picture,        ":/toolbar/gotobookmark.xpm", ":/toolbar/gotobookmark_disabled.xpm", "Перейти на закладку (F7)", true},
+    {&TForm1::AutoScroll,      344, 26, Face::PictureAtBottom, ":/toolbar/autoscroll.xpm",   nullptr, "Авто прокрутка (F9)",      true},
+};
+// clang-format on
+
+constexpr int ToolBarHeight = 36;
+constexpr int ButtonTop = 2;
+constexpr int ButtonHeight = 26;
+constexpr int StatusBarHeight = 19;
+constexpr QSize ClientSize(630, 414);         // below the menu bar
+constexpr qint32 DefaultColor = 34607120;     // RGB (16, 16, 16), palette-relative
+constexpr qint32 DefaultFontColor = 50331520; // RGB (128, 255, 255), palette-relative
+
+QFont courierNew(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// The picture in the lower part of a face that is as high as the button's
+// inside.
+QPixmap atBottom(const QPixmap& picture) {
+    const int faceHeight = ButtonHeight - 2 * ButtonTop;
+    QPixmap face(picture.width(), faceHeight);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    painter.drawPixmap(0, faceHeight - picture.height(), picture);
+    return face;
+}
+
+void dress(QToolButton* button, const ToolBarFace& face) {
+    button->setGeometry(face.left, ButtonTop, face.width, ButtonHeight);
+    const QString hint = QString::fromUtf8(face.hint);
+    // The hint flag is the button's own: it does not follow the window's.
+    if (face.hintShown) button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    switch (face.face) {
+    case Face::Picture:
+    case Face::PictureAtBottom: {
+        QPixmap picture(QString::fromLatin1(face.picture));
+        if (face.face == Face::PictureAtBottom) picture = atBottom(picture);
+        QIcon icon(picture);
+        if (face.disabledPicture)
+            icon.addPixmap(QPixmap(QString::fromLatin1(face.disabledPicture)), QIcon::Disabled);
+        button->setIcon(icon);
+        button->setIconSize(picture.size());
+        break;
+    }
+    case Face::CharsetCaption:
+        button->setFont(courierNew(11));
+        break;
+    case Face::FontCaption: {
+        button->setFont(courierNew(19, true));
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, QColor(0, 128, 128));
+        palette.setColor(QPalette::WindowText, QColor(0, 128, 128));
+        button->setPalette(palette);
+        break;
+    }
+    }
+}
+
+const ToolBarFace& faceOf(ButtonMember button) {
+    for (const ToolBarFace& face : ToolBarFaces) {
+        if (face.button == button) return face;
+    }
+    qFatal("Tool bar button without a face");
+}
+
+} // namespace
+
+void TForm1::createComponents() {
+    loadToolBarPictures();
+
+    setWindowTitle(QStringLiteral("Folivex v0.47"));
+    setFont(courierNew(13));
+    // The form's font is for its text; the bars keep the system's.
+    menuBar()->setFont(QApplication::font(menuBar()));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    // Hiding the strip or the status bar lets the view grow into the room.
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    CoolBar1 = new QWidget(client);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setFixedHeight(ToolBarHeight);
+    CoolBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    {
+        QPalette palette = CoolBar1->palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+        CoolBar1->setPalette(palette);
+        CoolBar1->setAutoFillBackground(true);
+    }
     layout->addWidget(CoolBar1);
-    layout->addWidget(memo1);
-    setCentralWidget(central);
+
+    memo1 = new MemoView(client);
+    memo1->setObjectName(QStringLiteral("memo1"));
+    memo1->setFrameShape(QFrame::NoFrame);
+    memo1->setFont(courierNew(13));
+    memo1->setCharset(OemCharset);
+    memo1->setColorValue(DefaultColor);
+    memo1->setFontColorValue(DefaultFontColor);
+    memo1->setWordWrap(true);
+    memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo1->setTabChangesFocus(false);
+    layout->addWidget(memo1, 1);
+    setCentralWidget(client);
+
     StatusBar1 = new StatusPanels({150, 60}, this);
-    setStatusBar(StatusBar1);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFont(QApplication::font(StatusBar1));
+    StatusBar1->setFixedHeight(StatusBarHeight);
     StatusBar1->setPanelText(0, QStringLiteral("КНИГА"));
     StatusBar1->setPanelText(1, QStringLiteral("DOS"));
+    StatusBar1->setPanelName(0, QStringLiteral("Режим"));
+    StatusBar1->setPanelName(1, QStringLiteral("Кодировка"));
+    StatusBar1->setPanelName(2, QStringLiteral("Сообщение"));
+    setStatusBar(StatusBar1);
+
     AStimer = new QTimer(this);
-    for (QAction** a : {&save, &Save1, &AddBookmark1, &bmSave, &DOS1, &WIN1})
-        *a = new QAction(this);
-    DOS1->setCheckable(true);
-    WIN1->setCheckable(true);
-    DOS1->setChecked(true);
-    for (QToolButton** b : {&SaveButton, &wrBookmarkButton, &OEMButton})
-        *b = new QToolButton(CoolBar1);
+    AStimer->setObjectName(QStringLiteral("AStimer"));
+    AStimer->setInterval(100);
+
+    QMenu* menu = nullptr;
+    for (const Command& command : Commands) {
+        const QString name = QString::fromLatin1(command.name);
+        const QString caption = QString::fromUtf8(command.caption);
+        const bool enabled = !(command.state & Disabled);
+        const bool visible = !(command.state & Hidden);
+        switch (command.kind) {
+        case Kind::Menu:
+        case Kind::PopupMenu:
+            menu = command.kind == Kind::Menu ? menuBar()->addMenu(caption) : new QMenu(this);
+            menu->setObjectName(name);
+            menu->menuAction()->setEnabled(enabled);
+            menu->menuAction()->setVisible(visible);
+            this->*std::get<MenuMember>(command.component) = menu;
+            break;
+        case Kind::Separator:
+            menu->addSeparator();
+            break;
+        case Kind::Plain:
+        case Kind::Check:
+        case Kind::Radio: {
+            QAction* action = menu->addAction(caption);
+            action->setObjectName(name);
+            action->setShortcut(QKeySequence(command.shortcut));
+            // The shortcuts work wherever the focus is in the window.
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setCheckable(command.kind != Kind::Plain);
+            action->setChecked(command.state & Checked);
+            action->setEnabled(enabled);
+            action->setVisible(visible);
+            this->*std::get<ActionMember>(command.component) = action;
+            connect(action, &QAction::triggered, this,
+                    [this, action, method = command.runs](bool checked) {
+                        // A mark changes only when the item's method sets it:
+                        // take back the toggle Qt made on the click.
+                        if (action->isCheckable()) action->setChecked(!checked);
+                        if (method && action->isEnabled())
+                            runCommand([this, action, method] { (this->*method)(action); });
+                    });
+            break;
+        }
+        case Kind::Button: {
+            const auto member = std::get<ButtonMember>(command.component);
+            auto* button = new QToolButton(CoolBar1);
+            button->setObjectName(name);
+            button->setText(caption);
+            button->setAutoRaise(true);
+            // Speed buttons never take the focus from the text view.
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setEnabled(enabled);
+            dress(button, faceOf(member));
+            this->*member = button;
+            if (Click method = command.runs) {
+                connect(button, &QToolButton::clicked, this, [this, button, method] {
+                    runCommand([this, button, method] { (this->*method)(button); });
+                });
+            }
+            break;
+        }
+        }
+    }
+
+    memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        // A scroll area reports the position in its viewport.
+        PopupMenu1->popup(memo1->viewport()->mapToGlobal(position));
+    });
+    memo1->setFocus();
+
+    OpenTXTDialog.title = QStringLiteral("Загрузка текстового файла");
+    OpenTXTDialog.filter =
+        QStringLiteral("текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|все файлы|*.*");
+    OpenTXTDialog.readOnlyBoxShown = true;
+    OpenTXTDialog.readOnlyChecked = true;
+
+    SaveTXTdialog.title = QStringLiteral("Сохранение текстового файла");
+    SaveTXTdialog.filter = OpenTXTDialog.filter;
+    SaveTXTdialog.defaultExt = QStringLiteral("txt");
+    SaveTXTdialog.askBeforeOverwrite = false;
+
+    OpenBMDialog.title = QStringLiteral("Загрузка закладки из файла");
+    OpenBMDialog.filter = QStringLiteral("Закладки|*.zkl|все файлы|*.*");
+    OpenBMDialog.defaultExt = QStringLiteral("закладка");
+
+    SaveBMdialog.title = QStringLiteral("Сохранение закладки в файл");
+    SaveBMdialog.filter = OpenBMDialog.filter;
+    SaveBMdialog.defaultExt = QStringLiteral("закладка");
+    SaveBMdialog.askBeforeOverwrite = true;
+
+    // Replaced by the view's font before each use.
+    FontDialog1.font = QFont(QStringLiteral("MS Sans Serif"));
+    FontDialog1.font.setPixelSize(11);
+    FontDialog1.charset = 1;
+    FontDialog1.showApply = true;
+    FontDialog1.showEffects = false;
+
+    ColorDialog1.fullOpen = true;
+
+    FindDialog1.down = true;
+    FindDialog1.matchCase = true;
+    ReplaceDialog1.down = true;
+    ReplaceDialog1.matchCase = false;
+
+    // The client area below the menu bar is 630 x 414; the frame is the
+    // window system's.
+    resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    setFormColor(DefaultColor);
 }

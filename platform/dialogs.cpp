@@ -1,27 +1,149 @@
-// Placeholder until the Qt dialogs land.
 #include "platform/dialogs.h"
 
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QMessageBox>
+#include <QPushButton>
+
+QStringList qtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'))) {
+            const QString trimmed = pattern.trimmed();
+            if (trimmed == QLatin1String("*.*"))
+                patterns << QStringLiteral("*");
+            else if (!trimmed.isEmpty())
+                patterns << trimmed;
+        }
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        filters << parts[i].trimmed() + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters;
+}
+
+namespace {
+
+// The settings both kinds of file dialog share, handed to a fresh dialog
+// before it is shown.
+void prepare(QFileDialog& box, const FileDialogSettings& settings) {
+    // Qt's own dialog: the read-only box has to go into its layout.
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    // The list shows the names alone, as the filters were written.
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setWindowTitle(settings.title);
+    box.setNameFilters(qtNameFilters(settings.filter));
+    box.setDefaultSuffix(settings.defaultExt);
+    if (!settings.initialDir.isEmpty()) box.setDirectory(settings.initialDir);
+    if (!settings.fileName.isEmpty()) box.selectFile(settings.fileName);
+}
+
+// Keeps the choice in the dialog object for the next use.
+void keep(const QFileDialog& box, FileDialogSettings& settings) {
+    settings.fileName = box.selectedFiles().value(0);
+    settings.initialDir = box.directory().absolutePath();
+}
+
+} // namespace
 
 QtDialogs::QtDialogs(QWidget* parent)
-    : m_parent(parent)
-{
+    : m_parent(parent) {}
+
+void QtDialogs::showError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
+                    QMessageBox::Ok, m_parent);
+    box.exec();
 }
-void QtDialogs::showError(const QString& message)
-{
-    QMessageBox::critical(m_parent, QCoreApplication::applicationName(), message);
+
+void QtDialogs::showInformation(const QString& message) {
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), message,
+                    QMessageBox::Ok, m_parent);
+    box.exec();
 }
-void QtDialogs::showInformation(const QString& message)
-{
-    QMessageBox::information(m_parent, QCoreApplication::applicationName(), message);
+
+bool QtDialogs::askYesNo(const QString& question) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Closing the box answers No.
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
-bool QtDialogs::askYesNo(const QString& q)
-{
-    return QMessageBox::question(m_parent, QCoreApplication::applicationName(), q) == QMessageBox::Yes;
+
+bool QtDialogs::execute(OpenFileDialog& dialog) {
+    QFileDialog box(m_parent);
+    prepare(box, dialog);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+    QCheckBox* readOnly = nullptr;
+    if (dialog.readOnlyBoxShown) {
+        readOnly = new QCheckBox(QStringLiteral("Только для чтения"), &box);
+        readOnly->setChecked(dialog.readOnlyChecked);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
+        else
+            box.layout()->addWidget(readOnly);
+    }
+    if (box.exec() != QDialog::Accepted) return false;
+    keep(box, dialog);
+    if (readOnly) dialog.readOnlyChecked = readOnly->isChecked();
+    return true;
 }
-bool QtDialogs::execute(OpenFileDialog&) { return false; }
-bool QtDialogs::execute(SaveFileDialog&) { return false; }
-bool QtDialogs::execute(FontDialog&) { return false; }
-bool QtDialogs::execute(ColorDialog&) { return false; }
-bool QtDialogs::execute(PrintDialog&) { return false; }
+
+bool QtDialogs::execute(SaveFileDialog& dialog) {
+    QFileDialog box(m_parent);
+    prepare(box, dialog);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.askBeforeOverwrite);
+    if (box.exec() != QDialog::Accepted) return false;
+    keep(box, dialog);
+    return true;
+}
+
+bool QtDialogs::execute(FontDialog& dialog) {
+    QFontDialog box(dialog.font, m_parent);
+    box.setOption(QFontDialog::DontUseNativeDialog);
+    if (!dialog.showEffects) {
+        // Qt's dialog has no switch for its strike-out and underline part:
+        // it is the group that holds check boxes.
+        for (QGroupBox* group : box.findChildren<QGroupBox*>()) {
+            if (group->findChild<QCheckBox*>()) group->hide();
+        }
+    }
+    if (dialog.showApply) {
+        if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
+            QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
+            QObject::connect(apply, &QPushButton::clicked, &box, [&dialog, &box] {
+                dialog.font = box.currentFont();
+                if (dialog.applied) dialog.applied();
+            });
+        }
+    }
+    if (box.exec() != QDialog::Accepted) return false;
+    dialog.font = box.selectedFont();
+    return true;
+}
+
+bool QtDialogs::execute(ColorDialog& dialog) {
+    // Qt's colour dialog always shows its custom-colour part, which is what
+    // fullOpen asks for.
+    QColorDialog box(dialog.color, m_parent);
+    box.setOption(QColorDialog::DontUseNativeDialog);
+    if (box.exec() != QDialog::Accepted) return false;
+    dialog.color = box.selectedColor();
+    return true;
+}
+
+bool QtDialogs::execute(PrintDialog&) {
+    // Printing is never enabled: nothing reaches this.
+    return false;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // The common dialogs are objects created once with the window: each keeps its
@@ -33,6 +35,9 @@ struct FontDialog {
     int charset = 1; // default character set
     bool showApply = false;
     bool showEffects = false;
+    // Runs when the user presses Apply while the dialog stays open; `font`
+    // then holds the dialog's current font.
+    std::function<void()> applied;
 };
 
 struct ColorDialog {
@@ -71,6 +76,11 @@ public:
     virtual bool execute(ColorDialog& dialog) = 0;
     virtual bool execute(PrintDialog& dialog) = 0;
 };
+
+// Qt's name filters for a filter of the form "name|patterns|name|patterns",
+// the patterns separated by ";" as in "*.txt; *.oem;". "*.*" means every
+// file, with or without a dot in its name.
+QStringList qtNameFilters(const QString& filter);
 
 // The real dialogs, owned by `parent`'s window.
 class QtDialogs : public Dialogs {

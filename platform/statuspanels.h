@@ -7,7 +7,8 @@
 class QLabel;
 
 // A status bar of plain text panels side by side; the last one reaches to the
-// right end of the bar whatever its width.
+// right end of the bar whatever its width, so a long message is shown up to
+// the end of the bar.
 class StatusPanels : public QStatusBar {
     Q_OBJECT
 public:
@@ -16,6 +17,12 @@ public:
 
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
+
+    // Names the panel for assistive tools; they read the panel's text as its
+    // description.
+    void setPanelName(int index, const QString& name);
+
+    QLabel* panel(int index) const { return m_panels.at(index); }
 
 private:
     std::array<QLabel*, 3> m_panels{};

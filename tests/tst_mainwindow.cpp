@@ -1,0 +1,810 @@
+// The main window as the user meets it: menus, tool bar, pop-up menu, status
+// bar and shortcuts, and the Qt dialogs behind the Dialogs interface.
+#include "app/folxmain.h"
+#include "platform/codepages.h"
+#include "platform/dialogs.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+#include "support/scripteddialogs.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+using ActionMember = QAction* TForm1::*;
+using ButtonMember = QToolButton* TForm1::*;
+Q_DECLARE_METATYPE(ActionMember)
+Q_DECLARE_METATYPE(ButtonMember)
+
+namespace {
+
+// A window as the program creates it, with dialogs that never block.
+struct Window {
+    ScriptedDialogs::Log log;
+    TForm1 form{QStringList(), QString(), std::make_unique<ScriptedDialogs>(&log)};
+};
+
+// Shows the window and lets its first paint handle the (empty) command line,
+// which leaves it in notepad mode with Windows display.
+bool showAndActivate(TForm1& form) {
+    form.show();
+    if (!QTest::qWaitForWindowActive(&form)) return false;
+    if (form.state.FirstPaint) {
+        form.repaint();
+        QCoreApplication::sendPostedEvents(&form, QEvent::MetaCall);
+    }
+    return !form.state.FirstPaint;
+}
+
+// Runs `answer` on the next modal dialog as soon as it is open; whatever
+// happens, that dialog is closed so the test cannot hang on it.
+template <typename Box> void answerNextDialog(std::function<void(Box*)> answer) {
+    QTimer::singleShot(0, qApp, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<Box*>(modal)) answer(box);
+        if (modal && modal->isVisible()) modal->close();
+    });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void menuBarHoldsTheMenusInOrder();
+    void menuItems_data();
+    void menuItems();
+    void popupMenuOfTheView();
+
+    void toolBarButtons_data();
+    void toolBarButtons();
+    void captionButtonsUseTheirOwnFonts();
+    void bookmarkButtonsHaveTheirOwnDisabledPictures();
+
+    void windowLayout();
+    void hiddenBarsLeaveTheViewTheWholeClientArea();
+    void statusPanels();
+    void viewStartsWithItsDefaults();
+
+    void printAndLanguageItemsDoNothing();
+    void marksOfUnbuiltCommandsDoNotToggle_data();
+    void marksOfUnbuiltCommandsDoNotToggle();
+    void charsetCommandsFromMenuKeepTheRadioMarks();
+    void charsetCommandsFromToolBar();
+    void shortcutsReachTheirItemsFromTheView_data();
+    void shortcutsReachTheirItemsFromTheView();
+    void shortcutsOfDisabledItemsDoNothing();
+    void exitClosesTheWindow();
+    void errorOfACommandGoesToTheErrorBox();
+
+    void accessibleNames();
+
+    void dialogObjectsStartWithTheirSettings();
+    void nameFilters_data();
+    void nameFilters();
+    void errorBoxIsHeadedWithTheApplicationTitle();
+    void closingTheQuestionAnswersNo();
+    void openDialogKeepsTheReadOnlyBox();
+};
+
+void MainWindowTest::initTestCase() {
+    // main.cpp names the application; the error boxes show that name.
+    QCoreApplication::setApplicationName(QStringLiteral("Folivex"));
+}
+
+void MainWindowTest::menuBarHoldsTheMenusInOrder() {
+    Window w;
+    QStringList captions;
+    QStringList hidden;
+    for (QAction* action : w.form.menuBar()->actions()) {
+        captions << action->text();
+        if (!action->isVisible() || !action->isEnabled()) hidden << action->menu()->objectName();
+    }
+    QCOMPARE(captions, QStringList({"&Файл", "&Правка", "&Вид", "&Язык", "С&ервис", "&Закладки",
+                                    "П&рокрутка", "&Справка"}));
+    // The language menu exists but is neither shown nor usable.
+    QCOMPARE(hidden, QStringList{"lang1"});
+    QVERIFY(!w.form.lang1->menuAction()->isEnabled());
+}
+
+void MainWindowTest::menuItems_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<ActionMember>("member"); // null for a separator
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("enabled");
+
+    struct Row {
+        const char* menu;
+        ActionMember member;
+        const char* caption;
+        QKeySequence shortcut;
+        bool checkable = false;
+        bool checked = false;
+        bool enabled = true;
+    };
+    const ActionMember separator = nullptr;
+    const Row rows[] = {
+        {"file1", &TForm1::New1, "Новый", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"file1", &TForm1::Load1, "Открыть ...", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"file1", &TForm1::bmLoad, "Открыть закладку ..."},
+        {"file1", separator, ""},
+        {"file1", &TForm1::save, "Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"file1", &TForm1::Save1, "Сохранить ..."},
+        {"file1", &TForm1::bmSave, "Сохранить закладку ..."},
+        {"file1", separator, ""},
+        {"file1", &TForm1::Print1, "Печать", QKeySequence(Qt::CTRL | Qt::Key_P), false, false,
+         false},
+        {"file1", separator, ""},
+        {"file1", &TForm1::exit, "Выход"},
+        {"Edit1", &TForm1::Undo1, "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Edit1", separator, ""},
+        {"Edit1", &TForm1::EditCutItem, "Вырезать", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"Edit1", &TForm1::EditCopyItem, "Копировать", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"Edit1", &TForm1::EditPasteItem, "Вставить", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"Edit1", separator, ""},
+        {"Edit1", &TForm1::Font1, "Шрифт ...", QKeySequence(Qt::Key_F3)},
+        {"Edit1", &TForm1::Color1, "Цвет фона ...", QKeySequence(Qt::Key_F4)},
+        {"Edit1", &TForm1::FontColor1, "Цвет шрифта ...", QKeySequence(Qt::Key_F5)},
+        {"Edit1", separator, ""},
+        {"Edit1", &TForm1::N1, "Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"view1", &TForm1::DOS1, "OEM кодировка", {}, true, true},
+        {"view1", &TForm1::WIN1, "WIN кодировка", {}, true, false},
+        {"view1", separator, ""},
+        {"view1", &TForm1::ToolShow, "Панель инструментов", {}, true, true},
+        {"view1", &TForm1::StatusShow, "Строка состояния", {}, true, true},
+        {"view1", &TForm1::hints1, "Всплывающие подсказки", {}, true, true},
+        {"view1", &TForm1::Wordwrap1, "Перенос по словам", {}, true, true},
+        {"view1", &TForm1::RemainTimeShow, "Время до конца книги", {}, true, false},
+        {"lang1", &TForm1::Russian, "Русский"},
+        {"lang1", &TForm1::Ukrainian, "Українська"},
+        {"lang1", &TForm1::English, "English"},
+        {"service1", &TForm1::nfodiz1, ".nfo и .diz ассоциировать"},
+        {"service1", &TForm1::ztkoem1, ".ztk и .oem ассоциировать"},
+        {"service1", &TForm1::SaveSetting1, "Сохранить настройки"},
+        {"service1", separator, ""},
+        {"service1", &TForm1::ClearRegestry1, "Очистить реестр"},
+        // The caption ends in a blank.
+        {"TABs1", &TForm1::AddBookmark1, "Поставить закладку ", QKeySequence(Qt::Key_F6)},
+        {"TABs1", &TForm1::GoToBookmark1, "Перейти на закладку", QKeySequence(Qt::Key_F7)},
+        {"N8", &TForm1::multipageScroll, "Многостраничная", {}, true, false},
+        {"N8", &TForm1::ScrollSpeed, "Скорость прокрутки", QKeySequence(Qt::Key_F8)},
+        {"N8", &TForm1::Scroll, "Прокрутка вкл./выкл.", QKeySequence(Qt::Key_F9), true, false},
+        {"Help1", &TForm1::Help, "Помощь", QKeySequence(Qt::Key_F1)},
+        {"Help1", &TForm1::About1, "О Программе"},
+    };
+    QString menu;
+    int position = 0;
+    for (const Row& row : rows) {
+        position = menu == QLatin1String(row.menu) ? position + 1 : 0;
+        menu = QString::fromLatin1(row.menu);
+        const QString caption = row.member ? QString::fromUtf8(row.caption) : QStringLiteral("-");
+        QTest::addRow("%s %d %s", row.menu, position, qPrintable(caption))
+            << menu << position << row.member << QString::fromUtf8(row.caption)
+            << row.shortcut.toString() << row.checkable << row.checked << row.enabled;
+    }
+}
+
+void MainWindowTest::menuItems() {
+    QFETCH(QString, menu);
+    QFETCH(int, position);
+    QFETCH(ActionMember, member);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, checkable);
+    QFETCH(bool, checked);
+    QFETCH(bool, enabled);
+
+    Window w;
+    auto* owner = w.form.findChild<QMenu*>(menu);
+    QVERIFY(owner);
+    const QList<QAction*> actions = owner->actions();
+    QVERIFY(position < actions.size());
+    QAction* action = actions.at(position);
+    if (!member) {
+        QVERIFY(action->isSeparator());
+        return;
+    }
+    // The member of that name is the item at that place.
+    QCOMPARE(action, w.form.*member);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut().toString(), shortcut);
+    QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+    QCOMPARE(action->isCheckable(), checkable);
+    QCOMPARE(action->isChecked(), checked);
+    QCOMPARE(action->isEnabled(), enabled);
+    QVERIFY(action->isVisible());
+    // Exclusive groups would toggle marks on their own.
+    QVERIFY(!action->actionGroup());
+}
+
+void MainWindowTest::popupMenuOfTheView() {
+    Window w;
+    QStringList captions;
+    for (QAction* action : w.form.PopupMenu1->actions()) {
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QVERIFY(action->shortcut().isEmpty());
+        QVERIFY(!action->isCheckable());
+        QVERIFY(action->isEnabled());
+    }
+    QCOMPARE(captions, QStringList({"Undo", "-", "Поставить закладку", "Перейти на закладку", "-",
+                                    "Вырезать", "Копировать", "Вставить", "Выделить всё"}));
+    QCOMPARE(w.form.PopupMenu1->actions().at(2), w.form.pm_setBM);
+    QCOMPARE(w.form.PopupMenu1->actions().at(8), w.form.pm_SelectAll);
+
+    // Entering notepad mode disables the main menu's bookmark item, never the pop-up's.
+    w.form.notepadmode();
+    QVERIFY(!w.form.AddBookmark1->isEnabled());
+    QVERIFY(w.form.pm_setBM->isEnabled());
+
+    // A right click in the view opens this menu.
+    QCOMPARE(w.form.memo1->contextMenuPolicy(), Qt::CustomContextMenu);
+    emit w.form.memo1->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(w.form.PopupMenu1->isVisible());
+    w.form.PopupMenu1->hide();
+}
+
+void MainWindowTest::toolBarButtons_data() {
+    QTest::addColumn<ButtonMember>("member");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("hintShown");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("pictureSize"); // invalid for a caption button
+
+    const QSize none;
+    QTest::newRow("NewButton") << &TForm1::NewButton << 2 << 26 << "Новый (CTRL-N)" << true << true
+                               << "" << QSize(17, 16);
+    QTest::newRow("OpenButton") << &TForm1::OpenButton << 28 << 26 << "Открыть (CTRL-O)" << true
+                                << true << "" << QSize(18, 16);
+    QTest::newRow("SaveButton") << &TForm1::SaveButton << 54 << 26 << "Запись (CTRL-S)" << true
+                                << true << "" << QSize(16, 16);
+    QTest::newRow("PrintButton") << &TForm1::PrintButton << 80 << 26 << "Печать (CTRL-P)" << false
+                                 << false << "" << QSize(17, 16);
+    QTest::newRow("FindButton") << &TForm1::FindButton << 112 << 26 << "Поиск (CTRL-F)" << true
+                                << true << "" << QSize(16, 16);
+    QTest::newRow("OEMButton") << &TForm1::OEMButton << 144 << 28 << "DOS charset" << true << true
+                               << "OEM" << none;
+    QTest::newRow("WINButton") << &TForm1::WINButton << 172 << 28 << "WIN charset" << true << true
+                               << "WIN" << none;
+    QTest::newRow("FontButton") << &TForm1::FontButton << 206 << 26 << "Шрифт (F3)" << true << true
+                                << "F" << none;
+    QTest::newRow("BGcolorButton") << &TForm1::BGcolorButton << 232 << 26 << "Цвет фона (F4)"
+                                   << true << true << "" << QSize(20, 20);
+    QTest::newRow("FontColorButton") << &TForm1::FontColorButton << 258 << 26 << "Цвет шрифта (F5)"
+                                     << true << true << "" << QSize(20, 20);
+    QTest::newRow("wrBookmarkButton")
+        << &TForm1::wrBookmarkButton << 288 << 26 << "Поставить закладку (F6)" << true << true << ""
+        << QSize(20, 20);
+    QTest::newRow("rdBookmarkButton")
+        << &TForm1::rdBookmarkButton << 314 << 26 << "Перейти на закладку (F7)" << true << true
+        << "" << QSize(20, 20);
+    // 16 x 20 at the bottom of a face as high as the button's inside.
+    QTest::newRow("AutoScroll") << &TForm1::AutoScroll << 344 << 26 << "Авто прокрутка (F9)" << true
+                                << true << "" << QSize(16, 22);
+}
+
+void MainWindowTest::toolBarButtons() {
+    QFETCH(ButtonMember, member);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(QString, hint);
+    QFETCH(bool, hintShown);
+    QFETCH(bool, enabled);
+    QFETCH(QString, caption);
+    QFETCH(QSize, pictureSize);
+
+    Window w;
+    QToolButton* button = w.form.*member;
+    QVERIFY(button);
+    QCOMPARE(button->objectName(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(button->parentWidget(), w.form.CoolBar1);
+    QCOMPARE(button->geometry(), QRect(left, 2, width, 26));
+    QVERIFY(button->autoRaise());
+    QCOMPARE(button->toolTip(), hintShown ? hint : QString());
+    QCOMPARE(button->isEnabled(), enabled);
+    QCOMPARE(button->text(), caption);
+    if (pictureSize.isValid()) {
+        // The picture comes from the resources linked into the program.
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->iconSize(), pictureSize);
+    }
+}
+
+void MainWindowTest::captionButtonsUseTheirOwnFonts() {
+    Window w;
+    for (QToolButton* button : {w.form.OEMButton, w.form.WINButton}) {
+        QCOMPARE(button->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(button->font().pixelSize(), 11);
+        QVERIFY(!button->font().bold());
+    }
+    QCOMPARE(w.form.FontButton->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(w.form.FontButton->font().pixelSize(), 19);
+    QVERIFY(w.form.FontButton->font().bold());
+    QCOMPARE(w.form.FontButton->palette().color(QPalette::ButtonText), QColor(0, 128, 128));
+}
+
+void MainWindowTest::bookmarkButtonsHaveTheirOwnDisabledPictures() {
+    Window w;
+    const auto image = [](const QPixmap& pixmap) {
+        return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const struct {
+        QToolButton* button;
+        const char* disabledPicture;
+    } cases[] = {{w.form.wrBookmarkButton, ":/toolbar/setbookmark_disabled.xpm"},
+                 {w.form.rdBookmarkButton, ":/toolbar/gotobookmark_disabled.xpm"}};
+    for (const auto& c : cases) {
+        const QIcon icon = c.button->icon();
+        const QImage disabled = image(icon.pixmap(QSize(20, 20), 1.0, QIcon::Disabled));
+        QCOMPARE(disabled, image(QPixmap(QString::fromLatin1(c.disabledPicture))));
+        QVERIFY(disabled != image(icon.pixmap(QSize(20, 20), 1.0, QIcon::Normal)));
+    }
+}
+
+void MainWindowTest::windowLayout() {
+    Window w;
+    TForm1& form = w.form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Folivex v0.47"));
+    QCOMPARE(form.font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(form.font().pixelSize(), 13);
+    QCOMPARE(form.formColor(), 34607120);
+    QVERIFY(showAndActivate(form));
+
+    // The client area below the menu bar.
+    QCOMPARE(form.width(), 630);
+    QCOMPARE(form.height() - form.menuBar()->height(), 414);
+    // Centred on the screen, up to the frame the window system adds, which is
+    // not known before the window is shown.
+    if (const QScreen* screen = form.screen()) {
+        const QPoint offset = form.geometry().center() - screen->availableGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 8 && qAbs(offset.y()) <= 8,
+                 qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    QWidget* client = form.centralWidget();
+    QCOMPARE(form.CoolBar1->geometry(), QRect(0, 0, client->width(), 36));
+    QCOMPARE(form.CoolBar1->width(), 630);
+    QCOMPARE(form.StatusBar1->height(), 19);
+    QCOMPARE(form.StatusBar1->geometry().bottom(), form.rect().bottom());
+    // The view fills what is between strip and status bar.
+    QCOMPARE(form.memo1->geometry(), QRect(0, 36, client->width(), client->height() - 36));
+    QCOMPARE(client->geometry().bottom() + 1, form.StatusBar1->geometry().top());
+    QCOMPARE(form.memo1->frameShape(), QFrame::NoFrame);
+}
+
+void MainWindowTest::hiddenBarsLeaveTheViewTheWholeClientArea() {
+    Window w;
+    TForm1& form = w.form;
+    QVERIFY(showAndActivate(form));
+    form.CoolBar1->hide();
+    form.StatusBar1->hide();
+    form.layout()->activate();
+    form.centralWidget()->layout()->activate();
+    const QRect belowMenu(0, form.menuBar()->height(), 630, 414);
+    QCOMPARE(form.centralWidget()->geometry(), belowMenu);
+    QCOMPARE(form.memo1->geometry(), QRect(QPoint(0, 0), belowMenu.size()));
+}
+
+void MainWindowTest::statusPanels() {
+    Window w;
+    StatusPanels* bar = w.form.StatusBar1;
+    QCOMPARE(bar->panelText(0), QStringLiteral("КНИГА"));
+    QCOMPARE(bar->panelText(1), QStringLiteral("DOS"));
+    QCOMPARE(bar->panelText(2), QString());
+    QVERIFY(showAndActivate(w.form));
+
+    QCOMPARE(bar->panel(0)->width(), 150);
+    QCOMPARE(bar->panel(1)->width(), 60);
+    QVERIFY(bar->panel(0)->geometry().right() < bar->panel(1)->geometry().left());
+    QVERIFY(bar->panel(1)->geometry().right() < bar->panel(2)->geometry().left());
+
+    // A message longer than the panel's share neither widens the window nor
+    // is read as markup; the panel reaches to the end of the bar.
+    const QString message = QStringLiteral("<b>") + QString(300, QLatin1Char('x'));
+    bar->setPanelText(2, message);
+    w.form.layout()->activate();
+    QCOMPARE(w.form.width(), 630);
+    QCOMPARE(bar->panel(2)->textFormat(), Qt::PlainText);
+    QCOMPARE(bar->panelText(2), message);
+    QVERIFY(bar->panel(2)->width() > 50);
+    const int grip = bar->isSizeGripEnabled() ? 20 : 0;
+    QVERIFY(bar->panel(2)->geometry().right() >= bar->width() - grip - 10);
+}
+
+void MainWindowTest::viewStartsWithItsDefaults() {
+    Window w;
+    MemoView* memo = w.form.memo1;
+    QCOMPARE(memo->charset(), OemCharset);
+    QCOMPARE(memo->colorValue(), 34607120);
+    QCOMPARE(memo->fontColorValue(), 50331520);
+    QVERIFY(memo->wordWrap());
+    QCOMPARE(memo->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(memo->font().pixelSize(), 13);
+    QCOMPARE(memo->maxLength(), 65535);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!memo->isReadOnly());
+    QVERIFY(memo->text().isEmpty());
+    QVERIFY(!w.form.AStimer->isActive());
+    QCOMPARE(w.form.AStimer->interval(), 100);
+
+    // The Tab key stays in the view as a character.
+    QVERIFY(showAndActivate(w.form));
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), memo);
+    QCOMPARE(memo->text(), QByteArray("\t"));
+}
+
+void MainWindowTest::printAndLanguageItemsDoNothing() {
+    Window w;
+    TForm1& form = w.form;
+    QVERIFY(showAndActivate(form));
+    form.bookmode();
+    const QStringList panels{form.StatusBar1->panelText(0), form.StatusBar1->panelText(1),
+                             form.StatusBar1->panelText(2)};
+    const bool dosChecked = form.DOS1->isChecked();
+
+    QSignalSpy printed(form.Print1, &QAction::triggered);
+    QTest::keyClick(form.memo1, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printed.count(), 0);
+    QSignalSpy clicked(form.PrintButton, &QToolButton::clicked);
+    QTest::mouseClick(form.PrintButton, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 0);
+    QVERIFY(!form.PrintButton->isEnabled());
+    for (QAction* item : {form.Russian, form.Ukrainian, form.English})
+        item->trigger();
+
+    QCOMPARE(QStringList({form.StatusBar1->panelText(0), form.StatusBar1->panelText(1),
+                          form.StatusBar1->panelText(2)}),
+             panels);
+    QCOMPARE(form.DOS1->isChecked(), dosChecked);
+    QVERIFY(w.log.errors.isEmpty());
+    QVERIFY(form.isVisible());
+}
+
+void MainWindowTest::marksOfUnbuiltCommandsDoNotToggle_data() {
+    QTest::addColumn<ActionMember>("member");
+    QTest::newRow("ToolShow, checked") << &TForm1::ToolShow;
+    QTest::newRow("Wordwrap1, checked") << &TForm1::Wordwrap1;
+    QTest::newRow("RemainTimeShow, unchecked") << &TForm1::RemainTimeShow;
+    QTest::newRow("multipageScroll, unchecked") << &TForm1::multipageScroll;
+    QTest::newRow("Scroll, unchecked") << &TForm1::Scroll;
+}
+
+// Only the item's own method may change its mark; Qt's toggle on a click
+// must not show through while the method is missing.
+void MainWindowTest::marksOfUnbuiltCommandsDoNotToggle() {
+    QFETCH(ActionMember, member);
+    Window w;
+    QAction* item = w.form.*member;
+    const bool before = item->isChecked();
+    QSignalSpy triggered(item, &QAction::triggered);
+    item->trigger();
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(item->isChecked(), before);
+}
+
+void MainWindowTest::charsetCommandsFromMenuKeepTheRadioMarks() {
+    Window w;
+    TForm1& form = w.form;
+    form.state.EncodingKind = EncodingKinds::Dos;
+
+    form.WIN1->trigger();
+    QVERIFY(form.WIN1->isChecked());
+    QVERIFY(!form.DOS1->isChecked());
+    QCOMPARE(form.memo1->charset(), RussianCharset);
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("WIN"));
+
+    // Choosing the checked item again keeps its mark: a plain checkable
+    // action would have lost it.
+    form.WIN1->trigger();
+    QVERIFY(form.WIN1->isChecked());
+    QVERIFY(!form.DOS1->isChecked());
+
+    form.DOS1->trigger();
+    QVERIFY(form.DOS1->isChecked());
+    QVERIFY(!form.WIN1->isChecked());
+    QCOMPARE(form.memo1->charset(), OemCharset);
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("DOS"));
+
+    form.DOS1->trigger();
+    QVERIFY(form.DOS1->isChecked());
+    QVERIFY(!form.WIN1->isChecked());
+    QCOMPARE(form.memo1->charset(), OemCharset);
+    QVERIFY(w.log.errors.isEmpty());
+}
+
+void MainWindowTest::charsetCommandsFromToolBar() {
+    Window w;
+    TForm1& form = w.form;
+    QVERIFY(showAndActivate(form));
+    // The start without a file is notepad mode, where DOS display is not offered.
+    QVERIFY(!form.OEMButton->isEnabled());
+    QTest::mouseClick(form.OEMButton, Qt::LeftButton);
+    QVERIFY(form.WIN1->isChecked());
+    QCOMPARE(form.memo1->charset(), RussianCharset);
+
+    form.bookmode();
+    QTest::mouseClick(form.OEMButton, Qt::LeftButton);
+    QVERIFY(form.DOS1->isChecked());
+    QVERIFY(!form.WIN1->isChecked());
+    QCOMPARE(form.memo1->charset(), OemCharset);
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("DOS"));
+
+    QTest::mouseClick(form.WINButton, Qt::LeftButton);
+    QVERIFY(form.WIN1->isChecked());
+    QVERIFY(!form.DOS1->isChecked());
+    QCOMPARE(form.memo1->charset(), RussianCharset);
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("WIN"));
+    // The buttons never take the focus from the view.
+    QCOMPARE(QApplication::focusWidget(), form.memo1);
+}
+
+void MainWindowTest::shortcutsReachTheirItemsFromTheView_data() {
+    QTest::addColumn<ActionMember>("member");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("F1 Help") << &TForm1::Help << QKeySequence(Qt::Key_F1);
+    QTest::newRow("F3 Font1") << &TForm1::Font1 << QKeySequence(Qt::Key_F3);
+    QTest::newRow("F5 FontColor1") << &TForm1::FontColor1 << QKeySequence(Qt::Key_F5);
+    QTest::newRow("F7 GoToBookmark1") << &TForm1::GoToBookmark1 << QKeySequence(Qt::Key_F7);
+    QTest::newRow("F9 Scroll") << &TForm1::Scroll << QKeySequence(Qt::Key_F9);
+    QTest::newRow("Ctrl+N New1") << &TForm1::New1 << QKeySequence(Qt::CTRL | Qt::Key_N);
+    QTest::newRow("Ctrl+S save") << &TForm1::save << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Ctrl+F N1") << &TForm1::N1 << QKeySequence(Qt::CTRL | Qt::Key_F);
+}
+
+void MainWindowTest::shortcutsReachTheirItemsFromTheView() {
+    QFETCH(ActionMember, member);
+    QFETCH(QKeySequence, key);
+    Window w;
+    QVERIFY(showAndActivate(w.form));
+    QCOMPARE(QApplication::focusWidget(), w.form.memo1);
+    QAction* item = w.form.*member;
+    QCOMPARE(item->shortcut(), key);
+    QSignalSpy triggered(item, &QAction::triggered);
+    QTest::keySequence(w.form.memo1, key);
+    QCOMPARE(triggered.count(), 1);
+    // The key went to the command, not into the text.
+    QVERIFY(w.form.memo1->text().isEmpty());
+}
+
+void MainWindowTest::shortcutsOfDisabledItemsDoNothing() {
+    Window w;
+    TForm1& form = w.form;
+    QVERIFY(showAndActivate(form));
+
+    // Notepad mode: storing a bookmark from the menu is not offered.
+    QVERIFY(!form.AddBookmark1->isEnabled());
+    QSignalSpy bookmarked(form.AddBookmark1, &QAction::triggered);
+    QTest::keyClick(form.memo1, Qt::Key_F6);
+    QCOMPARE(bookmarked.count(), 0);
+
+    // Book mode: saving is not offered.
+    form.bookmode();
+    QSignalSpy saved(form.save, &QAction::triggered);
+    QTest::keyClick(form.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saved.count(), 0);
+    QTest::keyClick(form.memo1, Qt::Key_F6);
+    QCOMPARE(bookmarked.count(), 1);
+
+    // A disabled item does nothing even when triggered by program code.
+    form.WIN1->setEnabled(false);
+    const bool dosChecked = form.DOS1->isChecked();
+    form.WIN1->trigger();
+    QCOMPARE(form.DOS1->isChecked(), dosChecked);
+    QCOMPARE(form.WIN1->isChecked(), !dosChecked);
+}
+
+void MainWindowTest::exitClosesTheWindow() {
+    Window w;
+    QVERIFY(showAndActivate(w.form));
+    w.form.exit->trigger();
+    QVERIFY(!w.form.isVisible());
+}
+
+void MainWindowTest::errorOfACommandGoesToTheErrorBox() {
+    Window w;
+    w.form.runCommand([] { throw std::runtime_error("Range check error"); });
+    QCOMPARE(w.log.errors, QStringList{"Range check error"});
+}
+
+void MainWindowTest::accessibleNames() {
+    Window w;
+    TForm1& form = w.form;
+
+    // Buttons are named by their hints, the one that shows none included.
+    for (QToolButton* button : {form.NewButton, form.PrintButton, form.OEMButton}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), button == form.PrintButton
+                                                    ? QStringLiteral("Печать (CTRL-P)")
+                                                    : button->toolTip());
+        QCOMPARE(face->state().disabled, !button->isEnabled());
+    }
+
+    // Each status panel is named for what it shows and carries its text.
+    const QString names[] = {"Режим", "Кодировка", "Сообщение"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* panel =
+            QAccessible::queryAccessibleInterface(form.StatusBar1->panel(i));
+        QVERIFY(panel);
+        QCOMPARE(panel->text(QAccessible::Name), names[i]);
+        QCOMPARE(panel->text(QAccessible::Description), form.StatusBar1->panelText(i));
+    }
+    form.StatusBar1->setPanelText(2, QStringLiteral("Закладка не найдена"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.StatusBar1->panel(2))
+                 ->text(QAccessible::Description),
+             QStringLiteral("Закладка не найдена"));
+
+    // Menu items tell their enabled and checked states.
+    const auto item = [](QMenu* menu, const QString& caption) -> QAccessibleInterface* {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; face && i < face->childCount(); ++i) {
+            if (face->child(i)->text(QAccessible::Name) == caption) return face->child(i);
+        }
+        return nullptr;
+    };
+    QAccessibleInterface* print = item(form.file1, QStringLiteral("Печать"));
+    QVERIFY(print);
+    QVERIFY(print->state().disabled);
+    QAccessibleInterface* oem = item(form.view1, QStringLiteral("OEM кодировка"));
+    QVERIFY(oem);
+    QVERIFY(oem->state().checkable);
+    QVERIFY(oem->state().checked);
+    QVERIFY(!item(form.view1, QStringLiteral("WIN кодировка"))->state().checked);
+}
+
+void MainWindowTest::dialogObjectsStartWithTheirSettings() {
+    Window w;
+    const TForm1& form = w.form;
+    QCOMPARE(form.OpenTXTDialog.title, QStringLiteral("Загрузка текстового файла"));
+    QCOMPARE(form.OpenTXTDialog.defaultExt, QString());
+    QVERIFY(form.OpenTXTDialog.readOnlyBoxShown);
+    QVERIFY(form.OpenTXTDialog.readOnlyChecked);
+    QCOMPARE(form.SaveTXTdialog.title, QStringLiteral("Сохранение текстового файла"));
+    QCOMPARE(form.SaveTXTdialog.filter, form.OpenTXTDialog.filter);
+    QCOMPARE(form.SaveTXTdialog.defaultExt, QStringLiteral("txt"));
+    QVERIFY(!form.SaveTXTdialog.askBeforeOverwrite);
+    QCOMPARE(form.OpenBMDialog.title, QStringLiteral("Загрузка закладки из файла"));
+    QCOMPARE(form.OpenBMDialog.defaultExt, QStringLiteral("закладка"));
+    QVERIFY(!form.OpenBMDialog.readOnlyBoxShown);
+    QCOMPARE(form.SaveBMdialog.title, QStringLiteral("Сохранение закладки в файл"));
+    QCOMPARE(form.SaveBMdialog.filter, form.OpenBMDialog.filter);
+    QVERIFY(form.SaveBMdialog.askBeforeOverwrite);
+    QVERIFY(form.FontDialog1.showApply);
+    QVERIFY(!form.FontDialog1.showEffects);
+    QCOMPARE(form.FontDialog1.font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form.FontDialog1.font.pixelSize(), 11);
+    QVERIFY(form.ColorDialog1.fullOpen);
+    QVERIFY(form.FindDialog1.down);
+    QVERIFY(form.FindDialog1.matchCase);
+
+    QCOMPARE(qtNameFilters(form.OpenTXTDialog.filter),
+             QStringList({"текстовые файлы (*.txt *.oem *.diz *.nfo)", "все файлы (*)"}));
+    QCOMPARE(qtNameFilters(form.OpenBMDialog.filter),
+             QStringList({"Закладки (*.zkl)", "все файлы (*)"}));
+}
+
+void MainWindowTest::nameFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("patterns split by semicolons, trailing one dropped")
+        << "Тексты|*.txt; *.oem;" << QStringList{"Тексты (*.txt *.oem)"};
+    QTest::newRow("*.* is every file, also one without a dot")
+        << "все файлы|*.*" << QStringList{"все файлы (*)"};
+    QTest::newRow("two entries") << "A|*.a|B|*.b" << QStringList({"A (*.a)", "B (*.b)"});
+    QTest::newRow("empty patterns mean every file") << "A|" << QStringList{"A (*)"};
+    QTest::newRow("a name without patterns is dropped") << "A|*.a|B" << QStringList{"A (*.a)"};
+    QTest::newRow("empty filter") << "" << QStringList();
+}
+
+void MainWindowTest::nameFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QCOMPARE(qtNameFilters(filter), expected);
+}
+
+void MainWindowTest::errorBoxIsHeadedWithTheApplicationTitle() {
+    QtDialogs dialogs(nullptr);
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+    });
+    dialogs.showError(QStringLiteral("File not found"));
+    QCOMPARE(title, QStringLiteral("Folivex"));
+    QCOMPARE(text, QStringLiteral("File not found"));
+    QCOMPARE(icon, QMessageBox::Critical);
+}
+
+void MainWindowTest::closingTheQuestionAnswersNo() {
+    QtDialogs dialogs(nullptr);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerNextDialog<QMessageBox>([&](QMessageBox* box) { icon = box->icon(); });
+    QVERIFY(!dialogs.askYesNo(QStringLiteral("Сохранить файл?")));
+    QCOMPARE(icon, QMessageBox::Question);
+
+    answerNextDialog<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    QVERIFY(dialogs.askYesNo(QStringLiteral("Сохранить файл?")));
+}
+
+void MainWindowTest::openDialogKeepsTheReadOnlyBox() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("book.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QtDialogs dialogs(nullptr);
+    OpenFileDialog dialog;
+    dialog.title = QStringLiteral("Загрузка текстового файла");
+    dialog.filter = QStringLiteral("текстовые файлы|*.txt|все файлы|*.*");
+    dialog.fileName = path;
+    dialog.readOnlyBoxShown = true;
+    dialog.readOnlyChecked = true;
+
+    bool boxTicked = false;
+    QString title;
+    answerNextDialog<QFileDialog>([&](QFileDialog* box) {
+        title = box->windowTitle();
+        for (auto* check : box->findChildren<QCheckBox*>()) {
+            if (check->text() == QStringLiteral("Только для чтения")) {
+                boxTicked = check->isChecked();
+                check->setChecked(false);
+            }
+        }
+        // QFileDialog's accept() checks the chosen file, as the OK button does.
+        static_cast<QDialog*>(box)->accept();
+    });
+    QVERIFY(dialogs.execute(dialog));
+    QCOMPARE(title, dialog.title);
+    QVERIFY(boxTicked);
+    // The user's last choice is what the box shows next time.
+    QVERIFY(!dialog.readOnlyChecked);
+    QCOMPARE(QFileInfo(dialog.fileName).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    QCOMPARE(QFileInfo(dialog.initialDir).canonicalFilePath(),
+             QFileInfo(folder.path()).canonicalFilePath());
+
+    // A cancelled dialog changes nothing.
+    answerNextDialog<QFileDialog>([](QFileDialog* box) {
+        for (auto* check : box->findChildren<QCheckBox*>())
+            check->setChecked(true);
+        box->reject();
+    });
+    QVERIFY(!dialogs.execute(dialog));
+    QVERIFY(!dialog.readOnlyChecked);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
