@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +111,9 @@ private slots:
 void MainWindowTest::initTestCase() {
     // main.cpp names the application; the error boxes show that name.
     QCoreApplication::setApplicationName(QStringLiteral("Folivex"));
+    // Qt's file dialog stores its history: keep it away from the user's
+    // settings also when the test runs outside ctest.
+    QStandardPaths::setTestModeEnabled(true);
 }
 
 void MainWindowTest::menuBarHoldsTheMenusInOrder() {
