@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/colors.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QTextEdit>
 
 #include <functional>
+
+class QTextBlock;
+class QTextCharFormat;
 
 // The reader's text view: a multi-line plain-text edit that holds single-byte
 // text, as the program's commands expect of it.
@@ -15,11 +20,16 @@
 //   chosen by the font's character set code (255 or 204); switching the code
 //   redraws, never changes the bytes.
 // - A lone CR or lone LF of a raw book page stays a lone byte in the text,
-//   while it is shown as a line break.
+//   while it is shown as a line break. Enter and pasted line breaks insert
+//   CR LF.
 // - The text ends at the first NUL byte put into it.
-// - Typing and pasting never make the text longer than maxLength().
+// - Typing and pasting never make the text longer than maxLength(), and what
+//   they insert is shown as the bytes it became: a character the code page
+//   lacks turns into the byte that stands for it.
 // - A read-only view still lets the user move the caret and select text with
-//   keys and mouse.
+//   keys and mouse; Space and Tab do nothing there.
+// - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
+//   window's commands when it has them.
 class MemoView : public QTextEdit {
     Q_OBJECT
 public:
@@ -37,6 +47,9 @@ public:
     bool setText(QByteArrayView bytes);
 
     int charset() const { return m_charset; }
+    // Redraws the same bytes in the code page of `charsetCode`; the modified
+    // flag, the selection and the scroll position stay, the undo history of a
+    // real switch is dropped.
     void setCharset(int charsetCode);
 
     int maxLength() const { return m_maxLength; }
@@ -47,19 +60,27 @@ public:
 
     void setReadOnly(bool readOnly);
 
-    // Background and text colours as stored values (see colors.h).
+    // Background and text colours as stored values (see colors.h). Until set,
+    // the view shows the system's colours.
     qint32 colorValue() const { return m_colorValue; }
     void setColorValue(qint32 value);
     qint32 fontColorValue() const { return m_fontColorValue; }
     void setFontColorValue(qint32 value);
 
+    // Wraps at the view's width; the horizontal scroll bar is shown exactly
+    // when wrapping is off.
     bool wordWrap() const;
     void setWordWrap(bool wrap);
 
+    // Setting the start puts the caret there with nothing selected and does
+    // not scroll; setting the length selects from the start on and scrolls
+    // the caret into view. An offset inside a CR LF pair means the end of
+    // its line.
     qsizetype selStart() const;
     void setSelStart(qsizetype byteOffset);
     qsizetype selLength() const;
     void setSelLength(qsizetype byteCount);
+    QByteArray selText() const;
 
     // Runs before the view's own handling of every key-down it receives, the
     // synthetic ones of sendKeyDown() included; it cannot consume the key.
@@ -71,15 +92,37 @@ public:
     void sendKeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    enum class LineBreak { CrLf, Cr, Lf };
+
+    void load(QByteArrayView bytes);
+    LineBreak breakAfter(const QTextBlock& block) const;
+    QTextCharFormat formatForNewBreaks(QTextCharFormat format);
+    qsizetype byteOffsetOf(int position) const;
+    int positionOfByte(qsizetype byteOffset) const;
+    void setCursorKeepingScroll(const QTextCursor& cursor);
+
+    QString asStored(const QString& typed) const;
+    QString fittedToRoom(QString text) const;
+    void insertAtCaret(const QString& text);
+    void handleKey(QKeyEvent* event);
+
     KeyDownHook m_keyDownHook;
     int m_charset = 255;
     int m_maxLength = DefaultMaxLength;
-    qint32 m_colorValue = 0;
-    qint32 m_fontColorValue = 0;
+    qint32 m_colorValue = SystemColorFlag | 5; // the system's window colour
+    qint32 m_fontColorValue = WindowTextColor;
+    // Line breaks without a mark on their separator are of this kind; see
+    // load() in memoview.cpp.
+    LineBreak m_defaultBreak = LineBreak::CrLf;
+    bool m_marksBreaks = false;
 };

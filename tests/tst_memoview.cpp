@@ -1,0 +1,570 @@
+#include "platform/codepages.h"
+#include "platform/colors.h"
+#include "platform/memoview.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray operator""_bytes(const char* text, size_t size) {
+    return QByteArray(text, qsizetype(size));
+}
+
+// What the view must show for `bytes`: one line per line break of any kind,
+// each line's bytes as characters of the code page.
+QStringList expectedLines(QByteArrayView bytes, int charset) {
+    const CodePage codePage = codePageForCharset(charset);
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        lines << decode(bytes.sliced(from, i - from), codePage);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        from = i + 1;
+    }
+    lines << decode(bytes.sliced(from), codePage);
+    return lines;
+}
+
+QStringList shownLines(const MemoView& view) {
+    QStringList lines;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+// The view in a window beside a line edit, so that a Tab leaving the view
+// would have somewhere to go.
+struct Window {
+    QWidget window;
+    MemoView* view = new MemoView;
+    QLineEdit* neighbour = new QLineEdit;
+
+    Window() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(neighbour);
+        window.resize(400, 300);
+    }
+
+    bool showWithFocus() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        view->setFocus();
+        return QTest::qWaitForWindowActive(&window) && view->hasFocus();
+    }
+};
+
+bool clipboardHolds(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
+} // namespace
+
+class TestMemoView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyByteRoundTrips_data();
+    void everyByteRoundTrips();
+    void lineBreaksKeepTheirKind_data();
+    void lineBreaksKeepTheirKind();
+    void textEndsAtFirstNul();
+    void textOverMaxLengthIsRefused();
+    void typingStopsAtMaxLength();
+    void enterInsertsCrLf();
+    void pasteInsertsWhatFits_data();
+    void pasteInsertsWhatFits();
+    void typedCharactersBecomeStoredBytes_data();
+    void typedCharactersBecomeStoredBytes();
+    void charsetSwitchKeepsBytesAndState();
+    void selectionIsInBytes_data();
+    void selectionIsInBytes();
+    void readOnlyViewKeepsCaretKeys();
+    void readOnlyViewScrollsByPage();
+    void tabStaysInView_data();
+    void tabStaysInView();
+    void keyDownHookRunsBeforeTheView();
+    void modifiedFlagFollowsEditsAndSetText();
+    void editsAndUndoKeepOtherBreaks_data();
+    void editsAndUndoKeepOtherBreaks();
+    void layoutAndColours();
+};
+
+void TestMemoView::everyByteRoundTrips_data() {
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray ascending;
+    for (int b = 1; b < 256; ++b)
+        ascending.append(char(b));
+    // Descending, CR comes before LF and the two are still separate breaks.
+    QByteArray descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+
+    QTest::newRow("code page 866, 1 to 255") << OemCharset << ascending;
+    QTest::newRow("code page 1251, 1 to 255") << RussianCharset << ascending;
+    QTest::newRow("code page 866, 255 to 1") << OemCharset << descending;
+    QTest::newRow("code page 1251, 255 to 1") << RussianCharset << descending;
+}
+
+void TestMemoView::everyByteRoundTrips() {
+    QFETCH(int, charset);
+    QFETCH(QByteArray, bytes);
+    MemoView view;
+    view.setCharset(charset);
+
+    QVERIFY(view.setText(bytes));
+
+    QCOMPARE(view.text(), bytes);
+    QCOMPARE(view.textLength(), bytes.size());
+    QCOMPARE(shownLines(view), expectedLines(bytes, charset));
+}
+
+void TestMemoView::lineBreaksKeepTheirKind_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lineCount");
+
+    QTest::newRow("CR LF") << "one\r\ntwo\r\n"_bytes << 3;
+    QTest::newRow("page ending in a lone CR") << "one\r\ntwo\r"_bytes << 3;
+    QTest::newRow("page starting with a lone LF") << "\none\r\ntwo"_bytes << 3;
+    QTest::newRow("Unix text") << "one\ntwo\nthree"_bytes << 3;
+    QTest::newRow("Mac text") << "one\rtwo\rthree"_bytes << 3;
+    QTest::newRow("LF then CR is two breaks") << "one\n\rtwo"_bytes << 3;
+    QTest::newRow("CR before CR LF") << "one\r\r\ntwo"_bytes << 3;
+    QTest::newRow("all kinds mixed") << "a\r\nb\rc\nd\r\ne"_bytes << 5;
+    QTest::newRow("empty lines of each kind") << "\r\n\r\n\n\r"_bytes << 5;
+}
+
+void TestMemoView::lineBreaksKeepTheirKind() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lineCount);
+    MemoView view;
+
+    QVERIFY(view.setText(bytes));
+
+    QCOMPARE(view.text(), bytes);
+    QCOMPARE(view.textLength(), bytes.size());
+    QCOMPARE(view.document()->blockCount(), lineCount);
+    QCOMPARE(shownLines(view), expectedLines(bytes, view.charset()));
+}
+
+void TestMemoView::textEndsAtFirstNul() {
+    MemoView view;
+    QVERIFY(view.setText("ab\0cd"_bytes));
+    QCOMPARE(view.text(), "ab"_bytes);
+
+    // The limit applies to what is left before the NUL.
+    view.setMaxLength(2);
+    QVERIFY(view.setText("xy\0 longer than the limit"_bytes));
+    QCOMPARE(view.text(), "xy"_bytes);
+
+    QVERIFY(view.setText("\0ab"_bytes));
+    QCOMPARE(view.text(), QByteArray());
+}
+
+void TestMemoView::textOverMaxLengthIsRefused() {
+    MemoView view;
+    QCOMPARE(view.maxLength(), 65535);
+    QVERIFY(!view.setText(QByteArray(65536, 'a')));
+    QVERIFY(view.setText(QByteArray(65535, 'a')));
+
+    view.setMaxLength(5);
+    QVERIFY(view.setText("keep"_bytes));
+    view.setModified(true);
+    QVERIFY(!view.setText("123456"_bytes));
+    // A CR LF pair counts two bytes.
+    QVERIFY(!view.setText("1234\r\n"_bytes));
+    QCOMPARE(view.text(), "keep"_bytes);
+    QVERIFY(view.isModified());
+
+    QVERIFY(view.setText("1234\r"_bytes));
+    QCOMPARE(view.text(), "1234\r"_bytes);
+}
+
+void TestMemoView::typingStopsAtMaxLength() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setMaxLength(6);
+    view.setText("abc"_bytes);
+    view.moveCursor(QTextCursor::End);
+
+    QTest::keyClicks(&view, "defgh");
+    QCOMPARE(view.text(), "abcdef"_bytes);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(view.text(), "abcdef"_bytes);
+
+    // Typing over a selection has the selection's bytes to fill.
+    view.setSelStart(1);
+    view.setSelLength(2);
+    QTest::keyClicks(&view, "xyz");
+    QCOMPARE(view.text(), "axydef"_bytes);
+}
+
+void TestMemoView::enterInsertsCrLf() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setText("a\nb"_bytes);
+    view.setSelStart(1);
+
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(view.text(), "a\r\n\r\n\nb"_bytes);
+    QCOMPARE(view.document()->blockCount(), 4);
+
+    // A CR LF needs room for both bytes.
+    view.setMaxLength(int(view.textLength()) + 1);
+    QTest::keyClick(&view, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(view.text(), "a\r\n\r\n\nb"_bytes);
+}
+
+void TestMemoView::pasteInsertsWhatFits_data() {
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("every kind of break becomes CR LF")
+        << QStringLiteral("x\ny\r\nz\rw") << 100 << RussianCharset << "abx\r\ny\r\nz\r\nw"_bytes;
+    QTest::newRow("cut to fit") << QStringLiteral("xyz") << 4 << RussianCharset << "abxy"_bytes;
+    QTest::newRow("a CR LF that does not fit whole is left out")
+        << QStringLiteral("x\ny") << 4 << RussianCharset << "abx"_bytes;
+    QTest::newRow("nothing at the limit")
+        << QStringLiteral("x") << 2 << RussianCharset << "ab"_bytes;
+    QTest::newRow("ends at a NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << 100
+                                   << RussianCharset << "abx"_bytes;
+    const QString cyrillicAndEuro = QStringLiteral("Жё€");
+    QTest::newRow("code page 866 stores what it has")
+        << cyrillicAndEuro << 100 << OemCharset
+        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Dos866);
+    QTest::newRow("code page 1251 stores what it has")
+        << cyrillicAndEuro << 100 << RussianCharset
+        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Win1251);
+}
+
+void TestMemoView::pasteInsertsWhatFits() {
+    QFETCH(QString, clipboard);
+    QFETCH(int, maxLength);
+    QFETCH(int, charset);
+    QFETCH(QByteArray, expected);
+    if (!clipboardHolds(clipboard)) QSKIP("This platform has no clipboard");
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setCharset(charset);
+    view.setMaxLength(maxLength);
+    view.setText("ab"_bytes);
+    view.moveCursor(QTextCursor::End);
+
+    QTest::keySequence(&view, QKeySequence::Paste);
+
+    QCOMPARE(view.text(), expected);
+    QCOMPARE(shownLines(view), expectedLines(expected, charset));
+}
+
+void TestMemoView::typedCharactersBecomeStoredBytes_data() {
+    QTest::addColumn<int>("charset");
+    QTest::newRow("code page 866") << OemCharset;
+    QTest::newRow("code page 1251") << RussianCharset;
+}
+
+void TestMemoView::typedCharactersBecomeStoredBytes() {
+    QFETCH(int, charset);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setCharset(charset);
+    const QString typed = QStringLiteral("Жё€№");
+
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c), Qt::NoModifier);
+
+    const QByteArray expected = encode(typed, codePageForCharset(charset));
+    QCOMPARE(view.text(), expected);
+    QCOMPARE(shownLines(view), expectedLines(expected, charset));
+}
+
+void TestMemoView::charsetSwitchKeepsBytesAndState() {
+    QByteArray bytes;
+    const char* breaks[] = {"\r\n", "\r", "\n"};
+    for (int line = 0; line < 200; ++line)
+        bytes += "line " + QByteArray::number(line) + " \x98\xA0\xFF\xE5" + breaks[line % 3];
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setCharset(OemCharset);
+    view.setText(bytes);
+    view.setSelStart(700);
+    view.setSelLength(-50);
+    view.setModified(true);
+    QScrollBar* scrollBar = view.verticalScrollBar();
+    QVERIFY(scrollBar->maximum() > 0);
+    scrollBar->setValue(scrollBar->maximum() / 2);
+    const int scrolled = scrollBar->value();
+    QCOMPARE(view.selStart(), 650);
+
+    for (int charset : {RussianCharset, OemCharset, RussianCharset}) {
+        view.setCharset(charset);
+        QCOMPARE(view.charset(), charset);
+        QCOMPARE(view.text(), bytes);
+        QCOMPARE(shownLines(view), expectedLines(bytes, charset));
+        QVERIFY(view.isModified());
+        QCOMPARE(view.selStart(), 650);
+        QCOMPARE(view.selLength(), 50);
+        QCOMPARE(scrollBar->value(), scrolled);
+    }
+}
+
+void TestMemoView::selectionIsInBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("readStart");
+    QTest::addColumn<QByteArray>("selected");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    const QByteArray crLf = "ab\r\ncd\r\nef"_bytes;
+    QTest::newRow("CR LF: second line") << crLf << 4 << 2 << 4 << "cd"_bytes << 1 << 0;
+    QTest::newRow("CR LF: across a break") << crLf << 1 << 4 << 1 << "b\r\nc"_bytes << 0 << 1;
+    QTest::newRow("CR LF: end of the text") << crLf << 10 << 0 << 10 << ""_bytes << 2 << 2;
+    QTest::newRow("inside a CR LF pair is the line end")
+        << crLf << 3 << 0 << 2 << ""_bytes << 0 << 2;
+    QTest::newRow("lone CRs count one byte")
+        << "ab\rcd\ref"_bytes << 3 << 2 << 3 << "cd"_bytes << 1 << 0;
+    QTest::newRow("lone LFs count one byte")
+        << "ab\ncd\nef"_bytes << 6 << 2 << 6 << "ef"_bytes << 2 << 0;
+    const QByteArray mixed = "ab\r\ncd\ref\ngh"_bytes;
+    QTest::newRow("mixed: last line") << mixed << 10 << 2 << 10 << "gh"_bytes << 3 << 0;
+    QTest::newRow("mixed: across lone breaks") << mixed << 5 << 5 << 5 << "d\ref\n"_bytes << 1 << 1;
+    QTest::newRow("mixed: inside the CR LF") << mixed << 3 << 3 << 2 << "\r\nc"_bytes << 0 << 2;
+    QTest::newRow("start past the end") << crLf << 100 << 0 << 10 << ""_bytes << 2 << 2;
+    QTest::newRow("length past the end") << crLf << 5 << 100 << 5 << "d\r\nef"_bytes << 1 << 1;
+}
+
+void TestMemoView::selectionIsInBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, readStart);
+    QFETCH(QByteArray, selected);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    MemoView view;
+    view.setText(bytes);
+
+    view.setSelStart(start);
+    QCOMPARE(view.selLength(), 0);
+    view.setSelLength(length);
+
+    QCOMPARE(view.selStart(), readStart);
+    QCOMPARE(view.selLength(), selected.size());
+    QCOMPARE(view.selText(), selected);
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    QCOMPARE(cursor.blockNumber(), line);
+    QCOMPARE(cursor.positionInBlock(), column);
+}
+
+void TestMemoView::readOnlyViewKeepsCaretKeys() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    const QByteArray bytes = "one\r\ntwo\rthree"_bytes;
+    view.setText(bytes);
+    view.setReadOnly(true);
+    QVERIFY(view.isReadOnly());
+
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.selStart(), 5);
+    QTest::keyClick(&view, Qt::Key_End);
+    QCOMPARE(view.selStart(), 8);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(view.selStart(), 5);
+    QCOMPARE(view.selText(), "two"_bytes);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view.selText(), "two\r"_bytes);
+
+    QTest::keyClicks(&view, "x ");
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_Return);
+    if (clipboardHolds(QStringLiteral("pasted"))) QTest::keySequence(&view, QKeySequence::Paste);
+    QCOMPARE(view.text(), bytes);
+    QVERIFY(!view.isModified());
+
+    view.setReadOnly(false);
+    QTest::keyClicks(&view, "x");
+    QCOMPARE(view.text(), "one\r\nxthree"_bytes);
+}
+
+void TestMemoView::readOnlyViewScrollsByPage() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    QByteArray bytes;
+    for (int line = 0; line < 100; ++line)
+        bytes += "line " + QByteArray::number(line) + "\r\n";
+    view.setText(bytes);
+    view.setReadOnly(true);
+
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    const int afterPageDown = view.verticalScrollBar()->value();
+    QVERIFY(afterPageDown > 0);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QVERIFY(view.verticalScrollBar()->value() > afterPageDown);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    QCOMPARE(view.verticalScrollBar()->value(), afterPageDown);
+}
+
+void TestMemoView::tabStaysInView_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("editable: a tab is typed") << false << "\tab"_bytes;
+    QTest::newRow("read-only: nothing happens") << true << "ab"_bytes;
+}
+
+void TestMemoView::tabStaysInView() {
+    QFETCH(bool, readOnly);
+    QFETCH(QByteArray, expected);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setText("ab"_bytes);
+    view.setReadOnly(readOnly);
+
+    QTest::keyClick(&view, Qt::Key_Tab);
+
+    QCOMPARE(view.text(), expected);
+    QVERIFY(view.hasFocus());
+}
+
+void TestMemoView::keyDownHookRunsBeforeTheView() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    QList<int> keys;
+    QList<QByteArray> textsSeen;
+    view.setKeyDownHook([&](int key, Qt::KeyboardModifiers) {
+        keys << key;
+        textsSeen << view.text();
+        // Like a page turn: the view's own handling then acts on the new text.
+        if (key == Qt::Key_Right) view.setText("next page"_bytes);
+    });
+
+    QTest::keyClick(&view, Qt::Key_X);
+    QCOMPARE(keys, QList<int>{Qt::Key_X});
+    QCOMPARE(textsSeen, QList<QByteArray>{""_bytes});
+    QCOMPARE(view.text(), "x"_bytes);
+
+    view.sendKeyDown(Qt::Key_Right);
+    QCOMPARE(keys, (QList<int>{Qt::Key_X, Qt::Key_Right}));
+    QCOMPARE(textsSeen.last(), "x"_bytes);
+    QCOMPARE(view.text(), "next page"_bytes);
+    QCOMPARE(view.selStart(), 1);
+
+    view.setReadOnly(true);
+    view.sendKeyDown(Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(keys.last(), int(Qt::Key_Space));
+}
+
+void TestMemoView::modifiedFlagFollowsEditsAndSetText() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setModified(true);
+    view.setText("ab"_bytes);
+    QVERIFY(!view.isModified());
+
+    QTest::keyClick(&view, Qt::Key_Z);
+    QVERIFY(view.isModified());
+    view.setModified(false);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QVERIFY(view.isModified());
+
+    view.setText("a\rb\nc\r\nd"_bytes);
+    QVERIFY(!view.isModified());
+    QVERIFY(!view.document()->isUndoAvailable());
+}
+
+void TestMemoView::editsAndUndoKeepOtherBreaks_data() {
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selectKey");
+    QTest::addColumn<int>("deleteKey");
+    QTest::addColumn<QByteArray>("expected");
+
+    // In "a\rb\nc\r\nd" every line ends in a different kind of break.
+    QTest::newRow("Delete at a line end joins the lines")
+        << 3 << 0 << int(Qt::Key_Delete) << "a\rbc\r\nd"_bytes;
+    QTest::newRow("Backspace at a line start joins the lines")
+        << 2 << 0 << int(Qt::Key_Backspace) << "ab\nc\r\nd"_bytes;
+    QTest::newRow("a whole line with its break")
+        << 2 << int(Qt::Key_Down) << int(Qt::Key_Delete) << "a\rc\r\nd"_bytes;
+    QTest::newRow("a break with the line after it")
+        << 1 << int(Qt::Key_Down) << int(Qt::Key_Delete) << "a\nc\r\nd"_bytes;
+    QTest::newRow("every line but the last")
+        << 0 << int(Qt::Key_PageDown) << int(Qt::Key_Backspace) << "d"_bytes;
+}
+
+void TestMemoView::editsAndUndoKeepOtherBreaks() {
+    QFETCH(int, caret);
+    QFETCH(int, selectKey);
+    QFETCH(int, deleteKey);
+    QFETCH(QByteArray, expected);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    const QByteArray original = "a\rb\nc\r\nd"_bytes;
+    view.setText(original);
+    view.setSelStart(caret);
+
+    if (selectKey) QTest::keyClick(&view, Qt::Key(selectKey), Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key(deleteKey));
+    QCOMPARE(view.text(), expected);
+
+    QTest::keySequence(&view, QKeySequence::Undo);
+    QCOMPARE(view.text(), original);
+    QCOMPARE(shownLines(view), expectedLines(original, view.charset()));
+    view.redo();
+    QCOMPARE(view.text(), expected);
+}
+
+void TestMemoView::layoutAndColours() {
+    MemoView view;
+    QCOMPARE(view.frameShape(), QFrame::NoFrame);
+    QCOMPARE(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(view.wordWrap());
+    QCOMPARE(view.lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    view.setWordWrap(false);
+    QVERIFY(!view.wordWrap());
+    QCOMPARE(view.lineWrapMode(), QTextEdit::NoWrap);
+    QCOMPARE(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(view.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    const qint32 background = storedColor(16, 16, 16, 2);
+    const qint32 foreground = storedColor(128, 255, 255, 2);
+    view.setColorValue(background);
+    view.setFontColorValue(foreground);
+    QCOMPARE(view.colorValue(), background);
+    QCOMPARE(view.fontColorValue(), foreground);
+    QCOMPARE(view.viewport()->palette().color(QPalette::Base), QColor(16, 16, 16));
+    QCOMPARE(view.viewport()->palette().color(QPalette::Text), QColor(128, 255, 255));
+}
+
+QTEST_MAIN(TestMemoView)
+#include "tst_memoview.moc"
