@@ -582,6 +582,12 @@ void MainWindowTest::shortcutsReachTheirItemsFromTheView_data() {
     QTest::newRow("Ctrl+N New1") << &TForm1::New1 << QKeySequence(Qt::CTRL | Qt::Key_N);
     QTest::newRow("Ctrl+S save") << &TForm1::save << QKeySequence(Qt::CTRL | Qt::Key_S);
     QTest::newRow("Ctrl+F N1") << &TForm1::N1 << QKeySequence(Qt::CTRL | Qt::Key_F);
+    // Keys the text view would otherwise keep for itself.
+    QTest::newRow("Ctrl+Z Undo1") << &TForm1::Undo1 << QKeySequence(Qt::CTRL | Qt::Key_Z);
+    QTest::newRow("Ctrl+C EditCopyItem")
+        << &TForm1::EditCopyItem << QKeySequence(Qt::CTRL | Qt::Key_C);
+    QTest::newRow("Ctrl+V EditPasteItem")
+        << &TForm1::EditPasteItem << QKeySequence(Qt::CTRL | Qt::Key_V);
 }
 
 void MainWindowTest::shortcutsReachTheirItemsFromTheView() {
