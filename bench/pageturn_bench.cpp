@@ -6,9 +6,13 @@
 // Each position alternates between two neighbouring pages, so every turn
 // reopens the file, reads a page and repaints the view. Events left pending by
 // a turn (deferred layout, say) are processed before the next one; the
-// "settled" columns include that work.
+// "settled" columns include that work. The "read" columns time the file's part
+// of a turn alone (open, size, read one page, close): the only part that could
+// depend on where the page lies in the book.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
+#include "document/paging.h"
+#include "platform/fileio.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 
@@ -85,6 +89,21 @@ Turns turnBetween(TForm1& form, qint32 first, qint32 second, int warmup, int cou
     return result;
 }
 
+// The file's part of Readpage alone, for the same pages.
+std::vector<double> readBetween(const QString& path, qint32 first, qint32 second, int count) {
+    std::vector<double> result;
+    qint64 checksum = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        const ReadOnlyFile file(path);
+        const PageSpan span = pageSpan(i % 2 == 0 ? first : second, file.size());
+        checksum += file.readAt(span.offset, span.length).size();
+        result.push_back(micros(Clock::now() - start));
+    }
+    if (checksum == 0) std::fprintf(stderr, "no bytes read from %s\n", qPrintable(path));
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,8 +135,9 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (form1.state.FirstPaint) fail("the first paint did not happen", shown);
 
-    std::printf("%-28s %12s %-8s %9s %8s %9s %8s %8s %12s %11s\n", "book", "bytes", "position",
-                "pages", "view B", "median µs", "p95 µs", "max µs", "settled med", "settled p95");
+    std::printf("%-14s %11s %-8s %7s %6s %10s %8s %8s %12s %11s %9s %8s\n", "book", "bytes",
+                "position", "page", "view B", "median µs", "p95 µs", "max µs", "settled med",
+                "settled p95", "read med", "read p95");
     for (const QString& book : books) {
         form1.runCommand([&] { openAsBook(form1, book); });
         if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
@@ -135,12 +155,15 @@ int main(int argc, char* argv[]) {
         for (const auto& position : positions) {
             const Turns t = turnBetween(form1, position.first, position.first + 1, 20, turns);
             if (!shown.shown.isEmpty()) fail("a page turn failed", shown);
-            std::printf("%-28s %12lld %-8s %9d %8lld %9.1f %8.1f %8.1f %12.1f %11.1f\n",
-                        qPrintable(QFileInfo(book).fileName()), static_cast<long long>(size),
-                        position.name, position.first, static_cast<long long>(t.textBytes),
-                        percentile(t.turn, 0.5), percentile(t.turn, 0.95),
-                        *std::max_element(t.turn.begin(), t.turn.end()), percentile(t.settled, 0.5),
-                        percentile(t.settled, 0.95));
+            const std::vector<double> reads =
+                readBetween(book, position.first, position.first + 1, turns);
+            std::printf(
+                "%-14s %11lld %-8s %7d %6lld %10.1f %8.1f %8.1f %12.1f %11.1f %9.1f %8.1f\n",
+                qPrintable(QFileInfo(book).fileName()), static_cast<long long>(size), position.name,
+                position.first, static_cast<long long>(t.textBytes), percentile(t.turn, 0.5),
+                percentile(t.turn, 0.95), *std::max_element(t.turn.begin(), t.turn.end()),
+                percentile(t.settled, 0.5), percentile(t.settled, 0.95), percentile(reads, 0.5),
+                percentile(reads, 0.95));
             std::fflush(stdout);
         }
     }
