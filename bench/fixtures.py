@@ -11,6 +11,9 @@ the reader is made for:
     book100m.txt  100 MiB         a book, text throughout
     book8g.txt    8 GiB           a sparse book: text at its start, around its
                                   middle and at its end, holes of NUL bytes between
+    unbroken1m.txt  1 MiB         a book without a single line break, so that
+                                  every page is one wrapped paragraph: the
+                                  costliest page for the text view to lay out
 
 The 8 GiB book takes only a few hundred KiB of disk. Its text sits where the
 page-turn benchmark reads (first pages, middle pages, last pages), so that a
@@ -60,6 +63,11 @@ def write_book(path, size):
             written += len(chunk)
 
 
+def write_unbroken_book(path, size):
+    with open(path, "wb") as f:
+        f.write(text_block(size).replace(b"\r\n", b" "))
+
+
 def write_sparse_book(path, size, text_span=256 * KIB):
     block = text_block(text_span)
     middle = (size // 2 // PAGE_SIZE) * PAGE_SIZE - text_span // 2
@@ -75,15 +83,18 @@ FIXTURES = [
     ("text60k.txt", 60000, write_text),
     ("book100m.txt", 100 * MIB, write_book),
     ("book8g.txt", 8 * GIB, write_sparse_book),
+    ("unbroken1m.txt", MIB, write_unbroken_book),
 ]
 
 
-def make_all(folder):
-    """Writes every fixture into `folder` (skipping those already of the right
-    size) and returns [(name, path)]."""
+def make_all(folder, names=None):
+    """Writes the fixtures named (all by default) into `folder`, skipping those
+    already of the right size, and returns [(name, path)]."""
     os.makedirs(folder, exist_ok=True)
     made = []
     for name, size, writer in FIXTURES:
+        if names is not None and name not in names:
+            continue
         path = os.path.join(folder, name)
         if not (os.path.exists(path) and os.path.getsize(path) == size):
             writer(path, size)

@@ -71,7 +71,8 @@ def main():
 
     scratch = tempfile.mkdtemp(prefix="folivex-bench-")
     try:
-        files = fixtures.make_all(args.fixtures or os.path.join(scratch, "files"))
+        files = fixtures.make_all(args.fixtures or os.path.join(scratch, "files"),
+                                  ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt"])
         for _ in range(args.warmup):
             for _, path in files:
                 run_once(args.probe, path, scratch)
