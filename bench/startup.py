@@ -73,6 +73,7 @@ def main():
     try:
         files = fixtures.make_all(args.fixtures or os.path.join(scratch, "files"),
                                   ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt"])
+        sizes = {name: os.path.getsize(path) for name, path in files}
         for _ in range(args.warmup):
             for _, path in files:
                 run_once(args.probe, path, scratch)
@@ -87,13 +88,13 @@ def main():
     print(f"{'file':<14} {'bytes':>12} {'mode':<8} {'pages':>7} {'view B':>7} "
           f"{'median ms':>10} {'min ms':>8} {'max ms':>8} {'median RSS MiB':>15}")
     summary = {}
-    for name, path in files:
+    for name, _ in files:
         runs = results[name]
         ms = [r["ms"] for r in runs]
         rss = statistics.median(r["rss_mib"] for r in runs)
         summary[name] = (statistics.median(ms), rss)
         last = runs[-1]
-        print(f"{name:<14} {os.path.getsize(path) if os.path.exists(path) else 0:>12} "
+        print(f"{name:<14} {sizes[name]:>12} "
               f"{last['mode']:<8} {last['pages']:>7} {last['text_bytes']:>7} "
               f"{statistics.median(ms):>10.1f} {min(ms):>8.1f} {max(ms):>8.1f} {rss:>15.1f}")
 
