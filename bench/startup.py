@@ -8,7 +8,8 @@ peak memory, for a small text, a notepad-sized text, a 100 MiB book and an
 PROBE is the built folivex_startup_probe. Each run notes CLOCK_MONOTONIC just
 before spawning the probe on one file; the probe prints the same clock once the
 first page is painted, and its peak RSS. Runs go round the files in turn so that
-a change in the machine's load touches them all alike. Every run has the
+a change in the machine's load touches them all alike. A start without a file
+comes first as the baseline: what any start costs before a document is read. Every run has the
 offscreen platform and a fresh temporary home, so no user settings are read.
 """
 
@@ -44,7 +45,7 @@ def run_once(probe, path, scratch):
     try:
         env = probe_environment(home)
         spawned = time.monotonic_ns()  # CLOCK_MONOTONIC on Linux, as in the probe
-        done = subprocess.run([probe, path], env=env, capture_output=True, text=True,
+        done = subprocess.run([probe] + ([path] if path else []), env=env, capture_output=True, text=True,
                               timeout=120)
     finally:
         shutil.rmtree(home, ignore_errors=True)
@@ -74,6 +75,9 @@ def main():
         files = fixtures.make_all(args.fixtures or os.path.join(scratch, "files"),
                                   ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt"])
         sizes = {name: os.path.getsize(path) for name, path in files}
+        # No file: the untitled text, the start-up cost without any document.
+        files.insert(0, ("(no file)", None))
+        sizes["(no file)"] = 0
         for _ in range(args.warmup):
             for _, path in files:
                 run_once(args.probe, path, scratch)
