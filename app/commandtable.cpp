@@ -4,6 +4,7 @@
 #include "app/folxmain.h"
 
 #include "platform/codepages.h"
+#include "platform/intervaltimer.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -112,7 +112,7 @@ const Command Commands[] = {
     {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      "Строка состояния",       NoKey,           Checked,  nullptr /* StatusShowClick */},
     {Kind::Check,     &TForm1::hints1,          "hints1",          "Всплывающие подсказки",  NoKey,           Checked,  nullptr /* hints1Click */},
     {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       "Перенос по словам",      NoKey,           Checked,  nullptr /* Wordwrap1Click */},
-    {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   nullptr /* RemainTimeShowClick */},
+    {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   &TForm1::RemainTimeShowClick},
 
     // Kept from an unfinished translation: never shown, and its items run nothing.
     {Kind::Menu,      &TForm1::lang1,           "lang1",           "&Язык",                  NoKey,           Disabled | Hidden},
@@ -135,13 +135,13 @@ const Command Commands[] = {
 
     {Kind::Menu,      &TForm1::N8,              "N8",              "П&рокрутка"},
     {Kind::Check,     &TForm1::multipageScroll, "multipageScroll", "Многостраничная",        NoKey,           Normal,   nullptr /* multipageScrollClick */},
-    {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     "Скорость прокрутки",     Qt::Key_F8,      Normal,   nullptr /* ScrollSpeedClick */},
+    {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     "Скорость прокрутки",     Qt::Key_F8,      Normal,   &TForm1::ScrollSpeedClick},
     {Kind::Check,     &TForm1::Scroll,          "Scroll",          "Прокрутка вкл./выкл.",   Qt::Key_F9,      Normal,   nullptr /* AutoScrollClick */},
     {Kind::Button,    &TForm1::AutoScroll,      "AutoScroll",      "",                       NoKey,           Normal,   nullptr /* AutoScrollClick */},
 
     {Kind::Menu,      &TForm1::Help1,           "Help1",           "&Справка"},
-    {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   nullptr /* HelpClick */},
-    {Kind::Plain,     &TForm1::About1,          "About1",          "О Программе",            NoKey,           Normal,   nullptr /* About1Click */},
+    {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   &TForm1::HelpClick},
+    {Kind::Plain,     &TForm1::About1,          "About1",          "О Программе",            NoKey,           Normal,   &TForm1::About1Click},
 
     // The pop-up items are never disabled: they stay available in both modes.
     {Kind::PopupMenu, &TForm1::PopupMenu1,      "PopupMenu1",      ""},
@@ -315,7 +315,7 @@ void TForm1::createComponents() {
     StatusBar1->setPanelName(2, QStringLiteral("Сообщение"));
     setStatusBar(StatusBar1);
 
-    AStimer = new QTimer(this);
+    AStimer = new IntervalTimer(this);
     AStimer->setObjectName(QStringLiteral("AStimer"));
     AStimer->setInterval(100);
 

@@ -12,7 +12,7 @@
 class MemoView;
 class QAction;
 class QMenu;
-class QTimer;
+class IntervalTimer;
 class QToolButton;
 class StatusPanels;
 class TForm2;
@@ -84,7 +84,7 @@ public:
     QWidget* CoolBar1 = nullptr;
     MemoView* memo1 = nullptr;
     StatusPanels* StatusBar1 = nullptr;
-    QTimer* AStimer = nullptr;
+    IntervalTimer* AStimer = nullptr;
 
     QMenu* file1 = nullptr;
     QAction* New1 = nullptr;

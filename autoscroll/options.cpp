@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTimer>
+#include "platform/intervaltimer.h"
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -93,13 +93,13 @@ TForm3::TForm3(TForm1& form1)
         child->installEventFilter(this);
 }
 
-void TForm3::showInterval(int interval) {
+void TForm3::showInterval(quint32 interval) {
     Label1->setText(QStringLiteral("Интервал таймера ") + QString::number(interval));
     Label1->adjustSize();
 }
 
 void TForm3::FormActivate(QObject*) {
-    const int interval = m_form1.AStimer->interval();
+    const quint32 interval = m_form1.AStimer->interval();
     showInterval(interval);
     // The slider holds its range, so an interval from storage outside 50..200
     // puts it at the nearer end. Only a real move runs TrackBar1Change and
@@ -109,7 +109,7 @@ void TForm3::FormActivate(QObject*) {
 }
 
 void TForm3::TrackBar1Change(QObject*) {
-    const int interval = TrackMax + TrackMin - TrackBar1->value();
+    const quint32 interval = TrackMax + TrackMin - TrackBar1->value();
     // A running timer goes on at once with the new period.
     m_form1.AStimer->setInterval(interval);
     showInterval(interval);

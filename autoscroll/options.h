@@ -44,7 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showInterval(int interval);
+    void showInterval(quint32 interval);
 
     TForm1& m_form1;
 };

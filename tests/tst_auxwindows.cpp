@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "about/help.h"
 #include "app/folxmain.h"
+#include "platform/intervaltimer.h"
 #include "autoscroll/options.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
@@ -175,11 +176,11 @@ void AuxWindowsTest::closingAboutRealignsViewUnlessScrolling() {
 }
 
 void AuxWindowsTest::speedDialogShowsIntervalInForce() {
-    QCOMPARE(m_form->AStimer->interval(), 100);
+    QCOMPARE(m_form->AStimer->interval(), 100u);
     openSpeedDialog();
     QCOMPARE(m_form->Form3->TrackBar1->value(), 150);
     QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера 100"));
-    QCOMPARE(m_form->AStimer->interval(), 100);
+    QCOMPARE(m_form->AStimer->interval(), 100u);
 }
 
 void AuxWindowsTest::speedDialogShowsOnlyTheScrollPage() {
@@ -213,18 +214,18 @@ void AuxWindowsTest::sliderEndsGiveSlowestAndFastest() {
     QTest::keyClick(slider, key);
 
     QTEST(slider->value(), "position");
-    QCOMPARE(m_form->AStimer->interval(), interval);
+    QCOMPARE(m_form->AStimer->interval(), quint32(interval));
     QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера %1").arg(interval));
     QVERIFY(m_form->Form3->isVisible());
 }
 
 void AuxWindowsTest::sliderChangesRunningTimerAtOnce() {
-    m_form->AStimer->start();
+    m_form->AStimer->setEnabled(true);
     openSpeedDialog();
     m_form->Form3->TrackBar1->setValue(180);
-    QVERIFY(m_form->AStimer->isActive());
-    QCOMPARE(m_form->AStimer->interval(), 70);
-    m_form->AStimer->stop();
+    QVERIFY(m_form->AStimer->isEnabled());
+    QCOMPARE(m_form->AStimer->interval(), 70u);
+    m_form->AStimer->setEnabled(false);
 }
 
 void AuxWindowsTest::storedIntervalOutsideSliderRange_data() {
@@ -250,7 +251,7 @@ void AuxWindowsTest::storedIntervalOutsideSliderRange() {
     openSpeedDialog();
 
     QTEST(m_form->Form3->TrackBar1->value(), "sliderAfter");
-    QCOMPARE(m_form->AStimer->interval(), interval);
+    QCOMPARE(m_form->AStimer->interval(), quint32(interval));
     QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера %1").arg(interval));
 }
 
@@ -266,7 +267,7 @@ void AuxWindowsTest::escClosesSpeedDialogFromSlider() {
     QTest::keyClick(slider, Qt::Key_Escape);
     QVERIFY(m_form->Form3->isHidden());
     QCOMPARE(slider->value(), 150);
-    QCOMPARE(m_form->AStimer->interval(), 100);
+    QCOMPARE(m_form->AStimer->interval(), 100u);
 }
 
 void AuxWindowsTest::leavingSpeedDialogRealignsViewUnlessScrolling_data() {

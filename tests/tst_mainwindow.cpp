@@ -3,6 +3,7 @@
 #include "app/folxmain.h"
 #include "platform/codepages.h"
 #include "platform/dialogs.h"
+#include "platform/intervaltimer.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
@@ -455,8 +456,8 @@ void MainWindowTest::viewStartsWithItsDefaults() {
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(!memo->isReadOnly());
     QVERIFY(memo->text().isEmpty());
-    QVERIFY(!w.form.AStimer->isActive());
-    QCOMPARE(w.form.AStimer->interval(), 100);
+    QVERIFY(!w.form.AStimer->isEnabled());
+    QCOMPARE(w.form.AStimer->interval(), 100u);
 
     // The Tab key stays in the view as a character.
     QVERIFY(showAndActivate(w.form));
@@ -497,8 +498,8 @@ void MainWindowTest::marksOfUnbuiltCommandsDoNotToggle_data() {
     QTest::addColumn<ActionMember>("member");
     QTest::newRow("ToolShow, checked") << &TForm1::ToolShow;
     QTest::newRow("Wordwrap1, checked") << &TForm1::Wordwrap1;
-    QTest::newRow("RemainTimeShow, unchecked") << &TForm1::RemainTimeShow;
-    QTest::newRow("multipageScroll, unchecked") << &TForm1::multipageScroll;
+    QTest::newRow("StatusShow, checked") << &TForm1::StatusShow;
+    QTest::newRow("hints1, checked") << &TForm1::hints1;
     QTest::newRow("Scroll, unchecked") << &TForm1::Scroll;
 }
 
