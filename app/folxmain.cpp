@@ -7,6 +7,7 @@
 #include "platform/qtcolors.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <new>
 
@@ -31,12 +32,20 @@ void TForm1::runCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const FolivexError& error) {
-        m_dialogs->showError(error.message());
+        reportError(error.message());
     } catch (const std::bad_alloc&) {
-        m_dialogs->showError(QStringLiteral("Out of memory"));
+        reportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
-        m_dialogs->showError(QString::fromUtf8(error.what()));
+        reportError(QString::fromUtf8(error.what()));
     }
+}
+
+void TForm1::reportError(const QString& message) {
+    // The box is modal, but timer ticks still arrive while it is open: they
+    // wait until it is closed, so that a failing tick cannot stack up boxes.
+    const auto reported = qScopeGuard([this, was = m_reportingError] { m_reportingError = was; });
+    m_reportingError = true;
+    m_dialogs->showError(message);
 }
 
 void TForm1::setFormColor(qint32 value) {

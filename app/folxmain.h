@@ -182,10 +182,12 @@ private:
     // the command table (app/commandtable.cpp).
     void createComponents();
     void handleCommandLine();
+    void reportError(const QString& message);
 
     QStringList m_arguments;
     QString m_executableDir;
     std::unique_ptr<Dialogs> m_dialogs;
     qint32 m_formColor = 0;
     bool m_firstPaintQueued = false;
+    bool m_reportingError = false; // an error box is open
 };
