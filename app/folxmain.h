@@ -60,6 +60,14 @@ public:
     // Page keys: the text view's key-down, before its own handling.
     void Memo1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
 
+    // Auto-scroll engine: start and stop, one tick, the line measurements
+    // and the multi-page switch.
+    void AutoScrollClick(QObject* sender = nullptr);
+    void AStimerTimer(QObject* sender = nullptr);
+    void DetectFontHeight();
+    void FormResize(QObject* sender = nullptr);
+    void multipageScrollClick(QObject* sender = nullptr);
+
     // About box and help.
     void About1Click(QObject* sender = nullptr);
     void HelpClick(QObject* sender = nullptr);
@@ -182,6 +190,8 @@ private:
     // the command table (app/commandtable.cpp).
     void createComponents();
     void handleCommandLine();
+    // Sets the view on the next line top after LineHeight pixel moves.
+    void realign();
     void reportError(const QString& message);
 
     QStringList m_arguments;

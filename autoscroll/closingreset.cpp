@@ -7,6 +7,6 @@ void TForm1::windowClosingReset() {
     // While auto-scroll runs the view is mid-line on purpose; the next realign
     // brings it back to whole lines.
     if (Scroll->isChecked()) return;
-    memo1->viewport()->repaint();
+    memo1->repaintAligned();
     state.ScrollPixel = 0;
 }

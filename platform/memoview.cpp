@@ -3,13 +3,17 @@
 #include "platform/codepages.h"
 #include "platform/qtcolors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtMath>
 
 #include <algorithm>
 #include <optional>
@@ -29,7 +33,24 @@ namespace {
 
 constexpr int BreakKindProperty = QTextFormat::UserProperty + 1;
 
+// Blank room left and right of the text.
+constexpr int SideMargin = 4;
+
+int pitchOf(const QFont& font) {
+    return std::max(1, qCeil(QFontMetricsF(font).lineSpacing()));
+}
+
 } // namespace
+
+// How the view keeps to whole lines: every block carries a fixed line height
+// of linePitch(). Left to itself the layout makes a line as tall as the
+// tallest font on it, and a glyph drawn from a fallback font (DOS frame
+// characters are, in Liberation Mono) makes its line a pixel taller, so line
+// tops would drift off the multiples of the pitch. The document has no margin,
+// so line n starts at n * linePitch() and the scroll value of a line top is a
+// multiple of the pitch; the side margins are the viewport's instead, and the
+// bottom one takes up the part of a line that does not fit, so the last scroll
+// value is a line top too.
 
 MemoView::MemoView(QWidget* parent)
     : QTextEdit(parent) {
@@ -40,6 +61,16 @@ MemoView::MemoView(QWidget* parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setWordWrap(true);
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
+
+    document()->setDocumentMargin(0);
+    // The margins around the viewport show the view's own background.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setViewportMargins(SideMargin, 0, SideMargin, 0);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MemoView::snapToLineTop);
+    m_linePitch = pitchOf(font());
+    verticalScrollBar()->setSingleStep(m_linePitch);
+    setLinePitchOfBlocks();
 }
 
 QByteArray MemoView::text() const {
@@ -110,12 +141,16 @@ void MemoView::load(QByteArrayView bytes) {
     }
     const qsizetype breaks = counts[0] + counts[1] + counts[2];
 
+    // One edit block: the layout follows once, after the text, the marks and
+    // the line pitch are all in.
+    QTextCursor batch(document());
+    batch.beginEditBlock();
     // The document turns CR LF, CR and LF alike into block separators.
     QTextEdit::setPlainText(decode(bytes, codePageForCharset(m_charset)));
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
+    setLinePitchOfBlocks();
     if (m_marksBreaks) {
         QTextCursor cursor(document());
-        // One edit block: the layout then follows once, not after each mark.
         cursor.beginEditBlock();
         int position = 0;
         for (qsizetype i = 0; i < bytes.size(); ++i, ++position) {
@@ -129,8 +164,11 @@ void MemoView::load(QByteArrayView bytes) {
         }
         cursor.endEditBlock();
     }
+    batch.endEditBlock();
     document()->clearUndoRedoStacks();
     document()->setModified(false);
+    m_pixelOffset = 0;
+    setAlignedValue(verticalScrollBar()->value());
 }
 
 MemoView::LineBreak MemoView::breakAfter(const QTextBlock& block) const {
@@ -209,6 +247,7 @@ void MemoView::setCharset(int charsetCode) {
     const bool modified = isModified();
     const int horizontal = horizontalScrollBar()->value();
     const int vertical = verticalScrollBar()->value();
+    const qint32 pixelOffset = m_pixelOffset;
 
     m_charset = charsetCode;
     load(bytes);
@@ -217,8 +256,7 @@ void MemoView::setCharset(int charsetCode) {
     cursor.setPosition(positionOfByte(position), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     setModified(modified);
-    horizontalScrollBar()->setValue(horizontal);
-    verticalScrollBar()->setValue(vertical);
+    restoreScroll(horizontal, vertical, pixelOffset);
 }
 
 void MemoView::setMaxLength(int length) {
@@ -294,9 +332,30 @@ QByteArray MemoView::selText() const {
 void MemoView::setCursorKeepingScroll(const QTextCursor& cursor) {
     const int horizontal = horizontalScrollBar()->value();
     const int vertical = verticalScrollBar()->value();
+    const qint32 pixelOffset = m_pixelOffset;
     setTextCursor(cursor);
+    restoreScroll(horizontal, vertical, pixelOffset);
+}
+
+// Puts the view back where it was, a picture moved inside its line included.
+void MemoView::restoreScroll(int horizontal, int vertical, qint32 pixelOffset) {
     horizontalScrollBar()->setValue(horizontal);
-    verticalScrollBar()->setValue(vertical);
+    if (verticalScrollBar()->value() != vertical) placeAt(vertical - pixelOffset, pixelOffset);
+}
+
+// Scrolls to the line top nearest `top`, then moves the picture up by
+// `pixelOffset` pixels where the range allows.
+void MemoView::placeAt(int top, qint32 pixelOffset) {
+    QScrollBar* bar = verticalScrollBar();
+    m_pixelOffset = 0;
+    setAlignedValue(top);
+    const int moved = bar->value() + pixelOffset;
+    if (pixelOffset > 0 && moved <= bar->maximum()) {
+        m_movingPicture = true;
+        bar->setValue(moved);
+        m_movingPicture = false;
+        m_pixelOffset = pixelOffset;
+    }
 }
 
 void MemoView::sendKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -383,10 +442,136 @@ bool MemoView::focusNextPrevChild(bool) {
 }
 
 void MemoView::changeEvent(QEvent* event) {
+    const int vertical = verticalScrollBar()->value();
+    const qint32 pixelOffset = m_pixelOffset;
     QTextEdit::changeEvent(event);
+    if (event->type() != QEvent::FontChange) return;
     // Tab stops every eight characters, as in an edit control.
-    if (event->type() == QEvent::FontChange)
-        setTabStopDistance(8 * fontMetrics().averageCharWidth());
+    setTabStopDistance(8 * fontMetrics().averageCharWidth());
+
+    const qint32 pitch = pitchOf(font());
+    if (pitch != m_linePitch) {
+        m_linePitch = pitch;
+        verticalScrollBar()->setSingleStep(m_linePitch);
+        // The new heights are no edit of the user's: keep them out of the
+        // undo history, which Qt can only do by clearing it.
+        const bool modified = isModified();
+        document()->setUndoRedoEnabled(false);
+        setLinePitchOfBlocks();
+        document()->setUndoRedoEnabled(true);
+        setModified(modified);
+    }
+    // A picture moved inside its line stays moved, so that auto-scroll's
+    // count of moves still tells when the next line top is reached. Fitting
+    // the viewport comes after: whoever redraws the view on its resize then
+    // finds the moves in place to drop.
+    placeAt(vertical - pixelOffset, pixelOffset < m_linePitch ? pixelOffset : 0);
+    fitViewportToLines();
+}
+
+// Some glyphs reach out of their line by a pixel or so, frame characters
+// above all. Left to itself the text is drawn only for the lines that meet the
+// area being painted, so such a reach would be missing from a row drawn
+// alone, at the bottom after a pixel move, and present when the whole view is
+// drawn. Drawing the lines a pitch around the area (the painter stays clipped
+// to the area itself) makes every row come out the same however it is drawn.
+void MemoView::paintEvent(QPaintEvent* event) {
+    QPaintEvent widened(event->rect().adjusted(0, -m_linePitch, 0, m_linePitch));
+    QTextEdit::paintEvent(&widened);
+}
+
+// The viewport's resize. Fitting it to whole lines resizes it again, and Qt
+// delivers that resize here at once only while the view is visible; when it
+// does not, the fitted size is handed on in place of this one.
+void MemoView::resizeEvent(QResizeEvent* event) {
+    const int serial = ++m_resizeSerial;
+    fitViewportToLines();
+    if (m_resizeSerial != serial) return; // the fitted size has been handled
+    if (viewport()->size() == event->size()) {
+        QTextEdit::resizeEvent(event);
+        return;
+    }
+    QResizeEvent fitted(viewport()->size(), event->oldSize());
+    QTextEdit::resizeEvent(&fitted);
+}
+
+void MemoView::setLinePitchOfBlocks() {
+    QTextBlockFormat pitch;
+    pitch.setLineHeight(m_linePitch, QTextBlockFormat::FixedHeight);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(pitch);
+}
+
+// Makes the viewport a whole number of lines tall; a room lower than one
+// line is left as it is.
+void MemoView::fitViewportToLines() {
+    const QMargins margins = viewportMargins();
+    const int room = viewport()->height() + margins.bottom();
+    const int rest = room >= m_linePitch ? room % m_linePitch : 0;
+    if (rest != margins.bottom())
+        setViewportMargins(margins.left(), margins.top(), margins.right(), rest);
+}
+
+// Every scroll but the pixel moves lands on the nearest line top.
+void MemoView::snapToLineTop(int value) {
+    if (m_movingPicture) return;
+    m_pixelOffset = 0;
+    setAlignedValue(value);
+}
+
+void MemoView::setAlignedValue(int value) {
+    QScrollBar* bar = verticalScrollBar();
+    const int lastTop = bar->maximum() / m_linePitch * m_linePitch;
+    const int aligned =
+        std::clamp((value + m_linePitch / 2) / m_linePitch * m_linePitch, 0, lastTop);
+    if (bar->value() != aligned) bar->setValue(aligned);
+}
+
+qint32 MemoView::scrollMax() const {
+    const qreal height = document()->documentLayout()->documentSize().height();
+    return std::max(qRound(height / m_linePitch) - 1, 0);
+}
+
+qint32 MemoView::scrollPos() const {
+    return (verticalScrollBar()->value() - m_pixelOffset) / m_linePitch;
+}
+
+void MemoView::scrollPictureUp() {
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->value() >= bar->maximum()) return;
+    // The scroll area copies the viewport's picture by the change of value
+    // and has only the uncovered row drawn.
+    m_movingPicture = true;
+    bar->setValue(bar->value() + 1);
+    m_movingPicture = false;
+    ++m_pixelOffset;
+}
+
+void MemoView::repaintAligned() {
+    const int top = scrollPos() * m_linePitch;
+    m_pixelOffset = 0;
+    verticalScrollBar()->setValue(top);
+    viewport()->repaint();
+}
+
+void MemoView::lineDown() {
+    QScrollBar* bar = verticalScrollBar();
+    const int top = scrollPos() * m_linePitch;
+    const int next = top + m_linePitch;
+    m_pixelOffset = 0;
+    bar->setValue(next <= bar->maximum() ? next : top);
+}
+
+void MemoView::beginUpdate() {
+    if (m_updatesSuspended++ == 0) setUpdatesEnabled(false);
+}
+
+void MemoView::endUpdate() {
+    if (m_updatesSuspended == 0 || --m_updatesSuspended > 0) return;
+    setUpdatesEnabled(true);
+    // Draws everything marked since beginUpdate() in one go.
+    viewport()->repaint();
 }
 
 // What the view's bytes hold for `typed`: characters the code page lacks

@@ -30,6 +30,11 @@ class QTextCharFormat;
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
 //   window's commands when it has them.
+// - Every line, each wrapped piece included, is laid out at the same whole
+//   pitch, linePitch(), whatever glyphs it holds, and the view rests on whole
+//   lines: its height is a whole number of lines (the rest of the room below
+//   is left blank) and every scroll lands on a line top. The one exception is
+//   the auto-scroll's pixel move, scrollPictureUp().
 class MemoView : public QTextEdit {
     Q_OBJECT
 public:
@@ -91,12 +96,46 @@ public:
     // hook runs, then the view's own handling, before this returns.
     void sendKeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+    // The pitch of every line in pixels: the font's line spacing rounded up.
+    // A font change that alters it lays every line out anew and drops the
+    // undo history, as a code page switch does.
+    qint32 linePitch() const { return m_linePitch; }
+
+    // The vertical scroll range and position in lines as laid out, the first
+    // line being 0. The position is the first visible line at whole-line
+    // alignment; the pixel moves of scrollPictureUp() leave it as it is.
+    qint32 scrollMin() const { return 0; }
+    qint32 scrollMax() const;
+    qint32 scrollPos() const;
+
+    // Moves the picture up one pixel: the visible picture is copied and only
+    // the uncovered bottom row is drawn. The moves add up inside the current
+    // line until repaintAligned() or any other scroll drops them.
+    void scrollPictureUp();
+    // Draws the view at once at whole-line alignment from scrollPos().
+    void repaintAligned();
+    // Advances the first visible line by one before returning; at the end the
+    // view stays.
+    void lineDown();
+
+    // Nothing of the view reaches the screen between these two; endUpdate()
+    // draws it afresh. They nest.
+    void beginUpdate();
+    void endUpdate();
+
+    // Kept as a property only: Qt widgets always paint through the window's
+    // back buffer, so the view never draws straight to the screen anyway.
+    bool doubleBuffered() const { return m_doubleBuffered; }
+    void setDoubleBuffered(bool on) { m_doubleBuffered = on; }
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -110,11 +149,18 @@ private:
     qsizetype byteOffsetOf(int position) const;
     int positionOfByte(qsizetype byteOffset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
+    void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
+    void placeAt(int top, qint32 pixelOffset);
 
     QString asStored(const QString& typed) const;
     QString fittedToRoom(QString text) const;
     void insertAtCaret(const QString& text);
     void handleKey(QKeyEvent* event);
+
+    void setLinePitchOfBlocks();
+    void fitViewportToLines();
+    void snapToLineTop(int value);
+    void setAlignedValue(int value);
 
     KeyDownHook m_keyDownHook;
     int m_charset = 255;
@@ -125,4 +171,12 @@ private:
     // load() in memoview.cpp.
     LineBreak m_defaultBreak = LineBreak::CrLf;
     bool m_marksBreaks = false;
+
+    qint32 m_linePitch = 1;
+    // Pixels scrollPictureUp() has moved the picture since it was aligned.
+    qint32 m_pixelOffset = 0;
+    bool m_movingPicture = false;
+    int m_updatesSuspended = 0;
+    int m_resizeSerial = 0;
+    bool m_doubleBuffered = false;
 };

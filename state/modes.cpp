@@ -58,5 +58,5 @@ void TForm1::WIN1Click(QObject*) {
 
 void TForm1::RedrawMemo() {
     state.ScrollPixel = 0;
-    memo1->viewport()->repaint();
+    memo1->repaintAligned();
 }

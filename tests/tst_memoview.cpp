@@ -2,13 +2,19 @@
 #include "platform/colors.h"
 #include "platform/memoview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -63,6 +69,35 @@ struct Window {
     }
 };
 
+// Numbered lines of DOS text, Cyrillic words and frame characters; every
+// fourth line wraps in a narrow view.
+QByteArray framedLines(int count) {
+    QByteArray bytes;
+    for (int line = 0; line < count; ++line) {
+        bytes += "\xBA " + QByteArray::number(line) + " \xA3\xAB\xA0\xA2\xA0 \xC4\xC4\xBF";
+        if (line % 4 == 3) bytes += QByteArray(" \xE1\xAB\xAE\xA2\xAE").repeated(12);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The viewport as the window's back buffer holds it: what is on the screen.
+QImage shownViewport(MemoView& view) {
+    QCoreApplication::processEvents();
+    QPaintDevice* device = view.window()->backingStore()->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return {};
+    const QRect area(view.viewport()->mapTo(view.window(), QPoint(0, 0)), view.viewport()->size());
+    return static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 bool clipboardHolds(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return false;
@@ -100,6 +135,11 @@ private slots:
     void editsAndUndoKeepOtherBreaks_data();
     void editsAndUndoKeepOtherBreaks();
     void layoutAndColours();
+    void linesKeepOnePitch_data();
+    void linesKeepOnePitch();
+    void scrollingLandsOnLineTops();
+    void pixelMovesKeepTheLinePosition();
+    void suspendedViewDrawsOnceOnResume();
 };
 
 void TestMemoView::everyByteRoundTrips_data() {
@@ -564,6 +604,157 @@ void TestMemoView::layoutAndColours() {
     QCOMPARE(view.fontColorValue(), foreground);
     QCOMPARE(view.viewport()->palette().color(QPalette::Base), QColor(16, 16, 16));
     QCOMPARE(view.viewport()->palette().color(QPalette::Text), QColor(128, 255, 255));
+}
+
+void TestMemoView::linesKeepOnePitch_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("monospace 13 px") << "Courier New" << 13 << true;
+    // It has no Cyrillic: the letters come from a fallback font whose lines
+    // are of another height.
+    QTest::newRow("Latin-only 13 px") << "DejaVu Math TeX Gyre" << 13 << true;
+    QTest::newRow("monospace 16 px, no wrap") << "Courier New" << 16 << false;
+    QTest::newRow("proportional 13 px") << "DejaVu Sans" << 13 << true;
+    QTest::newRow("serif 17 px") << "Times New Roman" << 17 << true;
+}
+
+// Every line, wrapped pieces included, takes exactly the pitch, so that line
+// n starts at n pitches and the scroll range counts the lines.
+void TestMemoView::linesKeepOnePitch() {
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, wordWrap);
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(60));
+    view.setModified(true);
+    view.setWordWrap(wordWrap);
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    view.setFont(font);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+
+    const qint32 pitch = view.linePitch();
+    QCOMPARE(pitch, qCeil(QFontMetricsF(font).lineSpacing()));
+    QVERIFY(view.isModified());
+    QAbstractTextDocumentLayout* layout = view.document()->documentLayout();
+    int lines = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(layout->blockBoundingRect(block).top(), qreal(lines * pitch));
+        lines += block.layout()->lineCount();
+    }
+    QCOMPARE(layout->documentSize().height(), qreal(lines * pitch));
+    QCOMPARE(lines > view.document()->blockCount(), wordWrap);
+    QCOMPARE(view.scrollMin(), 0);
+    QCOMPARE(view.scrollMax(), lines - 1);
+    QCOMPARE(view.viewport()->height() % pitch, 0);
+    QCOMPARE(view.verticalScrollBar()->singleStep(), pitch);
+}
+
+void TestMemoView::scrollingLandsOnLineTops() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(200));
+    view.setReadOnly(true);
+    QVERIFY(w.showWithFocus());
+    QScrollBar* bar = view.verticalScrollBar();
+    const qint32 pitch = view.linePitch();
+    const int linesShown = view.viewport()->height() / pitch;
+    // Qt lays a shown text out in slices from the event loop.
+    QTRY_COMPARE(bar->maximum(), (view.scrollMax() + 1 - linesShown) * pitch);
+    QCOMPARE(view.viewport()->height(), linesShown * pitch);
+    auto onLineTop = [&] {
+        return bar->value() % pitch == 0 && view.scrollPos() * pitch == bar->value();
+    };
+
+    // The caret walking off the bottom pulls the next line in whole.
+    for (int line = 0; line < linesShown + 3; ++line)
+        QTest::keyClick(&view, Qt::Key_Down);
+    QVERIFY(onLineTop());
+    QCOMPARE(view.scrollPos(), 4);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QVERIFY(onLineTop());
+
+    QWheelEvent wheel(QPointF(10, 10), view.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    QVERIFY(onLineTop());
+
+    bar->setSliderDown(true);
+    bar->setSliderPosition(7 * pitch + pitch / 2 + 1); // a drag of the slider
+    bar->setSliderDown(false);
+    QCOMPARE(bar->value(), 8 * pitch);
+    bar->setValue(bar->maximum());
+    QVERIFY(onLineTop());
+    QCOMPARE(view.scrollPos() + linesShown - 1, view.scrollMax());
+}
+
+void TestMemoView::pixelMovesKeepTheLinePosition() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(100));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QScrollBar* bar = view.verticalScrollBar();
+    const qint32 pitch = view.linePitch();
+    bar->setValue(3 * pitch);
+
+    for (int move = 1; move <= pitch; ++move) {
+        view.scrollPictureUp();
+        QCOMPARE(bar->value(), 3 * pitch + move);
+        QCOMPARE(view.scrollPos(), 3);
+    }
+    view.repaintAligned();
+    QCOMPARE(bar->value(), 3 * pitch);
+    view.lineDown();
+    QCOMPARE(view.scrollPos(), 4);
+    QCOMPARE(bar->value(), 4 * pitch);
+
+    // Any other scroll drops the moves: the view is on a line top again.
+    view.scrollPictureUp();
+    view.scrollPictureUp();
+    bar->setValue(bar->value() + pitch);
+    QCOMPARE(bar->value(), 5 * pitch);
+    QCOMPARE(view.scrollPos(), 5);
+
+    bar->setValue(bar->maximum());
+    const qint32 last = view.scrollPos();
+    view.lineDown();
+    QCOMPARE(view.scrollPos(), last);
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+// The realign's in-between picture, the text snapped back before the line
+// scroll, never reaches the screen.
+void TestMemoView::suspendedViewDrawsOnceOnResume() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(100));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const qint32 pitch = view.linePitch();
+    view.verticalScrollBar()->setValue(2 * pitch);
+    for (int move = 0; move < pitch; ++move)
+        view.scrollPictureUp();
+    const QImage moved = shownViewport(view);
+    if (moved.isNull()) QSKIP("the platform's back buffer is not an image");
+    PaintCounter paints;
+    view.viewport()->installEventFilter(&paints);
+
+    view.beginUpdate();
+    view.repaintAligned();
+    view.lineDown();
+    QCOMPARE(shownViewport(view), moved);
+    QCOMPARE(paints.count, 0);
+    view.endUpdate();
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(view.scrollPos(), 3);
+    const QImage realigned = shownViewport(view);
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(realigned, moved);
+    QCOMPARE(realigned, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestMemoView)

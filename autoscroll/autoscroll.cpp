@@ -1,0 +1,76 @@
+#include "app/folxmain.h"
+
+#include "autoscroll/engine.h"
+#include "autoscroll/readout.h"
+#include "platform/intervaltimer.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+
+#include <QAction>
+
+void TForm1::AutoScrollClick(QObject*) {
+    const bool starting = !AStimer->isEnabled();
+    StatusBar1->setPanelText(2, starting ? QStringLiteral("Скроллинг включен") : QString());
+    setFormColor(memo1->colorValue());
+    memo1->setDoubleBuffered(starting);
+    AStimer->setEnabled(starting);
+    Scroll->setChecked(AStimer->isEnabled());
+}
+
+void TForm1::multipageScrollClick(QObject*) {
+    multipageScroll->setChecked(!multipageScroll->isChecked());
+}
+
+void TForm1::AStimerTimer(QObject*) {
+    const ScrollLines lines{memo1->scrollMin(), memo1->scrollMax(), memo1->scrollPos()};
+    const TickPosition position = tickPosition(lines, state.LinesPerScreen);
+    armPauses(state, position);
+
+    if (RemainTimeShow->isChecked()) {
+        const ReadoutInputs inputs{AStimer->interval(), lines.ScrollMin,      lines.ScrollMax,
+                                   lines.ScrollPos,     state.LinesPerScreen, state.LineHeight,
+                                   state.ScrollPixel,   state.EndPause,       state.StartPause,
+                                   state.CurrentPage,   state.PageCount};
+        StatusBar1->setPanelText(2, remainingTimeReadout(inputs));
+    }
+
+    switch (advanceTick(state, position, multipageScroll->isChecked())) {
+    case TickAction::None:
+        break;
+    case TickAction::MovePixel:
+        memo1->scrollPictureUp();
+        break;
+    case TickAction::MovePixelAndRealign:
+        memo1->scrollPictureUp();
+        realign();
+        break;
+    case TickAction::TurnPage:
+        // The page keys turn the page and redraw before this returns.
+        memo1->sendKeyDown(Qt::Key_Right);
+        break;
+    }
+}
+
+// After LineHeight one-pixel moves the picture stands where one line down
+// puts the text: the view is set there without any in-between picture
+// reaching the screen.
+void TForm1::realign() {
+    memo1->beginUpdate();
+    memo1->repaintAligned();
+    memo1->lineDown();
+    memo1->endUpdate();
+    state.ScrollPixel = 0;
+}
+
+void TForm1::DetectFontHeight() {
+    // The pitch the view really lays its lines at: any other "height" of the
+    // font makes the realign jump.
+    state.LineHeight = memo1->linePitch();
+    state.LinesPerScreen = memo1->viewport()->height() / state.LineHeight;
+}
+
+void TForm1::FormResize(QObject*) {
+    if (state.LineHeight == -1) DetectFontHeight();
+    state.LinesPerScreen = memo1->viewport()->height() / state.LineHeight;
+    RedrawMemo();
+}
