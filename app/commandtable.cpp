@@ -134,10 +134,10 @@ const Command Commands[] = {
     {Kind::Button,    &TForm1::rdBookmarkButton, "rdBookmarkButton", "",                     NoKey,           Normal,   nullptr /* GoToBookmark1Click */},
 
     {Kind::Menu,      &TForm1::N8,              "N8",              "П&рокрутка"},
-    {Kind::Check,     &TForm1::multipageScroll, "multipageScroll", "Многостраничная",        NoKey,           Normal,   nullptr /* multipageScrollClick */},
+    {Kind::Check,     &TForm1::multipageScroll, "multipageScroll", "Многостраничная",        NoKey,           Normal,   &TForm1::multipageScrollClick},
     {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     "Скорость прокрутки",     Qt::Key_F8,      Normal,   &TForm1::ScrollSpeedClick},
-    {Kind::Check,     &TForm1::Scroll,          "Scroll",          "Прокрутка вкл./выкл.",   Qt::Key_F9,      Normal,   nullptr /* AutoScrollClick */},
-    {Kind::Button,    &TForm1::AutoScroll,      "AutoScroll",      "",                       NoKey,           Normal,   nullptr /* AutoScrollClick */},
+    {Kind::Check,     &TForm1::Scroll,          "Scroll",          "Прокрутка вкл./выкл.",   Qt::Key_F9,      Normal,   &TForm1::AutoScrollClick},
+    {Kind::Button,    &TForm1::AutoScroll,      "AutoScroll",      "",                       NoKey,           Normal,   &TForm1::AutoScrollClick},
 
     {Kind::Menu,      &TForm1::Help1,           "Help1",           "&Справка"},
     {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   &TForm1::HelpClick},
@@ -318,6 +318,12 @@ void TForm1::createComponents() {
     AStimer = new IntervalTimer(this);
     AStimer->setObjectName(QStringLiteral("AStimer"));
     AStimer->setInterval(100);
+    connect(AStimer, &IntervalTimer::timeout, this, [this] {
+        // Ticks wait while an error box is open, or a failing tick would
+        // open one box after another.
+        if (!m_reportingError)
+            runCommand([this] { AStimerTimer(AStimer); });
+    });
 
     QMenu* menu = nullptr;
     for (const Command& command : Commands) {

@@ -21,6 +21,7 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     // The other two windows, hidden until their commands show them.
     Form2 = new TForm2(*this);
     Form3 = new TForm3(*this);
+    memo1->viewport()->installEventFilter(this);
     memo1->setKeyDownHook([this](int key, Qt::KeyboardModifiers shift) {
         runCommand([&] { Memo1KeyDown(memo1, key, shift); });
     });

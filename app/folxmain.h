@@ -182,7 +182,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -198,6 +198,7 @@ private:
     QString m_executableDir;
     std::unique_ptr<Dialogs> m_dialogs;
     qint32 m_formColor = 0;
-    bool m_firstPaintQueued = false;
+    bool m_watchingExposes = false;
+    bool m_paintQueued = false;
     bool m_reportingError = false; // an error box is open
 };

@@ -3,9 +3,9 @@
 #include "platform/memoview.h"
 
 #include <QCloseEvent>
-#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace {
 
@@ -22,22 +22,36 @@ bool hasDirectoryPart(const QString& argument) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) runCommand([this] { FormShow(this); });
+    if (event->spontaneous()) return;
+    if (QWindow* window = windowHandle(); window && !m_watchingExposes) {
+        window->installEventFilter(this);
+        m_watchingExposes = true;
+    }
+    runCommand([this] { FormShow(this); });
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
-    QMainWindow::paintEvent(event);
-    // The command line is handled once the first picture is on the screen:
-    // an error box opened from inside a paint event is not safe.
-    if (state.FirstPaint) {
-        if (!m_firstPaintQueued) {
-            m_firstPaintQueued = true;
-            QMetaObject::invokeMethod(
-                this, [this] { runCommand([this] { FormPaint(this); }); }, Qt::QueuedConnection);
-        }
-        return;
+// The window is painted as a whole when the window system exposes it: when
+// it is first shown and whenever it is uncovered. Those paints run FormPaint,
+// not Qt's partial repaints of the menu bar or a button. FormPaint runs right
+// after the paint: an error box opened from inside a paint is not safe.
+//
+// A resize of the window reaches the engine once the layout has given the
+// text view its new size, which is when the view's own area is resized.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memo1->viewport() && event->type() == QEvent::Resize)
+        runCommand([this] { FormResize(this); });
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_paintQueued &&
+        windowHandle()->isExposed()) {
+        m_paintQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_paintQueued = false;
+                runCommand([this] { FormPaint(this); });
+            },
+            Qt::QueuedConnection);
     }
-    runCommand([this] { FormPaint(this); });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -53,6 +67,9 @@ void TForm1::FormPaint(QObject*) {
     // Run even when handling the command line fails, so that it is never
     // handled twice.
     const auto endOfPaint = qScopeGuard([this] {
+        // A window painted as a whole shows the view at whole-line alignment,
+        // so auto-scroll's pixel offset starts again from 0.
+        memo1->repaintAligned();
         state.ScrollPixel = 0;
         state.FirstPaint = false;
     });

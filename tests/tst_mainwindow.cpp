@@ -500,7 +500,6 @@ void MainWindowTest::marksOfUnbuiltCommandsDoNotToggle_data() {
     QTest::newRow("Wordwrap1, checked") << &TForm1::Wordwrap1;
     QTest::newRow("StatusShow, checked") << &TForm1::StatusShow;
     QTest::newRow("hints1, checked") << &TForm1::hints1;
-    QTest::newRow("Scroll, unchecked") << &TForm1::Scroll;
 }
 
 // Only the item's own method may change its mark; Qt's toggle on a click

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -35,6 +36,8 @@ private slots:
 private:
     QString writeFile(const QString& relativePath, const QByteArray& bytes);
     void start(const QStringList& arguments);
+    // What the window system does when the window is uncovered.
+    void exposeAgain();
 
     QTemporaryDir m_dir;
     QString m_exeDir;
@@ -72,6 +75,12 @@ void StartupTest::start(const QStringList& arguments) {
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QTRY_VERIFY(!m_form->state.FirstPaint);
+}
+
+void StartupTest::exposeAgain() {
+    QExposeEvent expose(QRegion(m_form->rect()));
+    QCoreApplication::sendEvent(m_form->windowHandle(), &expose);
+    QCoreApplication::processEvents();
 }
 
 void StartupTest::commandLineChoosesTheDocument_data() {
@@ -175,8 +184,7 @@ void StartupTest::missingDocumentIsReportedOnce() {
     QVERIFY(m_form->DOS1->isChecked());
     QCOMPARE(m_form->memo1->textLength(), 0);
 
-    m_form->repaint();
-    QCoreApplication::processEvents();
+    exposeAgain();
     QCOMPARE(m_log.errors.size(), 1);
 }
 
@@ -185,7 +193,7 @@ void StartupTest::laterPaintsOnlyResetTheScrollOffset() {
     start({path});
     writeFile("b/small.nfo", "changed on disk");
     m_form->state.ScrollPixel = 7;
-    m_form->repaint();
+    exposeAgain();
     QCOMPARE(m_form->state.ScrollPixel, 0);
     QCOMPARE(m_form->memo1->text(), DosLetters);
 }
