@@ -15,6 +15,8 @@ public:
     void setEnabled(bool enabled);
 
     quint32 interval() const { return m_interval; }
+    // Whether ticks are coming: enabled with an interval above 0.
+    bool isTicking() const { return m_timer.isActive(); }
     // A running timer continues at once with the new period.
     void setInterval(quint32 milliseconds);
 

@@ -25,6 +25,7 @@ private slots:
     void showingTheWindowMeasuresTheView();
     void timerTickMovesTheView();
     void multiPageItemTogglesOnce();
+    void intervalOfZeroGivesNoTicks();
 
 private:
     void openLongBook();
@@ -139,6 +140,23 @@ void AutoScrollCommandsTest::multiPageItemTogglesOnce() {
     QVERIFY(m_form->multipageScroll->isChecked());
     m_form->multipageScroll->trigger();
     QVERIFY(!m_form->multipageScroll->isChecked());
+}
+
+void AutoScrollCommandsTest::intervalOfZeroGivesNoTicks()
+{
+    IntervalTimer& timer = *m_form->AStimer;
+    m_form->AutoScrollClick();
+    QVERIFY(timer.isTicking());
+    timer.setInterval(0); // as a stored setting may hold it
+    QVERIFY(timer.isEnabled());
+    QVERIFY(!timer.isTicking());
+    QVERIFY(m_form->Scroll->isChecked());
+    timer.setInterval(4000000000u); // longer than QTimer takes: it still ticks, seldom
+    QVERIFY(timer.isTicking());
+    m_form->AutoScrollClick();
+    QVERIFY(!timer.isTicking());
+    timer.setInterval(50); // setting the speed while stopped does not start it
+    QVERIFY(!timer.isTicking());
 }
 
 QTEST_MAIN(AutoScrollCommandsTest)
