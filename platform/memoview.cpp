@@ -44,9 +44,9 @@ int pitchOf(const QFont& font) {
 
 // How the view keeps to whole lines: every block carries a fixed line height
 // of linePitch(). Left to itself the layout makes a line as tall as the
-// tallest font on it, and a glyph drawn from a fallback font (DOS frame
-// characters are, in Liberation Mono) makes its line a pixel taller, so line
-// tops would drift off the multiples of the pitch. The document has no margin,
+// fonts on it, and letters the chosen font lacks (Cyrillic in a Latin-only
+// font) come from a fallback font with lines of another height, so line tops
+// would drift off the multiples of the pitch. The document has no margin,
 // so line n starts at n * linePitch() and the scroll value of a line top is a
 // multiple of the pitch; the side margins are the viewport's instead, and the
 // bottom one takes up the part of a line that does not fit, so the last scroll
@@ -149,6 +149,11 @@ void MemoView::load(QByteArrayView bytes) {
     QTextEdit::setPlainText(decode(bytes, codePageForCharset(m_charset)));
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
+    // Each paint would otherwise shape its lines' text anew, and auto-scroll
+    // paints a row of the view every tick. The glyphs kept take about 0.7 MiB
+    // for a 16 KiB page.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     if (m_marksBreaks) {
         QTextCursor cursor(document());
         cursor.beginEditBlock();

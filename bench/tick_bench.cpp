@@ -1,0 +1,326 @@
+// Times the auto-scroll tick on the real window, with a book made up here
+// (Russian text in code page 866, CR LF line ends):
+//
+//   folivex_tick_bench [--samples N]
+//       CPU time of the GUI thread per one-pixel tick, per realigning tick and
+//       per automatic page turn, each alone ("tick") and with the painting it
+//       leaves for the event loop ("+paint"). The one-pixel tick is timed on
+//       texts of 1 KiB, one 16 KiB page and 60 KB, at their start, middle and
+//       end, to show it does not grow with the text.
+//   folivex_tick_bench --run SECONDS [--interval MS]
+//       Runs the event loop for SECONDS with auto-scroll off, then for SECONDS
+//       with auto-scroll on the real timer (multi-page on), and prints the
+//       process's CPU time (getrusage: user + system) against the wall time.
+//
+// For instruction counts run the first form under callgrind, collecting only
+// inside the three functions that do one timed tick each:
+//
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*oneMove*' \
+//       --toggle-collect='*oneRealign*' --toggle-collect='*oneTurn*' \
+//       folivex_tick_bench --samples 300
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep -E 'oneMove|oneRealign|oneTurn'
+//
+// and divide each function's instructions by the number of its ticks, which
+// the benchmark prints.
+#include "app/folxmain.h"
+#include "bench/benchdialogs.h"
+#include "platform/codepages.h"
+#include "platform/intervaltimer.h"
+#include "platform/memoview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+double threadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double percentile(std::vector<double> samples, double share) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
+    return samples[rank];
+}
+
+[[noreturn]] void fail(const char* what, const RecordingDialogs& dialogs) {
+    std::fprintf(stderr, "%s\n", what);
+    for (const QString& line : dialogs.shown)
+        std::fprintf(stderr, "  %s\n", qPrintable(line));
+    std::exit(1);
+}
+
+// Lines of a novel's length, some short, some wrapping in the window.
+QByteArray russianText(qsizetype size) {
+    static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
+                                            u"дома,", u"над", u"рекой",   u"стоял",
+                                            u"туман", u"и",   u"тишина.", u"Глава"};
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < size; ++line) {
+        QString text;
+        const int count = 4 + (line * 7) % 15;
+        for (int word = 0; word < count; ++word)
+            text += QString::fromUtf16(words[(line + word * 5) % 12]) + QLatin1Char(' ');
+        bytes += encode(text, CodePage::Dos866) + "\r\n";
+    }
+    bytes.truncate(size);
+    return bytes;
+}
+
+struct Samples {
+    std::vector<double> tick;  // AStimerTimer alone
+    std::vector<double> total; // and the events it left pending
+};
+
+// One tick as the timer runs it, then the event loop's turn before the next
+// tick: the picture is painted and put on the screen.
+void timedTick(TForm1& form, Samples& samples) {
+    const double start = threadMicros();
+    form.AStimerTimer();
+    const double ticked = threadMicros();
+    QCoreApplication::processEvents();
+    const double settled = threadMicros();
+    samples.tick.push_back(ticked - start);
+    samples.total.push_back(settled - start);
+}
+
+// A name for callgrind for each kind of tick, and a count of its calls, warm-up
+// included; noipa keeps the compiler from folding the three into one.
+int moveCalls = 0;
+int realignCalls = 0;
+int turnCalls = 0;
+__attribute__((noipa)) void oneMove(TForm1& form, Samples& samples) {
+    ++moveCalls;
+    timedTick(form, samples);
+}
+__attribute__((noipa)) void oneRealign(TForm1& form, Samples& samples) {
+    ++realignCalls;
+    timedTick(form, samples);
+}
+__attribute__((noipa)) void oneTurn(TForm1& form, Samples& samples) {
+    ++turnCalls;
+    timedTick(form, samples);
+}
+
+// Lets Qt finish what it does in slices from the event loop, the layout of
+// a new text above all, so that it is not counted in the ticks.
+void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void scrollToLine(TForm1& form, qint32 line) {
+    form.memo1->verticalScrollBar()->setValue(line * form.memo1->linePitch());
+    form.RedrawMemo();
+    QCoreApplication::processEvents();
+}
+
+bool atEnd(TForm1& form) {
+    return form.memo1->scrollPos() + form.state.LinesPerScreen - 1 >= form.memo1->scrollMax();
+}
+
+// Ticks of a view that keeps scrolling from `line`, split by what they did.
+void scrollTicks(TForm1& form, qint32 line, int count, Samples& moves, Samples& realigns) {
+    scrollToLine(form, line);
+    for (int i = 0; i < count; ++i) {
+        if (atEnd(form) || form.memo1->scrollPos() > line + 40) scrollToLine(form, line);
+        if (form.state.ScrollPixel + 1 >= form.state.LineHeight)
+            oneRealign(form, realigns);
+        else
+            oneMove(form, moves);
+    }
+}
+
+void printRow(const char* what, const char* where, qsizetype bytes, const Samples& s) {
+    std::printf("%-10s %-7s %7lld %6zu %9.1f %8.1f %11.1f %10.1f\n", what, where,
+                static_cast<long long>(bytes), s.tick.size(), percentile(s.tick, 0.5),
+                percentile(s.tick, 0.95), percentile(s.total, 0.5), percentile(s.total, 0.95));
+    std::fflush(stdout);
+}
+
+void openBook(TForm1& form, const QString& path) {
+    form.state.FileName = path;
+    form.state.CurrentPage = 1;
+    form.state.EncodingKind = EncodingKinds::Dos;
+    form.state.BookMode = true;
+    form.runCommand([&] {
+        form.DOS1Click();
+        form.Readfile();
+        form.DetectFontHeight();
+        form.RedrawMemo();
+    });
+}
+
+void timeTicks(TForm1& form, const RecordingDialogs& shown, int samples) {
+    std::printf("CPU time of the GUI thread, µs (tick: AStimerTimer alone; "
+                "+paint: with the events it leaves pending)\n");
+    std::printf("%-10s %-7s %7s %6s %9s %8s %11s %10s\n", "kind", "where", "text B", "ticks",
+                "tick med", "tick p95", "+paint med", "+paint p95");
+    form.AStimer->setInterval(0); // enabled, but the benchmark runs the ticks
+    form.AutoScrollClick();
+
+    settle();
+    Samples warmMoves, warmRealigns;
+    scrollTicks(form, 0, 200, warmMoves, warmRealigns);
+
+    for (qsizetype bytes : {qsizetype(4096), qsizetype(16384), qsizetype(60000)}) {
+        form.memo1->setText(russianText(bytes));
+        form.memo1->setSelStart(form.memo1->textLength());
+        settle();
+        const qint32 last = std::max(0, form.memo1->scrollMax() - form.state.LinesPerScreen);
+        const struct {
+            const char* name;
+            qint32 line;
+        } positions[] = {{"start", 0}, {"middle", last / 2}, {"end", std::max(0, last - 41)}};
+        if (last < 41) fail("the text is too short to scroll through", shown);
+        Samples allRealigns;
+        for (const auto& position : positions) {
+            Samples moves;
+            scrollTicks(form, position.line, samples, moves, allRealigns);
+            printRow("move", position.name, bytes, moves);
+        }
+        printRow("realign", "all", bytes, allRealigns);
+    }
+
+    // Automatic page turns: the view stands at the end of a page and the end
+    // wait is over, so the tick sends the right arrow.
+    form.multipageScrollClick();
+    Samples turns, warmTurns;
+    for (int i = 0; i < samples / 4 + 10; ++i) {
+        if (form.state.CurrentPage >= form.state.PageCount) {
+            form.state.CurrentPage = 1;
+            form.runCommand([&] { form.Readpage(); });
+        }
+        scrollToLine(form, form.memo1->scrollMax());
+        form.state.EndPause = 0;
+        form.state.StartPause = 0;
+        const qint32 page = form.state.CurrentPage;
+        Samples& into = i < 10 ? warmTurns : turns;
+        oneTurn(form, into);
+        if (form.state.CurrentPage != page + 1) fail("the page was not turned", shown);
+    }
+    printRow("page turn", "-", ReaderState::PageSize, turns);
+    std::printf("calls, warm-up included: oneMove %d, oneRealign %d, oneTurn %d\n", moveCalls,
+                realignCalls, turnCalls);
+}
+
+// The process's CPU time and the wall time of `seconds` of the event loop.
+std::pair<double, double> runEventLoop(double seconds) {
+    const double cpuBefore = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return {processSeconds() - cpuBefore, double(wall.nsecsElapsed()) / 1e9};
+}
+
+void runOnTimer(TForm1& form, double seconds, quint32 interval) {
+    form.memo1->setSelStart(form.memo1->textLength());
+    const auto [idleCpu, idleWall] = runEventLoop(seconds);
+    std::printf("idle, auto-scroll off, for %.1f s: %.3f s CPU (user + system) = %.2f%% of one "
+                "core\n",
+                idleWall, idleCpu, 100 * idleCpu / idleWall);
+
+    form.multipageScrollClick();
+    form.AStimer->setInterval(interval);
+    form.AutoScrollClick();
+    // The program ticks through the command table's connection; one made
+    // here stands in for it where that is missing.
+    QElapsedTimer probe;
+    probe.start();
+    while (probe.elapsed() < 5 * qint64(interval))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (form.state.ScrollPixel == 0 && form.memo1->verticalScrollBar()->value() == 0) {
+        QObject::connect(form.AStimer, &IntervalTimer::timeout, &form,
+                         [&form] { form.runCommand([&form] { form.AStimerTimer(); }); });
+        std::printf("(the timer was not connected to AStimerTimer; connected here)\n");
+    }
+    scrollToLine(form, 0);
+
+    const qint32 firstPage = form.state.CurrentPage;
+    const auto [cpu, elapsed] = runEventLoop(seconds);
+    std::printf("auto-scroll at %u ms for %.1f s: %.3f s CPU (user + system) = %.2f%% of one "
+                "core; page %d to %d, now at line %d\n",
+                interval, elapsed, cpu, 100 * cpu / elapsed, firstPage, form.state.CurrentPage,
+                form.memo1->scrollPos());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Folivex"));
+
+    int samples = 2000;
+    double runSeconds = 0;
+    quint32 interval = 50;
+    const QStringList arguments = application.arguments().mid(1);
+    for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--samples"))
+            samples = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--run"))
+            runSeconds = arguments[i + 1].toDouble();
+        else if (arguments[i] == QLatin1String("--interval"))
+            interval = arguments[i + 1].toUInt();
+    }
+    if (samples < 10 || arguments.size() % 2 != 0) {
+        std::fprintf(stderr, "usage: folivex_tick_bench [--samples N] | --run SECONDS "
+                             "[--interval MS]\n");
+        return 2;
+    }
+
+    QTemporaryDir folder;
+    const QString bookPath = folder.filePath(QStringLiteral("book.txt"));
+    QFile book(bookPath);
+    const QByteArray bytes = russianText(12 * ReaderState::PageSize + 5000);
+    if (!book.open(QIODevice::WriteOnly) || book.write(bytes) != bytes.size()) return 1;
+    book.close();
+
+    auto dialogs = std::make_unique<RecordingDialogs>();
+    const RecordingDialogs& shown = *dialogs;
+    TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
+    form1.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (form1.state.FirstPaint && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (form1.state.FirstPaint) fail("the first paint did not happen", shown);
+    openBook(form1, bookPath);
+    if (!shown.shown.isEmpty() || form1.state.PageCount != 13) fail("the book did not open", shown);
+    std::printf("view %dx%d, line pitch %d px, %d lines per screen, platform %s\n",
+                form1.memo1->viewport()->width(), form1.memo1->viewport()->height(),
+                form1.state.LineHeight, form1.state.LinesPerScreen,
+                qPrintable(QGuiApplication::platformName()));
+
+    if (runSeconds > 0)
+        runOnTimer(form1, runSeconds, interval);
+    else
+        timeTicks(form1, shown, samples);
+    if (!shown.shown.isEmpty()) fail("a command failed", shown);
+    return 0;
+}
