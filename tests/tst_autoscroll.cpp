@@ -477,7 +477,6 @@ void AutoScrollTest::resizeCountsLinesAndRedrawsAligned() {
 
     f.resize(f.width(), f.height() + 5 * f.state.LineHeight + 3);
     QCoreApplication::processEvents();
-    f.FormResize(); // whether or not the window's resize has run it already
     QVERIFY(f.state.LinesPerScreen >= linesBefore + 5);
     QCOMPARE(view().viewport()->height(), f.state.LinesPerScreen * f.state.LineHeight);
     QCOMPARE(f.state.ScrollPixel, 0);
@@ -527,12 +526,10 @@ void AutoScrollTest::resizeWhileScrolling() {
 
     f.resize(f.width() - 50, f.height() - 2 * f.state.LineHeight);
     QCoreApplication::processEvents();
-    f.FormResize();
     QCOMPARE(f.state.ScrollPixel, 0);
     tickAndCheckEachFrame(2 * f.state.LineHeight);
     f.resize(f.width() + 80, f.height() + 7);
     QCoreApplication::processEvents();
-    f.FormResize();
     tickAndCheckEachFrame(2 * f.state.LineHeight);
 }
 
