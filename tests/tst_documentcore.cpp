@@ -6,6 +6,7 @@
 #include "platform/checkedint.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
+#include "support/fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,11 +45,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write fixture %s", qPrintable(path));
-        return path;
+        return writeFixture(m_dir, name, bytes);
     }
 };
 

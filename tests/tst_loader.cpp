@@ -4,6 +4,7 @@
 #include "platform/codepages.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
+#include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
@@ -53,11 +54,7 @@ void LoaderTest::cleanup() {
 }
 
 QString LoaderTest::writeFile(const QString& name, const QByteArray& bytes) {
-    const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
+    return writeFixture(m_dir, name, bytes);
 }
 
 // What the Open command with its read-only box ticked does.

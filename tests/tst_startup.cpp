@@ -3,6 +3,7 @@
 #include "platform/codepages.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
+#include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 
 #include <QAction>
@@ -61,12 +62,7 @@ void StartupTest::cleanup() {
 }
 
 QString StartupTest::writeFile(const QString& relativePath, const QByteArray& bytes) {
-    const QString path = m_dir.filePath(relativePath);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
+    return writeFixture(m_dir, relativePath, bytes);
 }
 
 void StartupTest::start(const QStringList& arguments) {
