@@ -7,6 +7,7 @@
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
+#include "support/showwindow.h"
 
 #include <QAction>
 #include <QBackingStore>
@@ -144,9 +145,7 @@ void AutoScrollTest::init() {
     m_log = {};
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
                                       std::make_unique<ScriptedDialogs>(&m_log));
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTRY_VERIFY(!m_form->state.FirstPaint);
+    QVERIFY(showAndHandleCommandLine(*m_form));
     if (shownView(form()).isNull()) QSKIP("the platform's back buffer is not an image");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
+#include "support/showwindow.h"
 
 #include <QAction>
 #include <QFile>
@@ -39,9 +40,8 @@ void AutoScrollCommandsTest::init() {
     m_log = {};
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
                                       std::make_unique<ScriptedDialogs>(&m_log));
-    m_form->show();
+    QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QTRY_VERIFY(!m_form->state.FirstPaint);
 }
 
 void AutoScrollCommandsTest::cleanup() {

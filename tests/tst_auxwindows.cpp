@@ -8,6 +8,7 @@
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
+#include "support/showwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,9 +83,7 @@ void AuxWindowsTest::init() {
     setHelpFolder(QString());
     m_form = std::make_unique<TForm1>(QStringList(), QString(),
                                       std::make_unique<ScriptedDialogs>(&m_log));
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTRY_VERIFY(!m_form->state.FirstPaint);
+    QVERIFY(showAndHandleCommandLine(*m_form));
     activateMainWindow();
 }
 

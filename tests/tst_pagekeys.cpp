@@ -3,6 +3,7 @@
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
+#include "support/showwindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,9 +50,7 @@ void PageKeysTest::init() {
     m_log = {};
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
                                       std::make_unique<ScriptedDialogs>(&m_log));
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTRY_VERIFY(!m_form->state.FirstPaint);
+    QVERIFY(showAndHandleCommandLine(*m_form));
 }
 
 void PageKeysTest::cleanup() {

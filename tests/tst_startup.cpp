@@ -5,6 +5,7 @@
 #include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/showwindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,9 +69,7 @@ QString StartupTest::writeFile(const QString& relativePath, const QByteArray& by
 void StartupTest::start(const QStringList& arguments) {
     m_form =
         std::make_unique<TForm1>(arguments, m_exeDir, std::make_unique<ScriptedDialogs>(&m_log));
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QTRY_VERIFY(!m_form->state.FirstPaint);
+    QVERIFY(showAndHandleCommandLine(*m_form));
 }
 
 void StartupTest::exposeAgain() {
