@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 // Dialogs for the benchmarks: nothing modal is ever shown, since a box would
 // stop the clock. An error box or a question is recorded and printed, and the
@@ -35,3 +38,21 @@ private:
         return false;
     }
 };
+
+// Ends the benchmark when a run went wrong, with what the dialogs were asked
+// to show.
+[[noreturn]] inline void fail(const char* what, const RecordingDialogs& dialogs) {
+    std::fprintf(stderr, "%s\n", what);
+    for (const QString& line : dialogs.shown)
+        std::fprintf(stderr, "  %s\n", qPrintable(line));
+    std::exit(1);
+}
+
+// The value below which `share` of the sorted samples lie (nearest rank); 0
+// for no samples.
+inline double percentile(std::vector<double> samples, double share) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
+    return samples[rank];
+}

@@ -35,20 +35,6 @@ double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-// The value below which `share` of the sorted samples lie (nearest rank).
-double percentile(std::vector<double> samples, double share) {
-    std::sort(samples.begin(), samples.end());
-    const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
-    return samples[rank];
-}
-
-[[noreturn]] void fail(const char* what, const RecordingDialogs& dialogs) {
-    std::fprintf(stderr, "%s\n", what);
-    for (const QString& line : dialogs.shown)
-        std::fprintf(stderr, "  %s\n", qPrintable(line));
-    std::exit(1);
-}
-
 // Opens `path` as a book, as the Open dialog does with its read-only box ticked.
 void openAsBook(TForm1& form, const QString& path) {
     form.state.FileName = path;

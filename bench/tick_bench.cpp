@@ -59,20 +59,6 @@ double processSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double percentile(std::vector<double> samples, double share) {
-    if (samples.empty()) return 0;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
-    return samples[rank];
-}
-
-[[noreturn]] void fail(const char* what, const RecordingDialogs& dialogs) {
-    std::fprintf(stderr, "%s\n", what);
-    for (const QString& line : dialogs.shown)
-        std::fprintf(stderr, "  %s\n", qPrintable(line));
-    std::exit(1);
-}
-
 // Lines of a novel's length, some short, some wrapping in the window.
 QByteArray russianText(qsizetype size) {
     static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
