@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/folxmain.h"
 #include "platform/dialogs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <QStringList>
 
@@ -55,4 +59,15 @@ inline double percentile(std::vector<double> samples, double share) {
     std::sort(samples.begin(), samples.end());
     const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
     return samples[rank];
+}
+
+// Shows the window and waits, ten seconds at most, until its first paint has
+// handled the command line.
+inline void showAndWaitForFirstPaint(TForm1& form, const RecordingDialogs& dialogs) {
+    form.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (form.state.FirstPaint && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (form.state.FirstPaint) fail("the first paint did not happen", dialogs);
 }

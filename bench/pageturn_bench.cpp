@@ -17,7 +17,6 @@
 #include "platform/statuspanels.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -114,12 +113,7 @@ int main(int argc, char* argv[]) {
     const RecordingDialogs& shown = *dialogs;
     // No argument: the first paint leaves an untitled text, as a plain start does.
     TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
-    form1.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (form1.state.FirstPaint && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (form1.state.FirstPaint) fail("the first paint did not happen", shown);
+    showAndWaitForFirstPaint(form1, shown);
 
     std::printf("%-14s %11s %-8s %7s %6s %10s %8s %8s %12s %11s %9s %8s\n", "book", "bytes",
                 "position", "page", "view B", "median µs", "p95 µs", "max µs", "settled med",

@@ -290,12 +290,7 @@ int main(int argc, char* argv[]) {
     auto dialogs = std::make_unique<RecordingDialogs>();
     const RecordingDialogs& shown = *dialogs;
     TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
-    form1.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (form1.state.FirstPaint && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (form1.state.FirstPaint) fail("the first paint did not happen", shown);
+    showAndWaitForFirstPaint(form1, shown);
     openBook(form1, bookPath);
     if (!shown.shown.isEmpty() || form1.state.PageCount != 13) fail("the book did not open", shown);
     std::printf("view %dx%d, line pitch %d px, %d lines per screen, platform %s\n",
