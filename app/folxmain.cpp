@@ -33,7 +33,7 @@ void TForm1::runCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const FolivexError& error) {
-        reportError(error.message());
+        reportError(error.message(), error.details());
     } catch (const std::bad_alloc&) {
         reportError(QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
@@ -41,12 +41,12 @@ void TForm1::runCommand(const std::function<void()>& command) {
     }
 }
 
-void TForm1::reportError(const QString& message) {
+void TForm1::reportError(const QString& message, const QString& details) {
     // The box is modal, but timer ticks still arrive while it is open: they
     // wait until it is closed, so that a failing tick cannot stack up boxes.
     const auto reported = qScopeGuard([this, was = m_reportingError] { m_reportingError = was; });
     m_reportingError = true;
-    m_dialogs->showError(message);
+    m_dialogs->showError(message, details);
 }
 
 void TForm1::setFormColor(qint32 value) {

@@ -192,7 +192,7 @@ private:
     void handleCommandLine();
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
-    void reportError(const QString& message);
+    void reportError(const QString& message, const QString& details = {});
 
     QStringList m_arguments;
     QString m_executableDir;

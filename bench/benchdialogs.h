@@ -20,7 +20,7 @@ class RecordingDialogs : public Dialogs {
 public:
     QStringList shown;
 
-    void showError(const QString& message) override { record("error", message); }
+    void showError(const QString& message, const QString& = {}) override { record("error", message); }
     void showInformation(const QString& message) override { record("information", message); }
     bool askYesNo(const QString& question) override {
         record("question", question);

@@ -57,9 +57,10 @@ void keep(const QFileDialog& box, FileDialogSettings& settings) {
 QtDialogs::QtDialogs(QWidget* parent)
     : m_parent(parent) {}
 
-void QtDialogs::showError(const QString& message) {
+void QtDialogs::showError(const QString& message, const QString& details) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
                     QMessageBox::Ok, m_parent);
+    box.setInformativeText(details);
     box.exec();
 }
 

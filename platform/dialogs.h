@@ -61,8 +61,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The error box headed with the application's title.
-    virtual void showError(const QString& message) = 0;
+    // The error box headed with the application's title: the message, and
+    // under it the details (what was tried and why it failed) when there are
+    // any.
+    virtual void showError(const QString& message, const QString& details = {}) = 0;
     // An information box with an OK button.
     virtual void showInformation(const QString& message) = 0;
     // A question with Yes and No; true for Yes. Closing the box answers No.
@@ -87,7 +89,7 @@ class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent);
 
-    void showError(const QString& message) override;
+    void showError(const QString& message, const QString& details = {}) override;
     void showInformation(const QString& message) override;
     bool askYesNo(const QString& question) override;
     bool execute(OpenFileDialog& dialog) override;

@@ -2,8 +2,9 @@
 
 #include <cerrno>
 
-FolivexError::FolivexError(QString message)
+FolivexError::FolivexError(QString message, QString details)
     : m_message(std::move(message))
+    , m_details(std::move(details))
     , m_utf8(m_message.toUtf8()) {}
 
 InOutError::InOutError(int code, QString message)

@@ -6,15 +6,19 @@
 
 // Every failure a command can meet is one of these. The message is the exact
 // text the error box shows, so the type carries it from the failing step to
-// the one place that shows it.
+// the one place that shows it. The details, when there are any, are the box's
+// second line: what was tried (a file's path) and the system's own reason.
 class FolivexError : public std::exception {
 public:
-    explicit FolivexError(QString message);
+    explicit FolivexError(QString message, QString details = {});
     const QString& message() const { return m_message; }
+    const QString& details() const { return m_details; }
+    void setDetails(QString details) { m_details = std::move(details); }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
+    QString m_details;
     QByteArray m_utf8;
 };
 

@@ -14,6 +14,7 @@ class ScriptedDialogs : public Dialogs {
 public:
     struct Log {
         QStringList errors;
+        QStringList errorDetails; // the second line of each error box, in step with errors
         QStringList informations;
         QStringList questions;
         int fileDialogs = 0;
@@ -34,7 +35,11 @@ public:
     {
     }
 
-    void showError(const QString& message) override { log->errors << message; }
+    void showError(const QString& message, const QString& details = {}) override
+    {
+        log->errors << message;
+        log->errorDetails << details;
+    }
     void showInformation(const QString& message) override { log->informations << message; }
     bool askYesNo(const QString& question) override
     {
