@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -26,7 +27,9 @@ struct ReaderState {
     qint32 StartPause = 0;        // ticks still to wait at the top of a turned page
     qint32 LastSearchPos = 0;     // 1-based column of the last find hit; 0 for none
     qint32 LastSearchLine = 0;    // 0-based line of the last find hit
-    QString LastSearchText;
+    // The bytes searched for last, after the conversion to code page 866 where
+    // the view showed DOS text; kept when the find dialog is closed.
+    QByteArray LastSearchText;
     // 0 not yet set, 1 DOS text, 2 Windows text, 3 Windows text without CR bytes.
     qint32 EncodingKind = 0;
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "state/readerstate.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The find command's scan over the text view's bytes: downward, byte for byte
+// and case-sensitive, one hit per line, always from the first line, skipping
+// what the find memory in ReaderState says was found already.
+//
+// Lines end at CR LF, at a lone CR and at a lone LF, as the view shows them;
+// each break counts with its own length, so the offset of a hit is the
+// byte offset the view selects at.
+
+// The message shown before a search with a choice other than downward and
+// case-sensitive, which then runs downward and case-sensitive all the same.
+inline const QString UnsupportedFindMessage =
+    QStringLiteral("в данной версии не реализован такой поиск");
+
+// The typed text as the scan compares it: in code page 1251, turned into
+// code page 866 when the view draws its bytes as DOS text (`charsetCode`
+// 255). One byte per UTF-16 unit of `typed`, so the length never changes; a
+// character code page 1251 lacks becomes '?'.
+QByteArray searchBytes(const QString& typed, int charsetCode);
+
+struct FindHit {
+    qint32 line = 0;      // 0-based line of the view's text
+    qint32 column = 0;    // 1-based position of the first occurrence in that line
+    qsizetype offset = 0; // 0-based byte offset of the occurrence in the text
+};
+
+// The first line that holds `searched` and is not the line of the last hit
+// or above it; the line of the last hit counts again only when its first
+// occurrence lies at another column (the text changed under it). An empty
+// `searched` is found nowhere.
+std::optional<FindHit> scanForNext(QByteArrayView text, QByteArrayView searched, qint32 lastLine,
+                                   qint32 lastColumn);
+
+// Status panel 2 during a search, for example
+// "LastSearchPos[5] LastSearchLine[3] SS[abc] LSS[abc] FT[abc]": the find
+// memory, the text searched now and the one searched last (their bytes as
+// code page 1251 characters, as a Windows status bar draws them) and the text
+// as typed.
+QString findStatusLine(qint32 lastColumn, qint32 lastLine, QByteArrayView searched,
+                       QByteArrayView lastSearched, const QString& typed);
+
+// The message of a search that found nothing: Не удаётся найти "text".
+QString notFoundMessage(const QString& typed);
+
+// One search step on the find memory of `state`: forgets the last hit when
+// `searched` differs from the text searched last, builds the status line
+// from the memory as it then stands, keeps `searched` as the text searched
+// last and moves the memory to the hit, if there is one. A search without a
+// hit leaves the memory where it was.
+struct FindStep {
+    QString statusLine;
+    std::optional<FindHit> hit;
+};
+FindStep findNext(ReaderState& state, QByteArrayView text, const QByteArray& searched,
+                  const QString& typed);
