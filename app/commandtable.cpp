@@ -4,9 +4,11 @@
 #include "app/folxmain.h"
 
 #include "platform/codepages.h"
+#include "platform/finddialog.h"
 #include "platform/intervaltimer.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
+#include "platform/windowhints.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,15 +94,15 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::EditCopyItem,    "EditCopyItem",    "Копировать",             Ctrl(Qt::Key_C), Normal,   nullptr /* EditCopy */},
     {Kind::Plain,     &TForm1::EditPasteItem,   "EditPasteItem",   "Вставить",               Ctrl(Qt::Key_V), Normal,   nullptr /* EditPaste */},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::Font1,           "Font1",           "Шрифт ...",              Qt::Key_F3,      Normal,   nullptr /* Font1Click */},
-    {Kind::Button,    &TForm1::FontButton,      "FontButton",      "F",                      NoKey,           Normal,   nullptr /* Font1Click */},
-    {Kind::Plain,     &TForm1::Color1,          "Color1",          "Цвет фона ...",          Qt::Key_F4,      Normal,   nullptr /* Color1Click */},
-    {Kind::Button,    &TForm1::BGcolorButton,   "BGcolorButton",   "",                       NoKey,           Normal,   nullptr /* Color1Click */},
-    {Kind::Plain,     &TForm1::FontColor1,      "FontColor1",      "Цвет шрифта ...",        Qt::Key_F5,      Normal,   nullptr /* FontColor1Click */},
-    {Kind::Button,    &TForm1::FontColorButton, "FontColorButton", "",                       NoKey,           Normal,   nullptr /* FontColor1Click */},
+    {Kind::Plain,     &TForm1::Font1,           "Font1",           "Шрифт ...",              Qt::Key_F3,      Normal,   &TForm1::Font1Click},
+    {Kind::Button,    &TForm1::FontButton,      "FontButton",      "F",                      NoKey,           Normal,   &TForm1::Font1Click},
+    {Kind::Plain,     &TForm1::Color1,          "Color1",          "Цвет фона ...",          Qt::Key_F4,      Normal,   &TForm1::Color1Click},
+    {Kind::Button,    &TForm1::BGcolorButton,   "BGcolorButton",   "",                       NoKey,           Normal,   &TForm1::Color1Click},
+    {Kind::Plain,     &TForm1::FontColor1,      "FontColor1",      "Цвет шрифта ...",        Qt::Key_F5,      Normal,   &TForm1::FontColor1Click},
+    {Kind::Button,    &TForm1::FontColorButton, "FontColorButton", "",                       NoKey,           Normal,   &TForm1::FontColor1Click},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::N1,              "N1",              "Найти ...",              Ctrl(Qt::Key_F), Normal,   nullptr /* FindClick */},
-    {Kind::Button,    &TForm1::FindButton,      "FindButton",      "",                       NoKey,           Normal,   nullptr /* FindClick */},
+    {Kind::Plain,     &TForm1::N1,              "N1",              "Найти ...",              Ctrl(Qt::Key_F), Normal,   &TForm1::FindClick},
+    {Kind::Button,    &TForm1::FindButton,      "FindButton",      "",                       NoKey,           Normal,   &TForm1::FindClick},
 
     {Kind::Menu,      &TForm1::view1,           "view1",           "&Вид"},
     {Kind::Radio,     &TForm1::DOS1,            "DOS1",            "OEM кодировка",          NoKey,           Checked,  &TForm1::DOS1Click},
@@ -108,10 +110,10 @@ const Command Commands[] = {
     {Kind::Radio,     &TForm1::WIN1,            "WIN1",            "WIN кодировка",          NoKey,           Normal,   &TForm1::WIN1Click},
     {Kind::Button,    &TForm1::WINButton,       "WINButton",       "WIN",                    NoKey,           Normal,   &TForm1::WIN1Click},
     {Kind::Separator},
-    {Kind::Check,     &TForm1::ToolShow,        "ToolShow",        "Панель инструментов",    NoKey,           Checked,  nullptr /* ToolShowClick */},
-    {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      "Строка состояния",       NoKey,           Checked,  nullptr /* StatusShowClick */},
-    {Kind::Check,     &TForm1::hints1,          "hints1",          "Всплывающие подсказки",  NoKey,           Checked,  nullptr /* hints1Click */},
-    {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       "Перенос по словам",      NoKey,           Checked,  nullptr /* Wordwrap1Click */},
+    {Kind::Check,     &TForm1::ToolShow,        "ToolShow",        "Панель инструментов",    NoKey,           Checked,  &TForm1::ToolShowClick},
+    {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      "Строка состояния",       NoKey,           Checked,  &TForm1::StatusShowClick},
+    {Kind::Check,     &TForm1::hints1,          "hints1",          "Всплывающие подсказки",  NoKey,           Checked,  &TForm1::hints1Click},
+    {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       "Перенос по словам",      NoKey,           Checked,  &TForm1::Wordwrap1Click},
     {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   &TForm1::RemainTimeShowClick},
 
     // Kept from an unfinished translation: never shown, and its items run nothing.
@@ -226,6 +228,7 @@ void dress(QToolButton* button, const ToolBarFace& face) {
     button->setGeometry(face.left, ButtonTop, face.width, ButtonHeight);
     const QString hint = QString::fromUtf8(face.hint);
     // The hint flag is the button's own: it does not follow the window's.
+    WindowHints::keepOwnSetting(button);
     if (face.hintShown) button->setToolTip(hint);
     button->setAccessibleName(hint);
     switch (face.face) {
@@ -267,6 +270,8 @@ void TForm1::createComponents() {
     loadToolBarPictures();
 
     setWindowTitle(QStringLiteral("Folivex v0.47"));
+    // Off, while the "Всплывающие подсказки" item starts checked.
+    m_hints = new WindowHints(this);
     setFont(courierNew(13));
     // The form's font is for its text; the bars keep the system's.
     menuBar()->setFont(QApplication::font(menuBar()));
@@ -420,11 +425,17 @@ void TForm1::createComponents() {
     FontDialog1.charset = 1;
     FontDialog1.showApply = true;
     FontDialog1.showEffects = false;
+    FontDialog1.applied = [this] { runCommand([this] { FontDialog1Apply(); }); };
 
     ColorDialog1.fullOpen = true;
 
-    FindDialog1.down = true;
-    FindDialog1.matchCase = true;
+    FindDialog1 = new FindDialog(this);
+    FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
+    FindDialog1->setOptions(FindOptions{/*down*/ true, /*matchCase*/ true, /*wholeWord*/ false});
+    connect(FindDialog1, &FindDialog::findNext, this,
+            [this] { runCommand([this] { FindDialog1Find(FindDialog1); }); });
+    connect(FindDialog1, &QDialog::finished, this,
+            [this] { runCommand([this] { FindDialog1Close(FindDialog1); }); });
     ReplaceDialog1.down = true;
     ReplaceDialog1.matchCase = false;
 

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/memoview.h"
 #include "platform/qtcolors.h"
+#include "platform/windowhints.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -57,4 +58,12 @@ void TForm1::setFormColor(qint32 value) {
         client->setPalette(palette);
         client->setAutoFillBackground(true);
     }
+}
+
+bool TForm1::showHint() const {
+    return m_hints->isOn();
+}
+
+void TForm1::setShowHint(bool on) {
+    m_hints->setOn(on);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/finddialog.h"
 #include "state/readerstate.h"
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class QToolButton;
 class StatusPanels;
 class TForm2;
 class TForm3;
+class WindowHints;
 
 // The main window. It carries one method per command, named after the
 // component and event that run it, and the shared methods the commands call.
@@ -79,12 +81,32 @@ public:
     // while auto-scroll is stopped.
     void windowClosingReset();
 
+    // Find: open the find dialog, one search step, the dialog closed.
+    void FindClick(QObject* sender = nullptr);
+    void FindDialog1Find(QObject* sender = nullptr);
+    void FindDialog1Close(QObject* sender = nullptr);
+
+    // Appearance: font, colours, word wrap, bars and hints.
+    void Font1Click(QObject* sender = nullptr);
+    void FontDialog1Apply(QObject* sender = nullptr);
+    void Color1Click(QObject* sender = nullptr);
+    void FontColor1Click(QObject* sender = nullptr);
+    void Wordwrap1Click(QObject* sender = nullptr);
+    void StatusShowClick(QObject* sender = nullptr);
+    void ToolShowClick(QObject* sender = nullptr);
+    void hints1Click(QObject* sender = nullptr);
+
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
 
     // The main window's own colour, as a stored colour value.
     qint32 formColor() const { return m_formColor; }
     void setFormColor(qint32 value);
+
+    // The window's show-hints flag: off at start. The tool bar buttons keep
+    // their own hint settings; every other control of the window follows it.
+    bool showHint() const;
+    void setShowHint(bool on);
 
     Dialogs& dialogs() { return *m_dialogs; }
 
@@ -176,8 +198,8 @@ public:
     SaveFileDialog SaveBMdialog;
     FontDialog FontDialog1;
     ColorDialog ColorDialog1;
-    FindDialog FindDialog1;
-    FindDialog ReplaceDialog1; // created with the window, never shown
+    FindDialog* FindDialog1 = nullptr; // non-modal, kept with the window
+    FindOptions ReplaceDialog1;        // created with the window, never shown
     PrintDialog PrintDialog1;
 
 protected:
@@ -197,6 +219,7 @@ private:
     QStringList m_arguments;
     QString m_executableDir;
     std::unique_ptr<Dialogs> m_dialogs;
+    WindowHints* m_hints = nullptr;
     qint32 m_formColor = 0;
     bool m_watchingExposes = false;
     bool m_paintQueued = false;

@@ -45,13 +45,6 @@ struct ColorDialog {
     bool fullOpen = false; // custom-colour part expanded at opening
 };
 
-struct FindDialog {
-    QString findText;
-    bool down = true;
-    bool matchCase = true;
-    bool wholeWord = false;
-};
-
 struct PrintDialog {};
 
 // Every modal thing the program shows. The window holds a real one built on Qt

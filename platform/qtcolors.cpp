@@ -16,3 +16,8 @@ QColor toQColor(qint32 storedValue, const QPalette& palette) {
         return palette.color(QPalette::Window);
     }
 }
+
+qint32 toStoredColor(const QColor& color) {
+    const QColor rgb = color.toRgb();
+    return storedColor(rgb.red(), rgb.green(), rgb.blue());
+}

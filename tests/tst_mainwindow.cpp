@@ -89,8 +89,6 @@ private slots:
     void viewStartsWithItsDefaults();
 
     void printAndLanguageItemsDoNothing();
-    void marksOfUnbuiltCommandsDoNotToggle_data();
-    void marksOfUnbuiltCommandsDoNotToggle();
     void charsetCommandsFromMenuKeepTheRadioMarks();
     void charsetCommandsFromToolBar();
     void shortcutsReachTheirItemsFromTheView_data();
@@ -494,27 +492,6 @@ void MainWindowTest::printAndLanguageItemsDoNothing() {
     QVERIFY(form.isVisible());
 }
 
-void MainWindowTest::marksOfUnbuiltCommandsDoNotToggle_data() {
-    QTest::addColumn<ActionMember>("member");
-    QTest::newRow("ToolShow, checked") << &TForm1::ToolShow;
-    QTest::newRow("Wordwrap1, checked") << &TForm1::Wordwrap1;
-    QTest::newRow("StatusShow, checked") << &TForm1::StatusShow;
-    QTest::newRow("hints1, checked") << &TForm1::hints1;
-}
-
-// Only the item's own method may change its mark; Qt's toggle on a click
-// must not show through while the method is missing.
-void MainWindowTest::marksOfUnbuiltCommandsDoNotToggle() {
-    QFETCH(ActionMember, member);
-    Window w;
-    QAction* item = w.form.*member;
-    const bool before = item->isChecked();
-    QSignalSpy triggered(item, &QAction::triggered);
-    item->trigger();
-    QCOMPARE(triggered.count(), 1);
-    QCOMPARE(item->isChecked(), before);
-}
-
 void MainWindowTest::charsetCommandsFromMenuKeepTheRadioMarks() {
     Window w;
     TForm1& form = w.form;
@@ -713,8 +690,14 @@ void MainWindowTest::dialogObjectsStartWithTheirSettings() {
     QCOMPARE(form.FontDialog1.font.family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(form.FontDialog1.font.pixelSize(), 11);
     QVERIFY(form.ColorDialog1.fullOpen);
-    QVERIFY(form.FindDialog1.down);
-    QVERIFY(form.FindDialog1.matchCase);
+    // The find dialog is a window of its own, created hidden with the main
+    // window and kept with it.
+    QVERIFY(form.FindDialog1);
+    QCOMPARE(form.FindDialog1->parentWidget(), &form);
+    QVERIFY(!form.FindDialog1->isVisible());
+    QVERIFY(form.FindDialog1->options().down);
+    QVERIFY(form.FindDialog1->options().matchCase);
+    QVERIFY(!form.FindDialog1->options().wholeWord);
 
     QCOMPARE(qtNameFilters(form.OpenTXTDialog.filter),
              QStringList({"текстовые файлы (*.txt *.oem *.diz *.nfo)", "все файлы (*)"}));

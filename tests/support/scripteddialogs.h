@@ -18,6 +18,8 @@ public:
         QStringList informations;
         QStringList questions;
         int fileDialogs = 0;
+        int fontDialogs = 0;
+        int colorDialogs = 0;
     };
 
     // The test keeps these: the window owns the dialogs object itself.
@@ -27,6 +29,10 @@ public:
     // returns whether the user confirmed.
     QQueue<std::function<bool(OpenFileDialog&)>>* openAnswers;
     QQueue<std::function<bool(SaveFileDialog&)>>* saveAnswers;
+    // The font dialog's answer may also press Apply, any number of times:
+    // set dialog.font, then call dialog.applied().
+    QQueue<std::function<bool(FontDialog&)>>* fontAnswers = nullptr;
+    QQueue<std::function<bool(ColorDialog&)>>* colorAnswers = nullptr;
 
     ScriptedDialogs(Log* log, QQueue<bool>* yesNo = nullptr,
                     QQueue<std::function<bool(OpenFileDialog&)>>* open = nullptr,
@@ -56,7 +62,15 @@ public:
         ++log->fileDialogs;
         return saveAnswers && !saveAnswers->isEmpty() && saveAnswers->dequeue()(dialog);
     }
-    bool execute(FontDialog&) override { return false; }
-    bool execute(ColorDialog&) override { return false; }
+    bool execute(FontDialog& dialog) override
+    {
+        ++log->fontDialogs;
+        return fontAnswers && !fontAnswers->isEmpty() && fontAnswers->dequeue()(dialog);
+    }
+    bool execute(ColorDialog& dialog) override
+    {
+        ++log->colorDialogs;
+        return colorAnswers && !colorAnswers->isEmpty() && colorAnswers->dequeue()(dialog);
+    }
     bool execute(PrintDialog&) override { return false; }
 };

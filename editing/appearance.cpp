@@ -1,0 +1,85 @@
+#include "app/folxmain.h"
+
+#include "platform/codepages.h"
+#include "platform/memoview.h"
+#include "platform/qtcolors.h"
+#include "platform/statuspanels.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+// The character set is what tells raw DOS text from Windows text, so a font
+// never brings its own: it follows the "OEM кодировка" mark.
+int forcedCharset(const QAction* dosItem) {
+    return dosItem->isChecked() ? OemCharset : RussianCharset;
+}
+
+} // namespace
+
+void TForm1::Font1Click(QObject*) {
+    FontDialog1.font = memo1->font();
+    FontDialog1.charset = memo1->charset();
+    // After Cancel the dialog object still holds the font it was given, or
+    // the one last applied: either is taken.
+    dialogs().execute(FontDialog1);
+    memo1->setFont(FontDialog1.font);
+    memo1->setCharset(forcedCharset(DOS1));
+    // The view repaints by itself when its font changes.
+    DetectFontHeight();
+}
+
+void TForm1::FontDialog1Apply(QObject*) {
+    memo1->setFont(FontDialog1.font);
+    memo1->setCharset(forcedCharset(DOS1));
+    DetectFontHeight();
+    RedrawMemo();
+}
+
+void TForm1::Color1Click(QObject*) {
+    ColorDialog1.color = toQColor(memo1->colorValue(), QApplication::palette(memo1));
+    // Cancel keeps the stored value as it was, palette-relative flag and all.
+    if (dialogs().execute(ColorDialog1)) memo1->setColorValue(toStoredColor(ColorDialog1.color));
+    RedrawMemo();
+}
+
+void TForm1::FontColor1Click(QObject*) {
+    ColorDialog1.color = toQColor(memo1->fontColorValue(), QApplication::palette(memo1));
+    if (dialogs().execute(ColorDialog1))
+        memo1->setFontColorValue(toStoredColor(ColorDialog1.color));
+    RedrawMemo();
+}
+
+void TForm1::Wordwrap1Click(QObject*) {
+    const qsizetype caret = memo1->selStart();
+    // The view shows the horizontal scroll bar exactly while it does not wrap.
+    const bool wrap = !Wordwrap1->isChecked();
+    Wordwrap1->setChecked(wrap);
+    memo1->setWordWrap(wrap);
+    memo1->repaintAligned();
+    state.ScrollPixel = 0;
+    // Selecting one byte scrolls the caret into view; setting the start again
+    // leaves the caret there with nothing selected.
+    memo1->setSelStart(caret);
+    memo1->setSelLength(1);
+    memo1->setSelStart(caret);
+}
+
+void TForm1::StatusShowClick(QObject*) {
+    const bool show = !StatusShow->isChecked();
+    StatusBar1->setVisible(show);
+    StatusShow->setChecked(show);
+}
+
+void TForm1::ToolShowClick(QObject*) {
+    const bool show = !ToolShow->isChecked();
+    CoolBar1->setVisible(show);
+    ToolShow->setChecked(show);
+}
+
+void TForm1::hints1Click(QObject*) {
+    const bool on = !hints1->isChecked();
+    hints1->setChecked(on);
+    setShowHint(on);
+}
