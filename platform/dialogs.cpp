@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -111,8 +113,22 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
 }
 
 bool QtDialogs::execute(FontDialog& dialog) {
-    QFontDialog box(dialog.font, m_parent);
+    // The dialog can only select a family it lists: one the system lacks
+    // ("Courier New" on most Linux systems) is shown as the family that
+    // stands in for it on the screen, not as the dialog's default.
+    const QFont given = dialog.font;
+    QFont shown = given;
+    if (!QFontDatabase::families().contains(given.family()))
+        shown.setFamily(QFontInfo(given).family());
+    QFontDialog box(shown, m_parent);
     box.setOption(QFontDialog::DontUseNativeDialog);
+    // Its sizes are whole points: a font left as it was shown comes back as
+    // it was given, pixel size and all.
+    const QFont start = box.currentFont();
+    const auto chosen = [&box, &start, &given] {
+        const QFont current = box.currentFont();
+        return current == start ? given : current;
+    };
     if (!dialog.showEffects) {
         // Qt's dialog has no switch for its strike-out and underline part:
         // it is the group that holds check boxes.
@@ -123,14 +139,14 @@ bool QtDialogs::execute(FontDialog& dialog) {
     if (dialog.showApply) {
         if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
             QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
-            QObject::connect(apply, &QPushButton::clicked, &box, [&dialog, &box] {
-                dialog.font = box.currentFont();
+            QObject::connect(apply, &QPushButton::clicked, &box, [&dialog, &chosen] {
+                dialog.font = chosen();
                 if (dialog.applied) dialog.applied();
             });
         }
     }
     if (box.exec() != QDialog::Accepted) return false;
-    dialog.font = box.selectedFont();
+    dialog.font = chosen();
     return true;
 }
 

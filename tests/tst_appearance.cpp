@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -81,6 +82,7 @@ private slots:
     void colourCommands_data();
     void colourCommands();
     void realFontDialogAppliesWhileItIsOpen();
+    void realFontDialogShowsTheViewsFontAndOkKeepsIt();
     void realColourDialogStartsAtTheViewsColour();
 
     void wordWrapKeepsTheCaret_data();
@@ -335,6 +337,25 @@ void AppearanceTest::realFontDialogAppliesWhileItIsOpen() {
     QCOMPARE(form.memo1->font().pointSize(), 20);
     QCOMPARE(form.state.LineHeight, form.memo1->linePitch());
     QCOMPARE(form.memo1->charset(), RussianCharset);
+}
+
+// "Courier New" is seldom installed on Linux: the dialog must still show the
+// font the view is drawn with, not its own default, and OK with nothing
+// changed must not swap the view's font for that default.
+void AppearanceTest::realFontDialogShowsTheViewsFontAndOkKeepsIt() {
+    m_form.reset();
+    TForm1 form(QStringList(), m_dir.path());
+    QVERIFY(showAndHandleCommandLine(form));
+    const QFont before = form.memo1->font();
+    QFont shown;
+    answerNextDialog<QFontDialog>([&](QFontDialog* box) {
+        shown = box->currentFont();
+        box->accept();
+    });
+    QTest::keyClick(form.memo1, Qt::Key_F3);
+    QCOMPARE(shown.family(), QFontInfo(before).family());
+    QCOMPARE(form.memo1->font(), before);
+    QCOMPARE(form.memo1->font().pixelSize(), 13);
 }
 
 void AppearanceTest::realColourDialogStartsAtTheViewsColour() {
