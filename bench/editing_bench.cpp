@@ -1,0 +1,211 @@
+// Times the find and appearance commands on the real window, with texts made
+// up here (Russian words, CR LF line ends, some lines long enough to wrap):
+//
+//   folivex_editing_bench [--samples N]
+//
+// - find: one Find Next on a 65,535-byte notepad text whose only hit is in
+//   its last line, from an empty find memory (the dialog closed before each
+//   search), word wrap on as at start: FindDialog1Find switches it off and
+//   on again around the scan;
+// - wrap off / wrap on: Wordwrap1Click on the same text, the caret at its
+//   end, alternately switching word wrap off and on;
+// - font: Font1Click on a 16,384-byte DOS book page, the dialog answered at
+//   once, alternately with Courier New 13 px and 16 px (the line pitch
+//   changes with every change).
+//
+// Each is timed alone ("call") and with what it leaves for later: the events
+// pending after it and the rest of the document's layout, which Qt otherwise
+// finishes in slices from the event loop ("settled"). Both on the wall clock
+// and as CPU time of the GUI thread.
+#include "app/folxmain.h"
+#include "bench/benchdialogs.h"
+#include "platform/codepages.h"
+#include "platform/finddialog.h"
+#include "platform/memoview.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double threadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+double wallMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// Answers the font dialog at once with the font the benchmark sets.
+class AnsweringDialogs : public RecordingDialogs {
+public:
+    QFont nextFont;
+    bool execute(FontDialog& dialog) override {
+        dialog.font = nextFont;
+        return true;
+    }
+};
+
+// Lines of 4 to 40 words; every seventh line is long enough to wrap.
+QByteArray russianText(qsizetype size, CodePage codePage) {
+    static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
+                                            u"дома,", u"над", u"рекой",   u"стоял",
+                                            u"туман", u"и",   u"тишина.", u"Глава"};
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < size; ++line) {
+        QString text;
+        const int count = line % 7 == 6 ? 40 : 4 + (line * 7) % 15;
+        for (int word = 0; word < count; ++word)
+            text += QString::fromUtf16(words[(line + word * 5) % 12]) + QLatin1Char(' ');
+        bytes += encode(text, codePage) + "\r\n";
+    }
+    bytes.truncate(size);
+    return bytes;
+}
+
+struct Samples {
+    std::vector<double> callWall, callCpu, settledWall, settledCpu;
+};
+
+void timed(TForm1& form, Samples& samples, const std::function<void()>& command) {
+    const double wall = wallMicros();
+    const double cpu = threadMicros();
+    form.runCommand(command);
+    const double calledWall = wallMicros();
+    const double calledCpu = threadMicros();
+    QCoreApplication::processEvents();
+    form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
+    QCoreApplication::processEvents();
+    samples.callWall.push_back(calledWall - wall);
+    samples.callCpu.push_back(calledCpu - cpu);
+    samples.settledWall.push_back(wallMicros() - wall);
+    samples.settledCpu.push_back(threadMicros() - cpu);
+}
+
+void printRow(const char* what, qsizetype bytes, const Samples& s) {
+    const auto ms = [](const std::vector<double>& v, double share) {
+        return percentile(v, share) / 1000;
+    };
+    std::printf("%-9s %6lld %5zu | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %7.2f %7.2f\n", what,
+                static_cast<long long>(bytes), s.callWall.size(), ms(s.callWall, 0.5),
+                ms(s.callWall, 0.95), ms(s.callWall, 1.0), ms(s.settledWall, 0.5),
+                ms(s.settledWall, 0.95), ms(s.settledWall, 1.0), ms(s.callCpu, 0.5),
+                ms(s.settledCpu, 0.5));
+    std::fflush(stdout);
+}
+
+void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Folivex"));
+
+    int samples = 200;
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("--samples"))
+        samples = arguments[1].toInt();
+    if (samples < 10 || (arguments.size() != 0 && arguments.size() != 2)) {
+        std::fprintf(stderr, "usage: folivex_editing_bench [--samples N]\n");
+        return 2;
+    }
+    const int warmup = 10;
+
+    auto owned = std::make_unique<AnsweringDialogs>();
+    AnsweringDialogs& dialogs = *owned;
+    TForm1 form(QStringList(), QCoreApplication::applicationDirPath(), std::move(owned));
+    showAndWaitForFirstPaint(form, dialogs);
+    std::printf("view %dx%d, platform %s; times in ms\n", form.memo1->viewport()->width(),
+                form.memo1->viewport()->height(), qPrintable(QGuiApplication::platformName()));
+    std::printf("%-9s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "command", "text B", "runs",
+                "call", "p95", "max", "settled", "p95", "max", "cpu", "cpu set");
+    std::printf("%-9s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "", "", "", "median", "",
+                "", "median", "", "", "call", "settled");
+
+    // The start without a file is notepad mode: the text goes straight in.
+    const QString target = QStringLiteral("искомое");
+    QByteArray text = russianText(65535 - 9, CodePage::Win1251);
+    text.truncate(text.lastIndexOf("\r\n") + 2);
+    text += encode(QStringLiteral("x ") + target, CodePage::Win1251);
+    text += QByteArray(65535 - text.size(), '.');
+    if (text.size() != 65535 || !form.memo1->setText(text)) fail("the text did not fit", dialogs);
+    const qsizetype hitOffset = text.lastIndexOf(encode(target, CodePage::Win1251));
+    settle();
+
+    form.FindClick();
+    form.FindDialog1->setFindText(target);
+    Samples warm; // the untimed runs before each kind
+    Samples find;
+    for (int i = 0; i < warmup + samples; ++i) {
+        form.FindDialog1Close();
+        timed(form, i < warmup ? warm : find, [&] { form.FindDialog1Find(); });
+        if (form.memo1->selStart() != hitOffset || !form.memo1->wordWrap())
+            fail("Find Next did not select the hit in the last line", dialogs);
+    }
+    printRow("find", text.size(), find);
+    form.FindDialog1->hide();
+
+    Samples wrapOff, wrapOn;
+    for (int i = 0; i < 2 * (warmup + samples); ++i) {
+        form.memo1->setSelStart(text.size());
+        const bool turningOff = form.Wordwrap1->isChecked();
+        Samples& into = i < 2 * warmup ? warm : turningOff ? wrapOff : wrapOn;
+        timed(form, into, [&] { form.Wordwrap1Click(); });
+        if (form.memo1->selStart() != text.size()) fail("the caret moved", dialogs);
+    }
+    printRow("wrap off", text.size(), wrapOff);
+    printRow("wrap on", text.size(), wrapOn);
+
+    // A DOS book of two pages; the first is timed.
+    QTemporaryDir folder;
+    const QString bookPath = folder.filePath(QStringLiteral("book.txt"));
+    QFile book(bookPath);
+    const QByteArray bookBytes = russianText(2 * ReaderState::PageSize, CodePage::Dos866);
+    if (!book.open(QIODevice::WriteOnly) || book.write(bookBytes) != bookBytes.size())
+        fail("the book could not be written", dialogs);
+    book.close();
+    form.state.FileName = bookPath;
+    form.state.CurrentPage = 1;
+    form.state.EncodingKind = EncodingKinds::Dos;
+    form.state.BookMode = true;
+    form.runCommand([&] {
+        form.DOS1Click();
+        form.Readfile();
+    });
+    if (form.memo1->textLength() != ReaderState::PageSize) fail("the book did not open", dialogs);
+    settle();
+
+    Samples font;
+    for (int i = 0; i < warmup + samples; ++i) {
+        QFont next(QStringLiteral("Courier New"));
+        next.setPixelSize(i % 2 == 0 ? 16 : 13);
+        dialogs.nextFont = next;
+        Samples& into = i < warmup ? warm : font;
+        timed(form, into, [&] { form.Font1Click(); });
+        if (form.state.LineHeight != form.memo1->linePitch())
+            fail("the font did not change", dialogs);
+    }
+    printRow("font", form.memo1->textLength(), font);
+
+    if (!dialogs.shown.isEmpty()) fail("a command showed a box", dialogs);
+    return 0;
+}
