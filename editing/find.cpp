@@ -5,11 +5,7 @@
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
-#include <QScopeGuard>
-#include <QScrollBar>
-#include <QTextDocument>
 
 void TForm1::FindClick(QObject*) {
     FindDialog1->execute(FindOptions{/*down*/ true, /*matchCase*/ true, /*wholeWord*/ false});
@@ -17,36 +13,20 @@ void TForm1::FindClick(QObject*) {
 }
 
 void TForm1::FindDialog1Find(QObject*) {
+    // The scan reads the text's own lines straight from the view's bytes, so
+    // word wrap never has to be switched off for it: an edit control must
+    // unwrap to list its lines, this view would only lay the whole text out
+    // twice (about 40 ms for 64 KB) and lose its place for nothing.
+    const FindOptions choices = FindDialog1->options();
+    if (!choices.down || !choices.matchCase || choices.wholeWord)
+        dialogs().showInformation(UnsupportedFindMessage);
+
     const QString typed = FindDialog1->findText();
-    const int top = memo1->verticalScrollBar()->value();
-    FindStep step;
-    {
-        // The search runs on the text's own lines: word wrap is off while
-        // it runs and on again before anything is selected or reported,
-        // whatever happens in between.
-        const bool wrapMark = Wordwrap1->isChecked();
-        if (wrapMark) memo1->setWordWrap(false);
-        const auto rewrap = qScopeGuard([&] {
-            if (wrapMark) memo1->setWordWrap(true);
-        });
-
-        const FindOptions choices = FindDialog1->options();
-        if (!choices.down || !choices.matchCase || choices.wholeWord)
-            dialogs().showInformation(UnsupportedFindMessage);
-
-        const QByteArray searched = searchBytes(typed, memo1->charset());
-        step = findNext(state, memo1->text(), searched, typed);
-        StatusBar1->setPanelText(2, step.statusLine);
-    }
+    const QByteArray searched = searchBytes(typed, memo1->charset());
+    const FindStep step = findNext(state, memo1->text(), searched, typed);
+    StatusBar1->setPanelText(2, step.statusLine);
 
     if (!step.hit) {
-        // Wrapped again, the text is laid out as before, but the view lost
-        // its place while the unwrapped text was shorter: it goes back there
-        // once the layout reaches it.
-        if (memo1->verticalScrollBar()->value() != top) {
-            memo1->document()->documentLayout()->documentSize();
-            memo1->verticalScrollBar()->setValue(top);
-        }
         dialogs().showInformation(notFoundMessage(typed));
         return;
     }

@@ -392,9 +392,8 @@ void FindTest::longAndForeignFindTexts() {
     QVERIFY(m_log.errors.isEmpty());
 }
 
-// Switching word wrap off and on again must not move the view when nothing
-// is found: unwrapped, the text is shorter, and the view would land in its
-// middle. A hit is scrolled into view.
+// A search without a hit leaves the view where it was (an unwrapped pass
+// over a long text would land it in the middle); a hit is scrolled into view.
 void FindTest::viewStaysWithoutAHitAndShowsAHit() {
     TForm1& f = *m_form;
     QByteArray text = "x\r\nabc\r\n";
