@@ -9,7 +9,7 @@ namespace {
 constexpr double PageDivisor = 908.0;
 constexpr double BookDivisor = 1000.0;
 
-QString twoDigits(qint32 value) {
+QString twoDigits(qint64 value) {
     return value < 10 ? QLatin1Char('0') + QString::number(value) : QString::number(value);
 }
 
@@ -31,12 +31,12 @@ qint32 remainingPageSeconds(const ReadoutInputs& in) {
     return seconds < 0 ? 0 : seconds;
 }
 
-qint32 remainingBookSeconds(const ReadoutInputs& in, qint32 pageSeconds) {
+qint64 remainingBookSeconds(const ReadoutInputs& in, qint32 pageSeconds) {
     const qint32 scrollRange = checkedSub(in.ScrollMax, in.ScrollMin);
     const qint32 pagesToCome = checkedSub(in.PageCount, in.CurrentPage);
     const double estimate =
         double(in.interval) / BookDivisor * in.LineHeight * scrollRange * pagesToCome + pageSeconds;
-    return roundedToInt<qint32>(estimate);
+    return roundedToInt<qint64>(estimate);
 }
 
 QString pageTimeText(qint32 seconds) {
@@ -44,15 +44,15 @@ QString pageTimeText(qint32 seconds) {
            QLatin1Char('"');
 }
 
-QString bookTimeText(qint32 seconds) {
-    const qint32 hours = seconds / 60 / 60;
-    const qint32 minutes = checkedSub(seconds, checkedMul(hours, qint32(3600))) / 60;
+QString bookTimeText(qint64 seconds) {
+    const qint64 hours = seconds / 60 / 60;
+    const qint64 minutes = checkedSub(seconds, checkedMul(hours, qint64(3600))) / 60;
     return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes);
 }
 
 QString remainingTimeReadout(const ReadoutInputs& in) {
     const qint32 pageSeconds = remainingPageSeconds(in);
-    const qint32 bookSeconds = remainingBookSeconds(in, pageSeconds);
+    const qint64 bookSeconds = remainingBookSeconds(in, pageSeconds);
     return QStringLiteral("[стр = ") + pageTimeText(pageSeconds) + QLatin1Char(' ') +
            QStringLiteral("книга ~ ") + bookTimeText(bookSeconds) + QStringLiteral("]   (") +
            QString::number(in.EndPause) + QLatin1Char('|') + QString::number(in.StartPause) +

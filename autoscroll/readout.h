@@ -23,13 +23,16 @@ struct ReadoutInputs {
 // "Integer overflow" or "Range check error" when a value does not fit.
 qint32 remainingPageSeconds(const ReadoutInputs& in);
 // Seconds to the end of the book: every page still to come counted as long as
-// the current one, without pauses, plus `pageSeconds`.
-qint32 remainingBookSeconds(const ReadoutInputs& in, qint32 pageSeconds);
+// the current one, without pauses, plus `pageSeconds`. 64-bit, since a book
+// may have up to 2^31 - 1 pages; raises "Range check error" only where even
+// that does not hold the figure (an interval of weeks per pixel).
+qint64 remainingBookSeconds(const ReadoutInputs& in, qint32 pageSeconds);
 
 // "11'47\"": minutes, apostrophe, two-digit seconds, double quotation mark.
 QString pageTimeText(qint32 seconds);
-// "1:47": hours, colon, two-digit minutes; the seconds are dropped.
-QString bookTimeText(qint32 seconds);
+// "1:47": hours, colon, two-digit minutes; the seconds are dropped. The hours
+// take as many digits as they need.
+QString bookTimeText(qint64 seconds);
 
 // The text of status panel 2 while the readout is on, for example
 // "[стр = 11'47\" книга ~ 1:47]   (352|0)  ".

@@ -30,7 +30,9 @@ template <std::integral T> T checkedMul(T a, T b) {
 // not fit T (a NaN does not fit anything).
 template <std::integral T> T roundedToInt(double value) {
     const double r = std::nearbyint(value); // the default rounding mode is half to even
-    if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max())))
-        throw RangeError();
+    // The upper bound is max + 1, a power of two a double holds exactly: a
+    // 64-bit max itself rounds up to it as a double and would let 2^63 in.
+    const double beyondMax = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    if (!(r >= double(std::numeric_limits<T>::min()) && r < beyondMax)) throw RangeError();
     return static_cast<T>(r);
 }

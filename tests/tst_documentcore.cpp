@@ -218,6 +218,9 @@ void DocumentCoreTest::checkedArithmeticRaisesOverflow() {
     QVERIFY_THROWS_EXCEPTION(OverflowError, checkedSub<qint32>(-2147483647 - 1, 1));
     QVERIFY_THROWS_EXCEPTION(OverflowError, checkedMul<qint32>(65536, 32768));
     QVERIFY_THROWS_EXCEPTION(RangeError, roundedToInt<qint32>(2147483648.0));
+    // 2^63 - 1 is no double: the largest one below 2^63 fits, 2^63 does not.
+    QCOMPARE(roundedToInt<qint64>(9223372036854774784.0), Q_INT64_C(9223372036854774784));
+    QVERIFY_THROWS_EXCEPTION(RangeError, roundedToInt<qint64>(9223372036854775808.0));
 }
 
 void DocumentCoreTest::roundingIsHalfToEven_data() {

@@ -46,6 +46,8 @@ class TestReadout : public QObject {
 private slots:
     void workedExamples_data();
     void workedExamples();
+    void largestBooksAreShown_data();
+    void largestBooksAreShown();
     void pageText_data();
     void pageText();
     void bookText_data();
@@ -64,14 +66,15 @@ void TestReadout::workedExamples_data() {
     QTest::addColumn<qint32>("scrollPixel");
     QTest::addColumn<qint32>("page");
     QTest::addColumn<qint32>("pageSeconds");
-    QTest::addColumn<qint32>("bookSeconds");
+    QTest::addColumn<qint64>("bookSeconds");
     QTest::addColumn<QString>("readout");
 
     // 706.61 and 441.74 seconds before rounding.
     QTest::newRow("top of the first page")
-        << 0 << 0 << 1 << 707 << 6467 << QStringLiteral("[стр = 11'47\" книга ~ 1:47]   (352|0)  ");
+        << 0 << 0 << 1 << 707 << qint64(6467)
+        << QStringLiteral("[стр = 11'47\" книга ~ 1:47]   (352|0)  ");
     QTest::newRow("inside the third page")
-        << 150 << 5 << 3 << 442 << 4922
+        << 150 << 5 << 3 << 442 << qint64(4922)
         << QStringLiteral("[стр = 7'22\" книга ~ 1:22]   (352|0)  ");
 }
 
@@ -84,6 +87,32 @@ void TestReadout::workedExamples() {
     const qint32 pageSeconds = remainingPageSeconds(in);
     QTEST(pageSeconds, "pageSeconds");
     QTEST(remainingBookSeconds(in, pageSeconds), "bookSeconds");
+    QTEST(remainingTimeReadout(in), "readout");
+}
+
+void TestReadout::largestBooksAreShown_data() {
+    QTest::addColumn<ReadoutInputs>("in");
+    QTest::addColumn<qint64>("bookSeconds");
+    QTest::addColumn<QString>("readout");
+
+    // The page figure is the first worked example's; only the book grows.
+    ReadoutInputs gigabytes80 = scrollingPage(0, 0, 1);
+    gigabytes80.PageCount = 5242881; // 80 GiB in 16384-byte pages, plus the empty last one
+    QTest::newRow("80 GiB book") << gigabytes80 << Q_INT64_C(3355443907)
+                                 << QStringLiteral("[стр = 11'47\" книга ~ 932067:45]   (352|0)  ");
+
+    // 2^31 - 1 pages, the most a book opens with, at the dialog's slowest speed.
+    ReadoutInputs largest = scrollingPage(0, 0, 1);
+    largest.interval = 200;
+    largest.PageCount = std::numeric_limits<qint32>::max();
+    QTest::newRow("2^31 - 1 pages at 200 ms")
+        << largest << Q_INT64_C(2748779068293)
+        << QStringLiteral("[стр = 23'33\" книга ~ 763549741:11]   (352|0)  ");
+}
+
+void TestReadout::largestBooksAreShown() {
+    QFETCH(ReadoutInputs, in);
+    QTEST(remainingBookSeconds(in, remainingPageSeconds(in)), "bookSeconds");
     QTEST(remainingTimeReadout(in), "readout");
 }
 
@@ -102,36 +131,38 @@ void TestReadout::pageText() {
 }
 
 void TestReadout::bookText_data() {
-    QTest::addColumn<qint32>("seconds");
+    QTest::addColumn<qint64>("seconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("seconds dropped, not rounded") << 59 << QStringLiteral("0:00");
-    QTest::newRow("just under an hour") << 3599 << QStringLiteral("0:59");
-    QTest::newRow("one hour") << 3600 << QStringLiteral("1:00");
-    QTest::newRow("hours without bound") << 25 * 3600 << QStringLiteral("25:00");
-    QTest::newRow("minutes padded") << 3600 + 5 * 60 + 30 << QStringLiteral("1:05");
+    QTest::newRow("seconds dropped, not rounded") << qint64(59) << QStringLiteral("0:00");
+    QTest::newRow("just under an hour") << qint64(3599) << QStringLiteral("0:59");
+    QTest::newRow("one hour") << qint64(3600) << QStringLiteral("1:00");
+    QTest::newRow("hours without bound") << qint64(25 * 3600) << QStringLiteral("25:00");
+    QTest::newRow("minutes padded") << qint64(3600 + 5 * 60 + 30) << QStringLiteral("1:05");
+    QTest::newRow("more seconds than 32 bits hold")
+        << Q_INT64_C(2748779068293) << QStringLiteral("763549741:11");
 }
 
 void TestReadout::bookText() {
-    QFETCH(qint32, seconds);
+    QFETCH(qint64, seconds);
     QTEST(bookTimeText(seconds), "text");
 }
 
 void TestReadout::halvesGoToEven_data() {
     QTest::addColumn<ReadoutInputs>("in");
     QTest::addColumn<qint32>("pageSeconds");
-    QTest::addColumn<qint32>("bookSeconds");
+    QTest::addColumn<qint64>("bookSeconds");
 
     // At 454 ms a page tick is exactly half a second, at 500 ms a book tick.
-    QTest::newRow("page 706.5 s down to 706") << atEndOfPage(454, 1413, 0) << 706 << 706;
-    QTest::newRow("page 707.5 s up to 708") << atEndOfPage(454, 1400, 15) << 708 << 708;
+    QTest::newRow("page 706.5 s down to 706") << atEndOfPage(454, 1413, 0) << 706 << qint64(706);
+    QTest::newRow("page 707.5 s up to 708") << atEndOfPage(454, 1400, 15) << 708 << qint64(708);
 
     ReadoutInputs book = atEndOfPage(500, 0, 0);
     book.LineHeight = 1;
     book.PageCount = 2;
-    QTest::newRow("book 10.5 s down to 10") << book << 0 << 10;
+    QTest::newRow("book 10.5 s down to 10") << book << 0 << qint64(10);
     book.ScrollMax = 23;
     book.LinesPerScreen = 24;
-    QTest::newRow("book 11.5 s up to 12") << book << 0 << 12;
+    QTest::newRow("book 11.5 s up to 12") << book << 0 << qint64(12);
 }
 
 void TestReadout::halvesGoToEven() {
@@ -161,7 +192,7 @@ void TestReadout::pageTimeNeverBelowZero() {
 
 void TestReadout::lastPageBookTimeIsPageTime() {
     ReadoutInputs in = scrollingPage(150, 5, 10);
-    QCOMPARE(remainingBookSeconds(in, remainingPageSeconds(in)), 442);
+    QCOMPARE(remainingBookSeconds(in, remainingPageSeconds(in)), qint64(442));
 }
 
 void TestReadout::oversizedValuesRaise_data() {
@@ -187,10 +218,11 @@ void TestReadout::oversizedValuesRaise_data() {
     slow.interval = std::numeric_limits<quint32>::max();
     QTest::newRow("page seconds out of range") << slow << QStringLiteral("Range check error");
 
-    ReadoutInputs longBook = scrollingPage(0, 0, 1);
-    longBook.interval = 100000;
+    // The page figure is 0; the book's, over 10^20 seconds, is beyond 64 bits.
+    ReadoutInputs longBook = atEndOfPage(std::numeric_limits<quint32>::max(), 0, 0);
+    longBook.LineHeight = 1000;
     longBook.PageCount = Max;
-    QTest::newRow("book seconds out of range") << longBook << QStringLiteral("Range check error");
+    QTest::newRow("book seconds beyond 64 bits") << longBook << QStringLiteral("Range check error");
 }
 
 void TestReadout::oversizedValuesRaise() {
