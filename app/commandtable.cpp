@@ -324,10 +324,15 @@ void TForm1::createComponents() {
     AStimer->setObjectName(QStringLiteral("AStimer"));
     AStimer->setInterval(100);
     connect(AStimer, &IntervalTimer::timeout, this, [this] {
-        // Ticks wait while an error box is open, or a failing tick would
-        // open one box after another.
-        if (!m_reportingError)
-            runCommand([this] { AStimerTimer(AStimer); });
+        // Ticks wait while an error box is open: a box another command opened
+        // while auto-scroll runs must not get a second one over it.
+        if (m_reportingError) return;
+        // What failed in one tick fails again in the next: a failed tick
+        // stops auto-scroll, as F9 does, before its one error box shows.
+        runCommand([this] { AStimerTimer(AStimer); },
+                   [this] {
+                       if (AStimer->isEnabled()) AutoScrollClick();
+                   });
     });
 
     QMenu* menu = nullptr;

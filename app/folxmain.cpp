@@ -8,9 +8,11 @@
 #include "platform/windowhints.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 
 #include <new>
+#include <utility>
 
 TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dialogs> dialogs,
                QWidget* parent)
@@ -24,22 +26,49 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     Form3 = new TForm3(*this);
     memo1->viewport()->installEventFilter(this);
     memo1->setKeyDownHook([this](int key, Qt::KeyboardModifiers shift) {
-        runCommand([&] { Memo1KeyDown(memo1, key, shift); });
+        if (!m_sendingKey) {
+            runCommand([&] { Memo1KeyDown(memo1, key, shift); });
+            return;
+        }
+        // A key the program sends is part of the command that sends it, so
+        // its failure is that command's. No exception may cross the event
+        // delivery: sendKeyToView() raises it again once the send returns.
+        try {
+            Memo1KeyDown(memo1, key, shift);
+        } catch (...) {
+            m_sentKeyFailure = std::current_exception();
+        }
     });
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::runCommand(const std::function<void()>& command) {
+void TForm1::runCommand(const std::function<void()>& command,
+                        const std::function<void()>& onFailure) {
+    QString message;
+    QString details;
     try {
         command();
+        return;
     } catch (const FolivexError& error) {
-        reportError(error.message(), error.details());
+        message = error.message();
+        details = error.details();
     } catch (const std::bad_alloc&) {
-        reportError(QStringLiteral("Out of memory"));
+        message = QStringLiteral("Out of memory");
     } catch (const std::exception& error) {
-        reportError(QString::fromUtf8(error.what()));
+        message = QString::fromUtf8(error.what());
     }
+    if (onFailure) onFailure();
+    reportError(message, details);
+}
+
+void TForm1::sendKeyToView(int key) {
+    m_sentKeyFailure = nullptr;
+    {
+        const QScopedValueRollback sending(m_sendingKey, true);
+        memo1->sendKeyDown(key);
+    }
+    if (m_sentKeyFailure) std::rethrow_exception(std::exchange(m_sentKeyFailure, nullptr));
 }
 
 void TForm1::reportError(const QString& message, const QString& details) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -37,7 +38,9 @@ public:
     // Runs a command the way every menu item, button, key and timer runs one:
     // an error ends the command and is shown in the error box headed with the
     // application's title; what the command changed before it stays.
-    void runCommand(const std::function<void()>& command);
+    // `onFailure`, when given, runs after the error and before the box.
+    void runCommand(const std::function<void()>& command,
+                    const std::function<void()>& onFailure = {});
 
     ReaderState state;
 
@@ -214,6 +217,9 @@ private:
     void handleCommandLine();
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
+    // Delivers a key-down to the view as if the user pressed it; where the
+    // page keys fail on it, the error is raised here, in the sender.
+    void sendKeyToView(int key);
     void reportError(const QString& message, const QString& details = {});
 
     QStringList m_arguments;
@@ -224,4 +230,6 @@ private:
     bool m_watchingExposes = false;
     bool m_paintQueued = false;
     bool m_reportingError = false; // an error box is open
+    bool m_sendingKey = false;     // sendKeyToView() is delivering a key
+    std::exception_ptr m_sentKeyFailure;
 };

@@ -46,7 +46,7 @@ void TForm1::AStimerTimer(QObject*) {
         break;
     case TickAction::TurnPage:
         // The page keys turn the page and redraw before this returns.
-        memo1->sendKeyDown(Qt::Key_Right);
+        sendKeyToView(Qt::Key_Right);
         break;
     }
 }

@@ -9,9 +9,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <limits>
 
 class AutoScrollCommandsTest : public QObject {
     Q_OBJECT
@@ -27,9 +30,18 @@ private slots:
     void timerTickMovesTheView();
     void multiPageItemTogglesOnce();
     void intervalOfZeroGivesNoTicks();
+    void failedPageTurnStopsAutoScroll();
+    void readoutOutOfRangeStopsAutoScroll();
+    void readoutOfAnEightyGigabyteBook();
 
 private:
+    // Opens `bytes` as a book, grown on disk to `sizeOnDisk` bytes of
+    // nothing (a sparse file) when that is larger.
+    QString openBook(const QByteArray& bytes, qint64 sizeOnDisk = 0);
     void openLongBook();
+    // One tick as the timer runs it, which must fail with `error` and leave
+    // auto-scroll stopped as F9 stops it.
+    void tickFailsAndStops(const QString& error);
 
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
@@ -48,20 +60,41 @@ void AutoScrollCommandsTest::cleanup() {
     m_form.reset();
 }
 
-void AutoScrollCommandsTest::openLongBook() {
-    QByteArray bytes;
-    for (int line = 0; bytes.size() < 16000; ++line)
-        bytes += "line " + QByteArray::number(line) + "\r\n";
-    const QString path = m_dir.filePath("long.nfo");
+QString AutoScrollCommandsTest::openBook(const QByteArray& bytes, qint64 sizeOnDisk) {
+    const QString path = m_dir.filePath("book.nfo");
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        (sizeOnDisk > bytes.size() && !file.resize(sizeOnDisk)))
+        return {};
     file.close();
     TForm1& f = *m_form;
     f.state.FileName = path;
     f.state.BookMode = true;
     f.runCommand([&] { f.Readfile(); });
     f.memo1->setFocus();
+    return path;
+}
+
+void AutoScrollCommandsTest::openLongBook() {
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < 16000; ++line)
+        bytes += "line " + QByteArray::number(line) + "\r\n";
+    QVERIFY(!openBook(bytes).isEmpty());
     QVERIFY(m_log.errors.isEmpty());
+}
+
+void AutoScrollCommandsTest::tickFailsAndStops(const QString& error) {
+    TForm1& f = *m_form;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(f.AStimer->isEnabled());
+    emit f.AStimer->timeout(); // one tick, without waiting on the clock
+
+    QCOMPARE(m_log.errors, QStringList{error});
+    QVERIFY(!f.AStimer->isEnabled());
+    QVERIFY(!f.AStimer->isTicking());
+    QVERIFY(!f.Scroll->isChecked());
+    QVERIFY(!f.memo1->doubleBuffered());
+    QCOMPARE(f.StatusBar1->panelText(2), QString());
 }
 
 void AutoScrollCommandsTest::startAndStop_data() {
@@ -142,8 +175,7 @@ void AutoScrollCommandsTest::multiPageItemTogglesOnce() {
     QVERIFY(!m_form->multipageScroll->isChecked());
 }
 
-void AutoScrollCommandsTest::intervalOfZeroGivesNoTicks()
-{
+void AutoScrollCommandsTest::intervalOfZeroGivesNoTicks() {
     IntervalTimer& timer = *m_form->AStimer;
     m_form->AutoScrollClick();
     QVERIFY(timer.isTicking());
@@ -157,6 +189,52 @@ void AutoScrollCommandsTest::intervalOfZeroGivesNoTicks()
     QVERIFY(!timer.isTicking());
     timer.setInterval(50); // setting the speed while stopped does not start it
     QVERIFY(!timer.isTicking());
+}
+
+void AutoScrollCommandsTest::failedPageTurnStopsAutoScroll() {
+    // Page 1 fits the view, so the first tick with multi-page on turns it.
+    const QString path =
+        openBook(QByteArray("first page\r\n").leftJustified(16384, '\0') + "second page\r\n");
+    QVERIFY(!path.isEmpty());
+    TForm1& f = *m_form;
+    f.multipageScroll->trigger();
+    QVERIFY(QFile::resize(path, 100)); // the book shrank on disk: page 2 is gone
+    tickFailsAndStops(QStringLiteral("Range check error"));
+    QVERIFY(f.memo1->text().startsWith("first page"));
+}
+
+void AutoScrollCommandsTest::readoutOutOfRangeStopsAutoScroll() {
+    openLongBook();
+    TForm1& f = *m_form;
+    f.RemainTimeShow->trigger();
+    // Seven weeks a pixel: the page's seconds do not fit their 32 bits.
+    f.AStimer->setInterval(4000000000u);
+    tickFailsAndStops(QStringLiteral("Range check error"));
+}
+
+void AutoScrollCommandsTest::readoutOfAnEightyGigabyteBook() {
+    QByteArray bytes;
+    for (int line = 0; bytes.size() < 16000; ++line)
+        bytes += "line " + QByteArray::number(line) + "\r\n";
+    const qint64 size = Q_INT64_C(80) << 30;
+    if (openBook(bytes, size).isEmpty()) QSKIP("no sparse 80 GiB file can be made here");
+    TForm1& f = *m_form;
+    QCOMPARE(f.state.PageCount, 5242881);
+    f.RemainTimeShow->trigger();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    emit f.AStimer->timeout();
+    emit f.AStimer->timeout();
+
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    QVERIFY(f.AStimer->isEnabled());
+    const QString readout = f.StatusBar1->panelText(2);
+    static const QRegularExpression shape(
+        QStringLiteral("^\\[стр = \\d+'\\d\\d\" книга ~ (\\d+):[0-5]\\d\\]   \\(\\d+\\|0\\)  $"));
+    const QRegularExpressionMatch match = shape.match(readout);
+    QVERIFY2(match.hasMatch(), qPrintable(readout));
+    // More hours than 32-bit seconds hold.
+    QVERIFY2(match.captured(1).toLongLong() > std::numeric_limits<qint32>::max() / 3600,
+             qPrintable(readout));
 }
 
 QTEST_MAIN(AutoScrollCommandsTest)
