@@ -10,7 +10,10 @@ StatusPanels::StatusPanels(std::array<int, 2> widths, QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         label->setContentsMargins(2, 0, 2, 0);
         if (i < widths.size()) {
-            label->setFixedWidth(widths[i]);
+            // The width is the least it takes; a longer text (a page count
+            // of ten digits) widens the panel to its own width.
+            label->setMinimumWidth(widths[i]);
+            label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             addWidget(label);
         } else {
             // A long message must not widen the window: the panel takes the
@@ -30,13 +33,11 @@ QString StatusPanels::panelText(int index) const {
 void StatusPanels::setPanelText(int index, const QString& text) {
     QLabel* label = m_panels.at(index);
     label->setText(text);
-    // With a name of its own the label no longer announces its text as the
-    // name, so it goes out as the description.
-    if (!label->accessibleName().isEmpty()) label->setAccessibleDescription(text);
+    // Set as given: a label's own name is its text with the ampersands
+    // taken out, as if they marked access keys.
+    label->setAccessibleName(text);
 }
 
 void StatusPanels::setPanelName(int index, const QString& name) {
-    QLabel* label = m_panels.at(index);
-    label->setAccessibleName(name);
-    label->setAccessibleDescription(label->text());
+    m_panels.at(index)->setAccessibleDescription(name);
 }

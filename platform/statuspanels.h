@@ -12,14 +12,16 @@ class QLabel;
 class StatusPanels : public QStatusBar {
     Q_OBJECT
 public:
-    // One width per panel but the last, which takes the rest.
+    // One width per panel but the last, which takes the rest. A panel keeps
+    // its width and grows where its text needs more, so that it is never cut.
     StatusPanels(std::array<int, 2> widths, QWidget* parent = nullptr);
 
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
 
-    // Names the panel for assistive tools; they read the panel's text as its
-    // description.
+    // What the panel is for ("Режим"). Assistive tools read the panel's text
+    // as its name, which is what a screen reader speaks, and this title as
+    // its description.
     void setPanelName(int index, const QString& name);
 
     QLabel* panel(int index) const { return m_panels.at(index); }

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
 
 using ActionMember = QAction* TForm1::*;
@@ -86,6 +87,8 @@ private slots:
     void windowLayout();
     void hiddenBarsLeaveTheViewTheWholeClientArea();
     void statusPanels();
+    void pageStatusIsShownWhole_data();
+    void pageStatusIsShownWhole();
     void viewStartsWithItsDefaults();
 
     void printAndLanguageItemsDoNothing();
@@ -440,6 +443,35 @@ void MainWindowTest::statusPanels() {
     QVERIFY(bar->panel(2)->geometry().right() >= bar->width() - grip - 10);
 }
 
+void MainWindowTest::pageStatusIsShownWhole_data() {
+    QTest::addColumn<qint32>("pages");
+    QTest::newRow("1 GiB book") << 65537;
+    QTest::newRow("2^31 - 1 pages, the most a book has") << std::numeric_limits<qint32>::max();
+}
+
+void MainWindowTest::pageStatusIsShownWhole() {
+    QFETCH(qint32, pages);
+    Window w;
+    StatusPanels* bar = w.form.StatusBar1;
+    QVERIFY(showAndActivate(w.form));
+    const QString status = bookStatusText(pages, pages);
+    bar->setPanelText(0, status);
+    QCoreApplication::processEvents(); // the bar lays its panels out anew
+
+    QLabel* panel = bar->panel(0);
+    QVERIFY(panel->width() >= 150);
+    QVERIFY2(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(status),
+             qPrintable(QStringLiteral("%1 pixels for \"%2\"").arg(panel->width()).arg(status)));
+    QVERIFY(panel->geometry().right() < bar->panel(1)->geometry().left());
+    QCOMPARE(bar->panel(1)->width(), 60);
+    QCOMPARE(w.form.width(), 630);
+
+    // Back to a short text, back to the panel's own width.
+    bar->setPanelText(0, NotepadStatusText);
+    QCoreApplication::processEvents();
+    QCOMPARE(panel->width(), 150);
+}
+
 void MainWindowTest::viewStartsWithItsDefaults() {
     Window w;
     MemoView* memo = w.form.memo1;
@@ -636,19 +668,23 @@ void MainWindowTest::accessibleNames() {
         QCOMPARE(face->state().disabled, !button->isEnabled());
     }
 
-    // Each status panel is named for what it shows and carries its text.
-    const QString names[] = {"Режим", "Кодировка", "Сообщение"};
+    // A screen reader speaks a panel's name: that is its text, exactly as
+    // shown; what the panel is for is its description.
+    form.StatusBar1->setPanelText(2, QStringLiteral("Закладка не найдена"));
+    const QString texts[] = {"КНИГА", "DOS", "Закладка не найдена"};
+    const QString titles[] = {"Режим", "Кодировка", "Сообщение"};
     for (int i = 0; i < 3; ++i) {
         QAccessibleInterface* panel =
             QAccessible::queryAccessibleInterface(form.StatusBar1->panel(i));
         QVERIFY(panel);
-        QCOMPARE(panel->text(QAccessible::Name), names[i]);
-        QCOMPARE(panel->text(QAccessible::Description), form.StatusBar1->panelText(i));
+        QCOMPARE(panel->text(QAccessible::Name), texts[i]);
+        QCOMPARE(panel->text(QAccessible::Description), titles[i]);
     }
-    form.StatusBar1->setPanelText(2, QStringLiteral("Закладка не найдена"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(form.StatusBar1->panel(2))
-                 ->text(QAccessible::Description),
-             QStringLiteral("Закладка не найдена"));
+    // The name goes out as the text is shown, ampersands included.
+    form.StatusBar1->setPanelText(2, QStringLiteral("A & B"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(form.StatusBar1->panel(2))->text(QAccessible::Name),
+        QStringLiteral("A & B"));
 
     // Menu items tell their enabled and checked states.
     const auto item = [](QMenu* menu, const QString& caption) -> QAccessibleInterface* {
