@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Folivex needs to build, run and test, when
-# any is missing. Runs apt-get through sudo unless already root.
+# any is missing. Runs apt-get through sudo unless already root. While another
+# apt or dpkg holds a lock, waits for it, up to lock_wait seconds.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,8 @@ packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils
 )
+
+lock_wait=600
 
 missing=()
 for package in "${packages[@]}"; do
@@ -19,6 +22,30 @@ done
 
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+
+# DPkg::Lock::Timeout makes apt-get wait for dpkg's locks, but apt 2.6 still
+# fails at once on the lock of the package lists (apt-get update) and of the
+# download folder: a run that failed on one of those is tried again. It
+# changed nothing, since apt takes its locks before it starts.
+apt_get() {
+    local deadline=$((SECONDS + lock_wait)) errors status
+    errors=$(mktemp)
+    while :; do
+        status=0
+        "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$errors" || status=$?
+        if [[ $status -ne 0 ]] && grep -q '^E: Could not get lock' "$errors" &&
+            [[ $SECONDS -lt $deadline ]]; then
+            echo "Waiting for another apt to finish: $(grep -m1 '^E: Could not get lock' "$errors")" >&2
+            sleep 5
+            continue
+        fi
+        cat "$errors" >&2
+        rm -f "$errors"
+        return $status
+    done
+}
+
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"
