@@ -1,0 +1,2 @@
+// Compiled as a core source: must stop at the include.
+#include <QtWidgets/QWidget>
