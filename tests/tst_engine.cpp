@@ -19,7 +19,8 @@ private slots:
 };
 
 void EngineTest::tickStates_data() {
-    QTest::addColumn<qint32>("scrollPos"); // view of 22 lines over lines 0..400
+    QTest::addColumn<qint32>("scrollMax"); // the page's lines are 0..scrollMax
+    QTest::addColumn<qint32>("scrollPos"); // first line of a view of 22
     QTest::addColumn<bool>("multiPage");
     QTest::addColumn<qint32>("page"); // of 10
     QTest::addColumn<qint32>("pixelBefore");
@@ -32,30 +33,32 @@ void EngineTest::tickStates_data() {
 
     // LineHeight 16, LinesPerScreen 22: a screenful is 352 ticks, half of it 176.
     QTest::newRow("first page: scrolling begins on the first tick")
-        << 0 << true << 1 << 0 << 0 << 0 << TickAction::MovePixel << 1 << 352 << 0;
+        << 400 << 0 << true << 1 << 0 << 0 << 0 << TickAction::MovePixel << 1 << 352 << 0;
     QTest::newRow("start-of-page wait at the top")
-        << 0 << true << 2 << 0 << 0 << 176 << TickAction::None << 0 << 352 << 175;
+        << 400 << 0 << true << 2 << 0 << 0 << 176 << TickAction::None << 0 << 352 << 175;
     QTest::newRow("leaving the top drops the start wait at once")
-        << 1 << true << 2 << 0 << 0 << 100 << TickAction::MovePixel << 1 << 352 << 0;
+        << 400 << 1 << true << 2 << 0 << 0 << 100 << TickAction::MovePixel << 1 << 352 << 0;
     QTest::newRow("scrolling re-arms the end wait")
-        << 100 << false << 2 << 3 << 7 << 0 << TickAction::MovePixel << 4 << 352 << 0;
+        << 400 << 100 << false << 2 << 3 << 7 << 0 << TickAction::MovePixel << 4 << 352 << 0;
     QTest::newRow("16th move of a line realigns")
-        << 100 << true << 2 << 15 << 352 << 0 << TickAction::MovePixelAndRealign << 16 << 352 << 0;
+        << 400 << 100 << true << 2 << 15 << 352 << 0 << TickAction::MovePixelAndRealign << 16 << 352
+        << 0;
     QTest::newRow("end-of-page wait counts down")
-        << 379 << true << 2 << 0 << 352 << 0 << TickAction::None << 0 << 351 << 0;
+        << 400 << 379 << true << 2 << 0 << 352 << 0 << TickAction::None << 0 << 351 << 0;
     QTest::newRow("end wait over: page turn with half a screenful to wait")
-        << 379 << true << 2 << 0 << 0 << 0 << TickAction::TurnPage << 0 << 0 << 176;
+        << 400 << 379 << true << 2 << 0 << 0 << 0 << TickAction::TurnPage << 0 << 0 << 176;
     QTest::newRow("last page: nothing after the wait")
-        << 379 << true << 10 << 0 << 0 << 0 << TickAction::None << 0 << 0 << 0;
+        << 400 << 379 << true << 10 << 0 << 0 << 0 << TickAction::None << 0 << 0 << 0;
     QTest::newRow("last page: the wait still counts down")
-        << 379 << true << 10 << 0 << 5 << 0 << TickAction::None << 0 << 4 << 0;
+        << 400 << 379 << true << 10 << 0 << 5 << 0 << TickAction::None << 0 << 4 << 0;
     QTest::newRow("multi-page off: nothing at the end")
-        << 379 << false << 2 << 0 << 352 << 0 << TickAction::None << 0 << 352 << 0;
+        << 400 << 379 << false << 2 << 0 << 352 << 0 << TickAction::None << 0 << 352 << 0;
     QTest::newRow("page shorter than the view is at the end at once")
-        << 0 << true << 2 << 0 << 0 << 176 << TickAction::None << 0 << 0 << 175;
+        << 10 << 0 << true << 2 << 0 << 0 << 176 << TickAction::None << 0 << 0 << 175;
 }
 
 void EngineTest::tickStates() {
+    QFETCH(qint32, scrollMax);
     QFETCH(qint32, scrollPos);
     QFETCH(bool, multiPage);
     QFETCH(qint32, page);
@@ -75,8 +78,7 @@ void EngineTest::tickStates() {
     state.ScrollPixel = pixelBefore;
     state.EndPause = endBefore;
     state.StartPause = startBefore;
-    const bool shortPage = QByteArray(QTest::currentDataTag()).startsWith("page shorter");
-    const ScrollLines lines{0, shortPage ? 10 : 400, scrollPos};
+    const ScrollLines lines{0, scrollMax, scrollPos};
 
     const TickPosition position = tickPosition(lines, state.LinesPerScreen);
     armPauses(state, position);
