@@ -2,6 +2,7 @@
 #include "app/folxmain.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
+#include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 
@@ -25,7 +26,7 @@ private slots:
     void failedPageReadIsReported();
 
 private:
-    void openBook(int pages, int page);
+    void openBook(int pages, int page, const QString& path = {});
     int pageShown() const { return m_form->memo1->text().at(0) - 'A' + 1; }
 
     QTemporaryDir m_dir;
@@ -34,16 +35,22 @@ private:
     std::unique_ptr<TForm1> m_form;
 };
 
-void PageKeysTest::initTestCase() {
-    // 15 pages; page p is filled with the letter 'A' + p - 1, so the view
-    // tells which page it shows.
+namespace {
+
+// 15 pages; page p is filled with the letter 'A' + p - 1, so the view tells
+// which page it shows.
+QByteArray fifteenPages() {
     QByteArray bytes;
     for (char letter = 'A'; letter < 'A' + 15; ++letter)
         bytes += QByteArray(16384, letter);
     bytes.chop(1); // 15 pages, not 16 with an empty last one
-    m_bookPath = m_dir.filePath("book.txt");
-    QFile file(m_bookPath);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+void PageKeysTest::initTestCase() {
+    m_bookPath = writeFixture(m_dir, "book.txt", fifteenPages());
 }
 
 void PageKeysTest::init() {
@@ -57,9 +64,9 @@ void PageKeysTest::cleanup() {
     m_form.reset();
 }
 
-void PageKeysTest::openBook(int pages, int page) {
+void PageKeysTest::openBook(int pages, int page, const QString& path) {
     TForm1& f = *m_form;
-    f.state.FileName = m_bookPath;
+    f.state.FileName = path.isEmpty() ? m_bookPath : path;
     f.state.CurrentPage = 1;
     f.state.EncodingKind = 1;
     f.state.BookMode = true;
@@ -159,8 +166,10 @@ void PageKeysTest::notepadKeepsOrdinaryEditingKeys() {
 }
 
 void PageKeysTest::failedPageReadIsReported() {
-    openBook(15, 3);
-    QVERIFY(QFile::resize(m_bookPath, 100)); // the book shrank on disk
+    // A book of its own: the other tests keep theirs whole.
+    const QString shrinking = writeFixture(m_dir, "shrinking.txt", fifteenPages());
+    openBook(15, 3, shrinking);
+    QVERIFY(QFile::resize(shrinking, 100)); // the book shrank on disk
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QCOMPARE(m_log.errors, QStringList{"Range check error"});
     QCOMPARE(pageShown(), 3);
