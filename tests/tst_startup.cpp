@@ -154,17 +154,18 @@ void StartupTest::commandLineChoosesTheDocument() {
 }
 
 void StartupTest::bareNameIsSampledHereButLoadedBesideTheProgram() {
-    writeFile("here/book.txt", DosLetters);          // sampled: DOS text
-    writeFile("program/book.txt", "beside program"); // loaded
+    writeFile("here/book.txt", DosLetters);    // sampled: DOS text
+    writeFile("program/book.txt", WinLetters); // loaded: Windows text
     start({"book.txt"});
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(m_form->state.FileName, m_exeDir + "/book.txt");
     QCOMPARE(m_form->state.EncodingKind, 2); // the notepad sets it after loading
-    QCOMPARE(m_form->memo1->text(), QByteArray("beside program"));
-    // Detection said DOS, so the loaded text went through the DOS conversion:
-    // plain ASCII stays as it is.
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
+    // The DOS sample decided the conversion, so the Windows bytes "онео"
+    // were read as code page 866, where they are "юэхю". Had the file beside
+    // the program been sampled, they would have stayed as they were.
+    QCOMPARE(m_form->memo1->text(), encode(u"юэхю", CodePage::Win1251));
 }
 
 void StartupTest::missingDocumentIsReportedOnce() {
