@@ -485,17 +485,16 @@ void MemoView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(&widened);
 }
 
-// The viewport's resize. Fitting it to whole lines resizes it again, and Qt
-// delivers that resize here at once only while the view is visible; when it
-// does not, the fitted size is handed on in place of this one.
+// The viewport's resize. Fitting it to whole lines resizes it again, at once
+// while the view is visible; that inner resize only changes the height, and
+// its old size is the unfitted one, so QTextEdit would see no change of
+// width in it and keep the old wrap width. QTextEdit is therefore told once,
+// here, of the whole change: from this event's old size to the fitted size.
 void MemoView::resizeEvent(QResizeEvent* event) {
-    const int serial = ++m_resizeSerial;
+    if (m_fittingViewport) return;
+    m_fittingViewport = true;
     fitViewportToLines();
-    if (m_resizeSerial != serial) return; // the fitted size has been handled
-    if (viewport()->size() == event->size()) {
-        QTextEdit::resizeEvent(event);
-        return;
-    }
+    m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
 }

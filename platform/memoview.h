@@ -177,6 +177,6 @@ private:
     qint32 m_pixelOffset = 0;
     bool m_movingPicture = false;
     int m_updatesSuspended = 0;
-    int m_resizeSerial = 0;
+    bool m_fittingViewport = false;
     bool m_doubleBuffered = false;
 };

@@ -15,6 +15,7 @@
 #include <QtMath>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -139,6 +140,8 @@ private slots:
     void linesKeepOnePitch();
     void scrollingLandsOnLineTops();
     void pixelMovesKeepTheLinePosition();
+    void resizesKeepLayoutAtViewportWidth_data();
+    void resizesKeepLayoutAtViewportWidth();
     void suspendedViewDrawsOnceOnResume();
 };
 
@@ -724,6 +727,56 @@ void TestMemoView::pixelMovesKeepTheLinePosition() {
     view.lineDown();
     QCOMPARE(view.scrollPos(), last);
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestMemoView::resizesKeepLayoutAtViewportWidth_data() {
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<bool>("wordWrap");
+
+    // Each of these ends with a change of width whose new height is not a
+    // whole number of lines.
+    const QList<QSize> wider{{600, 307}};
+    const QList<QSize> narrower{{250, 313}};
+    const QList<QSize> burst{{158, 471}, {139, 328}, {315, 916}, {385, 389},  {407, 242},
+                             {345, 632}, {177, 314}, {748, 350}, {1075, 897}, {468, 163},
+                             {678, 524}, {818, 108}, {630, 433}};
+    QTest::newRow("wider, height off the line pitch") << wider << true;
+    QTest::newRow("narrower, height off the line pitch") << narrower << true;
+    QTest::newRow("a burst of resizes") << burst << true;
+    QTest::newRow("a burst of resizes, no wrap") << burst << false;
+}
+
+// The window system resizes the window; the view's layout must follow the
+// viewport's width, and the lines stay on their pitch, whatever the sizes
+// the viewport passed through while it was fitted to whole lines.
+void TestMemoView::resizesKeepLayoutAtViewportWidth() {
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(bool, wordWrap);
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(150));
+    view.setWordWrap(wordWrap);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const qint32 pitch = view.linePitch();
+    view.verticalScrollBar()->setValue(10 * pitch);
+
+    for (const QSize& size : sizes) {
+        w.window.windowHandle()->resize(size);
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(w.window.size(), sizes.last());
+
+    if (wordWrap) QCOMPARE(view.document()->textWidth(), qreal(view.viewport()->width()));
+    QCOMPARE(view.viewport()->height() % pitch, 0);
+    QCOMPARE(view.verticalScrollBar()->value() % pitch, 0);
+    QAbstractTextDocumentLayout* layout = view.document()->documentLayout();
+    int lines = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(layout->blockBoundingRect(block).top(), qreal(lines * pitch));
+        lines += block.layout()->lineCount();
+    }
+    QCOMPARE(view.scrollMax(), lines - 1);
 }
 
 // The realign's in-between picture, the text snapped back before the line
