@@ -147,7 +147,8 @@ int main(int argc, char* argv[]) {
     text.truncate(text.lastIndexOf("\r\n") + 2);
     text += encode(QStringLiteral("x ") + target, CodePage::Win1251);
     text += QByteArray(65535 - text.size(), '.');
-    if (text.size() != 65535 || !form.memo1->setText(text)) fail("the text did not fit", dialogs);
+    if (text.size() != 65535) fail("the text is not 65535 bytes", dialogs);
+    form.memo1->setText(text);
     const qsizetype hitOffset = text.lastIndexOf(encode(target, CodePage::Win1251));
     settle();
 

@@ -44,7 +44,7 @@ void TForm1::Readfile() {
         state.PageCount = pageCountFor(size);
         StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
         const QByteArray page = file.readAt(0, pageSpan(1, size).length);
-        if (!memo1->setText(pageText(page, state.EncodingKind))) throw MemoCapacityError();
+        memo1->setText(pageText(page, state.EncodingKind));
         bookmode();
         setWindowTitle(state.FileName);
         return;
@@ -54,7 +54,7 @@ void TForm1::Readfile() {
     state.PageCount = 1;
     QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName)));
     if (DOS1->isChecked()) oemToCharInPlace(text);
-    if (!memo1->setText(text)) throw MemoCapacityError();
+    memo1->setText(text);
     notepadmode();
     WIN1Click();
     setWindowTitle(state.FileName);
@@ -64,6 +64,6 @@ void TForm1::Readpage() {
     const ReadOnlyFile file(state.FileName);
     const PageSpan span = pageSpan(state.CurrentPage, file.size());
     const QByteArray page = file.readAt(span.offset, span.length);
-    if (!memo1->setText(pageText(page, state.EncodingKind))) throw MemoCapacityError();
+    memo1->setText(pageText(page, state.EncodingKind));
     StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
 }

@@ -43,6 +43,3 @@ OverflowError::OverflowError()
 
 FileOpenError::FileOpenError(const QString& path)
     : FolivexError(QStringLiteral("Cannot open file %1").arg(path)) {}
-
-MemoCapacityError::MemoCapacityError()
-    : FolivexError(QStringLiteral("Text exceeds memo capacity")) {}

@@ -53,9 +53,3 @@ class FileOpenError : public FolivexError {
 public:
     explicit FileOpenError(const QString& path);
 };
-
-// "Text exceeds memo capacity": the text view refused a text longer than it holds.
-class MemoCapacityError : public FolivexError {
-public:
-    MemoCapacityError();
-};

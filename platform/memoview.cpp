@@ -112,12 +112,9 @@ qsizetype MemoView::textLength() const {
     return length;
 }
 
-bool MemoView::setText(QByteArrayView bytes) {
+void MemoView::setText(QByteArrayView bytes) {
     const qsizetype nul = bytes.indexOf('\0');
-    const QByteArrayView text = nul < 0 ? bytes : bytes.first(nul);
-    if (text.size() > m_maxLength) return false;
-    load(text);
-    return true;
+    load(nul < 0 ? bytes : bytes.first(nul));
 }
 
 void MemoView::load(QByteArrayView bytes) {
@@ -586,9 +583,11 @@ QString MemoView::asStored(const QString& typed) const {
 }
 
 // The part of `text` (line breaks as '\n', two bytes each) that fits in
-// place of the selection without passing maxLength().
+// place of the selection without passing maxLength(). A text the program
+// made longer than that takes no more than the selection gives back, so an
+// edit there never lengthens it, while typing over a selection still works.
 QString MemoView::fittedToRoom(QString text) const {
-    const qsizetype room = m_maxLength - textLength() + selLength();
+    const qsizetype room = std::max<qsizetype>(m_maxLength - textLength(), 0) + selLength();
     qsizetype used = 0;
     qsizetype kept = 0;
     for (; kept < text.size(); ++kept) {

@@ -23,9 +23,11 @@ class QTextCharFormat;
 //   while it is shown as a line break. Enter and pasted line breaks insert
 //   CR LF.
 // - The text ends at the first NUL byte put into it.
-// - Typing and pasting never make the text longer than maxLength(), and what
-//   they insert is shown as the bytes it became: a character the code page
-//   lacks turns into the byte that stands for it.
+// - maxLength() limits what the user types and pastes, not what the program
+//   puts in: setText() takes a text of any length. Typing and pasting never
+//   make the text longer than maxLength(), nor a text already longer than it
+//   any longer, and what they insert is shown as the bytes it became: a
+//   character the code page lacks turns into the byte that stands for it.
 // - A read-only view still lets the user move the caret and select text with
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
@@ -46,10 +48,9 @@ public:
     QByteArray text() const;
     qsizetype textLength() const;
 
-    // Replaces the whole text with `bytes` up to their first NUL, clears the
-    // modified flag and the undo history. A text longer than maxLength() is
-    // refused: nothing changes and the result is false.
-    bool setText(QByteArrayView bytes);
+    // Replaces the whole text with `bytes` up to their first NUL, however
+    // long, and clears the modified flag and the undo history.
+    void setText(QByteArrayView bytes);
 
     int charset() const { return m_charset; }
     // Redraws the same bytes in the code page of `charsetCode`; the modified

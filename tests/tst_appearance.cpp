@@ -399,7 +399,7 @@ void AppearanceTest::wordWrapKeepsTheCaret() {
         text += QByteArray("word ").repeated(19) +
                 QByteArray::number(line % 100).rightJustified(3, '0') + "\r\n";
     QCOMPARE(text.size(), 60000);
-    QVERIFY(f.memo1->setText(text));
+    f.memo1->setText(text);
     f.memo1->setModified(true);
     f.memo1->setSelStart(caret);
     f.memo1->setSelLength(selected);

@@ -99,7 +99,7 @@ void FindTest::cleanup() {
 void FindTest::show(const QByteArray& bytes, Shown shown) {
     TForm1& f = *m_form;
     if (shown == Shown::Notepad) {
-        QVERIFY(f.memo1->setText(bytes));
+        f.memo1->setText(bytes);
         return;
     }
     f.state.FileName = writeFixture(m_dir, QStringLiteral("page.txt"), bytes);

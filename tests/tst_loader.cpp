@@ -29,7 +29,8 @@ private slots:
     void readpageBeyondTheEndChangesNothing();
     void missingFileKeepsPreviousDocument_data();
     void missingFileKeepsPreviousDocument();
-    void notepadTextOverCapacityIsRefused();
+    void notepadLoadsTextThatGrowsPastTheViewLimit_data();
+    void notepadLoadsTextThatGrowsPastTheViewLimit();
     void fileThatShrinksBetweenTurns();
     void bookOfMoreThan4GiB();
 
@@ -223,20 +224,46 @@ void LoaderTest::missingFileKeepsPreviousDocument() {
     }
 }
 
-void LoaderTest::notepadTextOverCapacityIsRefused() {
-    // 65535 bytes fit the view, but their lone LFs become CR LF pairs.
-    openAsBook(writeFile("previous.txt", "previous text"));
-    m_form->state.PageCount = 7;
-    m_form->state.FileName = writeFile("lf.txt", QByteArray(65535, '\n'));
-    m_form->state.BookMode = false;
-    m_form->runCommand([&] { m_form->Readfile(); });
+void LoaderTest::notepadLoadsTextThatGrowsPastTheViewLimit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("shown");
 
-    QCOMPARE(m_log.errors, QStringList{"Text exceeds memo capacity"});
-    QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
-    QCOMPARE(m_form->state.BookMode, false);
-    QCOMPARE(m_form->state.PageCount, 1);
-    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
-    QVERIFY(m_form->memo1->isReadOnly());
+    QTest::newRow("65535 lone LFs")
+        << QByteArray(65535, '\n') << QByteArray("\r\n").repeated(65535);
+    // 1600 lines of "строка" and 33 more letters, in code page 1251.
+    const QByteArray line = "\xF1\xF2\xF0\xEE\xEA\xE0" + QByteArray(33, 'a');
+    QTest::newRow("Unix text of 64000 bytes")
+        << (line + "\n").repeated(1600) << (line + "\r\n").repeated(1600);
+    QTest::newRow("Mac text of 65535 bytes") << (line + "\r").repeated(1639).left(65535)
+                                             << (line + "\r\n").repeated(1638) + line.left(15);
+}
+
+// Its size fits the notepad; its line breaks made CR LF no longer fit what
+// the user may type, yet the whole text is shown.
+void LoaderTest::notepadLoadsTextThatGrowsPastTheViewLimit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, shown);
+    QVERIFY(bytes.size() <= 65535 && shown.size() > 65535);
+    openAsBook(writeFile("previous.txt", "previous text"));
+    TForm1& f = *m_form;
+    const QString path = writeFile("grown.txt", bytes);
+    f.state.FileName = path;
+    f.state.EncodingKind = f.DetectEncoding(path);
+    if (f.state.EncodingKind == 1)
+        f.DOS1Click();
+    else
+        f.WIN1Click();
+    f.state.BookMode = false;
+    f.runCommand([&] { f.Readfile(); });
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f.memo1->text(), shown);
+    QVERIFY(!f.memo1->isModified());
+    QCOMPARE(f.state.BookMode, false);
+    QCOMPARE(f.state.PageCount, 1);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QVERIFY(!f.memo1->isReadOnly());
+    QCOMPARE(f.windowTitle(), path);
 }
 
 void LoaderTest::fileThatShrinksBetweenTurns() {

@@ -7,6 +7,7 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -117,11 +118,15 @@ private slots:
     void lineBreaksKeepTheirKind_data();
     void lineBreaksKeepTheirKind();
     void textEndsAtFirstNul();
-    void textOverMaxLengthIsRefused();
+    void setTextTakesAnyLength_data();
+    void setTextTakesAnyLength();
+    void typingStopsAtMaxLength_data();
     void typingStopsAtMaxLength();
     void enterInsertsCrLf();
     void pasteInsertsWhatFits_data();
     void pasteInsertsWhatFits();
+    void inputMethodCommitInsertsWhatFits_data();
+    void inputMethodCommitInsertsWhatFits();
     void typedCharactersBecomeStoredBytes_data();
     void typedCharactersBecomeStoredBytes();
     void charsetSwitchKeepsBytesAndState();
@@ -168,7 +173,7 @@ void TestMemoView::everyByteRoundTrips() {
     MemoView view;
     view.setCharset(charset);
 
-    QVERIFY(view.setText(bytes));
+    view.setText(bytes);
 
     QCOMPARE(view.text(), bytes);
     QCOMPARE(view.textLength(), bytes.size());
@@ -195,7 +200,7 @@ void TestMemoView::lineBreaksKeepTheirKind() {
     QFETCH(int, lineCount);
     MemoView view;
 
-    QVERIFY(view.setText(bytes));
+    view.setText(bytes);
 
     QCOMPARE(view.text(), bytes);
     QCOMPARE(view.textLength(), bytes.size());
@@ -205,55 +210,98 @@ void TestMemoView::lineBreaksKeepTheirKind() {
 
 void TestMemoView::textEndsAtFirstNul() {
     MemoView view;
-    QVERIFY(view.setText("ab\0cd"_bytes));
+    view.setText("ab\0cd"_bytes);
     QCOMPARE(view.text(), "ab"_bytes);
 
-    // The limit applies to what is left before the NUL.
-    view.setMaxLength(2);
-    QVERIFY(view.setText("xy\0 longer than the limit"_bytes));
-    QCOMPARE(view.text(), "xy"_bytes);
-
-    QVERIFY(view.setText("\0ab"_bytes));
+    view.setText("\0ab"_bytes);
     QCOMPARE(view.text(), QByteArray());
 }
 
-void TestMemoView::textOverMaxLengthIsRefused() {
+void TestMemoView::setTextTakesAnyLength_data() {
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QByteArray>("bytes");
+    // A Unix text of 65535 bytes, all line breaks, once they are CR LF.
+    QTest::newRow("131070 bytes of CR LF, limit 65535")
+        << MemoView::DefaultMaxLength << "\r\n"_bytes.repeated(65535);
+    QTest::newRow("65536 bytes, limit 65535")
+        << MemoView::DefaultMaxLength << QByteArray(65536, 'a');
+    QTest::newRow("mixed breaks, limit 5") << 5 << "ab\rcd\nef\r\n"_bytes;
+}
+
+// The limit is on what the user types and pastes: the program's own text
+// goes in whole.
+void TestMemoView::setTextTakesAnyLength() {
+    QFETCH(int, maxLength);
+    QFETCH(QByteArray, bytes);
     MemoView view;
-    QCOMPARE(view.maxLength(), 65535);
-    QVERIFY(!view.setText(QByteArray(65536, 'a')));
-    QVERIFY(view.setText(QByteArray(65535, 'a')));
-
-    view.setMaxLength(5);
-    QVERIFY(view.setText("keep"_bytes));
+    QCOMPARE(view.maxLength(), MemoView::DefaultMaxLength);
+    view.setMaxLength(maxLength);
     view.setModified(true);
-    QVERIFY(!view.setText("123456"_bytes));
-    // A CR LF pair counts two bytes.
-    QVERIFY(!view.setText("1234\r\n"_bytes));
-    QCOMPARE(view.text(), "keep"_bytes);
-    QVERIFY(view.isModified());
 
-    QVERIFY(view.setText("1234\r"_bytes));
-    QCOMPARE(view.text(), "1234\r"_bytes);
+    view.setText(bytes);
+
+    QCOMPARE(view.text(), bytes);
+    QCOMPARE(view.textLength(), bytes.size());
+    QCOMPARE(shownLines(view), expectedLines(bytes, view.charset()));
+    QVERIFY(!view.isModified());
+    QCOMPARE(view.maxLength(), maxLength);
+}
+
+void TestMemoView::typingStopsAtMaxLength_data() {
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("keys"); // '\r' is the Enter key
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("stops at the limit") << 6 << "abc"_bytes << 3 << 0 << "defgh\r"
+                                        << "abcdef"_bytes;
+    QTest::newRow("over a selection, fills its bytes and the room")
+        << 6 << "abcdef"_bytes << 1 << 2 << "xyz"
+        << "axydef"_bytes;
+    // A text the program put in may be longer than the limit; an edit never
+    // makes it longer still, but what the user selects can be typed over.
+    QTest::newRow("longer than the limit: nothing is inserted")
+        << 4 << "abcdef"_bytes << 6 << 0 << "x\r"
+        << "abcdef"_bytes;
+    QTest::newRow("longer than the limit: a key replaces a selection")
+        << 4 << "abcdef"_bytes << 1 << 2 << "xyz"
+        << "axdef"_bytes;
+    QTest::newRow("longer than the limit: Enter replaces two selected bytes")
+        << 4 << "abcdef"_bytes << 2 << 2 << "\r"
+        << "ab\r\nef"_bytes;
+    QTest::newRow("longer than the limit: Enter needs two selected bytes")
+        << 4 << "abcdef"_bytes << 2 << 1 << "\r"
+        << "abcdef"_bytes;
+    const QByteArray loaded = "\r\n"_bytes.repeated(65535);
+    QTest::newRow("131070 bytes of CR LF, limit 65535: nothing is inserted")
+        << MemoView::DefaultMaxLength << loaded << 1000 << 0 << "x \r" << loaded;
 }
 
 void TestMemoView::typingStopsAtMaxLength() {
+    QFETCH(int, maxLength);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, expected);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setMaxLength(6);
-    view.setText("abc"_bytes);
-    view.moveCursor(QTextCursor::End);
+    view.setMaxLength(maxLength);
+    view.setText(bytes);
+    view.setSelStart(selStart);
+    view.setSelLength(selLength);
 
-    QTest::keyClicks(&view, "defgh");
-    QCOMPARE(view.text(), "abcdef"_bytes);
-    QTest::keyClick(&view, Qt::Key_Return);
-    QCOMPARE(view.text(), "abcdef"_bytes);
+    for (QChar key : keys) {
+        if (key == u'\r')
+            QTest::keyClick(&view, Qt::Key_Return);
+        else
+            QTest::keyClick(&view, key.toLatin1());
+    }
 
-    // Typing over a selection has the selection's bytes to fill.
-    view.setSelStart(1);
-    view.setSelLength(2);
-    QTest::keyClicks(&view, "xyz");
-    QCOMPARE(view.text(), "axydef"_bytes);
+    QCOMPARE(view.text(), expected);
 }
 
 void TestMemoView::enterInsertsCrLf() {
@@ -279,23 +327,30 @@ void TestMemoView::pasteInsertsWhatFits_data() {
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("charset");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
 
     QTest::newRow("every kind of break becomes CR LF")
-        << QStringLiteral("x\ny\r\nz\rw") << 100 << RussianCharset << "abx\r\ny\r\nz\r\nw"_bytes;
-    QTest::newRow("cut to fit") << QStringLiteral("xyz") << 4 << RussianCharset << "abxy"_bytes;
+        << QStringLiteral("x\ny\r\nz\rw") << 100 << RussianCharset << "abx\r\ny\r\nz\r\nw"_bytes
+        << 0;
+    QTest::newRow("cut to fit") << QStringLiteral("xyz") << 4 << RussianCharset << "abxy"_bytes
+                                << 0;
     QTest::newRow("a CR LF that does not fit whole is left out")
-        << QStringLiteral("x\ny") << 4 << RussianCharset << "abx"_bytes;
+        << QStringLiteral("x\ny") << 4 << RussianCharset << "abx"_bytes << 0;
     QTest::newRow("nothing at the limit")
-        << QStringLiteral("x") << 2 << RussianCharset << "ab"_bytes;
+        << QStringLiteral("x") << 2 << RussianCharset << "ab"_bytes << 0;
     QTest::newRow("ends at a NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << 100
-                                   << RussianCharset << "abx"_bytes;
+                                   << RussianCharset << "abx"_bytes << 0;
     const QString cyrillicAndEuro = QStringLiteral("Жё€");
     QTest::newRow("code page 866 stores what it has")
         << cyrillicAndEuro << 100 << OemCharset
-        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Dos866);
+        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Dos866) << 0;
     QTest::newRow("code page 1251 stores what it has")
         << cyrillicAndEuro << 100 << RussianCharset
-        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Win1251);
+        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Win1251) << 0;
+    QTest::newRow("nothing into a text longer than the limit")
+        << QStringLiteral("x") << 1 << RussianCharset << "ab"_bytes << 0;
+    QTest::newRow("longer than the limit: what the selection gives back")
+        << QStringLiteral("xyz") << 1 << RussianCharset << "xy"_bytes << 2;
 }
 
 void TestMemoView::pasteInsertsWhatFits() {
@@ -303,6 +358,7 @@ void TestMemoView::pasteInsertsWhatFits() {
     QFETCH(int, maxLength);
     QFETCH(int, charset);
     QFETCH(QByteArray, expected);
+    QFETCH(int, selected);
     if (!clipboardHolds(clipboard)) QSKIP("This platform has no clipboard");
     Window w;
     MemoView& view = *w.view;
@@ -310,12 +366,48 @@ void TestMemoView::pasteInsertsWhatFits() {
     view.setCharset(charset);
     view.setMaxLength(maxLength);
     view.setText("ab"_bytes);
-    view.moveCursor(QTextCursor::End);
+    view.setSelStart(2 - selected);
+    view.setSelLength(selected);
 
     QTest::keySequence(&view, QKeySequence::Paste);
 
     QCOMPARE(view.text(), expected);
     QCOMPARE(shownLines(view), expectedLines(expected, charset));
+}
+
+void TestMemoView::inputMethodCommitInsertsWhatFits_data() {
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("fits") << 10 << 0 << QStringLiteral("cd") << "abcd"_bytes;
+    QTest::newRow("line breaks are left out") << 10 << 0 << QStringLiteral("c\nd") << "abcd"_bytes;
+    QTest::newRow("cut at the limit") << 3 << 0 << QStringLiteral("cd") << "abc"_bytes;
+    QTest::newRow("nothing into a text longer than the limit")
+        << 1 << 0 << QStringLiteral("cd") << "ab"_bytes;
+    QTest::newRow("longer than the limit: what the selection gives back")
+        << 1 << 1 << QStringLiteral("cd") << "ac"_bytes;
+}
+
+// What an input method commits, say a composed letter, is typing too.
+void TestMemoView::inputMethodCommitInsertsWhatFits() {
+    QFETCH(int, maxLength);
+    QFETCH(int, selected);
+    QFETCH(QString, commit);
+    QFETCH(QByteArray, expected);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setMaxLength(maxLength);
+    view.setText("ab"_bytes);
+    view.setSelStart(2 - selected);
+    view.setSelLength(selected);
+
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QApplication::sendEvent(&view, &event);
+
+    QCOMPARE(view.text(), expected);
 }
 
 void TestMemoView::typedCharactersBecomeStoredBytes_data() {
