@@ -243,6 +243,17 @@ void MemoView::setCharset(int charsetCode) {
         m_charset = charsetCode;
         return;
     }
+    // Bytes below 0x80 are the same characters in both code pages, so a text
+    // of those alone is shown as it is; laying out a long one anew would be
+    // the dearest part of loading it. Its undo history still goes: undoing
+    // would bring back characters of the old code page.
+    const QString shown = document()->toRawText();
+    if (std::all_of(shown.cbegin(), shown.cend(),
+                    [](QChar c) { return c.unicode() < 0x80 || c == QChar::ParagraphSeparator; })) {
+        m_charset = charsetCode;
+        document()->clearUndoRedoStacks();
+        return;
+    }
     const QByteArray bytes = text();
     const qsizetype anchor = byteOffsetOf(textCursor().anchor());
     const qsizetype position = byteOffsetOf(textCursor().position());

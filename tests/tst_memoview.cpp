@@ -130,6 +130,8 @@ private slots:
     void typedCharactersBecomeStoredBytes_data();
     void typedCharactersBecomeStoredBytes();
     void charsetSwitchKeepsBytesAndState();
+    void charsetSwitchDropsUndoHistory_data();
+    void charsetSwitchDropsUndoHistory();
     void selectionIsInBytes_data();
     void selectionIsInBytes();
     void readOnlyViewKeepsCaretKeys();
@@ -461,6 +463,35 @@ void TestMemoView::charsetSwitchKeepsBytesAndState() {
         QCOMPARE(view.selLength(), 50);
         QCOMPARE(scrollBar->value(), scrolled);
     }
+}
+
+void TestMemoView::charsetSwitchDropsUndoHistory_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ASCII left after the edit") << "a\x86"
+                                                  "b"_bytes;
+    QTest::newRow("letters left after the edit") << "\x86"
+                                                    "a\x86"
+                                                    "b"_bytes;
+}
+
+// An undo after a switch would bring back a character of the old code page,
+// stored as another byte in the new one.
+void TestMemoView::charsetSwitchDropsUndoHistory() {
+    QFETCH(QByteArray, bytes);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setCharset(OemCharset);
+    view.setText(bytes);
+    view.setSelStart(bytes.size() - 2);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    const QByteArray edited = bytes.chopped(2) + "b";
+
+    view.setCharset(RussianCharset);
+    QTest::keySequence(&view, QKeySequence::Undo);
+
+    QCOMPARE(view.text(), edited);
+    QVERIFY(view.isModified());
 }
 
 void TestMemoView::selectionIsInBytes_data() {
