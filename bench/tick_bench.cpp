@@ -5,8 +5,9 @@
 //       CPU time of the GUI thread per one-pixel tick, per realigning tick and
 //       per automatic page turn, each alone ("tick") and with the painting it
 //       leaves for the event loop ("+paint"). The one-pixel tick is timed on
-//       texts of 1 KiB, one 16 KiB page and 60 KB, at their start, middle and
-//       end, to show it does not grow with the text.
+//       texts of 4 KiB, one 16 KiB page, 60 KB and 131070 bytes of empty
+//       lines, at their start, middle and end, to show it does not grow with
+//       the text.
 //   folivex_tick_bench --run SECONDS [--interval MS]
 //       Runs the event loop for SECONDS with auto-scroll off, then for SECONDS
 //       with auto-scroll on the real timer (multi-page on), and prints the
@@ -174,8 +175,13 @@ void timeTicks(TForm1& form, const RecordingDialogs& shown, int samples) {
     Samples warmMoves, warmRealigns;
     scrollTicks(form, 0, 200, warmMoves, warmRealigns);
 
-    for (qsizetype bytes : {qsizetype(4096), qsizetype(16384), qsizetype(60000)}) {
-        form.memo1->setText(russianText(bytes));
+    // The last is the longest text a notepad load gives: 65535 lone LFs,
+    // each made CR LF, 65536 empty lines.
+    const QByteArray texts[] = {russianText(4096), russianText(16384), russianText(60000),
+                                QByteArray("\r\n").repeated(65535)};
+    for (const QByteArray& text : texts) {
+        const qsizetype bytes = text.size();
+        form.memo1->setText(text);
         form.memo1->setSelStart(form.memo1->textLength());
         settle();
         const qint32 last = std::max(0, form.memo1->scrollMax() - form.state.LinesPerScreen);

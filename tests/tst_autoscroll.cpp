@@ -103,6 +103,8 @@ private slots:
     void fontChangeWhileScrolling_data();
     void fontChangeWhileScrolling();
     void resizeWhileScrolling();
+    void notepadTextPastTheTypingLimit_data();
+    void notepadTextPastTheTypingLimit();
 
 private:
     void openBook(const QString& path);
@@ -530,6 +532,53 @@ void AutoScrollTest::resizeWhileScrolling() {
     f.resize(f.width() + 80, f.height() + 7);
     QCoreApplication::processEvents();
     tickAndCheckEachFrame(2 * f.state.LineHeight);
+}
+
+void AutoScrollTest::notepadTextPastTheTypingLimit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("65535 lone LFs, 131070 bytes shown") << QByteArray(65535, '\n');
+    QByteArray lines;
+    for (int number = 0; lines.size() < 65535; ++number)
+        lines += bookLine(number).chopped(2) + "\n";
+    QTest::newRow("Unix text of 65535 bytes") << lines.left(65535);
+}
+
+// A notepad text whose line breaks grew it past the view's typing limit
+// scrolls to its last line like any other, and a book opened after it turns
+// its pages as usual.
+void AutoScrollTest::notepadTextPastTheTypingLimit() {
+    QFETCH(QByteArray, bytes);
+    TForm1& f = form();
+    f.state.FileName = m_dir.filePath("grown.txt");
+    QFile file(f.state.FileName);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    f.state.BookMode = false;
+    f.runCommand([&] {
+        f.Readfile();
+        f.DetectFontHeight();
+        f.RedrawMemo();
+    });
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(!f.state.BookMode);
+    QCOMPARE(view().textLength(), bytes.size() + bytes.count('\n'));
+
+    f.multipageScrollClick();
+    turnOn();
+    toLastLines(1);
+    tickAndCheckEachFrame(f.state.LineHeight);
+    const QImage atEnd = shownView(f);
+    for (int tick = 0; tick < f.state.LinesPerScreen * f.state.LineHeight + 10; ++tick)
+        f.AStimerTimer();
+    QCOMPARE(f.state.CurrentPage, 1);
+    QCOMPARE(shownView(f), atEnd);
+
+    openBook(m_bookPath);
+    view().sendKeyDown(Qt::Key_Right);
+    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(view().scrollPos(), 0);
+    QVERIFY(view().text().startsWith(bookLines(2 * PageSize).mid(PageSize, 100)));
+    QCOMPARE(shownView(f), renderedView(f));
 }
 
 QTEST_MAIN(AutoScrollTest)
