@@ -215,6 +215,8 @@ private:
     // the command table (app/commandtable.cpp).
     void createComponents();
     void handleCommandLine();
+    // The empty untitled text of a start without a document.
+    void startUntitled();
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the

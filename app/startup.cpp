@@ -80,9 +80,7 @@ void TForm1::handleCommandLine() {
     // Two or more arguments count as none.
     if (m_arguments.size() != 1) {
         // The stored appearance is applied here once stored settings exist.
-        notepadmode();
-        WIN1Click();
-        state.FileName = UntitledName;
+        startUntitled();
         return;
     }
 
@@ -95,20 +93,39 @@ void TForm1::handleCommandLine() {
     }
     state.BookmarkFileArg = false;
     state.CurrentPage = 1;
-    // Detection samples the argument as passed, before a bare name is
-    // resolved against the executable's folder.
-    state.EncodingKind = DetectEncoding(state.FileName);
-    if (state.EncodingKind == EncodingKinds::Dos)
-        DOS1Click();
-    else
-        WIN1Click();
-    for (const QString& extension : BookExtensions) {
-        // Clearing it early asks Readfile for book mode whatever the size.
-        if (argument.contains(extension)) state.FirstPaint = false;
+    try {
+        // Detection samples the argument as passed, before a bare name is
+        // resolved against the executable's folder.
+        state.EncodingKind = DetectEncoding(state.FileName);
+        if (state.EncodingKind == EncodingKinds::Dos)
+            DOS1Click();
+        else
+            WIN1Click();
+        for (const QString& extension : BookExtensions) {
+            // Clearing it early asks Readfile for book mode whatever the size.
+            if (argument.contains(extension)) state.FirstPaint = false;
+        }
+        if (!hasDirectoryPart(argument))
+            state.FileName = m_executableDir + QLatin1Char('/') + argument;
+        Readfile();
+    } catch (...) {
+        // The window would otherwise stay in its layout state: neither mode,
+        // an editable view whose Space key also starts auto-scroll. It
+        // becomes the empty untitled text of a start without a document, and
+        // the error goes on to its box.
+        state.CurrentPage = 1;
+        state.PageCount = 1;
+        memo1->setText(QByteArrayView());
+        startUntitled();
+        throw;
     }
-    if (!hasDirectoryPart(argument)) state.FileName = m_executableDir + QLatin1Char('/') + argument;
-    Readfile();
     // The stored appearance is applied here once stored settings exist.
+}
+
+void TForm1::startUntitled() {
+    notepadmode();
+    WIN1Click();
+    state.FileName = UntitledName;
 }
 
 void TForm1::FormClose(QObject*) {

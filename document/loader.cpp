@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/memoview.h"
+#include "platform/nativepath.h"
 #include "platform/statuspanels.h"
 
 #include <QAction>
@@ -21,10 +22,20 @@ QByteArray pageText(QByteArrayView bytes, qint32 encodingKind) {
                                                        : text.toByteArray();
 }
 
-QByteArray wholeFile(const QString& path) {
-    const auto file = ReadOnlyFile::tryOpen(path);
-    if (!file) throw FileOpenError(path);
-    return file->readUpTo(0, file->size());
+// The file read to its end, not to the size it reports: files under /proc
+// read as size 0 but have content. More than `limit` bytes are refused.
+QByteArray wholeFile(const QString& path, qint64 limit) {
+    std::optional<ReadOnlyFile> file;
+    try {
+        file.emplace(path);
+    } catch (const InOutError& error) {
+        throw FileOpenError(path, error.details());
+    }
+    QByteArray bytes = file->readUpTo(0, limit + 1);
+    if (bytes.size() > limit)
+        throw MemoCapacityError(fileErrorDetails(
+            path, QStringLiteral("more than the %1 bytes the notepad holds").arg(limit)));
+    return bytes;
 }
 
 } // namespace
@@ -46,18 +57,18 @@ void TForm1::Readfile() {
         const QByteArray page = file.readAt(0, pageSpan(1, size).length);
         memo1->setText(pageText(page, state.EncodingKind));
         bookmode();
-        setWindowTitle(state.FileName);
+        setWindowTitle(displayPath(state.FileName));
         return;
     }
 
     state.BookMode = false;
     state.PageCount = 1;
-    QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName)));
+    QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName, memo1->maxLength())));
     if (DOS1->isChecked()) oemToCharInPlace(text);
     memo1->setText(text);
     notepadmode();
     WIN1Click();
-    setWindowTitle(state.FileName);
+    setWindowTitle(displayPath(state.FileName));
 }
 
 void TForm1::Readpage() {

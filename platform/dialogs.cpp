@@ -1,9 +1,13 @@
 #include "platform/dialogs.h"
 
+#include "platform/fileio.h"
+#include "platform/nativepath.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -34,6 +38,12 @@ QStringList qtNameFilters(const QString& filter) {
 
 namespace {
 
+// Qt's dialog lists names through the same lossy decoding, so a kept name
+// that is not UTF-8 is handed back to it in that reading.
+QString qtReading(const QString& path) {
+    return hasEscapedBytes(path) ? QFile::decodeName(nativePath(path)) : path;
+}
+
 // The settings both kinds of file dialog share, handed to a fresh dialog
 // before it is shown.
 void prepare(QFileDialog& box, const FileDialogSettings& settings) {
@@ -44,14 +54,15 @@ void prepare(QFileDialog& box, const FileDialogSettings& settings) {
     box.setWindowTitle(settings.title);
     box.setNameFilters(qtNameFilters(settings.filter));
     box.setDefaultSuffix(settings.defaultExt);
-    if (!settings.initialDir.isEmpty()) box.setDirectory(settings.initialDir);
-    if (!settings.fileName.isEmpty()) box.selectFile(settings.fileName);
+    if (!settings.initialDir.isEmpty()) box.setDirectory(qtReading(settings.initialDir));
+    if (!settings.fileName.isEmpty()) box.selectFile(qtReading(settings.fileName));
 }
 
-// Keeps the choice in the dialog object for the next use.
+// Keeps the choice in the dialog object for the next use, with the real
+// bytes of names Qt could only show with U+FFFD in them.
 void keep(const QFileDialog& box, FileDialogSettings& settings) {
-    settings.fileName = box.selectedFiles().value(0);
-    settings.initialDir = box.directory().absolutePath();
+    settings.fileName = resolveLossyPath(box.selectedFiles().value(0));
+    settings.initialDir = resolveLossyPath(box.directory().absolutePath());
 }
 
 } // namespace

@@ -22,17 +22,24 @@ private:
     QByteArray m_utf8;
 };
 
+// The second line of a file error: "<path as people read it>: <reason>".
+QString fileErrorDetails(const QString& path, const QString& reason);
+
 // A failed open, size, seek or read of a file. The text names the cause:
 // "File not found", "File access denied", "Invalid filename",
-// "Too many open files", "Read beyond end of file", or "I/O error N".
+// "Too many open files", "Read beyond end of file", or "I/O error N". Given
+// the path, the details name it with the system's reason.
 class InOutError : public FolivexError {
 public:
-    static InOutError fromErrno(int errnoValue);
-    static InOutError readBeyondEnd();
+    static InOutError fromErrno(int errnoValue, const QString& path = {});
+    static InOutError readBeyondEnd(const QString& path = {});
+    // A named pipe, socket or device: reading one could wait for ever, so it
+    // is refused like a protected file; `kind` says what it is.
+    static InOutError notRegularFile(const QString& path, const QString& kind);
     int code() const { return m_code; }
 
 private:
-    InOutError(int code, QString message);
+    InOutError(int code, QString message, QString details);
     int m_code;
 };
 
@@ -51,5 +58,11 @@ public:
 // "Cannot open file <path>": the whole-file load of a text could not open it.
 class FileOpenError : public FolivexError {
 public:
-    explicit FileOpenError(const QString& path);
+    explicit FileOpenError(const QString& path, QString details = {});
+};
+
+// "Text exceeds memo capacity": a file longer than the notepad holds.
+class MemoCapacityError : public FolivexError {
+public:
+    explicit MemoCapacityError(QString details = {});
 };

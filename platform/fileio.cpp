@@ -1,45 +1,99 @@
 #include "platform/fileio.h"
 
 #include "platform/errors.h"
+#include "platform/nativepath.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int openForReading(const QString& path, int& error) {
-    const QByteArray native = QFile::encodeName(path);
+// What a file that is not a regular file is, for the error's details.
+QString kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    if (S_ISCHR(mode)) return QStringLiteral("a character device");
+    if (S_ISBLK(mode)) return QStringLiteral("a block device");
+    return QStringLiteral("a special file");
+}
+
+std::optional<InOutError> refusalOf(const QString& path, mode_t mode) {
+    if (S_ISREG(mode)) return std::nullopt;
+    if (S_ISDIR(mode)) return InOutError::fromErrno(EISDIR, path);
+    return InOutError::notRegularFile(path, kindOf(mode));
+}
+
+// The descriptor of a regular file, or -1 with the reason in `failure`.
+int openForReading(const QString& path, std::optional<InOutError>& failure) {
+    const QByteArray native = nativePath(path);
     if (native.isEmpty() || native.contains('\0')) {
-        error = ENOENT;
+        failure = InOutError::fromErrno(ENOENT, path);
         return -1;
     }
+    // The type is looked at before the open, so that a device is never
+    // opened at all (opening some has effects), and again after it, since
+    // the name may have been replaced in between. O_NONBLOCK keeps the open
+    // of a named pipe from waiting for a writer.
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0) {
+        failure = InOutError::fromErrno(errno, path);
+        return -1;
+    }
+    if ((failure = refusalOf(path, st.st_mode))) return -1;
     int fd;
     do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        error = errno;
+        failure = InOutError::fromErrno(errno, path);
         return -1;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return -1;
+    if (::fstat(fd, &st) != 0) {
+        failure = InOutError::fromErrno(errno, path);
+    } else if (!(failure = refusalOf(path, st.st_mode))) {
+        // Reads of a regular file then behave as usual.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        return fd;
     }
-    return fd;
+    ::close(fd);
+    return -1;
+}
+
+// The entry of `folder` whose lossy reading is `lossyName`, when exactly one is.
+std::optional<QByteArray> uniqueEntryReadAs(const QString& folder, const QString& lossyName) {
+    DIR* dir = ::opendir(nativePath(folder).constData());
+    if (!dir) return std::nullopt;
+    std::optional<QByteArray> found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        // Qt lists names through QFile::decodeName: the same lossy reading.
+        if (QFile::decodeName(name) == lossyName) {
+            found = name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches != 1) return std::nullopt;
+    return found;
 }
 
 } // namespace
 
-ReadOnlyFile::ReadOnlyFile(const QString& path) {
-    int error = 0;
-    m_fd = openForReading(path, error);
-    if (m_fd < 0) throw InOutError::fromErrno(error);
+ReadOnlyFile::ReadOnlyFile(const QString& path)
+    : m_path(path) {
+    std::optional<InOutError> failure;
+    m_fd = openForReading(path, failure);
+    if (m_fd < 0) throw *failure;
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -47,15 +101,15 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
-    int error = 0;
-    const int fd = openForReading(path, error);
+    std::optional<InOutError> failure;
+    const int fd = openForReading(path, failure);
     if (fd < 0) return std::nullopt;
-    return ReadOnlyFile(fd);
+    return ReadOnlyFile(fd, path);
 }
 
 qint64 ReadOnlyFile::size() const {
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) throw InOutError::fromErrno(errno);
+    if (::fstat(m_fd, &st) != 0) throw InOutError::fromErrno(errno, m_path);
     return st.st_size;
 }
 
@@ -67,7 +121,7 @@ QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
             ::pread(m_fd, buffer.data() + done, size_t(count - done), offset + done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw InOutError::fromErrno(errno);
+            throw InOutError::fromErrno(errno, m_path);
         }
         if (got == 0) break;
         done += got;
@@ -78,6 +132,30 @@ QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
 
 QByteArray ReadOnlyFile::readAt(qint64 offset, qint64 count) const {
     QByteArray bytes = readUpTo(offset, count);
-    if (bytes.size() < count) throw InOutError::readBeyondEnd();
+    if (bytes.size() < count) throw InOutError::readBeyondEnd(m_path);
     return bytes;
+}
+
+QString resolveLossyPath(const QString& path) {
+    if (!path.contains(QChar::ReplacementCharacter)) return path;
+    const QStringList components = path.split(u'/');
+    QString resolved;
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        if (i > 0) resolved += u'/';
+        const QString& component = components[i];
+        std::optional<QByteArray> entry;
+        if (component.contains(QChar::ReplacementCharacter))
+            entry =
+                uniqueEntryReadAs(resolved.isEmpty() ? QStringLiteral(".") : resolved, component);
+        resolved += entry ? pathFromNative(*entry) : component;
+    }
+    return resolved;
+}
+
+QString programFolder() {
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
+    if (length <= 0 || length >= target.size()) return QCoreApplication::applicationDirPath();
+    target.truncate(length);
+    return pathFromNative(target.left(target.lastIndexOf('/')));
 }

@@ -6,17 +6,21 @@
 #include <optional>
 #include <utility>
 
-// A file opened for reading for the length of one operation: the handle is
-// closed when the object goes, on every path. Failures raise InOutError with
-// the system's reason.
+// A document opened for reading for the length of one operation: the handle
+// is closed when the object goes, on every path. Only regular files are
+// opened: a named pipe, socket or device is refused without waiting, since
+// reading one can block the window for ever. Failures raise InOutError whose
+// details name the path and the system's reason.
 class ReadOnlyFile {
 public:
-    // Raises InOutError when the file cannot be opened (a folder counts as
-    // access denied, as on the platform this reader came from).
+    // Raises InOutError when the file cannot be opened or is not a regular
+    // file (a folder counts as access denied, as on the platform this reader
+    // came from).
     explicit ReadOnlyFile(const QString& path);
     ~ReadOnlyFile();
     ReadOnlyFile(ReadOnlyFile&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1)) {}
+        : m_fd(std::exchange(other.m_fd, -1))
+        , m_path(std::move(other.m_path)) {}
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
@@ -32,10 +36,25 @@ public:
     QByteArray readAt(qint64 offset, qint64 count) const;
 
     // Reads up to count bytes at offset: fewer only at the end of the file.
+    // It reads to the real end, also of files whose size reads 0 although
+    // they have content (the kernel's files under /proc).
     QByteArray readUpTo(qint64 offset, qint64 count) const;
 
 private:
-    explicit ReadOnlyFile(int fd)
-        : m_fd(fd) {}
+    ReadOnlyFile(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path)) {}
     int m_fd = -1;
+    QString m_path;
 };
+
+// File dialogs decode the names they list lossily: every byte that is not
+// UTF-8 becomes U+FFFD, and that name opens nothing. For a path holding
+// U+FFFD this finds the real entries by listing each such component's folder
+// and keeping the one entry whose lossy reading is that component; the path
+// comes back with the real bytes (escaped as pathFromNative() does). A
+// component with no match, or with several, is left as it was.
+QString resolveLossyPath(const QString& path);
+
+// The folder of the running program, with the bytes of its name kept.
+QString programFolder();

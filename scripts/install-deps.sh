@@ -8,7 +8,7 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils xdotool
 )
 
 lock_wait=600

@@ -17,4 +17,6 @@ for tool in "${tools[@]}"; do
         exit 77
     fi
 done
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+# -noreset: the server would otherwise reset each time the last program ends,
+# refusing a test's next program while it does.
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"

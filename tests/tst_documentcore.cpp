@@ -6,13 +6,17 @@
 #include "platform/checkedint.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
+#include "platform/nativepath.h"
 #include "support/fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class DocumentCoreTest : public QObject {
@@ -22,6 +26,7 @@ private slots:
     void classifiesSamples_data();
     void classifiesSamples();
     void detectionLooksAtFirst4096BytesOnly();
+    void detectionOfUnopenableFileIsDos_data();
     void detectionOfUnopenableFileIsDos();
 
     void pageCounts_data();
@@ -36,13 +41,18 @@ private slots:
     void normalizesLineBreaks();
     void cutsAtFirstNul();
 
+    void fileErrorsNameTheirCause_data();
     void fileErrorsNameTheirCause();
+    void otherErrnoValuesKeepTheirTexts();
     void readingPastAShrunkenFileFails();
     void checkedArithmeticRaisesOverflow();
     void roundingIsHalfToEven_data();
     void roundingIsHalfToEven();
 
 private:
+    QString makeFifo(const QString& name);
+    QString makeSocket(const QString& name);
+
     QTemporaryDir m_dir;
     QString writeFile(const QString& name, const QByteArray& bytes) {
         return writeFixture(m_dir, name, bytes);
@@ -80,9 +90,35 @@ void DocumentCoreTest::detectionLooksAtFirst4096BytesOnly() {
     QCOMPARE(detectEncodingOfFile(writeFile("long.txt", bytes)), 3);
 }
 
+QString DocumentCoreTest::makeFifo(const QString& name) {
+    const QString path = m_dir.filePath(name);
+    ::mkfifo(path.toUtf8().constData(), 0600);
+    return path;
+}
+
+QString DocumentCoreTest::makeSocket(const QString& name) {
+    const QString path = m_dir.filePath(name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, path.toUtf8().constData(), sizeof address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd); // the name stays
+    return path;
+}
+
+void DocumentCoreTest::detectionOfUnopenableFileIsDos_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << m_dir.filePath("missing.txt");
+    QTest::newRow("a folder") << m_dir.path();
+    // Opening it would wait for a writer for ever.
+    QTest::newRow("named pipe") << makeFifo("detect.pipe");
+    QTest::newRow("device") << "/dev/null";
+}
+
 void DocumentCoreTest::detectionOfUnopenableFileIsDos() {
-    QCOMPARE(detectEncodingOfFile(m_dir.filePath("missing.txt")), 1);
-    QCOMPARE(detectEncodingOfFile(m_dir.path()), 1);
+    QFETCH(QString, path);
+    QCOMPARE(detectEncodingOfFile(path), 1);
 }
 
 void DocumentCoreTest::pageCounts_data() {
@@ -176,27 +212,74 @@ void DocumentCoreTest::cutsAtFirstNul() {
     QCOMPARE(cutAtNul(QByteArray("\0x", 2)).size(), 0);
 }
 
-void DocumentCoreTest::fileErrorsNameTheirCause() {
-    const auto messageOf = [](const QString& path) {
-        try {
-            ReadOnlyFile file(path);
-        } catch (const InOutError& error) {
-            return error.message();
-        }
-        return QString();
+void DocumentCoreTest::fileErrorsNameTheirCause_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("details"); // the box's second line
+    QTest::addColumn<bool>("rootBypasses");
+
+    const auto because = [](const QString& path, int error) {
+        return path + ": " + qt_error_string(error);
     };
-    QCOMPARE(messageOf(m_dir.filePath("missing.txt")), QStringLiteral("File not found"));
-    QCOMPARE(messageOf(m_dir.filePath("missing/dir/file.txt")), QStringLiteral("File not found"));
-    QCOMPARE(messageOf(m_dir.path()), QStringLiteral("File access denied"));
-    QCOMPARE(messageOf(QString()), QStringLiteral("File not found"));
-
+    const QString missing = m_dir.filePath("missing.txt");
+    QTest::newRow("missing file") << missing << "File not found" << because(missing, ENOENT)
+                                  << false;
+    const QString missingFolder = m_dir.filePath("missing/dir/file.txt");
+    QTest::newRow("missing folder on the way")
+        << missingFolder << "File not found" << because(missingFolder, ENOENT) << false;
+    QTest::newRow("a folder") << m_dir.path() << "File access denied"
+                              << because(m_dir.path(), EISDIR) << false;
     const QString locked = writeFile("locked.txt", "x");
-    ::chmod(QFile::encodeName(locked).constData(), 0);
-    if (::geteuid() != 0) // root reads every file
-        QCOMPARE(messageOf(locked), QStringLiteral("File access denied"));
+    ::chmod(locked.toUtf8().constData(), 0);
+    QTest::newRow("no permission")
+        << locked << "File access denied" << because(locked, EACCES) << true;
+    const QString loop = m_dir.filePath("loop.txt");
+    QFile::link(loop, loop);
+    QTest::newRow("symbolic link loop")
+        << loop << QString("I/O error %1").arg(ELOOP) << because(loop, ELOOP) << false;
+    const QString longName = m_dir.filePath(QString(300, 'n'));
+    QTest::newRow("name too long")
+        << longName << "Invalid filename" << because(longName, ENAMETOOLONG) << false;
+    // What is not a regular file is refused without waiting on it.
+    const QString fifo = makeFifo("error.pipe");
+    QTest::newRow("named pipe") << fifo << "File access denied"
+                                << fifo + ": a named pipe (FIFO), not a regular file" << false;
+    const QString socket = makeSocket("error.socket");
+    QTest::newRow("socket") << socket << "File access denied"
+                            << socket + ": a socket, not a regular file" << false;
+    QTest::newRow("device") << "/dev/null"
+                            << "File access denied"
+                            << "/dev/null: a character device, not a regular file" << false;
+    // A name in code page 1251 bytes is shown as it reads in that code page.
+    QTest::newRow("name that is not UTF-8")
+        << pathFromNative(QFile::encodeName(m_dir.path()) + "/\xCA\xED\xE8\xE3\xE0.nfo")
+        << "File not found" << because(m_dir.path() + "/Книга.nfo", ENOENT) << false;
+}
 
+void DocumentCoreTest::fileErrorsNameTheirCause() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    QFETCH(bool, rootBypasses);
+    if (rootBypasses && ::geteuid() == 0) QSKIP("root reads every file");
+    try {
+        ReadOnlyFile file(path);
+        QFAIL("opened");
+    } catch (const InOutError& error) {
+        QCOMPARE(error.message(), message);
+        QCOMPARE(error.details(), details);
+    }
+    QVERIFY(!ReadOnlyFile::tryOpen(path));
+}
+
+void DocumentCoreTest::otherErrnoValuesKeepTheirTexts() {
+    try {
+        ReadOnlyFile file{QString()};
+        QFAIL("opened");
+    } catch (const InOutError& error) {
+        QCOMPARE(error.message(), QStringLiteral("File not found"));
+    }
     QCOMPARE(InOutError::fromErrno(EMFILE).message(), QStringLiteral("Too many open files"));
-    QCOMPARE(InOutError::fromErrno(ENAMETOOLONG).message(), QStringLiteral("Invalid filename"));
     QCOMPARE(InOutError::fromErrno(EIO).message(), QStringLiteral("I/O error %1").arg(EIO));
 }
 
@@ -209,6 +292,7 @@ void DocumentCoreTest::readingPastAShrunkenFileFails() {
         QFAIL("no error raised");
     } catch (const InOutError& error) {
         QCOMPARE(error.message(), QStringLiteral("Read beyond end of file"));
+        QVERIFY(error.details().startsWith(m_dir.filePath("short.txt") + ": "));
     }
 }
 

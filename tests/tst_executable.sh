@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on an X display with a file argument and checks what
-# the user would see: a book opens with its path as the window caption, and a
-# missing file brings up the error box headed "Folivex".
+# the user would see: a book opens with its path as the window caption, a
+# name in cp1251 bytes opens under its Cyrillic reading, a missing file brings
+# up the error box headed "Folivex", and a named pipe is refused with that box
+# while the window goes on answering keys.
 set -euo pipefail
 folivex=$1
 work=$(mktemp -d)
@@ -9,10 +11,19 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# Waits up to 30 s for a top-level window whose name contains $1.
+# The program's windows, by their class; not Qt's hidden helper windows.
+program_windows() {
+    xwininfo -root -tree 2>/dev/null | grep -F '"Folivex")' || true
+}
+
+# Waits up to 30 s for a top-level window of the program named exactly $1;
+# prints its id.
 wait_for_window() {
     for _ in $(seq 300); do
-        if xwininfo -root -tree 2>/dev/null | grep -F -q -- "\"$1\""; then
+        local id
+        id=$(program_windows | grep -F -- "\"$1\": (" | awk '{print $1}' | head -1)
+        if [[ -n $id ]]; then
+            echo "$id"
             return 0
         fi
         sleep 0.1
@@ -27,17 +38,62 @@ check() {
     "$folivex" "$argument" &
     local pid=$!
     local status=0
-    wait_for_window "$expected" || status=1
+    wait_for_window "$expected" >/dev/null || status=1
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return $status
 }
 
+# Waits up to 30 s until the program has no window named exactly $1.
+wait_for_no_window() {
+    for _ in $(seq 300); do
+        program_windows | grep -F -q -- "\"$1\": (" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The box comes up instead of the window hanging in open(); once it is
+# closed the window still takes keys: F8 brings up the scroll-speed dialog.
+check_fifo() {
+    mkfifo "$work/pipe.txt"
+    "$folivex" "$work/pipe.txt" &
+    local pid=$!
+    local status=1 box main
+    if box=$(wait_for_window "Folivex") && main=$(wait_for_window "Folivex v0.47"); then
+        xdotool windowfocus --sync "$box" key Return
+        if wait_for_no_window "Folivex"; then
+            xdotool windowfocus --sync "$main" key F8
+            wait_for_window "Настройки" >/dev/null && status=0
+        fi
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
+passed=0 failed=0
+report() {
+    if "${@:2}"; then
+        echo "PASS: $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL: $1"
+        failed=$((failed + 1))
+    fi
+}
+
 printf '\xae\xad\xa5\xae book text\r\n' > "$work/story.nfo"
-failures=0
-check "$work/story.nfo" "$work/story.nfo" && echo "PASS: a book opens under its path" \
-    || { echo "FAIL: a book opens under its path"; failures=$((failures + 1)); }
-check "$work/missing.txt" "Folivex" && echo "PASS: a missing file shows the error box" \
-    || { echo "FAIL: a missing file shows the error box"; failures=$((failures + 1)); }
-echo "$((2 - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+report "a book opens under its path" check "$work/story.nfo" "$work/story.nfo"
+# "Книга.nfo" in code page 1251 bytes, as an old archive unpacks it.
+printf '\xca\xed\xe8\xe3\xe0\r\n' > "$work/"$'\xca\xed\xe8\xe3\xe0.nfo'
+report "a cp1251 name opens under its Cyrillic reading" \
+    check "$work/"$'\xca\xed\xe8\xe3\xe0.nfo' "$work/Книга.nfo"
+report "a missing file shows the error box" check "$work/missing.txt" "Folivex"
+if command -v xdotool >/dev/null; then
+    report "a named pipe is refused and the window goes on" check_fifo
+else
+    echo "SKIP: a named pipe is refused and the window goes on (xdotool is not installed)"
+fi
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

@@ -1,8 +1,10 @@
 // Loading a file as a book or into the notepad, turning to a page, and what
 // survives each failure.
 #include "app/folxmain.h"
+#include "document/linebreaks.h"
 #include "platform/codepages.h"
 #include "platform/memoview.h"
+#include "platform/nativepath.h"
 #include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class LoaderTest : public QObject {
     Q_OBJECT
@@ -31,12 +35,21 @@ private slots:
     void missingFileKeepsPreviousDocument();
     void notepadLoadsTextThatGrowsPastTheViewLimit_data();
     void notepadLoadsTextThatGrowsPastTheViewLimit();
+    void fileThatReadsAsEmptyIsReadToTheEnd();
+    void fileThatReadsAsEmptyButHoldsTooMuchIsRefused();
+    void nameThatIsNotUtf8Opens_data();
+    void nameThatIsNotUtf8Opens();
     void fileThatShrinksBetweenTurns();
     void bookOfMoreThan4GiB();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
     void openAsBook(const QString& path, qint32 encodingKind = 1);
+    // What the Open command with its read-only box clear does.
+    void openInNotepad(const QString& path);
+    // A file under /proc, whose size reads 0, as its bytes; empty when it
+    // cannot be read or does not read as empty.
+    static QByteArray procFile(const QString& path);
     QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
 
     QTemporaryDir m_dir;
@@ -71,6 +84,18 @@ void LoaderTest::openAsBook(const QString& path, qint32 encodingKind) {
     else
         f.WIN1Click();
     f.runCommand([&] { f.Readfile(); });
+}
+
+void LoaderTest::openInNotepad(const QString& path) {
+    m_form->state.FileName = path;
+    m_form->state.BookMode = false;
+    m_form->runCommand([&] { m_form->Readfile(); });
+}
+
+QByteArray LoaderTest::procFile(const QString& path) {
+    QFile file(path);
+    if (file.size() != 0 || !file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
 }
 
 void LoaderTest::notepadLoadConvertsDosText() {
@@ -196,27 +221,32 @@ void LoaderTest::readpageBeyondTheEndChangesNothing() {
 }
 
 void LoaderTest::missingFileKeepsPreviousDocument_data() {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << "missing.txt"
-                                  << "File not found";
-    QTest::newRow("a folder") << "folder"
-                              << "File access denied";
+    QTest::newRow("missing file") << m_dir.filePath("missing.txt") << "File not found";
+    QDir(m_dir.path()).mkdir("folder");
+    QTest::newRow("a folder") << m_dir.filePath("folder") << "File access denied";
+    // Reading either would block the window for ever.
+    const QString fifo = m_dir.filePath("pipe");
+    ::mkfifo(fifo.toUtf8().constData(), 0600);
+    QTest::newRow("named pipe") << fifo << "File access denied";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "File access denied";
 }
 
 void LoaderTest::missingFileKeepsPreviousDocument() {
-    QFETCH(QString, name);
+    QFETCH(QString, path);
     QFETCH(QString, message);
-    QDir(m_dir.path()).mkdir("folder");
     const QString previous = writeFile("previous.txt", "previous text");
     openAsBook(previous);
 
     for (const bool asBook : {true, false}) {
-        m_form->state.FileName = m_dir.filePath(name);
+        m_form->state.FileName = path;
         m_form->state.BookMode = asBook;
         m_form->runCommand([&] { m_form->Readfile(); });
         QCOMPARE(m_log.errors, QStringList{message});
-        m_log.errors.clear();
+        QVERIFY(m_log.errorDetails.first().startsWith(path + ": "));
+        m_log = {};
         QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
         QCOMPARE(m_form->windowTitle(), previous);
         QVERIFY(m_form->memo1->isReadOnly());
@@ -264,6 +294,54 @@ void LoaderTest::notepadLoadsTextThatGrowsPastTheViewLimit() {
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(!f.memo1->isReadOnly());
     QCOMPARE(f.windowTitle(), path);
+}
+
+// The kernel's files report size 0 but have content: the notepad reads them
+// to their end, and refuses one longer than it holds.
+void LoaderTest::fileThatReadsAsEmptyIsReadToTheEnd() {
+    const QByteArray content = procFile("/proc/version");
+    if (content.isEmpty()) QSKIP("no /proc here");
+    openInNotepad("/proc/version");
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_form->memo1->text(), normalizeLineBreaks(content));
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+}
+
+void LoaderTest::fileThatReadsAsEmptyButHoldsTooMuchIsRefused() {
+    const QByteArray content = procFile("/proc/self/smaps");
+    if (content.size() <= 65535) QSKIP("no /proc here, or a small process map");
+    openAsBook(writeFile("previous.txt", "previous text"));
+    openInNotepad("/proc/self/smaps");
+    QCOMPARE(m_log.errors, QStringList{"Text exceeds memo capacity"});
+    QVERIFY(m_log.errorDetails.first().startsWith("/proc/self/smaps: "));
+    QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
+    QVERIFY(m_form->memo1->isReadOnly());
+}
+
+void LoaderTest::nameThatIsNotUtf8Opens_data() {
+    QTest::addColumn<bool>("asBook");
+    QTest::newRow("book") << true;
+    QTest::newRow("notepad") << false;
+}
+
+void LoaderTest::nameThatIsNotUtf8Opens() {
+    QFETCH(bool, asBook);
+    // "Книга.nfo" in code page 1251 bytes, as an old archive unpacks it.
+    const QByteArray native = QFile::encodeName(m_dir.path()) + "/\xCA\xED\xE8\xE3\xE0.nfo";
+    NativeEntries made;
+    QVERIFY(made.make(native, "cp1251 name"));
+
+    TForm1& f = *m_form;
+    f.state.FileName = pathFromNative(native);
+    f.state.CurrentPage = 1;
+    f.state.BookMode = asBook;
+    f.state.FirstPaint = false;
+    f.runCommand([&] { f.Readfile(); });
+
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+    QCOMPARE(f.memo1->text(), QByteArray("cp1251 name"));
+    QCOMPARE(f.state.BookMode, asBook);
+    QCOMPARE(f.windowTitle(), m_dir.path() + "/Книга.nfo");
 }
 
 void LoaderTest::fileThatShrinksBetweenTurns() {

@@ -1,7 +1,12 @@
 // File names as bytes: every name, UTF-8 or not, survives the trip into a
-// QString and back, and a cp1251 name reads as Cyrillic.
+// QString and back, a cp1251 name reads as Cyrillic, and the lossy reading a
+// file dialog gives finds the real entry again.
+#include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "support/fixtures.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class NativePathTest : public QObject {
@@ -11,6 +16,8 @@ private slots:
     void roundTripsEveryName_data();
     void roundTripsEveryName();
     void showsNamesThatAreNotUtf8AsCp1251();
+    void findsTheEntryBehindALossyName_data();
+    void findsTheEntryBehindALossyName();
 };
 
 void NativePathTest::roundTripsEveryName_data() {
@@ -18,8 +25,8 @@ void NativePathTest::roundTripsEveryName_data() {
     QTest::addColumn<bool>("escaped");
 
     QTest::newRow("ascii") << QByteArray("/tmp/book.txt") << false;
-    QTest::newRow("utf-8 Cyrillic") << QByteArray("/tmp/\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0.nfo")
-                                    << false;
+    QTest::newRow("utf-8 Cyrillic")
+        << QByteArray("/tmp/\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0.nfo") << false;
     QTest::newRow("utf-8 outside the BMP") << QByteArray("\xf0\x9f\x98\x80.txt") << false;
     QTest::newRow("cp1251 name") << QByteArray("\xca\xed\xe8\xe3\xe0.nfo") << true;
     QTest::newRow("cp866 name") << QByteArray("\x8a\xad\xa8\xa3\xa0.txt") << true;
@@ -45,8 +52,46 @@ void NativePathTest::showsNamesThatAreNotUtf8AsCp1251() {
     QCOMPARE(displayPath(pathFromNative("/books/\xca\xed\xe8\xe3\xe0.nfo")),
              QStringLiteral("/books/Книга.nfo"));
     // The UTF-8 folder keeps its own reading.
-    QCOMPARE(displayPath(pathFromNative("/\xd0\x9a\xd0\xbd/\xca.txt")), QStringLiteral("/Кн/К.txt"));
+    QCOMPARE(displayPath(pathFromNative("/\xd0\x9a\xd0\xbd/\xca.txt")),
+             QStringLiteral("/Кн/К.txt"));
     QCOMPARE(displayPath(QStringLiteral("/plain/Книга.txt")), QStringLiteral("/plain/Книга.txt"));
+}
+
+void NativePathTest::findsTheEntryBehindALossyName_data() {
+    QTest::addColumn<QByteArrayList>("entries"); // made in a fresh folder; "/" ends a folder
+    QTest::addColumn<QByteArray>("picked");      // what the user picked in a file dialog
+    QTest::addColumn<QByteArray>("resolved");    // the bytes the path then holds
+
+    const QByteArray kniga = "\xCA\xED\xE8\xE3\xE0.nfo"; // "Книга.nfo" in code page 1251
+    QTest::newRow("cp1251 file") << QByteArrayList{kniga} << kniga << kniga;
+    QTest::newRow("cp1251 folder and cp866 file")
+        << QByteArrayList{"\xCA\xED/", "\xCA\xED/\x8A\xAD.txt"}
+        << QByteArray("\xCA\xED/\x8A\xAD.txt") << QByteArray("\xCA\xED/\x8A\xAD.txt");
+    QTest::newRow("UTF-8 names stay as they are")
+        << QByteArrayList{"\xD0\x9A.txt"} << QByteArray("\xD0\x9A.txt")
+        << QByteArray("\xD0\x9A.txt");
+    // Both read as "\uFFFD.txt": no guess is made between them.
+    QTest::newRow("two names that read alike")
+        << QByteArrayList{"\xCA.txt", "\xCB.txt"} << QByteArray("\xCA.txt")
+        << QByteArray("\xEF\xBF\xBD.txt");
+    // A save dialog's new name in a folder that is not UTF-8.
+    QTest::newRow("new file in a cp1251 folder")
+        << QByteArrayList{"\xCA\xED/"} << QByteArray("\xCA\xED/new.txt")
+        << QByteArray("\xCA\xED/new.txt");
+}
+
+void NativePathTest::findsTheEntryBehindALossyName() {
+    QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, picked);
+    QFETCH(QByteArray, resolved);
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    NativeEntries made;
+    for (const QByteArray& entry : entries)
+        QVERIFY(made.make(base + entry));
+    // Qt's dialogs read directory entries this way.
+    const QString shown = QFile::decodeName(base + picked);
+    QCOMPARE(nativePath(resolveLossyPath(shown)), base + resolved);
 }
 
 QTEST_GUILESS_MAIN(NativePathTest)

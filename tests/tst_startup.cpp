@@ -1,6 +1,7 @@
 // The first paint turns the command line into the first document.
 #include "app/folxmain.h"
 #include "platform/codepages.h"
+#include "platform/intervaltimer.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 #include "support/fixtures.h"
@@ -8,11 +9,16 @@
 #include "support/showwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,7 +38,8 @@ private slots:
     void commandLineChoosesTheDocument_data();
     void commandLineChoosesTheDocument();
     void bareNameIsSampledHereButLoadedBesideTheProgram();
-    void missingDocumentIsReportedOnce();
+    void failedStartLeavesTheUntitledNotepad_data();
+    void failedStartLeavesTheUntitledNotepad();
     void laterPaintsOnlyResetTheScrollOffset();
 
 private:
@@ -42,7 +49,10 @@ private:
     void exposeAgain();
 
     QTemporaryDir m_dir;
-    QString m_exeDir;
+    const QString m_exeDir = m_dir.filePath("program");
+    // tmpfs holds a sparse file of 32 TiB; ext4 stops at 16 TiB.
+    QTemporaryDir m_bigDir{QDir("/dev/shm").exists() ? "/dev/shm/folivex-test-XXXXXX"
+                                                     : QDir::tempPath() + "/folivex-test-XXXXXX"};
     QString m_savedCurrent;
     ScriptedDialogs::Log m_log;
     std::unique_ptr<TForm1> m_form;
@@ -50,7 +60,6 @@ private:
 
 void StartupTest::init() {
     m_log = {};
-    m_exeDir = m_dir.filePath("program");
     QDir().mkpath(m_exeDir);
     QDir().mkpath(m_dir.filePath("here"));
     m_savedCurrent = QDir::currentPath();
@@ -168,20 +177,74 @@ void StartupTest::bareNameIsSampledHereButLoadedBesideTheProgram() {
     QCOMPARE(m_form->memo1->text(), encode(u"юэхю", CodePage::Win1251));
 }
 
-void StartupTest::missingDocumentIsReportedOnce() {
+void StartupTest::failedStartLeavesTheUntitledNotepad_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<qint64>("sparseSize"); // when not 0, the argument is made this large
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("details");
+
+    const auto notFound = [](const QString& path) { return path + ": " + qt_error_string(ENOENT); };
     const QString missing = m_dir.filePath("nowhere.txt");
-    start({missing});
+    QTest::newRow("missing file") << missing << qint64(0) << "File not found" << notFound(missing);
+    // The box says where the program looked: beside itself.
+    QTest::newRow("bare name looked up beside the program")
+        << "nowhere.txt" << qint64(0) << "File not found" << notFound(m_exeDir + "/nowhere.txt");
+    QTest::newRow("a folder") << m_dir.path() << qint64(0) << "File access denied"
+                              << m_dir.path() + ": " + qt_error_string(EISDIR);
+    const QString loop = m_dir.filePath("loop.txt");
+    QFile::link(loop, loop);
+    QTest::newRow("symbolic link loop") << loop << qint64(0) << QString("I/O error %1").arg(ELOOP)
+                                        << loop + ": " + qt_error_string(ELOOP);
+    // Opening either would wait for ever.
+    const QString fifo = m_dir.filePath("pipe.txt");
+    ::mkfifo(fifo.toUtf8().constData(), 0600);
+    QTest::newRow("named pipe") << fifo << qint64(0) << "File access denied"
+                                << fifo + ": a named pipe (FIFO), not a regular file";
+    QTest::newRow("endless device") << "/dev/zero" << qint64(0) << "File access denied"
+                                    << "/dev/zero: a character device, not a regular file";
+    // Its page count does not fit 32 bits; the file takes no room on disk.
+    QTest::newRow("too many pages") << m_bigDir.filePath("huge.nfo") << qint64(0x7FFFFFFF) * 16384
+                                    << "Integer overflow" << QString();
+}
 
-    QCOMPARE(m_log.errors, QStringList{"File not found"});
-    QCOMPARE(m_form->state.FileName, missing);
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Folivex v0.47"));
-    QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА"));
-    QCOMPARE(m_form->StatusBar1->panelText(1), QStringLiteral("DOS"));
-    QVERIFY(m_form->DOS1->isChecked());
-    QCOMPARE(m_form->memo1->textLength(), 0);
+void StartupTest::failedStartLeavesTheUntitledNotepad() {
+    QFETCH(QString, argument);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    if (sparseSize > 0) {
+        QFile sparse(argument);
+        if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(sparseSize))
+            QSKIP("the file system holds no file this large");
+    }
+    start({argument});
 
+    // Reported once, with the path tried and the reason.
+    QCOMPARE(m_log.errors, QStringList{message});
+    QCOMPARE(m_log.errorDetails, QStringList{details});
     exposeAgain();
     QCOMPARE(m_log.errors.size(), 1);
+
+    // The window is what a start without a document gives.
+    TForm1& f = *m_form;
+    QCOMPARE(f.state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Folivex v0.47"));
+    QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("WIN"));
+    QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
+    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
+    QVERIFY(!f.AddBookmark1->isEnabled() && !f.DOS1->isEnabled());
+    QCOMPARE(f.state.BookMode, false);
+    QCOMPARE(f.state.PageCount, 1);
+
+    // Space is typed into the text; it does not start auto-scroll.
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.memo1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.memo1->text(), QByteArray(" "));
+    QVERIFY(!f.AStimer->isEnabled());
+    QVERIFY(!f.Scroll->isChecked());
 }
 
 void StartupTest::laterPaintsOnlyResetTheScrollOffset() {
