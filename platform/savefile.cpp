@@ -1,0 +1,278 @@
+#include "platform/savefile.h"
+
+#include "platform/nativepath.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every system call of this file goes through here, so that a test can later
+// put failures (EIO, ENOSPC, short writes) in their place without touching
+// the code above it.
+namespace sys {
+
+int open(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+ssize_t write(int fd, const char* data, size_t count) {
+    return ::write(fd, data, count);
+}
+ssize_t read(int fd, char* data, size_t count) {
+    return ::read(fd, data, count);
+}
+int fsync(int fd) {
+    return ::fsync(fd);
+}
+int fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+int fstat(int fd, struct stat* st) {
+    return ::fstat(fd, st);
+}
+int lstat(const char* path, struct stat* st) {
+    return ::lstat(path, st);
+}
+int stat(const char* path, struct stat* st) {
+    return ::stat(path, st);
+}
+ssize_t readlink(const char* path, char* buffer, size_t size) {
+    return ::readlink(path, buffer, size);
+}
+int close(int fd) {
+    return ::close(fd);
+}
+int rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+int unlink(const char* path) {
+    return ::unlink(path);
+}
+int mkdir(const char* path, mode_t mode) {
+    return ::mkdir(path, mode);
+}
+
+} // namespace sys
+
+constexpr int MaxLinkHops = 40;
+
+QString notRegularReason() {
+    return QStringLiteral("not a regular file");
+}
+
+// A failure of one step, on its way to the SaveError that names the file.
+struct StepFailure {
+    int code;
+    QString reason;
+};
+
+[[noreturn]] void failWith(int code) {
+    throw StepFailure{code, systemReason(code)};
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    if (slash == 0) return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The file a write to `path` lands on: symbolic links are followed to their
+// end, also when that end does not exist yet.
+QByteArray resolveLinks(QByteArray path) {
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat st;
+        if (sys::lstat(path.constData(), &st) != 0) {
+            if (errno == ENOENT) return path;
+            failWith(errno);
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = sys::readlink(path.constData(), target.data(), target.size());
+        if (length < 0) failWith(errno);
+        if (length >= target.size()) failWith(ENAMETOOLONG);
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    failWith(ELOOP);
+}
+
+void writeAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = sys::write(fd, data, size_t(left));
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            failWith(errno);
+        }
+        // A regular file never takes nothing; stop rather than spin.
+        if (done == 0) failWith(EIO);
+        data += done;
+        left -= done;
+    }
+}
+
+int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
+    const QByteArray folder = folderOf(target);
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1).left(64);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "/." + base + '.' +
+               QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        const int fd = sys::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) failWith(errno);
+    }
+    failWith(EEXIST);
+}
+
+void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& options) {
+    if (native.isEmpty() || native.contains('\0')) failWith(ENOENT);
+    const QByteArray target = resolveLinks(native);
+
+    struct stat st;
+    bool exists = false;
+    if (sys::stat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) failWith(EISDIR);
+        if (!S_ISREG(st.st_mode)) throw StepFailure{EINVAL, notRegularReason()};
+        exists = true;
+    } else if (errno != ENOENT) {
+        failWith(errno);
+    }
+
+    // A new file gets its mode through open(), which applies the umask; the
+    // replacement of an existing one starts private and takes the old bits.
+    QByteArray temporary;
+    int fd = createTemporary(target, exists ? 0600 : options.newFileMode, temporary);
+    try {
+        if (exists && sys::fchmod(fd, st.st_mode & 07777) != 0) failWith(errno);
+        writeAll(fd, bytes);
+        if (sys::fsync(fd) != 0) failWith(errno);
+        const int closed = sys::close(fd);
+        fd = -1;
+        // EINTR from close() still closes the file on Linux, and fsync has
+        // already reported what the disk did.
+        if (closed != 0 && errno != EINTR) failWith(errno);
+        if (sys::rename(temporary.constData(), target.constData()) != 0) failWith(errno);
+    } catch (...) {
+        if (fd >= 0) sys::close(fd);
+        sys::unlink(temporary.constData());
+        throw;
+    }
+
+    // Make the rename itself durable. The new content is in place already,
+    // so a file system that cannot sync a folder is no failure of the save.
+    const int folder = sys::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        sys::fsync(folder);
+        sys::close(folder);
+    }
+}
+
+} // namespace
+
+SaveError::SaveError(const QString& path, int code, const QString& reason)
+    : FolivexError(QStringLiteral("Cannot create file %1").arg(displayPath(path)),
+                   QStringLiteral("%1: %2").arg(displayPath(path), reason))
+    , m_code(code) {}
+
+QString systemReason(int code) {
+    return qt_error_string(code);
+}
+
+void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOptions& options) {
+    try {
+        save(nativePath(path), bytes, options);
+    } catch (const StepFailure& failure) {
+        throw SaveError(path, failure.code, failure.reason);
+    }
+}
+
+void makeFolders(const QString& folder, mode_t mode) {
+    const QByteArray native = nativePath(folder);
+    if (native.isEmpty() || native.contains('\0'))
+        throw SaveError(folder, ENOENT, systemReason(ENOENT));
+    struct stat st;
+    if (sys::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    // Walk down from the top, making what is missing.
+    for (qsizetype at = native.indexOf('/', 1);; at = native.indexOf('/', at + 1)) {
+        const QByteArray part = at < 0 ? native : native.left(at);
+        if (!part.endsWith('/') && sys::mkdir(part.constData(), mode) != 0) {
+            const int code = errno;
+            if (code != EEXIST) throw SaveError(pathFromNative(part), code, systemReason(code));
+            if (sys::stat(part.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+                throw SaveError(pathFromNative(part), ENOTDIR, systemReason(ENOTDIR));
+        }
+        if (at < 0) return;
+    }
+}
+
+bool FileContent::missing() const {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+FileContent readWholeFile(const QString& path, qint64 maxBytes) {
+    FileContent content;
+    const auto fail = [&content](int code, QString reason = {}) {
+        content.bytes.clear();
+        content.error = code;
+        content.reason = reason.isEmpty() ? systemReason(code) : std::move(reason);
+        return content;
+    };
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty() || native.contains('\0')) return fail(ENOENT);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = sys::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return fail(errno);
+    struct stat st;
+    if (sys::fstat(fd, &st) != 0) {
+        const int code = errno;
+        sys::close(fd);
+        return fail(code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        sys::close(fd);
+        return S_ISDIR(st.st_mode) ? fail(EISDIR) : fail(EINVAL, notRegularReason());
+    }
+    if (st.st_size > maxBytes) {
+        sys::close(fd);
+        return fail(EFBIG, QStringLiteral("file too large (%1 bytes, at most %2 are read)")
+                               .arg(st.st_size)
+                               .arg(maxBytes));
+    }
+    // Read to the end rather than to the size seen: the file may change.
+    content.bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == content.bytes.size()) {
+            if (have > maxBytes) {
+                sys::close(fd);
+                return fail(EFBIG,
+                            QStringLiteral("file too large (more than %1 bytes)").arg(maxBytes));
+            }
+            content.bytes.resize(qMin<qint64>(have * 2 + 1, maxBytes + 1));
+        }
+        const ssize_t got =
+            sys::read(fd, content.bytes.data() + have, size_t(content.bytes.size() - have));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            sys::close(fd);
+            return fail(code);
+        }
+        if (got == 0) break;
+        have += got;
+    }
+    sys::close(fd);
+    content.bytes.truncate(have);
+    return content;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/errors.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <sys/types.h>
+
+// Whole-file reads and atomic whole-file writes of the small files the program
+// rewrites: the settings store, bookmark files and saved documents.
+//
+// Paths may hold escaped bytes (platform/nativepath.h), so everything here
+// works on nativePath(path) with POSIX calls. QSaveFile and QFile would encode
+// the name through the locale and write to a different name, or fail.
+
+// A write that did not happen. message() is "Cannot create file <path>";
+// details() is "<path>: <the system's reason>", which the store and the INI
+// file keep when they raise the failure under their own texts.
+class SaveError : public FolivexError {
+public:
+    SaveError(const QString& path, int code, const QString& reason);
+    // The errno value behind the failure, or 0 when it has none.
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+struct SaveOptions {
+    // The mode of a file that does not exist yet, before the umask takes its
+    // bits away (the usual 0666 gives 0644 under a umask of 022). A file that
+    // exists keeps its own permission bits.
+    mode_t newFileMode = 0666;
+};
+
+// Writes bytes to path as a whole or not at all: a temporary file in the same
+// folder gets every byte and is flushed to the disk, then renamed over the
+// target. When path is a symbolic link, the file it points to is replaced and
+// the link stays. A folder or any other file that is not a regular file in the
+// target's place is refused. On failure the temporary file is removed, the
+// old file is untouched, and SaveError is raised.
+void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOptions& options = {});
+
+// Creates folder and its missing parents with the given mode (before the
+// umask); a folder that exists is left as it is. Raises SaveError naming the
+// folder when one cannot be made, or when a file stands where one should be.
+void makeFolders(const QString& folder, mode_t mode);
+
+// The whole content of a regular file, read without blocking: a FIFO, a
+// device or a folder in the path's place is refused before anything is read.
+struct FileContent {
+    QByteArray bytes;
+    // 0 when the bytes were read; else the errno value (ENOENT for a file
+    // that is not there, EFBIG for one larger than the limit).
+    int error = 0;
+    // The system's reason for people to read, empty when the read worked.
+    QString reason;
+
+    bool ok() const { return error == 0; }
+    // True when there is no such file, or a file stands where a folder of its
+    // path should be: in both cases nothing is stored there yet.
+    bool missing() const;
+};
+FileContent readWholeFile(const QString& path, qint64 maxBytes);
+
+// The system's text for an errno value ("No space left on device").
+QString systemReason(int code);

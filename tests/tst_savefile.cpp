@@ -1,0 +1,257 @@
+// The atomic writer and the whole-file reader under the settings store, the
+// bookmark files and Save: a write lands whole or not at all, keeps the
+// file's permissions and symbolic links, and names the file and the system's
+// reason when it fails; a read never waits on a FIFO.
+#include "platform/nativepath.h"
+#include "platform/savefile.h"
+#include "support/errorcapture.h"
+#include "support/filesizelimit.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st;
+    return ::stat(nativePath(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// A value that is larger than a page and holds every byte value.
+QByteArray sampleBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 % 256);
+    return bytes;
+}
+
+} // namespace
+
+class SaveFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacesTheWholeFileAndLeavesNothingElse();
+    void setsTheModeOfNewFilesAndKeepsThatOfOldOnes_data();
+    void setsTheModeOfNewFilesAndKeepsThatOfOldOnes();
+    void writesThroughSymbolicLinksAndKeepsThem_data();
+    void writesThroughSymbolicLinksAndKeepsThem();
+    void writesNamesThatAreNotUtf8();
+    void failsNamingTheFileAndTheReason_data();
+    void failsNamingTheFileAndTheReason();
+    void failureInTheMiddleKeepsTheOldFileWhole();
+    void makesMissingFolders();
+    void readsRegularFilesAndRefusesTheRest_data();
+    void readsRegularFilesAndRefusesTheRest();
+};
+
+void SaveFileTest::replacesTheWholeFileAndLeavesNothingElse() {
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "doc.txt", "old text that is longer than the new");
+    const QByteArray bytes = sampleBytes(200000);
+    saveFileAtomically(path, bytes);
+    QCOMPARE(readBytes(path), bytes);
+    saveFileAtomically(path, "");
+    QCOMPARE(readBytes(path), QByteArray());
+    QCOMPARE(entries(folder.path()), QStringList{"doc.txt"});
+}
+
+void SaveFileTest::setsTheModeOfNewFilesAndKeepsThatOfOldOnes_data() {
+    QTest::addColumn<int>("existingMode"); // -1: no file yet
+    QTest::addColumn<int>("newFileMode");
+    QTest::addColumn<int>("expected");
+
+    // The test runs under a umask of 027.
+    QTest::newRow("new file, usual mode less the umask") << -1 << 0666 << 0640;
+    QTest::newRow("new private file") << -1 << 0600 << 0600;
+    QTest::newRow("existing file keeps its bits") << 0644 << 0600 << 0644;
+    QTest::newRow("existing file keeps bits the umask would drop") << 0666 << 0666 << 0666;
+    QTest::newRow("existing executable stays executable") << 0755 << 0666 << 0755;
+}
+
+void SaveFileTest::setsTheModeOfNewFilesAndKeepsThatOfOldOnes() {
+    QFETCH(int, existingMode);
+    QFETCH(int, newFileMode);
+    QFETCH(int, expected);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("file");
+    if (existingMode >= 0) {
+        writeFixture(folder, "file", "old");
+        QCOMPARE(::chmod(nativePath(path).constData(), mode_t(existingMode)), 0);
+    }
+    const mode_t oldMask = ::umask(027);
+    SaveOptions options;
+    options.newFileMode = mode_t(newFileMode);
+    saveFileAtomically(path, "new", options);
+    ::umask(oldMask);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QCOMPARE(int(modeOf(path)), expected);
+}
+
+void SaveFileTest::writesThroughSymbolicLinksAndKeepsThem_data() {
+    QTest::addColumn<QString>("linkTarget"); // as stored in the link
+    QTest::addColumn<QString>("realFile");   // relative to the folder
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("relative link") << "real/settings.reg"
+                                   << "real/settings.reg" << true;
+    QTest::newRow("absolute link") << "<abs>real/settings.reg"
+                                   << "real/settings.reg" << true;
+    QTest::newRow("link to a link") << "second"
+                                    << "real/settings.reg" << true;
+    QTest::newRow("dangling link makes its target") << "real/new.reg"
+                                                    << "real/new.reg" << false;
+}
+
+void SaveFileTest::writesThroughSymbolicLinksAndKeepsThem() {
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, realFile);
+    QFETCH(bool, targetExists);
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("real");
+    if (targetExists) writeFixture(folder, realFile, "old");
+    linkTarget.replace("<abs>", folder.path() + '/');
+    QVERIFY(QFile::link("real/settings.reg", folder.filePath("second")));
+    QVERIFY(QFile::link(linkTarget, folder.filePath("link")));
+
+    saveFileAtomically(folder.filePath("link"), "new");
+    QVERIFY(QFileInfo(folder.filePath("link")).isSymLink());
+    QCOMPARE(readBytes(folder.filePath(realFile)), QByteArray("new"));
+    // The real folder holds the file and no temporary one.
+    QCOMPARE(entries(folder.filePath("real")), QStringList{QFileInfo(realFile).fileName()});
+}
+
+void SaveFileTest::writesNamesThatAreNotUtf8() {
+    QTemporaryDir folder;
+    // "Книга.txt" in code page 1251: not UTF-8, so the name holds escaped bytes.
+    const QByteArray raw = QFile::encodeName(folder.path()) + "/\xca\xed\xe8\xe3\xe0.txt";
+    const QString path = pathFromNative(raw);
+    QVERIFY(hasEscapedBytes(path));
+    saveFileAtomically(path, "text");
+    const int fd = ::open(raw.constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    char buffer[16];
+    QCOMPARE(::read(fd, buffer, sizeof buffer), ssize_t(4));
+    ::close(fd);
+    const FileContent content = readWholeFile(path, 100);
+    QVERIFY(content.ok());
+    QCOMPARE(content.bytes, QByteArray("text"));
+}
+
+void SaveFileTest::failsNamingTheFileAndTheReason_data() {
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("folder missing") << "missing/doc.txt" << ENOENT << systemReason(ENOENT);
+    QTest::newRow("a file where the folder should be")
+        << "plain/doc.txt" << ENOTDIR << systemReason(ENOTDIR);
+    QTest::newRow("a folder in the file's place") << "folder" << EISDIR << systemReason(EISDIR);
+    QTest::newRow("a FIFO in the file's place") << "fifo" << EINVAL << "not a regular file";
+    QTest::newRow("name too long")
+        << QString(300, 'n') << ENAMETOOLONG << systemReason(ENAMETOOLONG);
+}
+
+void SaveFileTest::failsNamingTheFileAndTheReason() {
+    QFETCH(QString, relativePath);
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    writeFixture(folder, "plain", "a file");
+    QDir(folder.path()).mkdir("folder");
+    QCOMPARE(::mkfifo(nativePath(folder.filePath("fifo")).constData(), 0600), 0);
+    const QStringList before = entries(folder.path());
+    const QString path = folder.filePath(relativePath);
+
+    try {
+        saveFileAtomically(path, "bytes");
+        QFAIL("the write did not fail");
+    } catch (const SaveError& error) {
+        QCOMPARE(error.code(), code);
+        QCOMPARE(error.message(), "Cannot create file " + path);
+        QCOMPARE(error.details(), path + ": " + reason);
+    }
+    QCOMPARE(entries(folder.path()), before);
+    struct stat st;
+    QCOMPARE(::stat(nativePath(folder.filePath("fifo")).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void SaveFileTest::failureInTheMiddleKeepsTheOldFileWhole() {
+    QTemporaryDir folder;
+    const QByteArray old = sampleBytes(3000);
+    const QString path = writeFixture(folder, "doc.txt", old);
+    {
+        // The first write stops short at 4096 bytes, the next one fails.
+        FileSizeLimit limit(4096);
+        const auto error = errorFrom([&] { saveFileAtomically(path, sampleBytes(100000)); });
+        QVERIFY(error);
+        QCOMPARE(error->details(), path + ": " + systemReason(EFBIG));
+    }
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(entries(folder.path()), QStringList{"doc.txt"});
+}
+
+void SaveFileTest::makesMissingFolders() {
+    QTemporaryDir folder;
+    makeFolders(folder.filePath("a/b/c"), 0700);
+    QVERIFY(QFileInfo(folder.filePath("a/b/c")).isDir());
+    QCOMPARE(int(modeOf(folder.filePath("a/b/c"))), 0700);
+    makeFolders(folder.filePath("a/b/c"), 0700); // there already: nothing to do
+
+    writeFixture(folder, "file", "x");
+    const auto error = errorFrom([&] { makeFolders(folder.filePath("file/sub"), 0700); });
+    QVERIFY(error);
+    QCOMPARE(error->details(), folder.filePath("file") + ": " + systemReason(ENOTDIR));
+}
+
+void SaveFileTest::readsRegularFilesAndRefusesTheRest_data() {
+    QTest::addColumn<QString>("relativePath");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("regular file") << "file" << 0 << false;
+    QTest::newRow("no such file") << "absent" << ENOENT << true;
+    QTest::newRow("a file where a folder should be") << "file/sub" << ENOTDIR << true;
+    QTest::newRow("folder") << "folder" << EISDIR << false;
+    QTest::newRow("FIFO without a writer") << "fifo" << EINVAL << false;
+    QTest::newRow("larger than the limit") << "large" << EFBIG << false;
+}
+
+void SaveFileTest::readsRegularFilesAndRefusesTheRest() {
+    QFETCH(QString, relativePath);
+    QFETCH(int, error);
+    QFETCH(bool, missing);
+    QTemporaryDir folder;
+    writeFixture(folder, "file", "content");
+    writeFixture(folder, "large", QByteArray(101, 'x'));
+    QDir(folder.path()).mkdir("folder");
+    QCOMPARE(::mkfifo(nativePath(folder.filePath("fifo")).constData(), 0600), 0);
+
+    const FileContent content = readWholeFile(folder.filePath(relativePath), 100);
+    QCOMPARE(content.error, error);
+    QCOMPARE(content.missing(), missing);
+    QCOMPARE(content.bytes, error == 0 ? QByteArray("content") : QByteArray());
+    QCOMPARE(content.reason.isEmpty(), error == 0);
+}
+
+QTEST_GUILESS_MAIN(SaveFileTest)
+#include "tst_savefile.moc"
