@@ -1,0 +1,290 @@
+#include "platform/registry.h"
+
+#include "platform/nativepath.h"
+#include "platform/savefile.h"
+
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+namespace {
+
+// Far more than any store the program writes; a larger file is not one.
+constexpr qint64 MaxStoreBytes = 64 * 1024 * 1024;
+// Another copy holds the lock for one read-modify-write, milliseconds. A
+// lock held longer belongs to a copy that hangs; give up rather than freeze.
+constexpr int LockWaitMs = 3000;
+constexpr int MaxKeyNameLength = 255;
+
+// Control characters would break the file's lines or hide in them, and an
+// escaped byte has no UTF-8 form; names (unlike texts) have no hex form.
+bool isPlainName(QStringView name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x20 || c == 0x7F) return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() &&
+            QChar::isLowSurrogate(name[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c)) return false;
+    }
+    return true;
+}
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0) return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+SaveError lockFailure(const QLockFile& lock) {
+    switch (lock.error()) {
+    case QLockFile::LockFailedError: {
+        qint64 pid = 0;
+        QString host, application;
+        const bool known = lock.getLockInfo(&pid, &host, &application);
+        return SaveError(lock.fileName(), EWOULDBLOCK,
+                         known
+                             ? QStringLiteral("held by another running copy (process %1)").arg(pid)
+                             : QStringLiteral("held by another running copy"));
+    }
+    case QLockFile::PermissionError:
+        return SaveError(lock.fileName(), EACCES, systemReason(EACCES));
+    default:
+        return SaveError(lock.fileName(), EIO, QStringLiteral("the lock file cannot be made"));
+    }
+}
+
+} // namespace
+
+RegistryError RegistryError::getData(const QString& name) {
+    return RegistryError(QStringLiteral("Failed to get data for '%1'").arg(name));
+}
+
+RegistryError RegistryError::invalidType(const QString& name) {
+    return RegistryError(QStringLiteral("Invalid data type for '%1'").arg(name));
+}
+
+RegistryError RegistryError::setData(const QString& name, const QString& details) {
+    return RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name), details);
+}
+
+RegistryError RegistryError::createKey(const QString& key, const QString& details) {
+    return RegistryError(QStringLiteral("Failed to create key %1").arg(key), details);
+}
+
+RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
+                                   const QString& reason) {
+    return RegistryError(
+        QStringLiteral("Ошибка в файле настроек %1, строка %2")
+            .arg(displayPath(storePath))
+            .arg(line),
+        QStringLiteral("%1:%2: %3").arg(displayPath(storePath)).arg(line).arg(reason));
+}
+
+RegistryError RegistryError::unreadable(const QString& storePath, const QString& details) {
+    return RegistryError(
+        QStringLiteral("Не удаётся прочесть файл настроек %1").arg(displayPath(storePath)),
+        details);
+}
+
+QString defaultStorePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/folivex/registry.reg");
+}
+
+TRegistry::TRegistry(QString storePath, RegistryRoot root)
+    : m_storePath(std::move(storePath))
+    , m_root(root) {}
+
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(RegistryRoot root) {
+    CloseKey();
+    m_root = root;
+}
+
+QString TRegistry::rootName() const {
+    return m_root == RegistryRoot::HKEY_LOCAL_MACHINE ? QStringLiteral("HKEY_LOCAL_MACHINE")
+                                                      : QStringLiteral("HKEY_CLASSES_ROOT");
+}
+
+std::optional<QString> TRegistry::resolve(const QString& key) const {
+    QStringView rest = key;
+    const bool absolute = rest.startsWith(u'\\');
+    if (absolute) rest = rest.sliced(1);
+    if (rest.endsWith(u'\\')) rest.chop(1);
+    const QString base = absolute || !m_currentKey ? rootName() : *m_currentKey;
+    if (rest.isEmpty()) return base;
+    for (QStringView name : rest.split(u'\\')) {
+        if (name.isEmpty() || name.size() > MaxKeyNameLength || !isPlainName(name))
+            return std::nullopt;
+    }
+    return base + u'\\' + rest.toString();
+}
+
+QByteArray TRegistry::readStore() const {
+    FileContent content = readWholeFile(m_storePath, MaxStoreBytes);
+    if (content.missing()) return {};
+    if (!content.ok())
+        throw RegistryError::unreadable(
+            m_storePath, QStringLiteral("%1: %2").arg(displayPath(m_storePath), content.reason));
+    return std::move(content.bytes);
+}
+
+RegistryTree TRegistry::parseStore(QByteArrayView bytes) const {
+    RegistryParseResult parsed = parseRegistryFile(bytes);
+    if (!parsed.ok()) throw RegistryError::parse(m_storePath, parsed.errorLine, parsed.error);
+    return std::move(parsed.tree);
+}
+
+RegistryTree& TRegistry::tree() {
+    if (!m_tree) {
+        QByteArray bytes = readStore();
+        m_tree = parseStore(bytes);
+        m_treeSource = std::move(bytes);
+    }
+    return *m_tree;
+}
+
+void TRegistry::commit(const std::function<bool(RegistryTree&)>& change) {
+    try {
+        makeFolders(folderOf(m_storePath), 0700);
+        QLockFile lock(m_storePath + QStringLiteral(".lock"));
+        if (!lock.tryLock(LockWaitMs)) throw lockFailure(lock);
+        QByteArray bytes = readStore();
+        // The file as this object read it needs no second parse: what the
+        // object holds is that file with this command's changes, which
+        // `change` applies once more without effect.
+        if (!m_tree || bytes != m_treeSource) m_tree = parseStore(bytes);
+        if (change(*m_tree)) {
+            bytes = formatRegistryFile(*m_tree);
+            SaveOptions options;
+            options.newFileMode = 0600;
+            saveFileAtomically(m_storePath, bytes, options);
+        }
+        m_treeSource = std::move(bytes);
+    } catch (...) {
+        // What this object holds may now differ from the file: read it again
+        // when it is next needed.
+        m_tree.reset();
+        throw;
+    }
+}
+
+void TRegistry::commitPending() {
+    if (m_pending.empty()) return;
+    const std::vector<PendingWrite> batch = std::exchange(m_pending, {});
+    try {
+        commit([&batch](RegistryTree& fresh) {
+            for (const PendingWrite& write : batch)
+                fresh.setValue(write.key, write.value);
+            return true;
+        });
+    } catch (const SaveError& failure) {
+        throw RegistryError::setData(batch.front().value.name, failure.details());
+    }
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+    const std::optional<QString> path = resolve(key);
+    commitPending();
+    if (!path) return false;
+    if (!tree().keyExists(*path)) {
+        if (!canCreate) return false;
+        try {
+            commit([&path](RegistryTree& fresh) { return fresh.createKey(*path); });
+        } catch (const SaveError&) {
+            return false;
+        }
+    }
+    m_currentKey = path;
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    m_currentKey.reset();
+    commitPending();
+}
+
+bool TRegistry::CreateKey(const QString& key) {
+    const std::optional<QString> path = resolve(key);
+    commitPending();
+    if (!path)
+        throw RegistryError::createKey(key, QStringLiteral("\"%1\" is not a valid key name: "
+                                                           "empty names and control characters "
+                                                           "are not allowed")
+                                                .arg(key));
+    if (tree().keyExists(*path)) return true;
+    try {
+        commit([&path](RegistryTree& fresh) { return fresh.createKey(*path); });
+    } catch (const SaveError& failure) {
+        throw RegistryError::createKey(key, failure.details());
+    }
+    return true;
+}
+
+bool TRegistry::DeleteKey(const QString& key) {
+    const std::optional<QString> path = resolve(key);
+    commitPending();
+    if (!path || !path->contains(u'\\') || !tree().keyExists(*path)) return false;
+    try {
+        // Gone already when another copy deleted it meanwhile: nothing to write.
+        commit([&path](RegistryTree& fresh) { return fresh.deleteKey(*path); });
+    } catch (const SaveError&) {
+        return false;
+    }
+    return true;
+}
+
+bool TRegistry::KeyExists(const QString& key) {
+    const std::optional<QString> path = resolve(key);
+    return path && tree().keyExists(*path);
+}
+
+bool TRegistry::ValueExists(const QString& name) {
+    return m_currentKey && tree().value(*m_currentKey, name);
+}
+
+QString TRegistry::ReadString(const QString& name) {
+    if (!m_currentKey) return {};
+    const RegistryValue* value = tree().value(*m_currentKey, name);
+    if (!value) return {};
+    if (value->kind != RegistryValueKind::String) throw RegistryError::invalidType(name);
+    return value->text;
+}
+
+qint32 TRegistry::ReadInteger(const QString& name) {
+    const RegistryValue* value = m_currentKey ? tree().value(*m_currentKey, name) : nullptr;
+    if (!value) throw RegistryError::getData(name);
+    if (value->kind != RegistryValueKind::Integer) throw RegistryError::invalidType(name);
+    return value->number;
+}
+
+bool TRegistry::ReadBool(const QString& name) {
+    return ReadInteger(name) != 0;
+}
+
+void TRegistry::write(const QString& name, RegistryValue value) {
+    if (!m_currentKey) throw RegistryError::setData(name, QStringLiteral("no key is open"));
+    if (!isPlainName(name))
+        throw RegistryError::setData(name, QStringLiteral("a value's name cannot hold control "
+                                                          "characters or bytes that are not "
+                                                          "UTF-8"));
+    tree().setValue(*m_currentKey, value);
+    m_pending.push_back({*m_currentKey, std::move(value)});
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value) {
+    write(name, RegistryValue::string(name, value));
+}
+
+void TRegistry::WriteInteger(const QString& name, qint32 value) {
+    write(name, RegistryValue::integer(name, value));
+}
+
+void TRegistry::WriteBool(const QString& name, bool value) {
+    write(name, RegistryValue::integer(name, value ? 1 : 0));
+}
