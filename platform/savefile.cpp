@@ -162,19 +162,13 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
         // EINTR from close() still closes the file on Linux, and fsync has
         // already reported what the disk did.
         if (closed != 0 && errno != EINTR) failWith(errno);
+        // The folder is not synced after the rename: a crash right after it
+        // may bring back the old file, but always whole, as with QSaveFile.
         if (sys::rename(temporary.constData(), target.constData()) != 0) failWith(errno);
     } catch (...) {
         if (fd >= 0) sys::close(fd);
         sys::unlink(temporary.constData());
         throw;
-    }
-
-    // Make the rename itself durable. The new content is in place already,
-    // so a file system that cannot sync a folder is no failure of the save.
-    const int folder = sys::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        sys::fsync(folder);
-        sys::close(folder);
     }
 }
 
