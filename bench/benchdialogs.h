@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/folxmain.h"
+#include "bench/percentile.h"
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
@@ -50,15 +51,6 @@ private:
     for (const QString& line : dialogs.shown)
         std::fprintf(stderr, "  %s\n", qPrintable(line));
     std::exit(1);
-}
-
-// The value below which `share` of the sorted samples lie (nearest rank); 0
-// for no samples.
-inline double percentile(std::vector<double> samples, double share) {
-    if (samples.empty()) return 0;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = std::min(samples.size() - 1, size_t(share * double(samples.size())));
-    return samples[rank];
 }
 
 // Shows the window and waits, ten seconds at most, until its first paint has
