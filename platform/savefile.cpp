@@ -57,6 +57,9 @@ int rename(const char* from, const char* to) {
 int unlink(const char* path) {
     return ::unlink(path);
 }
+int access(const char* path, int mode) {
+    return ::access(path, mode);
+}
 int mkdir(const char* path, mode_t mode) {
     return ::mkdir(path, mode);
 }
@@ -144,6 +147,9 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
     if (sys::stat(target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) failWith(EISDIR);
         if (!S_ISREG(st.st_mode)) throw StepFailure{EINVAL, notRegularReason()};
+        // The rename would replace a file its owner made read-only; refuse,
+        // as writing into it would be refused.
+        if (sys::access(target.constData(), W_OK) != 0) failWith(errno);
         exists = true;
     } else if (errno != ENOENT) {
         failWith(errno);

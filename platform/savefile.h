@@ -39,8 +39,8 @@ struct SaveOptions {
 // folder gets every byte and is flushed to the disk, then renamed over the
 // target. When path is a symbolic link, the file it points to is replaced and
 // the link stays. A folder or any other file that is not a regular file in the
-// target's place is refused. On failure the temporary file is removed, the
-// old file is untouched, and SaveError is raised.
+// target's place is refused, and so is a file that may not be written to. On failure the temporary
+// file is removed, the old file is untouched, and SaveError is raised.
 void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOptions& options = {});
 
 // Creates folder and its missing parents with the given mode (before the

@@ -57,6 +57,7 @@ private slots:
     void writesNamesThatAreNotUtf8();
     void failsNamingTheFileAndTheReason_data();
     void failsNamingTheFileAndTheReason();
+    void refusesToReplaceAReadOnlyFile();
     void failureInTheMiddleKeepsTheOldFileWhole();
     void makesMissingFolders();
     void readsRegularFilesAndRefusesTheRest_data();
@@ -193,6 +194,17 @@ void SaveFileTest::failsNamingTheFileAndTheReason() {
     struct stat st;
     QCOMPARE(::stat(nativePath(folder.filePath("fifo")).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void SaveFileTest::refusesToReplaceAReadOnlyFile() {
+    if (::geteuid() == 0) QSKIP("root may write to any file");
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "doc.txt", "old");
+    QCOMPARE(::chmod(nativePath(path).constData(), 0444), 0);
+    const auto error = errorFrom([&] { saveFileAtomically(path, "new"); });
+    QVERIFY(error);
+    QCOMPARE(error->details(), path + ": " + systemReason(EACCES));
+    QCOMPARE(readBytes(path), QByteArray("old"));
 }
 
 void SaveFileTest::failureInTheMiddleKeepsTheOldFileWhole() {
