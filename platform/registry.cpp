@@ -17,22 +17,6 @@ constexpr qint64 MaxStoreBytes = 64 * 1024 * 1024;
 constexpr int LockWaitMs = 3000;
 constexpr int MaxKeyNameLength = 255;
 
-// Control characters would break the file's lines or hide in them, and an
-// escaped byte has no UTF-8 form; names (unlike texts) have no hex form.
-bool isPlainName(QStringView name) {
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c < 0x20 || c == 0x7F) return false;
-        if (QChar::isHighSurrogate(c) && i + 1 < name.size() &&
-            QChar::isLowSurrogate(name[i + 1].unicode())) {
-            ++i;
-            continue;
-        }
-        if (QChar::isSurrogate(c)) return false;
-    }
-    return true;
-}
-
 QString folderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0) return QStringLiteral(".");
@@ -119,7 +103,7 @@ std::optional<QString> TRegistry::resolve(const QString& key) const {
     const QString base = absolute || !m_currentKey ? rootName() : *m_currentKey;
     if (rest.isEmpty()) return base;
     for (QStringView name : rest.split(u'\\')) {
-        if (name.isEmpty() || name.size() > MaxKeyNameLength || !isPlainName(name))
+        if (name.isEmpty() || name.size() > MaxKeyNameLength || needsHexForm(name))
             return std::nullopt;
     }
     return base + u'\\' + rest.toString();
@@ -269,7 +253,7 @@ bool TRegistry::ReadBool(const QString& name) {
 
 void TRegistry::write(const QString& name, RegistryValue value) {
     if (!m_currentKey) throw RegistryError::setData(name, QStringLiteral("no key is open"));
-    if (!isPlainName(name))
+    if (needsHexForm(name))
         throw RegistryError::setData(name, QStringLiteral("a value's name cannot hold control "
                                                           "characters or bytes that are not "
                                                           "UTF-8"));

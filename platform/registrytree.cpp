@@ -556,23 +556,6 @@ private:
 
 namespace {
 
-// True when a text cannot go between quotes: a line break would end the line,
-// other control characters would be invisible, and a lone surrogate (an
-// escaped byte) has no UTF-8 form.
-bool needsHex(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x20 || c == 0x7F) return true;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            ++i;
-            continue;
-        }
-        if (QChar::isSurrogate(c)) return true;
-    }
-    return false;
-}
-
 constexpr char HexDigits[] = "0123456789abcdef";
 
 // The file form is written into a buffer made large enough for a whole value
@@ -631,7 +614,7 @@ private:
 };
 
 void putValue(ByteWriter& out, const RegistryValue& value) {
-    const bool hex = value.kind == RegistryValueKind::String && needsHex(value.text);
+    const bool hex = value.kind == RegistryValueKind::String && needsHexForm(value.text);
     out.reserve(64 + 3 * value.name.size() + (hex ? 6 : 3) * value.text.size() +
                 3 * value.binary.size());
     if (value.name.isEmpty()) {
@@ -678,6 +661,20 @@ void putValue(ByteWriter& out, const RegistryValue& value) {
 }
 
 } // namespace
+
+bool needsHexForm(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || c == 0x7F) return true;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c)) return true;
+    }
+    return false;
+}
 
 RegistryParseResult parseRegistryFile(QByteArrayView bytes) {
     return RegistryFileParser(bytes).run();

@@ -119,6 +119,11 @@ struct RegistryParseResult {
 
 inline constexpr char RegistryFileHeader[] = "Windows Registry Editor Version 5.00";
 
+// True when a text holds a control character or a lone surrogate (an escaped
+// byte): such a text cannot go between quotes in the file, so it is written
+// in the hex(1) form, and such a name cannot be stored at all.
+bool needsHexForm(QStringView text);
+
 // Reads the file form. An empty file (or one of blank lines) is an empty
 // store. Lines may end in LF or CR LF; a UTF-8 byte order mark, blank lines,
 // ";" comment lines and spaces around "=" are accepted; long hex values may
