@@ -136,6 +136,9 @@ RegistryTree& TRegistry::tree() {
 void TRegistry::commit(const std::function<bool(RegistryTree&)>& change) {
     try {
         makeFolders(folderOf(m_storePath), 0700);
+        // QLockFile encodes its name through the locale, which is right for
+        // the paths QStandardPaths gives; a store path with escaped bytes
+        // would lock a file of another name, or fail to.
         QLockFile lock(m_storePath + QStringLiteral(".lock"));
         if (!lock.tryLock(LockWaitMs)) throw lockFailure(lock);
         QByteArray bytes = readStore();
