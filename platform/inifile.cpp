@@ -199,7 +199,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
     const auto refuse = [this](const QString& why) {
-        throw IniWriteError(m_fileName, QStringLiteral("%1: %2").arg(displayPath(m_fileName), why));
+        throw IniWriteError(m_fileName, fileErrorDetails(m_fileName, why));
     };
     if (section.isEmpty() || section != section.trimmed() || hasLineBreak(section) ||
         section.contains(u']'))
@@ -228,9 +228,7 @@ void TIniFile::UpdateFile() {
     const std::vector<PendingWrite> batch = std::exchange(m_pending, {});
     m_document.reset();
     const FileContent content = readWholeFile(m_fileName, MaxIniBytes);
-    if (!content.ok() && !content.missing())
-        throw IniWriteError(m_fileName,
-                            QStringLiteral("%1: %2").arg(displayPath(m_fileName), content.reason));
+    if (!content.ok() && !content.missing()) throw IniWriteError(m_fileName, content.details);
     IniDocument fresh =
         content.ok() ? IniDocument::parse(decodeIniText(content.bytes)) : IniDocument();
     for (const PendingWrite& write : batch)

@@ -65,7 +65,7 @@ RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
         QStringLiteral("Ошибка в файле настроек %1, строка %2")
             .arg(displayPath(storePath))
             .arg(line),
-        QStringLiteral("%1:%2: %3").arg(displayPath(storePath)).arg(line).arg(reason));
+        fileErrorDetails(storePath, QStringLiteral("line %1: %2").arg(line).arg(reason)));
 }
 
 RegistryError RegistryError::unreadable(const QString& storePath, const QString& details) {
@@ -112,9 +112,7 @@ std::optional<QString> TRegistry::resolve(const QString& key) const {
 QByteArray TRegistry::readStore() const {
     FileContent content = readWholeFile(m_storePath, MaxStoreBytes);
     if (content.missing()) return {};
-    if (!content.ok())
-        throw RegistryError::unreadable(
-            m_storePath, QStringLiteral("%1: %2").arg(displayPath(m_storePath), content.reason));
+    if (!content.ok()) throw RegistryError::unreadable(m_storePath, content.details);
     return std::move(content.bytes);
 }
 

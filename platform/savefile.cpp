@@ -1,5 +1,6 @@
 #include "platform/savefile.h"
 
+#include "platform/fileio.h"
 #include "platform/nativepath.h"
 
 #include <QRandomGenerator>
@@ -27,17 +28,11 @@ int open(const char* path, int flags, mode_t mode = 0) {
 ssize_t write(int fd, const char* data, size_t count) {
     return ::write(fd, data, count);
 }
-ssize_t read(int fd, char* data, size_t count) {
-    return ::read(fd, data, count);
-}
 int fsync(int fd) {
     return ::fsync(fd);
 }
 int fchmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
-}
-int fstat(int fd, struct stat* st) {
-    return ::fstat(fd, st);
 }
 int lstat(const char* path, struct stat* st) {
     return ::lstat(path, st);
@@ -182,7 +177,7 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
 
 SaveError::SaveError(const QString& path, int code, const QString& reason)
     : FolivexError(QStringLiteral("Cannot create file %1").arg(displayPath(path)),
-                   QStringLiteral("%1: %2").arg(displayPath(path), reason))
+                   fileErrorDetails(path, reason))
     , m_code(code) {}
 
 QString systemReason(int code) {
@@ -222,57 +217,29 @@ bool FileContent::missing() const {
 
 FileContent readWholeFile(const QString& path, qint64 maxBytes) {
     FileContent content;
-    const auto fail = [&content](int code, QString reason = {}) {
+    const auto tooLarge = [&] {
         content.bytes.clear();
-        content.error = code;
-        content.reason = reason.isEmpty() ? systemReason(code) : std::move(reason);
+        content.error = EFBIG;
+        content.details = fileErrorDetails(
+            path, QStringLiteral("file too large (more than %1 bytes are not read)").arg(maxBytes));
         return content;
     };
-    const QByteArray native = nativePath(path);
-    if (native.isEmpty() || native.contains('\0')) return fail(ENOENT);
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = sys::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return fail(errno);
-    struct stat st;
-    if (sys::fstat(fd, &st) != 0) {
-        const int code = errno;
-        sys::close(fd);
-        return fail(code);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        sys::close(fd);
-        return S_ISDIR(st.st_mode) ? fail(EISDIR) : fail(EINVAL, notRegularReason());
-    }
-    if (st.st_size > maxBytes) {
-        sys::close(fd);
-        return fail(EFBIG, QStringLiteral("file too large (%1 bytes, at most %2 are read)")
-                               .arg(st.st_size)
-                               .arg(maxBytes));
-    }
-    // Read to the end rather than to the size seen: the file may change.
-    content.bytes.resize(qsizetype(st.st_size) + 1);
-    qsizetype have = 0;
-    for (;;) {
-        if (have == content.bytes.size()) {
-            if (have > maxBytes) {
-                sys::close(fd);
-                return fail(EFBIG,
-                            QStringLiteral("file too large (more than %1 bytes)").arg(maxBytes));
-            }
-            content.bytes.resize(qMin<qint64>(have * 2 + 1, maxBytes + 1));
+    try {
+        const ReadOnlyFile file(path);
+        const qint64 size = file.size();
+        if (size > maxBytes) return tooLarge();
+        // Read on past the size seen: the file may have grown, and files
+        // under /proc give a size of 0.
+        for (qint64 chunk = size + 1;; chunk = 64 * 1024) {
+            const QByteArray more = file.readUpTo(content.bytes.size(), chunk);
+            content.bytes += more;
+            if (content.bytes.size() > maxBytes) return tooLarge();
+            if (more.size() < chunk) break;
         }
-        const ssize_t got =
-            sys::read(fd, content.bytes.data() + have, size_t(content.bytes.size() - have));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            sys::close(fd);
-            return fail(code);
-        }
-        if (got == 0) break;
-        have += got;
+    } catch (const InOutError& failure) {
+        content.bytes.clear();
+        content.error = failure.code();
+        content.details = failure.details();
     }
-    sys::close(fd);
-    content.bytes.truncate(have);
     return content;
 }

@@ -48,15 +48,16 @@ void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOpt
 // folder when one cannot be made, or when a file stands where one should be.
 void makeFolders(const QString& folder, mode_t mode);
 
-// The whole content of a regular file, read without blocking: a FIFO, a
-// device or a folder in the path's place is refused before anything is read.
+// The whole content of a regular file, read through ReadOnlyFile, so a FIFO,
+// a device or a folder in the path's place is refused without waiting.
 struct FileContent {
     QByteArray bytes;
     // 0 when the bytes were read; else the errno value (ENOENT for a file
-    // that is not there, EFBIG for one larger than the limit).
+    // that is not there, EFBIG for one larger than the limit), or -1 for a
+    // file that is not a regular file.
     int error = 0;
-    // The system's reason for people to read, empty when the read worked.
-    QString reason;
+    // "<path>: <reason>" when the read failed.
+    QString details;
 
     bool ok() const { return error == 0; }
     // True when there is no such file, or a file stands where a folder of its

@@ -427,7 +427,7 @@ void RegistryTest::neverOverwritesAFileItCannotParse() {
     TRegistry reader(path);
     const auto error = errorFrom([&] { reader.OpenKey(OptionsKey, false); });
     QCOMPARE(messageOf(error), expected);
-    QVERIFY(error->details().startsWith(QStringLiteral("%1:%2: ").arg(path).arg(line)));
+    QVERIFY(error->details().startsWith(QStringLiteral("%1: line %2: ").arg(path).arg(line)));
     QCOMPARE(messageOf(errorFrom([&] { reader.KeyExists("Software"); })), expected);
 
     TRegistry writer(path);

@@ -244,7 +244,7 @@ void SaveFileTest::readsRegularFilesAndRefusesTheRest_data() {
     QTest::newRow("no such file") << "absent" << ENOENT << true;
     QTest::newRow("a file where a folder should be") << "file/sub" << ENOTDIR << true;
     QTest::newRow("folder") << "folder" << EISDIR << false;
-    QTest::newRow("FIFO without a writer") << "fifo" << EINVAL << false;
+    QTest::newRow("FIFO without a writer") << "fifo" << -1 << false;
     QTest::newRow("larger than the limit") << "large" << EFBIG << false;
 }
 
@@ -262,7 +262,7 @@ void SaveFileTest::readsRegularFilesAndRefusesTheRest() {
     QCOMPARE(content.error, error);
     QCOMPARE(content.missing(), missing);
     QCOMPARE(content.bytes, error == 0 ? QByteArray("content") : QByteArray());
-    QCOMPARE(content.reason.isEmpty(), error == 0);
+    QCOMPARE(content.details.isEmpty(), error == 0);
 }
 
 QTEST_GUILESS_MAIN(SaveFileTest)
