@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/memoview.h"
 #include "platform/qtcolors.h"
+#include "platform/registry.h"
 #include "platform/windowhints.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,8 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     : QMainWindow(parent)
     , m_arguments(std::move(arguments))
     , m_executableDir(std::move(executableDir))
-    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
+    , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
+    , m_storePath(defaultStorePath()) {
     createComponents();
     // The other two windows, hidden until their commands show them.
     Form2 = new TForm2(*this);

@@ -113,6 +113,12 @@ public:
 
     Dialogs& dialogs() { return *m_dialogs; }
 
+    // The file that takes the registry's place (platform/registry.h). Every
+    // command that reads or writes settings, bookmarks or associations opens
+    // the store there; tests point it at a folder of their own.
+    const QString& storePath() const { return m_storePath; }
+    void setStorePath(QString path) { m_storePath = std::move(path); }
+
     // Components, under the names the commands use.
     QWidget* CoolBar1 = nullptr;
     MemoView* memo1 = nullptr;
@@ -227,6 +233,7 @@ private:
     QStringList m_arguments;
     QString m_executableDir;
     std::unique_ptr<Dialogs> m_dialogs;
+    QString m_storePath;
     WindowHints* m_hints = nullptr;
     qint32 m_formColor = 0;
     bool m_watchingExposes = false;
