@@ -102,6 +102,13 @@ public:
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
 
+    // The go-to controls of the registry bookmark, `rdBookmarkButton` and
+    // `GoToBookmark1`, enabled or disabled together.
+    void setGoToBookmarkEnabled(bool enabled);
+    // Whether the store holds the registry bookmark's key; raises the store's
+    // error when its file cannot be read.
+    bool bookmarkIsStored();
+
     // The main window's own colour, as a stored colour value.
     qint32 formColor() const { return m_formColor; }
     void setFormColor(qint32 value);

@@ -1,0 +1,16 @@
+#include "app/folxmain.h"
+
+#include "platform/registry.h"
+#include "settings/storekeys.h"
+
+#include <QAction>
+#include <QToolButton>
+
+void TForm1::setGoToBookmarkEnabled(bool enabled) {
+    rdBookmarkButton->setEnabled(enabled);
+    GoToBookmark1->setEnabled(enabled);
+}
+
+bool TForm1::bookmarkIsStored() {
+    return TRegistry(storePath()).KeyExists(StoreKeys::Bookmarks);
+}
