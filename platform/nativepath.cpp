@@ -8,8 +8,13 @@ namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
 
-bool isEscape(QChar c) {
-    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+// A unit U+DC80..U+DCFF is an escaped byte unless it is the low half of a
+// surrogate pair: a character such as U+1F480 is D83D DC80 in UTF-16, and
+// must stay that character.
+bool isEscapeAt(QStringView text, qsizetype i) {
+    const char16_t unit = text[i].unicode();
+    if (unit < 0xDC80 || unit > 0xDCFF) return false;
+    return i == 0 || !text[i - 1].isHighSurrogate();
 }
 
 // The length of the valid UTF-8 sequence at `at`, or 0 when there is none:
@@ -53,8 +58,10 @@ bool isValidUtf8(QByteArrayView bytes) {
 
 } // namespace
 
+// Decoded here even when all of it is valid UTF-8: QString::fromUtf8 drops a
+// leading byte order mark, and a name that starts with EF BB BF would come
+// back as another file's name.
 QString decodeEscapedUtf8(QByteArrayView bytes) {
-    if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
     QString text;
     text.reserve(bytes.size());
     char32_t value;
@@ -77,7 +84,7 @@ QByteArray encodeEscapedUtf8(QStringView text) {
     bytes.reserve(text.size() * 2);
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!isEscape(text[i])) continue;
+        if (!isEscapeAt(text, i)) continue;
         bytes += text.mid(from, i - from).toUtf8();
         bytes += char(text[i].unicode() - EscapeBase);
         from = i + 1;
@@ -87,8 +94,8 @@ QByteArray encodeEscapedUtf8(QStringView text) {
 }
 
 bool hasEscapedBytes(QStringView text) {
-    for (QChar c : text) {
-        if (isEscape(c)) return true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isEscapeAt(text, i)) return true;
     }
     return false;
 }
@@ -97,7 +104,7 @@ QString displayPath(QStringView path) {
     if (!hasEscapedBytes(path)) return path.toString();
     QStringList components;
     for (const QByteArray& component : nativePath(path).split('/'))
-        components << (isValidUtf8(component) ? QString::fromUtf8(component)
+        components << (isValidUtf8(component) ? decodeEscapedUtf8(component)
                                               : decode(component, CodePage::Win1251));
     return components.join(u'/');
 }

@@ -28,6 +28,12 @@ void NativePathTest::roundTripsEveryName_data() {
     QTest::newRow("utf-8 Cyrillic")
         << QByteArray("/tmp/\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb3\xd0\xb0.nfo") << false;
     QTest::newRow("utf-8 outside the BMP") << QByteArray("\xf0\x9f\x98\x80.txt") << false;
+    // U+1F480 is D83D DC80 in UTF-16: its low half lies among the escapes
+    // and was once taken for the escaped byte 0x80.
+    QTest::newRow("utf-8 whose low surrogate looks escaped")
+        << QByteArray("\xf0\x9f\x92\x80.txt") << false;
+    // QString::fromUtf8 drops a leading byte order mark; the name must keep it.
+    QTest::newRow("utf-8 byte order mark first") << QByteArray("\xef\xbb\xbf.txt") << false;
     QTest::newRow("cp1251 name") << QByteArray("\xca\xed\xe8\xe3\xe0.nfo") << true;
     QTest::newRow("cp866 name") << QByteArray("\x8a\xad\xa8\xa3\xa0.txt") << true;
     QTest::newRow("utf-8 folder, cp1251 file")
@@ -45,7 +51,7 @@ void NativePathTest::roundTripsEveryName() {
     const QString path = pathFromNative(bytes);
     QCOMPARE(hasEscapedBytes(path), escaped);
     QCOMPARE(nativePath(path), bytes);
-    if (!escaped) QCOMPARE(path, QString::fromUtf8(bytes));
+    if (!escaped) QCOMPARE(path.toUtf8(), bytes);
 }
 
 void NativePathTest::showsNamesThatAreNotUtf8AsCp1251() {
