@@ -93,6 +93,18 @@ def main():
     ]:
         write("nativepath", name, data)
 
+    # Find: the last hit's line and column (signed bytes), the length of the
+    # text to find (one byte), then it and the text.
+    for name, last_line, last_column, searched, text in [
+        ("first-search", 0, 0, cp1251("мор"), cp1251(STORY)),
+        ("after-a-hit", 2, 10, cp1251("мор"), cp1251(STORY)),
+        ("dos-text", 0, 0, cp866("щука"), cp866(STORY)),
+        ("mixed-breaks", 1, 1, b"b", b"a\rb\nb\r\nbb"),
+        ("empty-text-to-find", 0, 0, b"", b"text"),
+    ]:
+        data = struct.pack("<bbB", last_line, last_column, len(searched)) + searched + text
+        write("findscan", name, data)
+
     # Readout: interval (unsigned 32-bit), then ScrollMin, ScrollMax,
     # ScrollPos, LinesPerScreen, LineHeight, ScrollPixel, EndPause,
     # StartPause, CurrentPage, PageCount and a free number of seconds

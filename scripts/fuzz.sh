@@ -20,13 +20,14 @@ shift || true
 # nothing that depends on the length, a shorter limit buys more executions.
 targets=(
     encoding:4096   # the 4096-byte detection sample
-    linebreaks:4096 # a page is 16384 bytes; breaks and NULs are local
+    linebreaks:1024 # breaks and NULs are local: a longer page adds nothing
     codepages:1024  # byte by byte, and the same bytes as UTF-16
     paging:12       # a 64-bit size and a 32-bit page
     nativepath:1024 # a file name as bytes, and the same bytes as UTF-16
     readout:48      # the readout's twelve 32-bit fields
-    # Next, as their parsers land: registry (the store file), inifile (the
-    # ".zkl" reader), findscan (the find scan). Add fuzz/fuzz_<name>.cpp, one
+    findscan:1024   # the find memory, the text to find and the text
+    # Next, as their parsers land: registry (the store file) and inifile (the
+    # ".zkl" reader). Add fuzz/fuzz_<name>.cpp, one
     # folivex_fuzz_target(<name>) line in fuzz/CMakeLists.txt, seeds in
     # fuzz/corpus/<name>/, and a row here.
 )
