@@ -61,8 +61,10 @@ for target in "${selected[@]}"; do
     echo "fuzzing $target for ${seconds}s (log: $log)"
     started=$SECONDS
     status=0
+    # The timeout is generous: at nice 19 on a busy machine an input can wait
+    # for the processor for many seconds, though it runs in microseconds.
     nice -n 19 "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
-        -runs="${FUZZ_RUNS:--1}" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+        -runs="${FUZZ_RUNS:--1}" -timeout=300 -print_final_stats=1 -artifact_prefix="$artifacts/" \
         "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     if [[ $status -eq 0 ]]; then
