@@ -1,9 +1,10 @@
 // The remaining-time readout for any inputs. Its integer sums and differences
 // raise "Integer overflow" exactly when a reference in 64 bits leaves the
-// 32-bit range; a rounded estimate far outside that range raises "Range check
-// error" and one well inside it does not; nothing else is raised. The page
-// time is never negative, the texts read back to the seconds they show, and
-// the readout is its ten pieces in order.
+// 32-bit range; a rounded estimate far outside the range of its figure (32
+// bits for the page, 64 for the book) raises "Range check error" and one well
+// inside it does not; nothing else is raised. The page time is never
+// negative, the texts read back to the seconds they show, and the readout is
+// its ten pieces in order.
 #include "autoscroll/readout.h"
 #include "fuzz/fuzzcheck.h"
 #include "platform/errors.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr qint64 Min32 = std::numeric_limits<qint32>::min();
 constexpr qint64 Max32 = std::numeric_limits<qint32>::max();
+// The book figure is 64-bit: anything below 2^63 in magnitude fits.
+constexpr long double Limit64 = 9223372036854775808.0L;
 
 bool fits(qint64 value) {
     return value >= Min32 && value <= Max32;
@@ -36,10 +39,10 @@ long double toleranceFor(long double terms) {
 // close to the edge that the rounding of the terms decides.
 enum class Fit { Yes, No, Either };
 
-Fit fitOf(long double estimate, long double tolerance) {
+Fit fitOf(long double estimate, long double tolerance, long double min, long double max) {
     if (std::isnan(estimate)) return Fit::No;
-    if (estimate > Min32 + tolerance && estimate < Max32 - tolerance) return Fit::Yes;
-    if (estimate < Min32 - tolerance || estimate > Max32 + tolerance) return Fit::No;
+    if (estimate > min + tolerance && estimate < max - tolerance) return Fit::Yes;
+    if (estimate < min - tolerance || estimate > max + tolerance) return Fit::No;
     return Fit::Either;
 }
 
@@ -96,7 +99,7 @@ std::optional<qint32> checkPageSeconds(const ReadoutInputs& in) {
     const long double estimate = pauses + lines - pixels;
     const long double tolerance =
         toleranceFor(std::fabs(pauses) + std::fabs(lines) + std::fabs(pixels));
-    const Fit fit = fitOf(estimate, tolerance);
+    const Fit fit = fitOf(estimate, tolerance, Min32, Max32);
 
     qint32 seconds = 0;
     const Raised raised = raisedBy([&] { seconds = remainingPageSeconds(in); });
@@ -108,16 +111,16 @@ std::optional<qint32> checkPageSeconds(const ReadoutInputs& in) {
 }
 
 // The book seconds, when nothing was raised.
-std::optional<qint32> checkBookSeconds(const ReadoutInputs& in, qint32 pageSeconds) {
+std::optional<qint64> checkBookSeconds(const ReadoutInputs& in, qint32 pageSeconds) {
     const qint64 scrollRange = qint64(in.ScrollMax) - in.ScrollMin;
     const qint64 pagesToCome = qint64(in.PageCount) - in.CurrentPage;
     const bool overflows = !fits(scrollRange) || !fits(pagesToCome);
     const long double pages = in.interval / 1000.0L * in.LineHeight * scrollRange * pagesToCome;
     const long double estimate = pages + pageSeconds;
     const long double tolerance = toleranceFor(std::fabs(pages) + std::abs(qint64(pageSeconds)));
-    const Fit fit = fitOf(estimate, tolerance);
+    const Fit fit = fitOf(estimate, tolerance, -Limit64, Limit64);
 
-    qint32 seconds = 0;
+    qint64 seconds = 0;
     const Raised raised = raisedBy([&] { seconds = remainingBookSeconds(in, pageSeconds); });
     checkRaised(raised, overflows, fit);
     if (!overflows && fit == Fit::Yes) FUZZ_CHECK(std::fabs(seconds - estimate) <= tolerance);
@@ -138,7 +141,7 @@ void checkPageText(qint32 seconds) {
 }
 
 // "H:MM" for seconds of 0 or more, the seconds dropped.
-void checkBookText(qint32 seconds) {
+void checkBookText(qint64 seconds) {
     const QString text = bookTimeText(seconds);
     if (seconds < 0) return;
     const qsizetype colon = text.indexOf(u':');
@@ -170,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto anySeconds = input.take<qint32>();
 
     const std::optional<qint32> pageSeconds = checkPageSeconds(in);
-    const std::optional<qint32> bookSeconds =
+    const std::optional<qint64> bookSeconds =
         pageSeconds ? checkBookSeconds(in, *pageSeconds) : std::nullopt;
     checkBookSeconds(in, anySeconds);
 
@@ -178,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkPageText(seconds);
         checkBookText(seconds);
     }
+    if (bookSeconds) checkBookText(*bookSeconds);
 
     const std::optional<QString> readout = outcome([&] { return remainingTimeReadout(in); });
     FUZZ_CHECK(readout.has_value() == bookSeconds.has_value());
