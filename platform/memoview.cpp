@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,8 +24,8 @@
 // break, CR LF or lone CR or lone LF, ends a block, so the view lays out and
 // navigates lone breaks as the lines they are. The kind of each break is a
 // property on the character format of its block separator. Qt keeps that
-// format with the separator through every edit and restores it with the
-// separator on undo, so no edit can shift a kind to the wrong line. Only
+// format with the separator through every edit, and the view's undo puts it
+// back with the separator, so no edit can shift a kind to the wrong line. Only
 // breaks that differ from the text's most common kind carry the property:
 // marking costs a few microseconds a break, and a page of one kind needs
 // none.
@@ -71,6 +72,16 @@ MemoView::MemoView(QWidget* parent)
     m_linePitch = pitchOf(font());
     verticalScrollBar()->setSingleStep(m_linePitch);
     setLinePitchOfBlocks();
+
+    // The view keeps its own single step to undo; Qt's history would grow
+    // with every edit and keep every removed text for good.
+    document()->setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChange, this, &MemoView::trackChange);
+    // A caret the user moves ends a run of typing; the moves of the typing
+    // itself come while its key is handled.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_inKey) m_runOpen = false;
+    });
 }
 
 QByteArray MemoView::text() const {
@@ -138,6 +149,7 @@ void MemoView::load(QByteArrayView bytes) {
     }
     const qsizetype breaks = counts[0] + counts[1] + counts[2];
 
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
     // One edit block: the layout follows once, after the text, the marks and
     // the line pitch are all in.
     QTextCursor batch(document());
@@ -167,7 +179,8 @@ void MemoView::load(QByteArrayView bytes) {
         cursor.endEditBlock();
     }
     batch.endEditBlock();
-    document()->clearUndoRedoStacks();
+    resyncShadow();
+    forgetChange();
     document()->setModified(false);
     m_pixelOffset = 0;
     setAlignedValue(verticalScrollBar()->value());
@@ -178,6 +191,16 @@ MemoView::LineBreak MemoView::breakAfter(const QTextBlock& block) const {
     // A block's character format is that of the separator in front of it.
     const QVariant mark = block.next().charFormat().property(BreakKindProperty);
     return mark.isValid() ? LineBreak(mark.toInt()) : m_defaultBreak;
+}
+
+// The format of a separator that ends its line with `kind`.
+QTextCharFormat MemoView::breakFormat(LineBreak kind) {
+    QTextCharFormat format;
+    if (kind != m_defaultBreak) {
+        format.setProperty(BreakKindProperty, int(kind));
+        m_marksBreaks = true;
+    }
+    return format;
 }
 
 // Enter and paste always break lines with CR LF.
@@ -245,13 +268,13 @@ void MemoView::setCharset(int charsetCode) {
     }
     // Bytes below 0x80 are the same characters in both code pages, so a text
     // of those alone is shown as it is; laying out a long one anew would be
-    // the dearest part of loading it. Its undo history still goes: undoing
+    // the dearest part of loading it. Its change to undo still goes: undoing
     // would bring back characters of the old code page.
     const QString shown = document()->toRawText();
     if (std::all_of(shown.cbegin(), shown.cend(),
                     [](QChar c) { return c.unicode() < 0x80 || c == QChar::ParagraphSeparator; })) {
         m_charset = charsetCode;
-        document()->clearUndoRedoStacks();
+        forgetChange();
         return;
     }
     const QByteArray bytes = text();
@@ -392,11 +415,26 @@ bool MemoView::event(QEvent* event) {
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
     if (m_keyDownHook) m_keyDownHook(event->key(), event->modifiers());
+    const EditKind kind = editKindOf(event);
+    if (kind == EditKind::Other) m_runOpen = false;
+    const QScopedValueRollback inKey(m_inKey, true);
+    const QScopedValueRollback keyEdit(m_keyEdit, kind);
     handleKey(event);
 }
 
 void MemoView::handleKey(QKeyEvent* event) {
     const int key = event->key();
+    // Where no command of the window takes these keys, the view's own
+    // single step answers them: the next undo is the redo.
+    if (event->matches(QKeySequence::Undo)) {
+        undoLastChange();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        event->accept();
+        return;
+    }
     if (isReadOnly()) {
         // A read-only edit control takes no characters: Space does not
         // scroll a page and Tab does not leave the view.
@@ -435,6 +473,9 @@ void MemoView::handleKey(QKeyEvent* event) {
 }
 
 void MemoView::inputMethodEvent(QInputMethodEvent* event) {
+    // What an input method commits is typing.
+    const QScopedValueRollback inKey(m_inKey, true);
+    const QScopedValueRollback keyEdit(m_keyEdit, EditKind::Typing);
     if (!isReadOnly() && !event->commitString().isEmpty()) {
         QString commit = event->commitString();
         commit.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
@@ -448,6 +489,12 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
         }
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+void MemoView::mousePressEvent(QMouseEvent* event) {
+    // A click ends a run of typing even where it leaves the caret in place.
+    m_runOpen = false;
+    QTextEdit::mousePressEvent(event);
 }
 
 bool MemoView::focusNextPrevChild(bool) {
@@ -466,12 +513,12 @@ void MemoView::changeEvent(QEvent* event) {
     if (pitch != m_linePitch) {
         m_linePitch = pitch;
         verticalScrollBar()->setSingleStep(m_linePitch);
-        // The new heights are no edit of the user's: keep them out of the
-        // undo history, which Qt can only do by clearing it.
+        // The new heights are no edit of the user's.
         const bool modified = isModified();
-        document()->setUndoRedoEnabled(false);
-        setLinePitchOfBlocks();
-        document()->setUndoRedoEnabled(true);
+        {
+            const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+            setLinePitchOfBlocks();
+        }
         setModified(modified);
     }
     // A picture moved inside its line stays moved, so that auto-scroll's
@@ -640,4 +687,206 @@ QMimeData* MemoView::createMimeDataFromSelection() const {
     shown.replace(QChar::ParagraphSeparator, u'\n');
     data->setText(shown);
     return data;
+}
+
+void MemoView::replaceSelection(QByteArrayView bytes) {
+    if (isReadOnly()) return;
+    QString text = decode(bytes, codePageForCharset(m_charset));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    m_runOpen = false;
+    insertAtCaret(text);
+}
+
+void MemoView::removeSelection() {
+    QTextCursor cursor = textCursor();
+    if (isReadOnly() || !cursor.hasSelection()) return;
+    m_runOpen = false;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// How the single step is kept. Qt reports each edit after the fact, as a
+// position and the counts of characters removed and added; the removed ones
+// are read from m_shadow, a copy of the document's characters, which is then
+// brought up to date. An edit thus costs the added characters and one move
+// of the copy's tail, never a look at the whole text or its layout. Only the
+// last change is kept, with the kinds of the line breaks it removed, so that
+// undoing it writes them back as they were.
+
+MemoView::EditKind MemoView::editKindOf(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        return modifiers == Qt::NoModifier ? EditKind::Backspace : EditKind::Other;
+    case Qt::Key_Delete:
+        // Shift+Delete cuts and Ctrl+Delete takes a word: other edits.
+        return modifiers == Qt::NoModifier ? EditKind::Delete : EditKind::Other;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier) ? EditKind::Other
+                                                                      : EditKind::Typing;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && (text.front().isPrint() || text.front() == u'\t'))
+        return EditKind::Typing;
+    return EditKind::Other;
+}
+
+// The characters from `from` on, in the form of m_shadow.
+QString MemoView::shadowOf(int from, int count) const {
+    if (count <= 0) return {};
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(from + count, QTextCursor::KeepAnchor);
+    QString text = range.selectedText();
+    if (!m_marksBreaks && m_defaultBreak == LineBreak::CrLf) return text;
+    // The first separator in the range ends the block that holds `from`,
+    // each next one the block after.
+    QTextBlock block = document()->findBlock(from);
+    for (qsizetype at = text.indexOf(QChar::ParagraphSeparator); at >= 0;
+         at = text.indexOf(QChar::ParagraphSeparator, at + 1)) {
+        switch (breakAfter(block)) {
+        case LineBreak::CrLf:
+            break;
+        case LineBreak::Cr:
+            text[at] = u'\r';
+            break;
+        case LineBreak::Lf:
+            text[at] = u'\n';
+            break;
+        }
+        block = block.next();
+    }
+    return text;
+}
+
+void MemoView::resyncShadow() {
+    m_shadow = shadowOf(0, document()->characterCount() - 1);
+}
+
+void MemoView::forgetChange() {
+    m_lastChange.reset();
+    m_runOpen = false;
+}
+
+void MemoView::trackChange(int from, int charsRemoved, int charsAdded) {
+    if (m_untracked) return;
+    const int size = document()->characterCount() - 1;
+    const int oldSize = int(m_shadow.size());
+    // Qt counts the document's closing separator in some reports; it is in
+    // neither text.
+    const int added = std::min(charsAdded, size - from);
+    const int removed = std::min(charsRemoved, oldSize - from);
+    if (from >= 0 && added >= 0 && removed >= 0 && oldSize - removed + added == size) {
+        QString before = m_shadow.mid(from, removed);
+        QString after = shadowOf(from, added);
+        m_shadow.replace(from, removed, after);
+        // A format applied to the range changes no character.
+        if (before != after) recordChange(from, std::move(before), std::move(after));
+        return;
+    }
+    // A report that does not add up: the whole texts tell what changed,
+    // all but what is the same at both ends.
+    const QString before = std::exchange(m_shadow, {});
+    resyncShadow();
+    const QString& after = m_shadow;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    if (head + tail == before.size() && head + tail == after.size()) return;
+    recordChange(int(head), before.mid(head, before.size() - head - tail),
+                 after.mid(head, after.size() - head - tail));
+}
+
+void MemoView::recordChange(int from, QString removed, QString inserted) {
+    const EditKind kind = m_inKey ? m_keyEdit : EditKind::Other;
+    Change* last = m_lastChange ? &*m_lastChange : nullptr;
+    bool extended = false;
+    if (last && m_runOpen && kind == m_runKind) {
+        switch (kind) {
+        case EditKind::Typing:
+            if (removed.isEmpty() && from == last->from + last->inserted.size()) {
+                last->inserted += inserted;
+                extended = true;
+            }
+            break;
+        case EditKind::Backspace:
+            if (inserted.isEmpty() && last->inserted.isEmpty() &&
+                from + removed.size() == last->from) {
+                last->from = from;
+                last->removed.prepend(removed);
+                extended = true;
+            }
+            break;
+        case EditKind::Delete:
+            if (inserted.isEmpty() && last->inserted.isEmpty() && from == last->from) {
+                last->removed += removed;
+                extended = true;
+            }
+            break;
+        case EditKind::Other:
+            break;
+        }
+    }
+    if (!extended) m_lastChange = Change{from, std::move(removed), std::move(inserted)};
+    m_runOpen = kind != EditKind::Other;
+    m_runKind = kind;
+}
+
+void MemoView::insertShadowText(QTextCursor& cursor, QStringView text) {
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        std::optional<LineBreak> kind;
+        if (at < text.size()) {
+            const QChar c = text[at];
+            if (c == QChar::ParagraphSeparator)
+                kind = LineBreak::CrLf;
+            else if (c == u'\r')
+                kind = LineBreak::Cr;
+            else if (c == u'\n')
+                kind = LineBreak::Lf;
+            else
+                continue;
+        }
+        if (at > from)
+            cursor.insertText(text.sliced(from, at - from).toString(), QTextCharFormat());
+        if (kind) cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(*kind));
+        from = at + 1;
+    }
+}
+
+void MemoView::undoLastChange() {
+    if (isReadOnly() || !m_lastChange) return;
+    Change& change = *m_lastChange;
+    if (change.from + change.inserted.size() > m_shadow.size()) {
+        forgetChange();
+        return;
+    }
+    {
+        const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(change.from);
+        cursor.setPosition(change.from + int(change.inserted.size()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        insertShadowText(cursor, change.removed);
+        cursor.endEditBlock();
+    }
+    m_shadow.replace(change.from, change.inserted.size(), change.removed);
+    std::swap(change.removed, change.inserted);
+    m_runOpen = false;
+    QTextCursor caret = textCursor();
+    caret.setPosition(change.from + int(change.inserted.size()));
+    setTextCursor(caret);
+    ensureCursorVisible();
+    setModified(true);
 }

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 
 class QTextBlock;
 class QTextCharFormat;
@@ -32,6 +33,11 @@ class QTextCharFormat;
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
 //   window's commands when it has them.
+// - Undo is one step, as in an edit control: undoLastChange() reverses the
+//   last change, and the next one reverses that undo. A run of typed
+//   characters is one change, and so is a run of Backspace or of Delete
+//   presses; a caret move, a click or any other edit ends the run. Loading a
+//   text and switching the code page leave nothing to undo.
 // - Every line, each wrapped piece included, is laid out at the same whole
 //   pitch, linePitch(), whatever glyphs it holds, and the view rests on whole
 //   lines: its height is a whole number of lines (the rest of the room below
@@ -49,13 +55,13 @@ public:
     qsizetype textLength() const;
 
     // Replaces the whole text with `bytes` up to their first NUL, however
-    // long, and clears the modified flag and the undo history.
+    // long, and clears the modified flag and the change to undo.
     void setText(QByteArrayView bytes);
 
     int charset() const { return m_charset; }
     // Redraws the same bytes in the code page of `charsetCode`; the modified
-    // flag, the selection and the scroll position stay, the undo history of a
-    // real switch is dropped.
+    // flag, the selection and the scroll position stay, the change to undo
+    // of a real switch is dropped.
     void setCharset(int charsetCode);
 
     int maxLength() const { return m_maxLength; }
@@ -88,6 +94,19 @@ public:
     void setSelLength(qsizetype byteCount);
     QByteArray selText() const;
 
+    // Replaces the selection with `bytes` (the view's bytes, line breaks as
+    // CR LF), as much of them as maxLength() leaves room for, as one change.
+    // A read-only view takes nothing.
+    void replaceSelection(QByteArrayView bytes);
+    // Removes the selected text as one change; not in a read-only view.
+    void removeSelection();
+
+    // Reverses the last change, which then becomes the undo itself; the caret
+    // goes to the end of what came back. Nothing in a read-only view, or when
+    // there is no change to undo.
+    void undoLastChange();
+    bool canUndo() const { return m_lastChange.has_value(); }
+
     // Runs before the view's own handling of every key-down it receives, the
     // synthetic ones of sendKeyDown() included; it cannot consume the key.
     using KeyDownHook = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
@@ -98,8 +117,8 @@ public:
     void sendKeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // The pitch of every line in pixels: the font's line spacing rounded up.
-    // A font change that alters it lays every line out anew and drops the
-    // undo history, as a code page switch does.
+    // A font change that alters it lays every line out anew; the change to
+    // undo stays.
     qint32 linePitch() const { return m_linePitch; }
 
     // The vertical scroll range and position in lines as laid out, the first
@@ -133,6 +152,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -144,8 +164,27 @@ protected:
 private:
     enum class LineBreak { CrLf, Cr, Lf };
 
+    // How an edit came about, for grouping runs into one change.
+    enum class EditKind { Other, Typing, Backspace, Delete };
+    // One change: at character position `from`, `removed` gave way to
+    // `inserted`. Both are in the form of m_shadow.
+    struct Change {
+        int from = 0;
+        QString removed;
+        QString inserted;
+    };
+
     void load(QByteArrayView bytes);
     LineBreak breakAfter(const QTextBlock& block) const;
+    QTextCharFormat breakFormat(LineBreak kind);
+
+    static EditKind editKindOf(const QKeyEvent* event);
+    QString shadowOf(int from, int count) const;
+    void resyncShadow();
+    void forgetChange();
+    void trackChange(int from, int charsRemoved, int charsAdded);
+    void recordChange(int from, QString removed, QString inserted);
+    void insertShadowText(QTextCursor& cursor, QStringView text);
     QTextCharFormat formatForNewBreaks(QTextCharFormat format);
     qsizetype byteOffsetOf(int position) const;
     int positionOfByte(qsizetype byteOffset) const;
@@ -172,6 +211,18 @@ private:
     // load() in memoview.cpp.
     LineBreak m_defaultBreak = LineBreak::CrLf;
     bool m_marksBreaks = false;
+
+    // The document's characters, each line break as the character of its
+    // kind: U+2029 for CR LF, '\r' and '\n' for lone ones. What an edit
+    // removed is read here, since the document has forgotten it by the time
+    // it reports the edit.
+    QString m_shadow;
+    std::optional<Change> m_lastChange;
+    int m_untracked = 0;                  // the view's own rewrites: no change to record
+    EditKind m_keyEdit = EditKind::Other; // the kind of the key being handled
+    bool m_inKey = false;
+    bool m_runOpen = false; // the next edit of m_runKind may extend m_lastChange
+    EditKind m_runKind = EditKind::Other;
 
     qint32 m_linePitch = 1;
     // Pixels scrollPictureUp() has moved the picture since it was aligned.

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -142,6 +143,13 @@ private slots:
     void modifiedFlagFollowsEditsAndSetText();
     void editsAndUndoKeepOtherBreaks_data();
     void editsAndUndoKeepOtherBreaks();
+    void undoIsOneStep_data();
+    void undoIsOneStep();
+    void whatLeavesNothingToUndo();
+    void manyEditsEachUndoneExactly();
+    void replaceSelectionInsertsWhatFits_data();
+    void replaceSelectionInsertsWhatFits();
+    void removeSelectionIsOneChange();
     void layoutAndColours();
     void linesKeepOnePitch_data();
     void linesKeepOnePitch();
@@ -663,7 +671,7 @@ void TestMemoView::modifiedFlagFollowsEditsAndSetText() {
 
     view.setText("a\rb\nc\r\nd"_bytes);
     QVERIFY(!view.isModified());
-    QVERIFY(!view.document()->isUndoAvailable());
+    QVERIFY(!view.canUndo());
 }
 
 void TestMemoView::editsAndUndoKeepOtherBreaks_data() {
@@ -704,8 +712,233 @@ void TestMemoView::editsAndUndoKeepOtherBreaks() {
     QTest::keySequence(&view, QKeySequence::Undo);
     QCOMPARE(view.text(), original);
     QCOMPARE(shownLines(view), expectedLines(original, view.charset()));
-    view.redo();
+    // The second undo takes the first back, breaks and all.
+    QTest::keySequence(&view, QKeySequence::Undo);
     QCOMPARE(view.text(), expected);
+    QCOMPARE(shownLines(view), expectedLines(expected, view.charset()));
+}
+
+void TestMemoView::undoIsOneStep_data() {
+    QTest::addColumn<int>("caret");    // in "abcd"
+    QTest::addColumn<int>("selected"); // bytes selected from the caret on
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QByteArray>("edited");
+    QTest::addColumn<QByteArray>("undone");
+
+    QTest::newRow("a run of typed characters is one change")
+        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z} << "abcdxyz"_bytes
+        << "abcd"_bytes;
+    QTest::newRow("Enter and Tab belong to the run")
+        << 2 << 0 << QList<int>{Qt::Key_X, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Y}
+        << "abx\r\n\tycd"_bytes
+        << "abcd"_bytes;
+    QTest::newRow("a caret move ends the run")
+        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Left, Qt::Key_Right, Qt::Key_Z}
+        << "abcdxyz"_bytes
+        << "abcdxy"_bytes;
+    QTest::newRow("typing over a selection brings the selection back")
+        << 1 << 2 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z} << "axyzd"_bytes
+        << "abcd"_bytes;
+    QTest::newRow("a run of Backspace is one change")
+        << 4 << 0 << QList<int>{Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}
+        << "a"_bytes
+        << "abcd"_bytes;
+    QTest::newRow("a run of Delete is one change")
+        << 0 << 0 << QList<int>{Qt::Key_Delete, Qt::Key_Delete} << "cd"_bytes
+        << "abcd"_bytes;
+    QTest::newRow("Backspace after typing is a change of its own")
+        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Backspace} << "abcdx"_bytes
+        << "abcdxy"_bytes;
+    QTest::newRow("typing after Delete is a change of its own")
+        << 0 << 0 << QList<int>{Qt::Key_Delete, Qt::Key_X} << "xbcd"_bytes
+        << "bcd"_bytes;
+    QTest::newRow("a word removed with Ctrl+Backspace")
+        << 4 << 0 << QList<int>{(Qt::CTRL | Qt::Key_Backspace).toCombined()} << ""_bytes
+        << "abcd"_bytes;
+}
+
+// As an edit control: one undo reverses the last change, the next one
+// reverses that undo, and so on.
+void TestMemoView::undoIsOneStep() {
+    QFETCH(int, caret);
+    QFETCH(int, selected);
+    QFETCH(QList<int>, keys);
+    QFETCH(QByteArray, edited);
+    QFETCH(QByteArray, undone);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setText("abcd"_bytes);
+    view.setSelStart(caret);
+    view.setSelLength(selected);
+
+    for (int key : keys) {
+        const QKeyCombination combination = QKeyCombination::fromCombined(key);
+        QTest::keyClick(&view, combination.key(), combination.keyboardModifiers());
+    }
+    QCOMPARE(view.text(), edited);
+    view.setModified(false);
+
+    QVERIFY(view.canUndo());
+    QTest::keySequence(&view, QKeySequence::Undo);
+    QCOMPARE(view.text(), undone);
+    QVERIFY(view.isModified());
+    view.undoLastChange();
+    QCOMPARE(view.text(), edited);
+    QTest::keySequence(&view, QKeySequence::Undo);
+    QCOMPARE(view.text(), undone);
+    // The caret stands after what came back, and Redo has nothing of its own.
+    QTest::keySequence(&view, QKeySequence::Redo);
+    QCOMPARE(view.text(), undone);
+}
+
+void TestMemoView::whatLeavesNothingToUndo() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setCharset(RussianCharset);
+    view.setText("\xC0\xC1"_bytes);
+    QVERIFY(!view.canUndo());
+    // Undo right after a load changes nothing and marks nothing.
+    QTest::keySequence(&view, QKeySequence::Undo);
+    QCOMPARE(view.text(), "\xC0\xC1"_bytes);
+    QVERIFY(!view.isModified());
+
+    view.setSelStart(2);
+    QTest::keyClick(&view, Qt::Key_X);
+    QVERIFY(view.canUndo());
+    // A font that changes the line pitch is no edit: the change stays.
+    QFont larger = view.font();
+    larger.setPixelSize(view.font().pixelSize() + 9);
+    view.setFont(larger);
+    QVERIFY(view.canUndo());
+    // A read-only view takes no undo.
+    view.setReadOnly(true);
+    view.undoLastChange();
+    QCOMPARE(view.text(), "\xC0\xC1x"_bytes);
+    view.setReadOnly(false);
+    // A code page switch drops it, as a load does.
+    view.setCharset(OemCharset);
+    QVERIFY(!view.canUndo());
+    view.undoLastChange();
+    QCOMPARE(view.text(), "\xC0\xC1x"_bytes);
+    view.setCharset(RussianCharset);
+    view.setText("x"_bytes);
+    QVERIFY(!view.canUndo());
+}
+
+// Random edits, each undone to the text before its change and redone to the
+// text after it: the copy of the text that undo reads from never drifts from
+// the document, whatever the edit, the breaks it removes or their kinds.
+void TestMemoView::manyEditsEachUndoneExactly() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setMaxLength(4000);
+    view.setText("one\rtwo\nthree\r\nfour\n\rfive\r\r\nsix"_bytes);
+    QRandomGenerator random(20240617);
+    // The keys, and the run each belongs to: 0 typing, 1 Backspace, 2 Delete.
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_A, 0},     {Qt::Key_B, 0},         {Qt::Key_Return, 0}, {Qt::Key_Tab, 0},
+        {Qt::Key_Space, 0}, {Qt::Key_Backspace, 1}, {Qt::Key_Delete, 2}};
+    for (int step = 0; step < 300; ++step) {
+        const QString where = QStringLiteral("step %1").arg(step);
+        // A click ends whatever run the last step left open.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        const qsizetype length = view.textLength();
+        view.setSelStart(random.bounded(length + 1));
+        if (random.bounded(3) == 0)
+            view.setSelLength(random.bounded(std::min<qsizetype>(8, length) + 1));
+
+        // The change undo takes back is the last run of keys of one kind
+        // that changed the text; keys that changed nothing neither end a run
+        // nor start one.
+        QByteArray beforeRun;
+        int runKind = -1;
+        const int presses = 1 + random.bounded(4);
+        for (int i = 0; i < presses; ++i) {
+            const auto [key, kind] = keys[random.bounded(int(std::size(keys)))];
+            const QByteArray before = view.text();
+            QTest::keyClick(&view, key);
+            if (view.text() == before) continue;
+            if (kind != runKind) beforeRun = before;
+            runKind = kind;
+        }
+        if (random.bounded(5) == 0) {
+            const QByteArray before = view.text();
+            view.replaceSelection("p\r\nq"_bytes);
+            if (view.text() != before) beforeRun = before;
+        }
+        if (beforeRun.isNull()) continue;
+        const QByteArray after = view.text();
+
+        view.undoLastChange();
+        QVERIFY2(view.text() == beforeRun, qPrintable(where));
+        QCOMPARE(shownLines(view), expectedLines(beforeRun, view.charset()));
+        view.undoLastChange();
+        QVERIFY2(view.text() == after, qPrintable(where));
+        QCOMPARE(shownLines(view), expectedLines(after, view.charset()));
+    }
+}
+
+void TestMemoView::replaceSelectionInsertsWhatFits_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("CR LF breaks") << "x\r\ny"_bytes << 100 << 0 << false << "abx\r\ny"_bytes;
+    QTest::newRow("lone breaks become CR LF")
+        << "x\ny\rz"_bytes << 100 << 0 << false << "abx\r\ny\r\nz"_bytes;
+    QTest::newRow("over the selection") << "xyz"_bytes << 100 << 1 << false << "axyz"_bytes;
+    QTest::newRow("the part that does not fit is dropped")
+        << "xyz"_bytes << 4 << 0 << false << "abxy"_bytes;
+    QTest::newRow("a CR LF needs room for both bytes")
+        << "x\r\ny"_bytes << 4 << 0 << false << "abx"_bytes;
+    QTest::newRow("a read-only view takes nothing")
+        << "xyz"_bytes << 100 << 1 << true << "ab"_bytes;
+}
+
+void TestMemoView::replaceSelectionInsertsWhatFits() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxLength);
+    QFETCH(int, selected);
+    QFETCH(bool, readOnly);
+    QFETCH(QByteArray, expected);
+    MemoView view;
+    view.setMaxLength(maxLength);
+    view.setText("ab"_bytes);
+    view.setReadOnly(readOnly);
+    view.setSelStart(2 - selected);
+    view.setSelLength(selected);
+
+    view.replaceSelection(bytes);
+
+    QCOMPARE(view.text(), expected);
+    QCOMPARE(shownLines(view), expectedLines(expected, view.charset()));
+    QCOMPARE(view.isModified(), expected != "ab"_bytes);
+    if (readOnly) return;
+    view.undoLastChange();
+    QCOMPARE(view.text(), "ab"_bytes);
+}
+
+void TestMemoView::removeSelectionIsOneChange() {
+    MemoView view;
+    view.setText("a\rb\nc"_bytes);
+    view.setSelStart(1);
+    view.setSelLength(2);
+    view.removeSelection();
+    QCOMPARE(view.text(), "a\nc"_bytes);
+    QVERIFY(view.isModified());
+    view.undoLastChange();
+    QCOMPARE(view.text(), "a\rb\nc"_bytes);
+
+    view.setReadOnly(true);
+    view.setSelStart(0);
+    view.setSelLength(2);
+    view.removeSelection();
+    QCOMPARE(view.text(), "a\rb\nc"_bytes);
 }
 
 void TestMemoView::layoutAndColours() {
