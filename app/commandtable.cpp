@@ -70,29 +70,30 @@ struct Command {
 // clang-format off
 const Command Commands[] = {
     {Kind::Menu,      &TForm1::file1,           "file1",           "&Файл"},
-    {Kind::Plain,     &TForm1::New1,            "New1",            "Новый",                  Ctrl(Qt::Key_N), Normal,   nullptr /* NewClick */},
-    {Kind::Button,    &TForm1::NewButton,       "NewButton",       "",                       NoKey,           Normal,   nullptr /* NewClick */},
-    {Kind::Plain,     &TForm1::Load1,           "Load1",           "Открыть ...",            Ctrl(Qt::Key_O), Normal,   nullptr /* Load1Click */},
-    {Kind::Button,    &TForm1::OpenButton,      "OpenButton",      "",                       NoKey,           Normal,   nullptr /* Load1Click */},
+    {Kind::Plain,     &TForm1::New1,            "New1",            "Новый",                  Ctrl(Qt::Key_N), Normal,   &TForm1::NewClick},
+    {Kind::Button,    &TForm1::NewButton,       "NewButton",       "",                       NoKey,           Normal,   &TForm1::NewClick},
+    {Kind::Plain,     &TForm1::Load1,           "Load1",           "Открыть ...",            Ctrl(Qt::Key_O), Normal,   &TForm1::Load1Click},
+    {Kind::Button,    &TForm1::OpenButton,      "OpenButton",      "",                       NoKey,           Normal,   &TForm1::Load1Click},
     {Kind::Plain,     &TForm1::bmLoad,          "bmLoad",          "Открыть закладку ...",   NoKey,           Normal,   nullptr /* bmLoadClick */},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::save,            "save",            "Сохранить",              Ctrl(Qt::Key_S), Normal,   nullptr /* saveClick */},
-    {Kind::Button,    &TForm1::SaveButton,      "SaveButton",      "",                       NoKey,           Normal,   nullptr /* saveClick */},
-    {Kind::Plain,     &TForm1::Save1,           "Save1",           "Сохранить ...",          NoKey,           Normal,   nullptr /* Save1Click */},
+    {Kind::Plain,     &TForm1::save,            "save",            "Сохранить",              Ctrl(Qt::Key_S), Normal,   &TForm1::saveClick},
+    {Kind::Button,    &TForm1::SaveButton,      "SaveButton",      "",                       NoKey,           Normal,   &TForm1::saveClick},
+    {Kind::Plain,     &TForm1::Save1,           "Save1",           "Сохранить ...",          NoKey,           Normal,   &TForm1::Save1Click},
     {Kind::Plain,     &TForm1::bmSave,          "bmSave",          "Сохранить закладку ...", NoKey,           Normal,   nullptr /* bmSaveClick */},
     {Kind::Separator},
-    // Printing is never enabled, so neither of these ever runs.
-    {Kind::Plain,     &TForm1::Print1,          "Print1",          "Печать",                 Ctrl(Qt::Key_P), Disabled, nullptr /* Print1Click */},
+    // Printing is never enabled: the item's command never runs, and the
+    // button has none.
+    {Kind::Plain,     &TForm1::Print1,          "Print1",          "Печать",                 Ctrl(Qt::Key_P), Disabled, &TForm1::Print1Click},
     {Kind::Button,    &TForm1::PrintButton,     "PrintButton",     "",                       NoKey,           Disabled, nullptr},
     {Kind::Separator},
     {Kind::Plain,     &TForm1::exit,            "exit",            "Выход",                  NoKey,           Normal,   &TForm1::exitClick},
 
     {Kind::Menu,      &TForm1::Edit1,           "Edit1",           "&Правка"},
-    {Kind::Plain,     &TForm1::Undo1,           "Undo1",           "&Undo",                  Ctrl(Qt::Key_Z), Normal,   nullptr /* EditUndo */},
+    {Kind::Plain,     &TForm1::Undo1,           "Undo1",           "&Undo",                  Ctrl(Qt::Key_Z), Normal,   &TForm1::EditUndo},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::EditCutItem,     "EditCutItem",     "Вырезать",               Ctrl(Qt::Key_X), Normal,   nullptr /* EditCut */},
-    {Kind::Plain,     &TForm1::EditCopyItem,    "EditCopyItem",    "Копировать",             Ctrl(Qt::Key_C), Normal,   nullptr /* EditCopy */},
-    {Kind::Plain,     &TForm1::EditPasteItem,   "EditPasteItem",   "Вставить",               Ctrl(Qt::Key_V), Normal,   nullptr /* EditPaste */},
+    {Kind::Plain,     &TForm1::EditCutItem,     "EditCutItem",     "Вырезать",               Ctrl(Qt::Key_X), Normal,   &TForm1::EditCut},
+    {Kind::Plain,     &TForm1::EditCopyItem,    "EditCopyItem",    "Копировать",             Ctrl(Qt::Key_C), Normal,   &TForm1::EditCopy},
+    {Kind::Plain,     &TForm1::EditPasteItem,   "EditPasteItem",   "Вставить",               Ctrl(Qt::Key_V), Normal,   &TForm1::EditPaste},
     {Kind::Separator},
     {Kind::Plain,     &TForm1::Font1,           "Font1",           "Шрифт ...",              Qt::Key_F3,      Normal,   &TForm1::Font1Click},
     {Kind::Button,    &TForm1::FontButton,      "FontButton",      "F",                      NoKey,           Normal,   &TForm1::Font1Click},
@@ -147,15 +148,15 @@ const Command Commands[] = {
 
     // The pop-up items are never disabled: they stay available in both modes.
     {Kind::PopupMenu, &TForm1::PopupMenu1,      "PopupMenu1",      ""},
-    {Kind::Plain,     &TForm1::pm_undo,         "pm_undo",         "Undo",                   NoKey,           Normal,   nullptr /* EditUndo */},
+    {Kind::Plain,     &TForm1::pm_undo,         "pm_undo",         "Undo",                   NoKey,           Normal,   &TForm1::EditUndo},
     {Kind::Separator},
     {Kind::Plain,     &TForm1::pm_setBM,        "pm_setBM",        "Поставить закладку",     NoKey,           Normal,   nullptr /* AddBookmark1Click */},
     {Kind::Plain,     &TForm1::pm_gotoBM,       "pm_gotoBM",       "Перейти на закладку",    NoKey,           Normal,   nullptr /* GoToBookmark1Click */},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::pm_cut,          "pm_cut",          "Вырезать",               NoKey,           Normal,   nullptr /* EditCut */},
-    {Kind::Plain,     &TForm1::pm_copy,         "pm_copy",         "Копировать",             NoKey,           Normal,   nullptr /* EditCopy */},
-    {Kind::Plain,     &TForm1::pm_paste,        "pm_paste",        "Вставить",               NoKey,           Normal,   nullptr /* EditPaste */},
-    {Kind::Plain,     &TForm1::pm_SelectAll,    "pm_SelectAll",    "Выделить всё",           NoKey,           Normal,   nullptr /* pm_SelectAllClick */},
+    {Kind::Plain,     &TForm1::pm_cut,          "pm_cut",          "Вырезать",               NoKey,           Normal,   &TForm1::EditCut},
+    {Kind::Plain,     &TForm1::pm_copy,         "pm_copy",         "Копировать",             NoKey,           Normal,   &TForm1::EditCopy},
+    {Kind::Plain,     &TForm1::pm_paste,        "pm_paste",        "Вставить",               NoKey,           Normal,   &TForm1::EditPaste},
+    {Kind::Plain,     &TForm1::pm_SelectAll,    "pm_SelectAll",    "Выделить всё",           NoKey,           Normal,   &TForm1::pm_SelectAllClick},
 };
 // clang-format on
 
@@ -395,6 +396,22 @@ void TForm1::createComponents() {
             break;
         }
         }
+    }
+
+    // The platform's other keys for the clipboard and undo (Shift+Delete,
+    // Ctrl+Insert, Shift+Insert ...) run the same commands, so that every
+    // key converts the text alike; the menus show the table's key.
+    const std::pair<QAction*, QKeySequence::StandardKey> editKeys[] = {
+        {Undo1, QKeySequence::Undo},
+        {EditCutItem, QKeySequence::Cut},
+        {EditCopyItem, QKeySequence::Copy},
+        {EditPasteItem, QKeySequence::Paste},
+    };
+    for (const auto& [item, standard] : editKeys) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        keys.removeAll(item->shortcut());
+        keys.prepend(item->shortcut());
+        item->setShortcuts(keys);
     }
 
     memo1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -57,6 +57,22 @@ public:
     void FormClose(QObject* sender = nullptr);
     void exitClick(QObject* sender = nullptr);
 
+    // Document file commands: open, new, save, save under a name, the save
+    // question and the print dialog.
+    void Load1Click(QObject* sender = nullptr);
+    void NewClick(QObject* sender = nullptr);
+    void saveClick(QObject* sender = nullptr);
+    void Save1Click(QObject* sender = nullptr);
+    void AskSaveFile();
+    void Print1Click(QObject* sender = nullptr);
+
+    // Clipboard and undo.
+    void EditCut(QObject* sender = nullptr);
+    void EditCopy(QObject* sender = nullptr);
+    void EditPaste(QObject* sender = nullptr);
+    void EditUndo(QObject* sender = nullptr);
+    void pm_SelectAllClick(QObject* sender = nullptr);
+
     // Document loader and pager.
     qint32 DetectEncoding(const QString& path);
     void Readfile();
@@ -246,6 +262,8 @@ private:
     bool m_watchingExposes = false;
     bool m_paintQueued = false;
     bool m_reportingError = false; // an error box is open
+    bool m_closeAsking = false;    // FormClose runs: its question or Save dialog is open
+    bool m_closeAsked = false;     // this showing of the window has let a close go ahead
     bool m_sendingKey = false;     // sendKeyToView() is delivering a key
     std::exception_ptr m_sentKeyFailure;
 };

@@ -3,6 +3,7 @@
 #include "platform/memoview.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QShowEvent>
 #include <QWindow>
@@ -22,6 +23,7 @@ bool hasDirectoryPart(const QString& argument) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    m_closeAsked = false;
     if (event->spontaneous()) return;
     if (QWindow* window = windowHandle(); window && !m_watchingExposes) {
         window->installEventFilter(this);
@@ -54,8 +56,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// One close asks once: a close that comes while the question, the Save
+// dialog or the error box of another is open is refused, and one after a
+// close that went ahead (the window already hidden) does not ask again. A
+// save that fails keeps the window open.
 void TForm1::closeEvent(QCloseEvent* event) {
-    runCommand([this] { FormClose(this); });
+    if (m_closeAsking) {
+        event->ignore();
+        return;
+    }
+    if (!m_closeAsked) {
+        bool saveFailed = false;
+        {
+            const QScopedValueRollback asking(m_closeAsking, true);
+            runCommand([this] { FormClose(this); }, [&saveFailed] { saveFailed = true; });
+        }
+        if (saveFailed) {
+            event->ignore();
+            return;
+        }
+        m_closeAsked = true;
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -129,7 +150,7 @@ void TForm1::startUntitled() {
 }
 
 void TForm1::FormClose(QObject*) {
-    // The save question is asked here once the file commands exist.
+    AskSaveFile();
 }
 
 void TForm1::exitClick(QObject*) {

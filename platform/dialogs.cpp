@@ -15,6 +15,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 QStringList qtNameFilters(const QString& filter) {
@@ -172,6 +174,7 @@ bool QtDialogs::execute(ColorDialog& dialog) {
 }
 
 bool QtDialogs::execute(PrintDialog&) {
-    // Printing is never enabled: nothing reaches this.
-    return false;
+    QPrinter printer;
+    QPrintDialog box(&printer, m_parent);
+    return box.exec() == QDialog::Accepted;
 }

@@ -82,6 +82,9 @@ MemoView::MemoView(QWidget* parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (!m_inKey) m_runOpen = false;
     });
+    // Setting the line pitch counts as an edit; an empty view is no change
+    // to offer for saving.
+    document()->setModified(false);
 }
 
 QByteArray MemoView::text() const {

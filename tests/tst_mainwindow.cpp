@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -108,6 +109,7 @@ private slots:
     void errorBoxIsHeadedWithTheApplicationTitle();
     void closingTheQuestionAnswersNo();
     void openDialogKeepsTheReadOnlyBox();
+    void printDialogIsQtsPrintDialog();
 };
 
 void MainWindowTest::initTestCase() {
@@ -833,6 +835,18 @@ void MainWindowTest::openDialogKeepsTheReadOnlyBox() {
     });
     QVERIFY(!dialogs.execute(dialog));
     QVERIFY(!dialog.readOnlyChecked);
+}
+
+void MainWindowTest::printDialogIsQtsPrintDialog() {
+    QtDialogs dialogs(nullptr);
+    bool shown = false;
+    answerNextDialog<QPrintDialog>([&](QPrintDialog* box) {
+        shown = true;
+        box->reject();
+    });
+    PrintDialog dialog;
+    QVERIFY(!dialogs.execute(dialog));
+    QVERIFY(shown);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -659,6 +659,8 @@ void TestMemoView::modifiedFlagFollowsEditsAndSetText() {
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
+    // A new view holds nothing to save.
+    QVERIFY(!view.isModified());
     view.setModified(true);
     view.setText("ab"_bytes);
     QVERIFY(!view.isModified());

@@ -20,6 +20,7 @@ public:
         int fileDialogs = 0;
         int fontDialogs = 0;
         int colorDialogs = 0;
+        int printDialogs = 0;
     };
 
     // The test keeps these: the window owns the dialogs object itself.
@@ -33,6 +34,9 @@ public:
     // set dialog.font, then call dialog.applied().
     QQueue<std::function<bool(FontDialog&)>>* fontAnswers = nullptr;
     QQueue<std::function<bool(ColorDialog&)>>* colorAnswers = nullptr;
+    // Runs while the question box is open, before it is answered: what the
+    // user or the window system does meanwhile.
+    std::function<void()> duringQuestion;
 
     ScriptedDialogs(Log* log, QQueue<bool>* yesNo = nullptr,
                     QQueue<std::function<bool(OpenFileDialog&)>>* open = nullptr,
@@ -50,6 +54,7 @@ public:
     bool askYesNo(const QString& question) override
     {
         log->questions << question;
+        if (duringQuestion) duringQuestion();
         return yesNoAnswers && !yesNoAnswers->isEmpty() && yesNoAnswers->dequeue();
     }
     bool execute(OpenFileDialog& dialog) override
@@ -72,5 +77,9 @@ public:
         ++log->colorDialogs;
         return colorAnswers && !colorAnswers->isEmpty() && colorAnswers->dequeue()(dialog);
     }
-    bool execute(PrintDialog&) override { return false; }
+    bool execute(PrintDialog&) override
+    {
+        ++log->printDialogs;
+        return false;
+    }
 };

@@ -1,0 +1,122 @@
+#include "app/folxmain.h"
+
+#include "editing/documentfile.h"
+#include "platform/fileio.h"
+#include "platform/memoview.h"
+#include "platform/nativepath.h"
+#include "platform/savefile.h"
+#include "platform/statuspanels.h"
+
+#include <QAction>
+
+namespace {
+
+// What the Open command changes before the file is read, and Readfile as it
+// goes: kept so that a file that cannot be read leaves the document shown as
+// it was. Otherwise the view would keep the old text under the new file's
+// name, in the character set detected for a file never read, and the next
+// Save would write the old text over that file.
+struct ShownDocument {
+    QString fileName;
+    qint32 currentPage;
+    qint32 pageCount;
+    qint32 encodingKind;
+    bool bookMode;
+    bool dosDisplay;
+    QString modePanel;
+    QString charsetPanel;
+};
+
+} // namespace
+
+void TForm1::Load1Click(QObject*) {
+    AskSaveFile();
+    if (dialogs().execute(OpenTXTDialog)) {
+        const ShownDocument shown{
+            state.FileName, state.CurrentPage, state.PageCount,          state.EncodingKind,
+            state.BookMode, DOS1->isChecked(), StatusBar1->panelText(0), StatusBar1->panelText(1)};
+        try {
+            // The usual failure, a file that cannot be opened, comes before
+            // anything changes, so the view keeps its change to undo.
+            ReadOnlyFile(OpenTXTDialog.fileName);
+            state.FileName = OpenTXTDialog.fileName;
+            state.CurrentPage = 1;
+            state.PageCount = 1;
+            state.EncodingKind = DetectEncoding(state.FileName);
+            if (state.EncodingKind == EncodingKinds::Dos)
+                DOS1Click();
+            else
+                WIN1Click();
+            // The ticked "open read-only" box asks for book mode.
+            state.BookMode = OpenTXTDialog.readOnlyChecked;
+            Readfile();
+        } catch (...) {
+            state.FileName = shown.fileName;
+            state.CurrentPage = shown.currentPage;
+            state.PageCount = shown.pageCount;
+            state.EncodingKind = shown.encodingKind;
+            state.BookMode = shown.bookMode;
+            if (DOS1->isChecked() != shown.dosDisplay) {
+                if (shown.dosDisplay)
+                    DOS1Click();
+                else
+                    WIN1Click();
+            }
+            StatusBar1->setPanelText(0, shown.modePanel);
+            StatusBar1->setPanelText(1, shown.charsetPanel);
+            throw;
+        }
+    }
+    RedrawMemo();
+    StatusBar1->setPanelText(2, QString());
+}
+
+void TForm1::NewClick(QObject*) {
+    AskSaveFile();
+    memo1->setText(QByteArrayView());
+    state.FileName = UntitledName;
+    setWindowTitle(state.FileName);
+    // ReadOptions() applies the stored appearance here once stored settings exist.
+    notepadmode();
+    WIN1Click();
+}
+
+void TForm1::saveClick(QObject*) {
+    // In notepad mode the view holds code page 1251 text with CR LF breaks:
+    // its bytes are the file, nothing added.
+    if (!isUntitled(state.FileName)) {
+        saveFileAtomically(state.FileName, memo1->text());
+    } else {
+        SaveTXTdialog.fileName = state.FileName;
+        if (dialogs().execute(SaveTXTdialog)) {
+            saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
+            state.FileName = SaveTXTdialog.fileName;
+            setWindowTitle(displayPath(state.FileName));
+        }
+    }
+    // Also after a cancelled dialog: the text is not offered for saving again.
+    memo1->setModified(false);
+}
+
+void TForm1::Save1Click(QObject*) {
+    SaveTXTdialog.fileName = state.FileName;
+    if (dialogs().execute(SaveTXTdialog)) {
+        saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
+        state.FileName = SaveTXTdialog.fileName;
+        setWindowTitle(displayPath(state.FileName));
+    }
+    memo1->setModified(false);
+    RedrawMemo();
+}
+
+// A failed save ends the command that asked, before it drops the text.
+void TForm1::AskSaveFile() {
+    if (state.BookMode) return;
+    if (!memo1->isModified()) return;
+    if (dialogs().askYesNo(SaveQuestion)) saveClick();
+}
+
+void TForm1::Print1Click(QObject*) {
+    // Nothing is printed: the dialog's answer goes unused.
+    dialogs().execute(PrintDialog1);
+}

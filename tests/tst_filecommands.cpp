@@ -1,0 +1,770 @@
+// The file commands as the user meets them: Open with its read-only box, New,
+// Save, Save as, the question "Сохранить файл?" before a modified text is
+// dropped, closing the window, and what survives every failure.
+#include "app/folxmain.h"
+#include "platform/codepages.h"
+#include "platform/memoview.h"
+#include "platform/nativepath.h"
+#include "platform/statuspanels.h"
+#include "support/filesizelimit.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+#include "support/showwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using ActionMember = QAction* TForm1::*;
+Q_DECLARE_METATYPE(ActionMember)
+
+namespace {
+
+QByteArray operator""_bytes(const char* text, size_t size) {
+    return QByteArray(text, qsizetype(size));
+}
+
+QByteArray win(const QString& text) {
+    return encode(text, CodePage::Win1251);
+}
+
+QByteArray dos(const QString& text) {
+    return encode(text, CodePage::Dos866);
+}
+
+// Enough of the letters detection counts to tell the two code pages apart.
+const QString Sample = QStringLiteral("Привет, мир! Он пошёл на море.\r\nВторая строка\r\n");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs `attempt` where permission bits bind. Root may write anywhere, so for
+// root it runs in a child process that has become the user nobody; the child
+// reports its failures on the test's output and by its exit status.
+template <class Attempt> void wherePermissionsBind(Attempt attempt) {
+    if (::geteuid() != 0) {
+        attempt();
+        return;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 &&
+                             ::setuid(65534) == 0 && ::geteuid() != 0;
+        if (dropped) attempt();
+        std::fflush(nullptr);
+        ::_exit(dropped && !QTest::currentTestFailed() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+             "the check as the user nobody failed (see above)");
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openChoosesTheModeByTheReadOnlyBox_data();
+    void openChoosesTheModeByTheReadOnlyBox();
+    void openFromTheButtonAndTheMenuAndCancelled();
+    void failedOpenLeavesTheDocumentAsItWas_data();
+    void failedOpenLeavesTheDocumentAsItWas();
+    void newStartsAnUntitledNotepad();
+
+    void saveQuestionBeforeTheTextIsDropped_data();
+    void saveQuestionBeforeTheTextIsDropped();
+    void savingAnUntitledTextAsksForItsName();
+    void cancelledSaveDialogStillClearsTheModifiedFlag();
+    void saveAsWritesUnderTheChosenName();
+    void savedBytesAreTheViewsText_data();
+    void savedBytesAreTheViewsText();
+    void saveKeepsTheFilesModeAndItsLink();
+
+    void failedSaveKeepsTextNameAndFlag_data();
+    void failedSaveKeepsTextNameAndFlag();
+    void failedSaveEndsTheCommandThatAsked_data();
+    void failedSaveEndsTheCommandThatAsked();
+    void closingAsksOnce();
+    void printShowsOnlyThePrintDialog();
+
+private:
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+    QString write(const QString& relative, const QByteArray& bytes) {
+        return writeFixture(m_dir, relative, bytes);
+    }
+    // Ctrl+O in the view, answered with `file` and the read-only box.
+    void open(const QString& file, bool readOnly);
+    void typeAtEnd(const QString& text);
+    QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs::Log m_log;
+    QQueue<bool> m_answers;
+    QQueue<std::function<bool(OpenFileDialog&)>> m_opens;
+    QQueue<std::function<bool(SaveFileDialog&)>> m_saves;
+    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void FileCommandsTest::initTestCase() {
+    QCoreApplication::setApplicationName(QStringLiteral("Folivex"));
+}
+
+void FileCommandsTest::init() {
+    m_log = {};
+    m_answers.clear();
+    m_opens.clear();
+    m_saves.clear();
+    auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, &m_answers, &m_opens, &m_saves);
+    m_dialogs = dialogs.get();
+    m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(), std::move(dialogs));
+    QVERIFY(showAndHandleCommandLine(*m_form));
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->memo1->setFocus();
+}
+
+void FileCommandsTest::cleanup() {
+    m_form.reset();
+    // Folders a test made read-only, so that the next test's files can go.
+    for (const QFileInfo& entry :
+         QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0700 : 0600);
+        if (entry.isDir())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+void FileCommandsTest::open(const QString& file, bool readOnly) {
+    m_opens.enqueue([file, readOnly](OpenFileDialog& dialog) {
+        dialog.fileName = file;
+        dialog.readOnlyChecked = readOnly;
+        return true;
+    });
+    QTest::keyClick(m_form->memo1, Qt::Key_O, Qt::ControlModifier);
+}
+
+void FileCommandsTest::typeAtEnd(const QString& text) {
+    QTest::keyClick(m_form->memo1, Qt::Key_End, Qt::ControlModifier);
+    for (QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(m_form->memo1, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, m_form->memo1, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+    }
+}
+
+void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("book");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<QString>("modePanel");
+    QTest::addColumn<QString>("charsetPanel");
+
+    QTest::newRow("box ticked, a small Windows text: a book")
+        << win(Sample) << true << true << win(Sample) << RussianCharset << "КНИГА стр[1/1]"
+        << "WIN";
+    QTest::newRow("box clear, a small Windows text: the notepad")
+        << win(Sample) << false << false << win(Sample) << RussianCharset << "БЛОКНОТ"
+        << "WIN";
+    QTest::newRow("box ticked, DOS text: a book in DOS display")
+        << dos(Sample) << true << true << dos(Sample) << OemCharset << "КНИГА стр[1/1]"
+        << "DOS";
+    QTest::newRow("box clear, DOS text: the notepad in code page 1251")
+        << dos(Sample) << false << false << win(Sample) << RussianCharset << "БЛОКНОТ"
+        << "WIN";
+    QTest::newRow("box clear, 65536 bytes: a book all the same")
+        << QByteArray(65536, 'a') << false << true << QByteArray(16384, 'a') << OemCharset
+        << "КНИГА стр[1/5]"
+        << "DOS";
+}
+
+void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, book);
+    QFETCH(QByteArray, shown);
+    QFETCH(int, charset);
+    QFETCH(QString, modePanel);
+    QFETCH(QString, charsetPanel);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("книга.txt"), bytes);
+    f.StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
+    f.state.ScrollPixel = 7;
+
+    open(file, readOnly);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f.memo1->text(), shown);
+    QCOMPARE(f.state.BookMode, book);
+    QCOMPARE(f.memo1->isReadOnly(), book);
+    QCOMPARE(f.save->isEnabled(), !book);
+    QCOMPARE(f.memo1->charset(), charset);
+    QCOMPARE(f.DOS1->isChecked(), charset == OemCharset);
+    QCOMPARE(panel(0), modePanel);
+    QCOMPARE(panel(1), charsetPanel);
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(f.windowTitle(), file);
+    QCOMPARE(f.state.CurrentPage, 1);
+    QCOMPARE(f.state.ScrollPixel, 0);
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(!f.memo1->canUndo());
+    QVERIFY(m_log.questions.isEmpty());
+}
+
+void FileCommandsTest::openFromTheButtonAndTheMenuAndCancelled() {
+    TForm1& f = *m_form;
+    typeAtEnd(QStringLiteral("текст"));
+    f.memo1->setModified(false);
+    f.StatusBar1->setPanelText(2, QStringLiteral("сообщение"));
+    f.state.ScrollPixel = 3;
+
+    // A cancelled dialog only redraws the view and clears panel 2.
+    m_opens.enqueue([](OpenFileDialog&) { return false; });
+    QTest::mouseClick(f.OpenButton, Qt::LeftButton);
+    QCOMPARE(m_log.fileDialogs, 1);
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(f.state.ScrollPixel, 0);
+    QCOMPARE(f.memo1->text(), win(QStringLiteral("текст")));
+    QCOMPARE(f.state.FileName, UntitledName);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+
+    const QString file = write(QStringLiteral("a.txt"), win(Sample));
+    m_opens.enqueue([file](OpenFileDialog& dialog) {
+        // The box shows what the user left it at: ticked at the first use.
+        if (!dialog.readOnlyChecked || !dialog.readOnlyBoxShown) return false;
+        dialog.fileName = file;
+        dialog.readOnlyChecked = false;
+        return true;
+    });
+    f.Load1->trigger();
+    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QVERIFY(!f.OpenTXTDialog.readOnlyChecked);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas_data() {
+    QTest::addColumn<bool>("fromBook");
+    QTest::addColumn<QString>("target"); // made in the test folder; absolute as it is
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a file gone before it is read, from the notepad") << false << "gone.txt"
+                                                                     << "File not found";
+    QTest::newRow("a folder, from a book in Windows display") << true << "folder"
+                                                              << "File access denied";
+    QTest::newRow("a named pipe, from the notepad") << false << "pipe.txt"
+                                                    << "File access denied";
+    // Read as empty, so the probe passes and the whole-file load fails,
+    // after detection has already switched to DOS display.
+    QTest::newRow("a file that holds more than the notepad takes, from a book")
+        << true << "/proc/self/smaps"
+        << "Text exceeds memo capacity";
+}
+
+// Not as the old design had it (the new name, page and character set kept
+// over the old text): the next Save would then write the old text over the
+// file that could not be read, shown in the code page detected for it.
+void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
+    QFETCH(bool, fromBook);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    TForm1& f = *m_form;
+    const QString chosen = QDir(m_dir.path()).filePath(target);
+    if (target == QLatin1String("folder")) QVERIFY(QDir().mkpath(chosen));
+    if (target == QLatin1String("pipe.txt"))
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    if (chosen.startsWith(QLatin1String("/proc/"))) {
+        QFile proc(chosen);
+        if (!proc.open(QIODevice::ReadOnly) || proc.size() != 0 || proc.readAll().size() <= 65535)
+            QSKIP("no /proc here, or a small process map");
+    }
+
+    const QString previous = write(QStringLiteral("previous.txt"), win(Sample));
+    open(previous, fromBook);
+    if (!fromBook) typeAtEnd(QStringLiteral("x"));
+    QCOMPARE(f.memo1->charset(), RussianCharset);
+    f.StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
+    const QByteArray text = f.memo1->text();
+    const QStringList panels{panel(0), panel(1), panel(2)};
+    const ReaderState state = f.state;
+    const QString caption = f.windowTitle();
+
+    open(chosen, false);
+
+    QCOMPARE(m_log.errors, QStringList{message});
+    QCOMPARE(f.state.FileName, state.FileName);
+    QCOMPARE(f.state.CurrentPage, state.CurrentPage);
+    QCOMPARE(f.state.PageCount, state.PageCount);
+    QCOMPARE(f.state.EncodingKind, state.EncodingKind);
+    QCOMPARE(f.state.BookMode, state.BookMode);
+    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
+    QCOMPARE(QStringList({panel(0), panel(1), panel(2)}), panels);
+    QCOMPARE(f.windowTitle(), caption);
+    QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(f.memo1->isReadOnly(), fromBook);
+    QCOMPARE(f.memo1->isModified(), !fromBook);
+    // What the user typed last can still be taken back.
+    QCOMPARE(f.memo1->canUndo(), !fromBook);
+}
+
+void FileCommandsTest::newStartsAnUntitledNotepad() {
+    TForm1& f = *m_form;
+    open(write(QStringLiteral("book.txt"), dos(Sample).repeated(400)), true);
+    QCOMPARE(f.state.PageCount, 2);
+    QVERIFY(f.DOS1->isChecked());
+
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    // A book is never offered for saving.
+    QVERIFY(m_log.questions.isEmpty());
+    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.state.FileName, UntitledName);
+    QCOMPARE(f.windowTitle(), UntitledName);
+    QVERIFY(!f.state.BookMode);
+    QCOMPARE(f.state.EncodingKind, EncodingKinds::Win);
+    QVERIFY(!f.memo1->isReadOnly());
+    QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
+    QVERIFY(!f.DOS1->isEnabled());
+    QVERIFY(f.WIN1->isChecked());
+    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QCOMPARE(panel(1), QStringLiteral("WIN"));
+    // The page numbers are left as they were.
+    QCOMPARE(f.state.PageCount, 2);
+
+    typeAtEnd(QStringLiteral("x"));
+    m_answers.enqueue(false);
+    QTest::mouseClick(f.NewButton, Qt::LeftButton);
+    QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
+    QCOMPARE(f.memo1->text(), QByteArray());
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::saveQuestionBeforeTheTextIsDropped_data() {
+    QTest::addColumn<ActionMember>("command");
+    QTest::addColumn<bool>("book");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("New, modified, Yes saves") << &TForm1::New1 << false << true << true << true;
+    QTest::newRow("New, modified, No drops") << &TForm1::New1 << false << true << false << true;
+    QTest::newRow("New, unmodified: no question")
+        << &TForm1::New1 << false << false << true << false;
+    QTest::newRow("New from a book: no question") << &TForm1::New1 << true << true << true << false;
+    QTest::newRow("Open, modified, Yes saves before the dialog")
+        << &TForm1::Load1 << false << true << true << true;
+    QTest::newRow("Open, modified, No") << &TForm1::Load1 << false << true << false << true;
+    QTest::newRow("Exit, modified, Yes saves, then the window closes")
+        << &TForm1::exit << false << true << true << true;
+    QTest::newRow("Exit, modified, No: the window closes")
+        << &TForm1::exit << false << true << false << true;
+    QTest::newRow("Exit, unmodified: no question")
+        << &TForm1::exit << false << false << true << false;
+}
+
+void FileCommandsTest::saveQuestionBeforeTheTextIsDropped() {
+    QFETCH(ActionMember, command);
+    QFETCH(bool, book);
+    QFETCH(bool, modified);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    TForm1& f = *m_form;
+    const QByteArray original = win(Sample);
+    const QString file = write(QStringLiteral("doc.txt"), original);
+    open(file, book);
+    if (modified && !book) typeAtEnd(QStringLiteral("!"));
+    // A book's view takes no typing; its flag is set to show that the mode
+    // alone keeps the question away.
+    if (modified && book) f.memo1->setModified(true);
+    m_answers.enqueue(yes);
+    m_opens.enqueue([](OpenFileDialog&) { return false; });
+    const QByteArray shown = f.memo1->text();
+
+    (f.*command)->trigger();
+
+    QCOMPARE(m_log.questions, asked ? QStringList{"Сохранить файл?"} : QStringList());
+    const bool saved = asked && yes;
+    QCOMPARE(fileBytes(file), saved ? original + "!" : original);
+    QVERIFY(m_log.errors.isEmpty());
+    if (command == &TForm1::New1) QCOMPARE(f.memo1->text(), QByteArray());
+    if (command == &TForm1::Load1) {
+        QCOMPARE(m_log.fileDialogs, 2);
+        QCOMPARE(f.memo1->text(), shown);
+    }
+    if (command == &TForm1::exit) QVERIFY(!f.isVisible());
+}
+
+void FileCommandsTest::savingAnUntitledTextAsksForItsName() {
+    TForm1& f = *m_form;
+    typeAtEnd(QStringLiteral("abc\nМир"));
+    const QString file = path(QStringLiteral("новый.txt"));
+    QString proposed;
+    QString title;
+    m_saves.enqueue([&](SaveFileDialog& dialog) {
+        proposed = dialog.fileName;
+        title = dialog.title;
+        dialog.fileName = file;
+        return true;
+    });
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(proposed, UntitledName);
+    QCOMPARE(title, QStringLiteral("Сохранение текстового файла"));
+    QCOMPARE(fileBytes(file), "abc\r\n\xCC\xE8\xF0"_bytes);
+    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(f.windowTitle(), file);
+    QVERIFY(!f.memo1->isModified());
+
+    // Named now: the next saves write without a dialog, from the key and the
+    // tool bar button alike.
+    typeAtEnd(QStringLiteral("!"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fileBytes(file), "abc\r\n\xCC\xE8\xF0!"_bytes);
+    typeAtEnd(QStringLiteral("?"));
+    QTest::mouseClick(f.SaveButton, Qt::LeftButton);
+    QCOMPARE(fileBytes(file), "abc\r\n\xCC\xE8\xF0!?"_bytes);
+    QCOMPARE(m_log.fileDialogs, 1);
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::cancelledSaveDialogStillClearsTheModifiedFlag() {
+    TForm1& f = *m_form;
+    typeAtEnd(QStringLiteral("a"));
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.fileDialogs, 1);
+    QVERIFY(!f.memo1->isModified());
+    QCOMPARE(f.state.FileName, UntitledName);
+    QCOMPARE(f.windowTitle(), QStringLiteral("Folivex v0.47"));
+    // Nothing left to offer: New asks no question.
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(m_log.questions.isEmpty());
+
+    // Yes, then Cancel in the Save dialog: the text goes unsaved.
+    typeAtEnd(QStringLiteral("b"));
+    m_answers.enqueue(true);
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
+    QCOMPARE(m_log.fileDialogs, 2);
+    QCOMPARE(f.memo1->text(), QByteArray());
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void FileCommandsTest::saveAsWritesUnderTheChosenName() {
+    TForm1& f = *m_form;
+    const QString first = write(QStringLiteral("first.txt"), "one\r\n"_bytes);
+    open(first, false);
+    typeAtEnd(QStringLiteral("2"));
+    f.state.ScrollPixel = 4;
+    const QString second = path(QStringLiteral("second.txt"));
+    QString proposed;
+    m_saves.enqueue([&](SaveFileDialog& dialog) {
+        proposed = dialog.fileName;
+        dialog.fileName = second;
+        return true;
+    });
+
+    f.Save1->trigger();
+    QCOMPARE(proposed, first);
+    QCOMPARE(fileBytes(second), "one\r\n2"_bytes);
+    QCOMPARE(fileBytes(first), "one\r\n"_bytes);
+    QCOMPARE(f.state.FileName, second);
+    QCOMPARE(f.windowTitle(), second);
+    QVERIFY(!f.memo1->isModified());
+    QCOMPARE(f.state.ScrollPixel, 0);
+
+    // Cancelled: nothing written, the flag cleared all the same.
+    typeAtEnd(QStringLiteral("3"));
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+    f.Save1->trigger();
+    QCOMPARE(fileBytes(second), "one\r\n2"_bytes);
+    QCOMPARE(f.state.FileName, second);
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::savedBytesAreTheViewsText_data() {
+    QTest::addColumn<QByteArray>("name"); // the file name's own bytes
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("Windows text saved unchanged is the same file")
+        << "win.txt"_bytes << win(Sample) << QString() << win(Sample);
+    QTest::newRow("DOS text is saved in code page 1251")
+        << "dos.txt"_bytes << dos(Sample) << QString() << win(Sample);
+    QTest::newRow("LF and CR breaks are saved as CR LF")
+        << "unix.txt"_bytes
+        << "a\nb\rc\n"_bytes << QString() << "a\r\nb\r\nc\r\n"_bytes;
+    QTest::newRow("typed letters and Enter, no break added at the end")
+        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << "\xA8\xE6\r\n\xE8"_bytes;
+    QTest::newRow("a file named безымянный.txt is saved without a dialog")
+        << "безымянный.txt"_bytes
+        << "a\r\n"_bytes << QStringLiteral("b") << "a\r\nb"_bytes;
+    QTest::newRow("a name in code page 1251 bytes")
+        << "\xCA\xED\xE8\xE3\xE0.txt"_bytes
+        << "a"_bytes << QStringLiteral("b") << "ab"_bytes;
+}
+
+void FileCommandsTest::savedBytesAreTheViewsText() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, original);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, expected);
+    TForm1& f = *m_form;
+    const QByteArray native = QFile::encodeName(m_dir.path()) + '/' + name;
+    NativeEntries made;
+    QVERIFY(made.make(native, original));
+    const QString file = pathFromNative(native);
+
+    open(file, false);
+    QCOMPARE(f.state.BookMode, false);
+    typeAtEnd(typed);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_log.fileDialogs, 1); // the Open dialog alone
+    FILE* saved = std::fopen(native.constData(), "rb");
+    QVERIFY(saved);
+    QByteArray bytes(1 << 16, Qt::Uninitialized);
+    bytes.truncate(qsizetype(std::fread(bytes.data(), 1, size_t(bytes.size()), saved)));
+    std::fclose(saved);
+    QCOMPARE(bytes, expected);
+    QCOMPARE(f.windowTitle(), displayPath(file));
+    QVERIFY(!f.memo1->isModified());
+}
+
+void FileCommandsTest::saveKeepsTheFilesModeAndItsLink() {
+    TForm1& f = *m_form;
+    const QString target = write(QStringLiteral("target.txt"), "old"_bytes);
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = path(QStringLiteral("link.txt"));
+    QVERIFY(QFile::link(QStringLiteral("target.txt"), link));
+
+    open(link, false);
+    typeAtEnd(QStringLiteral("!"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(fileBytes(target), "old!"_bytes);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(f.state.FileName, link);
+}
+
+void FileCommandsTest::failedSaveKeepsTextNameAndFlag_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("old"); // the document's file when not null, saved with Ctrl+S
+    QTest::addColumn<int>("folderMode"); // of the target's folder, made for the test; 0 for none
+    QTest::addColumn<int>("fileMode");   // of the old file; 0 for one anybody may write
+    QTest::addColumn<bool>("isFolder");  // a folder stands at the target
+    QTest::addColumn<int>("sizeLimit");  // bytes a file may grow to; 0 for no limit
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray none;
+    QTest::newRow("a missing folder")
+        << "missing/new.txt" << none << 0 << 0 << false << 0 << "No such file or directory";
+    QTest::newRow("a read-only folder")
+        << "locked/new.txt" << none << 0555 << 0 << false << 0 << "Permission denied";
+    QTest::newRow("a read-only file")
+        << "readonly.txt"
+        << "old text"_bytes << 0 << 0444 << false << 0 << "Permission denied";
+    QTest::newRow("a path that is a folder")
+        << "folder" << none << 0 << 0 << true << 0 << "Is a directory";
+    // The file system stops the write halfway, as a full disk does.
+    QTest::newRow("a full disk") << "full.txt" << QByteArray(3000, 'o') << 0 << 0 << false << 1024
+                                 << "File too large";
+    QTest::newRow("a name of 256 bytes")
+        << QString(256, u'n') << none << 0 << 0 << false << 0 << "File name too long";
+}
+
+void FileCommandsTest::failedSaveKeepsTextNameAndFlag() {
+    QFETCH(QString, target);
+    QFETCH(QByteArray, old);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, isFolder);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, reason);
+    TForm1& f = *m_form;
+    const QString targetPath = path(target);
+    const QString folder = QFileInfo(targetPath).path();
+    // The user nobody must reach the folder where root runs the test.
+    QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777)));
+    QString document;
+    if (old.isNull()) {
+        document = write(QStringLiteral("doc.txt"), "doc\r\n"_bytes);
+        m_saves.enqueue([targetPath](SaveFileDialog& dialog) {
+            dialog.fileName = targetPath;
+            return true;
+        });
+    } else {
+        document = write(target, old);
+    }
+    if (isFolder) QVERIFY(QDir().mkpath(targetPath));
+    open(document, false);
+    typeAtEnd(QStringLiteral("новое"));
+    if (folderMode) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    }
+    // Whoever runs the check may write what the row does not protect.
+    QCOMPARE(::chmod(QFile::encodeName(document).constData(), mode_t(fileMode ? fileMode : 0666)),
+             0);
+    const QByteArray text = f.memo1->text();
+    const QStringList entries =
+        QDir(QFileInfo(document).path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    wherePermissionsBind([&] {
+        {
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit) limit.emplace(rlim_t(sizeLimit));
+            if (old.isNull())
+                f.Save1->trigger();
+            else
+                QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+        }
+        QCOMPARE(m_log.errors, QStringList{"Cannot create file " + displayPath(targetPath)});
+        QCOMPARE(m_log.errorDetails, QStringList{displayPath(targetPath) + ": " + reason});
+        QCOMPARE(f.state.FileName, document);
+        QCOMPARE(f.windowTitle(), document);
+        QVERIFY(f.memo1->isModified());
+        QCOMPARE(f.memo1->text(), text);
+        // The old file is whole, and no temporary file is left beside it.
+        if (!old.isNull()) QCOMPARE(fileBytes(targetPath), old);
+        QCOMPARE(QDir(QFileInfo(document).path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 entries);
+        if (folderMode)
+            QVERIFY(QDir(folder)
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    });
+}
+
+void FileCommandsTest::failedSaveEndsTheCommandThatAsked_data() {
+    QTest::addColumn<ActionMember>("command");
+    QTest::newRow("New keeps the text") << &TForm1::New1;
+    QTest::newRow("Open shows no dialog") << &TForm1::Load1;
+    QTest::newRow("closing keeps the window open") << &TForm1::exit;
+}
+
+void FileCommandsTest::failedSaveEndsTheCommandThatAsked() {
+    QFETCH(ActionMember, command);
+    TForm1& f = *m_form;
+    // The folder of the open file goes away while the text is edited.
+    const QString file = write(QStringLiteral("gone/doc.txt"), "doc"_bytes);
+    open(file, false);
+    typeAtEnd(QStringLiteral("!"));
+    QVERIFY(QDir(path(QStringLiteral("gone"))).removeRecursively());
+    m_answers.enqueue(true);
+
+    (f.*command)->trigger();
+
+    QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
+    QCOMPARE(m_log.errors, QStringList{"Cannot create file " + file});
+    QCOMPARE(m_log.fileDialogs, 1); // the first Open alone
+    QCOMPARE(f.memo1->text(), "doc!"_bytes);
+    QVERIFY(f.memo1->isModified());
+    QCOMPARE(f.state.FileName, file);
+    QVERIFY(f.isVisible());
+
+    // The next try asks again; No lets the command go on.
+    m_answers.enqueue(false);
+    m_opens.enqueue([](OpenFileDialog&) { return false; });
+    (f.*command)->trigger();
+    QCOMPARE(m_log.questions.size(), 2);
+    QCOMPARE(m_log.errors.size(), 1);
+    QCOMPARE(f.isVisible(), command != &TForm1::exit);
+}
+
+void FileCommandsTest::closingAsksOnce() {
+    TForm1& f = *m_form;
+    typeAtEnd(QStringLiteral("x"));
+    // While the question is open the user clicks the close box again and
+    // chooses "Выход": neither closes the window or asks a second time.
+    bool secondAccepted = true;
+    m_dialogs->duringQuestion = [&] {
+        QCloseEvent second;
+        QApplication::sendEvent(&f, &second);
+        secondAccepted = second.isAccepted();
+        f.exit->trigger();
+    };
+    m_answers.enqueue(false);
+
+    f.close();
+    QCOMPARE(m_log.questions.size(), 1);
+    QVERIFY(!secondAccepted);
+    QVERIFY(!f.isVisible());
+
+    // The close went ahead: "Выход" or a close event delivered again after
+    // it asks nothing.
+    m_dialogs->duringQuestion = nullptr;
+    f.exit->trigger();
+    QCloseEvent again;
+    QApplication::sendEvent(&f, &again);
+    QVERIFY(again.isAccepted());
+    QCOMPARE(m_log.questions.size(), 1);
+
+    // A window shown again asks at its next close.
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    m_answers.enqueue(false);
+    f.close();
+    QCOMPARE(m_log.questions.size(), 2);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::printShowsOnlyThePrintDialog() {
+    TForm1& f = *m_form;
+    typeAtEnd(QStringLiteral("x"));
+    // The item and the button are disabled: Ctrl+P and a click do nothing.
+    QVERIFY(!f.Print1->isEnabled() && !f.PrintButton->isEnabled());
+    QTest::keyClick(f.memo1, Qt::Key_P, Qt::ControlModifier);
+    QTest::mouseClick(f.PrintButton, Qt::LeftButton);
+    QCOMPARE(m_log.printDialogs, 0);
+
+    f.runCommand([&] { f.Print1Click(); });
+    QCOMPARE(m_log.printDialogs, 1);
+    QCOMPARE(f.memo1->text(), "x"_bytes);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+QTEST_MAIN(FileCommandsTest)
+#include "tst_filecommands.moc"
