@@ -8,7 +8,7 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth x11-utils xdotool
+    xvfb xauth x11-utils xdotool xclip
     "$@" # what the caller needs besides: scripts/fuzz.sh adds clang
 )
 

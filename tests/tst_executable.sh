@@ -2,8 +2,9 @@
 # Starts the real program on an X display with a file argument and checks what
 # the user would see: a book opens with its path as the window caption, a
 # name in cp1251 bytes opens under its Cyrillic reading, a missing file brings
-# up the error box headed "Folivex", and a named pipe is refused with that box
-# while the window goes on answering keys.
+# up the error box headed "Folivex", a named pipe is refused with that box
+# while the window goes on answering keys, and text typed and pasted into the
+# untitled notepad is saved through the Save dialog.
 set -euo pipefail
 folivex=$1
 work=$(mktemp -d)
@@ -72,6 +73,43 @@ check_fifo() {
     return $status
 }
 
+# Types into the untitled text, pastes Cyrillic that another program put on
+# the clipboard (typing it would depend on the X keymap), saves the text
+# through the real Save dialog and reads the file back: code page 1251, CR LF
+# for Enter, nothing added.
+check_save() {
+    local saved=$work/saved.txt
+    "$folivex" &
+    local pid=$!
+    printf 'Мир' | xclip -quiet -selection clipboard -i &
+    local xclip=$!
+    local status=1 main dialog
+    if main=$(wait_for_window "Folivex v0.47"); then
+        xdotool windowfocus --sync "$main"
+        xdotool type --delay 30 "abc"
+        xdotool key Return ctrl+v ctrl+s
+        if dialog=$(wait_for_window "Сохранение текстового файла"); then
+            # The name field has the focus and proposes "безымянный.txt".
+            xdotool windowfocus --sync "$dialog" key ctrl+a
+            xdotool type --delay 10 "$saved"
+            xdotool key Return
+            if wait_for_window "$saved" >/dev/null; then
+                local expected actual
+                expected=$(printf 'abc\r\n\xcc\xe8\xf0' | od -An -tx1)
+                actual=$(od -An -tx1 "$saved")
+                if [[ $actual == "$expected" ]]; then
+                    status=0
+                else
+                    echo "saved bytes:$actual; expected:$expected" >&2
+                fi
+            fi
+        fi
+    fi
+    kill "$pid" "$xclip" 2>/dev/null || true
+    wait "$pid" "$xclip" 2>/dev/null || true
+    return $status
+}
+
 passed=0 failed=0
 report() {
     if "${@:2}"; then
@@ -92,8 +130,14 @@ report "a cp1251 name opens under its Cyrillic reading" \
 report "a missing file shows the error box" check "$work/missing.txt" "Folivex"
 if command -v xdotool >/dev/null; then
     report "a named pipe is refused and the window goes on" check_fifo
+    if command -v xclip >/dev/null; then
+        report "typed and pasted text is saved through the Save dialog" check_save
+    else
+        echo "SKIP: typed and pasted text is saved through the Save dialog (xclip is not installed)"
+    fi
 else
     echo "SKIP: a named pipe is refused and the window goes on (xdotool is not installed)"
+    echo "SKIP: typed and pasted text is saved through the Save dialog (xdotool is not installed)"
 fi
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
