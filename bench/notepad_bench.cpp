@@ -1,0 +1,222 @@
+// Times the notepad's file and clipboard commands on the real window, with
+// texts made up here (Russian words in code page 1251, CR LF line ends):
+//
+//   folivex_notepad_bench [--samples N] [--dir FOLDER]
+//
+// - save: Ctrl+S's saveClick on a 65,535-byte text under a name, into FOLDER
+//   (default: the system's temporary folder); its parts timed alone: the
+//   view's bytes (MemoView::text) and the atomic write with its flush;
+// - paste 60 KB: EditPaste of 60,000 characters of text into an empty
+//   notepad, and over the whole 65,535-byte text selected;
+// - type at end: one character typed at the end of a 65,534-byte text (a key
+//   press and release delivered to the view), taken back by Backspace between
+//   samples; on text of short lines, on the same words as one paragraph of
+//   65,534 bytes, and on one word of that length, the worst case for the
+//   layout.
+//
+// Each is timed alone ("call") and with what it leaves for later ("settled":
+// the events pending after it, the paint of the view and the rest of the
+// layout), on the wall clock and as CPU time of the GUI thread.
+#include "app/folxmain.h"
+#include "bench/benchdialogs.h"
+#include "platform/codepages.h"
+#include "platform/memoview.h"
+#include "platform/savefile.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double threadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+double wallMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// Lines of 4 to 18 words; every seventh line is long enough to wrap.
+QString russianText(qsizetype size) {
+    static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
+                                            u"дома,", u"над", u"рекой",   u"стоял",
+                                            u"туман", u"и",   u"тишина.", u"Глава"};
+    QString text;
+    for (int line = 0; text.size() < size; ++line) {
+        const int count = line % 7 == 6 ? 40 : 4 + (line * 7) % 15;
+        for (int word = 0; word < count; ++word)
+            text += QString::fromUtf16(words[(line + word * 5) % 12]) + QLatin1Char(' ');
+        text += QLatin1String("\r\n");
+    }
+    text.truncate(size);
+    // A CR cut from its LF would come back from the clipboard as CR LF.
+    if (text.endsWith(u'\r')) text.back() = u'.';
+    return text;
+}
+
+struct Samples {
+    std::vector<double> callWall, callCpu, settledWall, settledCpu;
+};
+
+void timed(TForm1& form, Samples& samples, const std::function<void()>& command) {
+    const double wall = wallMicros();
+    const double cpu = threadMicros();
+    form.runCommand(command);
+    const double calledWall = wallMicros();
+    const double calledCpu = threadMicros();
+    QCoreApplication::processEvents();
+    form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
+    form.memo1->viewport()->repaint();
+    QCoreApplication::processEvents();
+    samples.callWall.push_back(calledWall - wall);
+    samples.callCpu.push_back(calledCpu - cpu);
+    samples.settledWall.push_back(wallMicros() - wall);
+    samples.settledCpu.push_back(threadMicros() - cpu);
+}
+
+void printRow(const char* what, qsizetype bytes, const Samples& s) {
+    const auto ms = [](const std::vector<double>& v, double share) {
+        return percentile(v, share) / 1000;
+    };
+    std::printf("%-16s %6lld %5zu | %7.3f %7.3f %7.3f | %7.3f %7.3f %7.3f | %7.3f %7.3f\n", what,
+                static_cast<long long>(bytes), s.callWall.size(), ms(s.callWall, 0.5),
+                ms(s.callWall, 0.95), ms(s.callWall, 1.0), ms(s.settledWall, 0.5),
+                ms(s.settledWall, 0.95), ms(s.settledWall, 1.0), ms(s.callCpu, 0.5),
+                ms(s.settledCpu, 0.5));
+    std::fflush(stdout);
+}
+
+void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void sendKey(QWidget* view, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(view, &release);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Folivex"));
+
+    int samples = 200;
+    QString folder = QDir::tempPath();
+    const QStringList arguments = application.arguments().mid(1);
+    bool usage = arguments.size() % 2 != 0;
+    for (qsizetype i = 0; !usage && i < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--samples"))
+            samples = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--dir"))
+            folder = arguments[i + 1];
+        else
+            usage = true;
+    }
+    if (usage || samples < 10) {
+        std::fprintf(stderr, "usage: folivex_notepad_bench [--samples N] [--dir FOLDER]\n");
+        return 2;
+    }
+    const int warmup = 10;
+
+    auto owned = std::make_unique<RecordingDialogs>();
+    RecordingDialogs& dialogs = *owned;
+    TForm1 form(QStringList(), QCoreApplication::applicationDirPath(), std::move(owned));
+    showAndWaitForFirstPaint(form, dialogs);
+    MemoView* view = form.memo1;
+    std::printf("view %dx%d, platform %s, files in %s; times in ms\n", view->viewport()->width(),
+                view->viewport()->height(), qPrintable(QGuiApplication::platformName()),
+                qPrintable(folder));
+    std::printf("%-16s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "command", "text B",
+                "runs", "call", "p95", "max", "settled", "p95", "max", "cpu", "cpu set");
+    std::printf("%-16s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "", "", "", "median", "",
+                "", "median", "", "", "call", "settled");
+
+    const QByteArray full = encode(russianText(65535), CodePage::Win1251);
+    if (full.size() != 65535) fail("the text is not 65535 bytes", dialogs);
+    Samples warm;
+
+    // Save under a name: no dialog, the view's bytes written whole.
+    QTemporaryDir files(folder + QStringLiteral("/folivex-bench-XXXXXX"));
+    if (!files.isValid()) fail("no folder for the saved files", dialogs);
+    form.state.FileName = files.filePath(QStringLiteral("saved.txt"));
+    view->setText(full);
+    settle();
+    Samples save, bytes, write;
+    for (int i = 0; i < warmup + samples; ++i) {
+        view->setModified(true);
+        timed(form, i < warmup ? warm : save, [&] { form.saveClick(); });
+        timed(form, i < warmup ? warm : bytes, [&] { (void)view->text(); });
+        timed(form, i < warmup ? warm : write,
+              [&] { saveFileAtomically(files.filePath(QStringLiteral("alone.txt")), full); });
+    }
+    QFile saved(form.state.FileName);
+    if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != full)
+        fail("the saved file is not the text", dialogs);
+    printRow("save", full.size(), save);
+    printRow("  view bytes", full.size(), bytes);
+    printRow("  atomic write", full.size(), write);
+
+    // Paste 60 KB: into an empty notepad, and over the whole text.
+    const QString pasted = russianText(60000);
+    const QByteArray pastedBytes = encode(pasted, CodePage::Win1251);
+    Samples intoEmpty, overAll;
+    for (int i = 0; i < warmup + samples; ++i) {
+        QGuiApplication::clipboard()->setText(
+            QString(pasted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        view->setText(QByteArrayView());
+        timed(form, i < warmup ? warm : intoEmpty, [&] { form.EditPaste(); });
+        if (view->text() != pastedBytes)
+            fail("the paste into the empty notepad went wrong", dialogs);
+        view->setText(full);
+        view->selectAll();
+        timed(form, i < warmup ? warm : overAll, [&] { form.EditPaste(); });
+        if (view->text() != pastedBytes) fail("the paste over the text went wrong", dialogs);
+    }
+    printRow("paste 60K empty", pastedBytes.size(), intoEmpty);
+    printRow("paste 60K over", pastedBytes.size(), overAll);
+
+    // A character typed at the end, then taken back with Backspace.
+    const auto typing = [&](const char* what, const QByteArray& text) {
+        view->setText(text);
+        view->setSelStart(text.size());
+        view->setFocus();
+        settle();
+        Samples typed;
+        for (int i = 0; i < warmup + samples; ++i) {
+            timed(form, i < warmup ? warm : typed,
+                  [&] { sendKey(view, Qt::Key_X, QStringLiteral("x")); });
+            if (view->textLength() != text.size() + 1)
+                fail("the typed character is missing", dialogs);
+            sendKey(view, Qt::Key_Backspace, QString());
+            QCoreApplication::processEvents();
+        }
+        printRow(what, text.size() + 1, typed);
+    };
+    typing("type at end", full.left(65534));
+    // The same words as one paragraph, and one word of 65,534 letters.
+    typing("type, one para", QByteArray(full.left(65534)).replace("\r\n", "  "));
+    typing("type, one word", QByteArray(65534, 'a'));
+
+    if (!dialogs.shown.isEmpty()) fail("a command showed a box", dialogs);
+    return 0;
+}
