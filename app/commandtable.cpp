@@ -125,7 +125,7 @@ const Command Commands[] = {
     {Kind::Menu,      &TForm1::service1,        "service1",        "С&ервис"},
     {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         ".nfo и .diz ассоциировать", NoKey,        Normal,   nullptr /* nfodiz1Click */},
     {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         ".ztk и .oem ассоциировать", NoKey,        Normal,   nullptr /* ztkoem1Click */},
-    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   nullptr /* WriteOptions */},
+    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   &TForm1::WriteOptions},
     {Kind::Separator},
     {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  "Очистить реестр",        NoKey,           Normal,   nullptr /* ClearRegestry1Click */},
 

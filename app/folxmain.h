@@ -20,6 +20,8 @@ class StatusPanels;
 class TForm2;
 class TForm3;
 class WindowHints;
+struct SettingsReading;
+struct StoredSettings;
 
 // The main window. It carries one method per command, named after the
 // component and event that run it, and the shared methods the commands call.
@@ -98,6 +100,10 @@ public:
     void StatusShowClick(QObject* sender = nullptr);
     void ToolShowClick(QObject* sender = nullptr);
     void hints1Click(QObject* sender = nullptr);
+
+    // Stored settings: written on request, applied at start-up and by New.
+    void WriteOptions(QObject* sender = nullptr);
+    void ReadOptions();
 
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
@@ -228,8 +234,13 @@ private:
     // the command table (app/commandtable.cpp).
     void createComponents();
     void handleCommandLine();
-    // The empty untitled text of a start without a document.
+    // The empty untitled text of a start without a document, with the
+    // stored settings applied.
     void startUntitled();
+    void becomeUntitled();
+    // The settings as the window holds them, and applying what was read.
+    StoredSettings currentSettings() const;
+    void applySettings(const SettingsReading& reading);
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the
