@@ -22,6 +22,7 @@ class TForm3;
 class WindowHints;
 struct SettingsReading;
 struct StoredSettings;
+enum class AssociationPair;
 
 // The main window. It carries one method per command, named after the
 // component and event that run it, and the shared methods the commands call.
@@ -104,6 +105,11 @@ public:
     // Stored settings: written on request, applied at start-up and by New.
     void WriteOptions(QObject* sender = nullptr);
     void ReadOptions();
+
+    // File associations, and the clean-up of everything the program stored.
+    void ztkoem1Click(QObject* sender = nullptr);
+    void nfodiz1Click(QObject* sender = nullptr);
+    void ClearRegestry1Click(QObject* sender = nullptr);
 
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
@@ -241,6 +247,7 @@ private:
     // The settings as the window holds them, and applying what was read.
     StoredSettings currentSettings() const;
     void applySettings(const SettingsReading& reading);
+    void registerFileTypes(AssociationPair pair);
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the
