@@ -89,8 +89,11 @@ void TForm1::applySettings(const SettingsReading& read) {
 
 void TForm1::ReadOptions() {
     setGoToBookmarkEnabled(false);
-    // One registry object, so the store is read and parsed once.
+    // One registry object, so the store is read once, and of it only the
+    // program's own keys are parsed: other programs may keep thousands of
+    // values there, and every start reads it.
     TRegistry reg(storePath());
+    reg.LimitReadsTo(StoreKeys::Program);
     std::exception_ptr failure;
     try {
         bool opened = false;
