@@ -124,11 +124,11 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::English,         "English",         "English"},
 
     {Kind::Menu,      &TForm1::service1,        "service1",        "С&ервис"},
-    {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         ".nfo и .diz ассоциировать", NoKey,        Normal,   nullptr /* nfodiz1Click */},
-    {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         ".ztk и .oem ассоциировать", NoKey,        Normal,   nullptr /* ztkoem1Click */},
-    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   nullptr /* WriteOptions */},
+    {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         ".nfo и .diz ассоциировать", NoKey,        Normal,   &TForm1::nfodiz1Click},
+    {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         ".ztk и .oem ассоциировать", NoKey,        Normal,   &TForm1::ztkoem1Click},
+    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   &TForm1::WriteOptions},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  "Очистить реестр",        NoKey,           Normal,   nullptr /* ClearRegestry1Click */},
+    {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  "Очистить реестр",        NoKey,           Normal,   &TForm1::ClearRegestry1Click},
 
     {Kind::Menu,      &TForm1::TABs1,           "TABs1",           "&Закладки"},
     {Kind::Plain,     &TForm1::AddBookmark1,    "AddBookmark1",    "Поставить закладку ",    Qt::Key_F6,      Normal,   nullptr /* AddBookmark1Click */},

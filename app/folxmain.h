@@ -20,6 +20,9 @@ class StatusPanels;
 class TForm2;
 class TForm3;
 class WindowHints;
+struct SettingsReading;
+struct StoredSettings;
+enum class AssociationPair;
 
 // The main window. It carries one method per command, named after the
 // component and event that run it, and the shared methods the commands call.
@@ -114,6 +117,15 @@ public:
     void StatusShowClick(QObject* sender = nullptr);
     void ToolShowClick(QObject* sender = nullptr);
     void hints1Click(QObject* sender = nullptr);
+
+    // Stored settings: written on request, applied at start-up and by New.
+    void WriteOptions(QObject* sender = nullptr);
+    void ReadOptions();
+
+    // File associations, and the clean-up of everything the program stored.
+    void ztkoem1Click(QObject* sender = nullptr);
+    void nfodiz1Click(QObject* sender = nullptr);
+    void ClearRegestry1Click(QObject* sender = nullptr);
 
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
@@ -244,8 +256,14 @@ private:
     // the command table (app/commandtable.cpp).
     void createComponents();
     void handleCommandLine();
-    // The empty untitled text of a start without a document.
+    // The empty untitled text of a start without a document, with the
+    // stored settings applied.
     void startUntitled();
+    void becomeUntitled();
+    // The settings as the window holds them, and applying what was read.
+    StoredSettings currentSettings() const;
+    void applySettings(const SettingsReading& reading);
+    void registerFileTypes(AssociationPair pair);
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the

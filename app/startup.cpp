@@ -100,7 +100,6 @@ void TForm1::FormPaint(QObject*) {
 void TForm1::handleCommandLine() {
     // Two or more arguments count as none.
     if (m_arguments.size() != 1) {
-        // The stored appearance is applied here once stored settings exist.
         startUntitled();
         return;
     }
@@ -108,7 +107,9 @@ void TForm1::handleCommandLine() {
     const QString argument = m_arguments.first();
     state.FileName = argument;
     if (argument.contains(QLatin1String(".zkl"))) {
-        // The bookmark-file loader takes over from here once bookmark files exist.
+        // The bookmark-file loader takes over from here once bookmark files
+        // exist; it restores the look the bookmark holds, so the stored
+        // settings are not read on this path.
         state.BookmarkFileArg = true;
         return;
     }
@@ -131,19 +132,32 @@ void TForm1::handleCommandLine() {
         Readfile();
     } catch (...) {
         // The window would otherwise stay in its layout state: neither mode,
-        // an editable view whose Space key also starts auto-scroll. It
-        // becomes the empty untitled text of a start without a document, and
-        // the error goes on to its box.
+        // an editable view whose Space key also starts auto-scroll. Once the
+        // error's box is closed it becomes the empty untitled text of a start
+        // without a document, in the stored look like that one.
+        const std::exception_ptr loadFailure = std::current_exception();
         state.CurrentPage = 1;
         state.PageCount = 1;
         memo1->setText(QByteArrayView());
+        runCommand([&loadFailure] { std::rethrow_exception(loadFailure); });
         startUntitled();
-        throw;
+        return;
     }
-    // The stored appearance is applied here once stored settings exist.
+    ReadOptions();
 }
 
 void TForm1::startUntitled() {
+    try {
+        ReadOptions();
+    } catch (...) {
+        // Settings that cannot be read still leave a text to type in.
+        becomeUntitled();
+        throw;
+    }
+    becomeUntitled();
+}
+
+void TForm1::becomeUntitled() {
     notepadmode();
     WIN1Click();
     state.FileName = UntitledName;

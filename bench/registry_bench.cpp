@@ -12,8 +12,10 @@
 // The commit is timed alone too (its lock file, the read and the comparison
 // that finds the file as OpenKey read it, the file form and the atomic
 // write), and so are the parse, the file form, the atomic write (with its
-// fsync) and a read command (OpenKey without create and fifteen
-// reads, as the settings are applied at start-up).
+// fsync), a settings store as "Сохранить настройки" does it (OpenKey with
+// create, fifteen values, CloseKey) and a read command (OpenKey without
+// create and fifteen reads, parsing the program's keys alone, as the
+// settings are applied at start-up).
 //
 // The store goes in a temporary folder under FOLDER (default: the system's
 // temporary folder), which must be on the disk the real store would be on for
@@ -117,6 +119,8 @@ void storeBookmark(const QString& path, int run) {
 
 void readSettings(const QString& path) {
     TRegistry reg(path);
+    // As the start-up reads them: the program's keys alone.
+    reg.LimitReadsTo(QStringLiteral("Software\\Zovrel\\Folivex"));
     if (!reg.OpenKey(QStringLiteral("Software\\Zovrel\\Folivex\\Options"), false))
         fail(QStringLiteral("the settings key is missing"));
     volatile qsizetype sink =
@@ -188,6 +192,7 @@ int main(int argc, char** argv) {
     std::vector<Timing> timings = {
         {"bookmark store (F6)", [&](int run) { storeBookmark(path, run); }, {}, {}},
         {"  its commit (CloseKey)", {}, {}, {}},
+        {"settings store (menu)", [&](int) { writeSettings(path); }, {}, {}},
         {"settings read (start-up)", [&](int) { readSettings(path); }, {}, {}},
         {"  parse", [&](int) { sink = sink + parseRegistryFile(file).errorLine; }, {}, {}},
         {"  file form", [&](int) { sink = sink + formatRegistryFile(parsed.tree).size(); }, {}, {}},

@@ -152,10 +152,15 @@ QString resolveLossyPath(const QString& path) {
     return resolved;
 }
 
-QString programFolder() {
+QString programPath() {
     QByteArray target(4096, Qt::Uninitialized);
     const ssize_t length = ::readlink("/proc/self/exe", target.data(), size_t(target.size()));
-    if (length <= 0 || length >= target.size()) return QCoreApplication::applicationDirPath();
+    if (length <= 0 || length >= target.size()) return QCoreApplication::applicationFilePath();
     target.truncate(length);
-    return pathFromNative(target.left(target.lastIndexOf('/')));
+    return pathFromNative(target);
+}
+
+QString programFolder() {
+    const QString path = programPath();
+    return path.left(path.lastIndexOf(u'/'));
 }

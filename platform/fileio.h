@@ -58,3 +58,5 @@ QString resolveLossyPath(const QString& path);
 
 // The folder of the running program, with the bytes of its name kept.
 QString programFolder();
+// The running program's executable, its absolute path with the bytes kept.
+QString programPath();

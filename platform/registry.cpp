@@ -116,8 +116,8 @@ QByteArray TRegistry::readStore() const {
     return std::move(content.bytes);
 }
 
-RegistryTree TRegistry::parseStore(QByteArrayView bytes) const {
-    RegistryParseResult parsed = parseRegistryFile(bytes);
+RegistryTree TRegistry::parseStore(QByteArrayView bytes, QStringView onlyBelow) const {
+    RegistryParseResult parsed = parseRegistryFile(bytes, onlyBelow);
     if (!parsed.ok()) throw RegistryError::parse(m_storePath, parsed.errorLine, parsed.error);
     return std::move(parsed.tree);
 }
@@ -125,13 +125,30 @@ RegistryTree TRegistry::parseStore(QByteArrayView bytes) const {
 RegistryTree& TRegistry::tree() {
     if (!m_tree) {
         QByteArray bytes = readStore();
-        m_tree = parseStore(bytes);
+        m_tree = parseStore(bytes, m_readLimit ? QStringView(*m_readLimit) : QStringView());
         m_treeSource = std::move(bytes);
     }
     return *m_tree;
 }
 
+void TRegistry::LimitReadsTo(const QString& key) {
+    const std::optional<QString> path = resolve(key);
+    if (!path || m_tree) return; // read already: it stays whole
+    m_readLimit = path;
+}
+
+void TRegistry::readWhole() {
+    if (!m_readLimit) return;
+    m_readLimit.reset();
+    m_tree.reset();
+}
+
+bool TRegistry::outsideLimit(const QString& path) const {
+    return m_readLimit && !RegistryTree::isAtOrBelow(path, *m_readLimit);
+}
+
 void TRegistry::commit(const std::function<bool(RegistryTree&)>& change) {
+    readWhole();
     try {
         makeFolders(folderOf(m_storePath), 0700);
         // QLockFile encodes its name through the locale, which is right for
@@ -177,6 +194,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     const std::optional<QString> path = resolve(key);
     commitPending();
     if (!path) return false;
+    if (canCreate || outsideLimit(*path)) readWhole();
     if (!tree().keyExists(*path)) {
         if (!canCreate) return false;
         try {
@@ -197,6 +215,7 @@ void TRegistry::CloseKey() {
 bool TRegistry::CreateKey(const QString& key) {
     const std::optional<QString> path = resolve(key);
     commitPending();
+    readWhole();
     if (!path)
         throw RegistryError::createKey(key, QStringLiteral("\"%1\" is not a valid key name: "
                                                            "empty names and control characters "
@@ -214,6 +233,7 @@ bool TRegistry::CreateKey(const QString& key) {
 bool TRegistry::DeleteKey(const QString& key) {
     const std::optional<QString> path = resolve(key);
     commitPending();
+    readWhole();
     if (!path || !path->contains(u'\\') || !tree().keyExists(*path)) return false;
     try {
         // Gone already when another copy deleted it meanwhile: nothing to write.
@@ -226,6 +246,7 @@ bool TRegistry::DeleteKey(const QString& key) {
 
 bool TRegistry::KeyExists(const QString& key) {
     const std::optional<QString> path = resolve(key);
+    if (path && outsideLimit(*path)) readWhole();
     return path && tree().keyExists(*path);
 }
 
@@ -254,6 +275,7 @@ bool TRegistry::ReadBool(const QString& name) {
 
 void TRegistry::write(const QString& name, RegistryValue value) {
     if (!m_currentKey) throw RegistryError::setData(name, QStringLiteral("no key is open"));
+    readWhole();
     if (needsHexForm(name))
         throw RegistryError::setData(name, QStringLiteral("a value's name cannot hold control "
                                                           "characters or bytes that are not "

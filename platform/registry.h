@@ -62,6 +62,15 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
+    // For a command that only reads, and only keys at or below `key` (a path
+    // from the root), said before its first call: the file's other keys are
+    // then passed over unparsed, which keeps a start quick however many
+    // values other programs keep in the store. A call that looks at a key
+    // outside it, and any write, reads the whole file first, so the object
+    // behaves as without the limit; only damage in the lines of other keys
+    // then goes unnoticed until something is written.
+    void LimitReadsTo(const QString& key);
+
     RegistryRoot RootKey() const { return m_root; }
     // Closes the current key first (see CloseKey).
     void SetRootKey(RegistryRoot root);
@@ -119,7 +128,10 @@ private:
     // The store's bytes (none when there is no file yet), and their parse;
     // each raises RegistryError for a file that cannot be read or parsed.
     QByteArray readStore() const;
-    RegistryTree parseStore(QByteArrayView bytes) const;
+    RegistryTree parseStore(QByteArrayView bytes, QStringView onlyBelow = {}) const;
+    // Drops a tree read under LimitReadsTo(), so the whole file is read next.
+    void readWhole();
+    bool outsideLimit(const QString& path) const;
     // Takes the lock, reads the file again, applies `change` and writes the
     // result when `change` says it changed something. Raises SaveError when
     // the store cannot be written, RegistryError when it cannot be read.
@@ -130,6 +142,7 @@ private:
     QString m_storePath;
     RegistryRoot m_root;
     std::optional<QString> m_currentKey; // full path, root first
+    std::optional<QString> m_readLimit;  // full path, see LimitReadsTo()
     std::optional<RegistryTree> m_tree;  // the file as last read, with our writes
     QByteArray m_treeSource;             // the bytes m_tree was read from
     std::vector<PendingWrite> m_pending;

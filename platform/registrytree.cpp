@@ -92,6 +92,13 @@ RegistryValue RegistryValue::integer(QString name, qint32 number) {
     return value;
 }
 
+bool RegistryTree::isAtOrBelow(QStringView path, QStringView key) {
+    const QString folded = fold(path);
+    const QString foldedKey = fold(key);
+    return folded.startsWith(foldedKey) &&
+           (folded.size() == foldedKey.size() || folded[foldedKey.size()] == Separator);
+}
+
 bool RegistryTree::isRootName(QStringView name) {
     for (QStringView root : RootNames)
         if (name.compare(root, Qt::CaseInsensitive) == 0) return true;
@@ -373,8 +380,9 @@ bool startsWithNoCase(QByteArrayView text, QByteArrayView prefix) {
 // Reads the file form line by line; see parseRegistryFile().
 class RegistryFileParser {
 public:
-    explicit RegistryFileParser(QByteArrayView bytes)
-        : m_bytes(bytes) {
+    RegistryFileParser(QByteArrayView bytes, QStringView onlyBelow)
+        : m_bytes(bytes)
+        , m_onlyBelow(onlyBelow) {
         if (m_bytes.startsWith("\xEF\xBB\xBF")) m_bytes = m_bytes.sliced(3);
     }
 
@@ -397,6 +405,10 @@ public:
             } else if (text.startsWith('[')) {
                 if (!readSection(text)) return fail();
             } else if (text.startsWith('"') || text.startsWith('@')) {
+                if (m_passingOver) {
+                    passOver(text);
+                    continue;
+                }
                 if (!m_section) return fail(QStringLiteral("a value comes before the first key"));
                 if (!readValue(text)) return fail();
             } else {
@@ -441,9 +453,22 @@ private:
             m_error = QStringLiteral("a key's path holds an empty name");
             return false;
         }
+        m_passingOver = !m_onlyBelow.isEmpty() && !RegistryTree::isAtOrBelow(path, m_onlyBelow);
+        if (m_passingOver) {
+            m_section.reset();
+            return true;
+        }
         // Each key keeps the spelling its own line gives it.
         m_section = m_result.tree.sectionIndexFor(path, false);
         return true;
+    }
+
+    // A value of a key that is not read, with the lines a hex value goes on
+    // over.
+    void passOver(QByteArrayView text) {
+        QByteArrayView line;
+        while (text.endsWith('\\') && nextLine(line))
+            text = line.trimmed();
     }
 
     bool readValue(QByteArrayView text) {
@@ -547,6 +572,8 @@ private:
     }
 
     QByteArrayView m_bytes;
+    QStringView m_onlyBelow;
+    bool m_passingOver = false;
     qsizetype m_at = 0;
     qsizetype m_line = 0;
     std::optional<size_t> m_section;
@@ -676,8 +703,8 @@ bool needsHexForm(QStringView text) {
     return false;
 }
 
-RegistryParseResult parseRegistryFile(QByteArrayView bytes) {
-    return RegistryFileParser(bytes).run();
+RegistryParseResult parseRegistryFile(QByteArrayView bytes, QStringView onlyBelow) {
+    return RegistryFileParser(bytes, onlyBelow).run();
 }
 
 QByteArray formatRegistryFile(const RegistryTree& tree) {

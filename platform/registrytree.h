@@ -62,6 +62,9 @@ public:
 
     // The five roots of a registry export; the program uses two of them.
     static bool isRootName(QStringView name);
+    // Whether a key's path is `key` or one below it, names compared as the
+    // tree compares them.
+    static bool isAtOrBelow(QStringView path, QStringView key);
 
     bool keyExists(QStringView path) const;
     // Creates the key, spelled as given where no key of its path exists yet.
@@ -130,7 +133,13 @@ bool needsHexForm(QStringView text);
 // go on over lines ending in "\". A key or value given twice is read as an
 // import would: the later value wins, in the place of the first.
 // Comments are not kept.
-RegistryParseResult parseRegistryFile(QByteArrayView bytes);
+//
+// Given `onlyBelow`, a key's path, only the keys at or below it are read: the
+// value lines of every other key are passed over without being decoded or
+// checked, which makes a large file quick to read for a command that needs
+// one key. Every line is still told apart: a key's line that is not one, or
+// a line that is none of the kinds above, is still an error.
+RegistryParseResult parseRegistryFile(QByteArrayView bytes, QStringView onlyBelow = {});
 
 // Writes the file form, LF line ends. Texts holding control characters or
 // escaped bytes (platform/nativepath.h) go in the export's hex(1) form, their

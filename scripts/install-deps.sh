@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils xdotool xclip
+    xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
     "$@" # what the caller needs besides: scripts/fuzz.sh adds clang
 )
 

@@ -6,6 +6,7 @@
 #include "platform/intervaltimer.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
+#include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 
 #include <QAccessible>
@@ -605,6 +606,13 @@ void MainWindowTest::shortcutsReachTheirItemsFromTheView() {
     QFETCH(ActionMember, member);
     QFETCH(QKeySequence, key);
     Window w;
+    // A stored bookmark, without which the start disables F7's item.
+    QTemporaryDir store;
+    const QString storePath = writeFixture(store, "registry.reg",
+                                           "Windows Registry Editor Version 5.00\n\n"
+                                           "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\"
+                                           "bookmarks\\1]\n\"page\"=dword:00000001\n");
+    w.form.setStorePath(storePath);
     QVERIFY(showAndActivate(w.form));
     QCOMPARE(QApplication::focusWidget(), w.form.memo1);
     QAction* item = w.form.*member;

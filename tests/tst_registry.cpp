@@ -104,6 +104,8 @@ private slots:
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
     void storeLivesInTheConfigFolder();
+    void limitedReadParsesOnlyItsKeys();
+    void limitedReadStillAnswersAndWritesWhole();
 };
 
 void RegistryTest::writesTheStoreFileExactly() {
@@ -731,6 +733,55 @@ void RegistryTest::storeLivesInTheConfigFolder() {
     const QString path = defaultStorePath();
     qputenv("XDG_CONFIG_HOME", old);
     QCOMPARE(path, folder.path() + "/folivex/registry.reg");
+}
+
+void RegistryTest::limitedReadParsesOnlyItsKeys() {
+    // Other keys' values, even damaged ones and hex data that goes on over
+    // lines, are passed over; only their key lines are read.
+    const QByteArray store = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Other]\n"
+                             "\"bad\"=dword:not a number\n"
+                             "\"long\"=hex:01,02,\\\n"
+                             "  03,04\n\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\Options]\n"
+                             "\"FontSize\"=dword:0000000a\n";
+    const QString folivex = "HKEY_LOCAL_MACHINE\\SOFTWARE\\zovrel\\Folivex";
+    const RegistryParseResult limited = parseRegistryFile(store, folivex);
+    QVERIFY(limited.ok());
+    QVERIFY(limited.tree.keyExists(folivex + "\\Options"));
+    QVERIFY(!limited.tree.keyExists(u"HKEY_LOCAL_MACHINE\\Software\\Other"));
+    QCOMPARE(limited.tree.value(folivex + "\\Options", u"FontSize")->number, 10);
+    QCOMPARE(parseRegistryFile(store).errorLine, 4); // read whole, the damage counts
+    // Lines that are no key and no value, and damaged key lines, are errors
+    // wherever they are.
+    QCOMPARE(parseRegistryFile(store + "[HKEY_LOCAL_MACHINE\\Software\n", folivex).errorLine, 10);
+    QCOMPARE(parseRegistryFile(store + "garbage\n", folivex).errorLine, 10);
+}
+
+void RegistryTest::limitedReadStillAnswersAndWritesWhole() {
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "registry.reg", SmallStore);
+    {
+        TRegistry reg(path);
+        reg.LimitReadsTo("Software\\Zovrel\\Folivex");
+        QVERIFY(reg.OpenKey(OptionsKey, false));
+        QCOMPARE(reg.ReadInteger("BGColor"), 0x00ffffff);
+        reg.CloseKey();
+        // Outside the limit: read whole first, so the answers are the same.
+        QVERIFY(reg.KeyExists("\\Software\\Zovrel"));
+        reg.SetRootKey(RegistryRoot::HKEY_CLASSES_ROOT);
+        QVERIFY(reg.KeyExists(".zkl"));
+    }
+    TRegistry reg(path);
+    reg.LimitReadsTo("Software\\Zovrel\\Folivex\\Options");
+    QVERIFY(reg.OpenKey(OptionsKey, false));
+    reg.WriteInteger("FontSize", 12);
+    reg.CloseKey();
+    // The write kept every other key of the file.
+    QByteArray expected = SmallStore;
+    expected.replace("\"ShowTime\"=dword:00000001\n",
+                     "\"ShowTime\"=dword:00000001\n\"FontSize\"=dword:0000000c\n");
+    QCOMPARE(readBytes(path), expected);
 }
 
 QTEST_GUILESS_MAIN(RegistryTest)

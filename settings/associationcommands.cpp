@@ -1,0 +1,40 @@
+#include "app/folxmain.h"
+
+#include "platform/fileio.h"
+#include "platform/registry.h"
+#include "platform/statuspanels.h"
+#include "settings/associations.h"
+#include "settings/desktopintegration.h"
+
+#include <QScopeGuard>
+
+void TForm1::registerFileTypes(AssociationPair pair) {
+    const QString executable = programPath();
+    TRegistry reg(storePath(), RegistryRoot::HKEY_CLASSES_ROOT);
+    if (!registerInStore(reg, pair, executable)) return;
+    registerOnDesktop(DesktopFolders::current(), pair, executable);
+    StatusBar1->setPanelText(2, associatedText(pair));
+}
+
+void TForm1::ztkoem1Click(QObject*) {
+    registerFileTypes(AssociationPair::ZklOem);
+}
+
+void TForm1::nfodiz1Click(QObject*) {
+    registerFileTypes(AssociationPair::NfoDiz);
+}
+
+void TForm1::ClearRegestry1Click(QObject*) {
+    // Also when an error ends the clean-up: the bookmark may be gone.
+    const auto disableGoTo = qScopeGuard([this] { setGoToBookmarkEnabled(false); });
+    bool cleared = false;
+    {
+        TRegistry reg(storePath());
+        cleared = clearStore(reg);
+    }
+    // The desktop's side of the associations comes after their keys, and
+    // goes only while everything before it went.
+    if (cleared) cleared = unregisterFromDesktop(DesktopFolders::current());
+    StatusBar1->setPanelText(2, cleared ? QStringLiteral("реестр очищен")
+                                        : QStringLiteral("ошибка очистки реестра"));
+}

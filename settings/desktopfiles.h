@@ -1,0 +1,64 @@
+#pragma once
+
+#include "settings/associations.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The texts of the files through which a Linux desktop learns that the
+// program opens its file types (the freedesktop.org specifications): a
+// desktop entry, a shared-mime-info package, document icons, and the default
+// applications of mimeapps.list. Pure functions of their input, for
+// settings/desktopintegration.h to write.
+
+// The desktop file id, and the file name of the entry under
+// $XDG_DATA_HOME/applications.
+inline const QString DesktopFileId = QStringLiteral("folivex.desktop");
+
+// Every file the program writes carries this in its first lines, so that
+// the clean-up removes only its own files and a registration never replaces
+// a file of the same name that someone else put there.
+inline constexpr char OwnershipMark[] = "Written by Folivex";
+bool isOwnFile(QByteArrayView content);
+
+// The executable's path as one argument of a desktop entry's Exec key: in
+// double quotes, with the characters the Desktop Entry Specification reserves
+// inside quotes escaped and then the value's own escapes applied ("\" becomes
+// four backslashes, "$" becomes "\\$", "%" becomes "%%"). Nothing for a path
+// an entry cannot hold: one with bytes that are not UTF-8 (escaped bytes, see
+// platform/nativepath.h) or with control characters.
+std::optional<QString> quotedExecArgument(const QString& path);
+
+// The desktop entry that opens one file with the program (Exec ... %f) and
+// lists the media types; `execArgument` comes from quotedExecArgument().
+QByteArray desktopEntry(const QString& execArgument, const QStringList& mimeTypes);
+// The media types of a desktop entry's MimeType key; empty when it has none.
+QStringList desktopEntryMimeTypes(QByteArrayView entry);
+
+// The shared-mime-info package for the given file types: each of the
+// program's own media types declared with its comments, its glob, its icon
+// and as a kind of text/plain; a type shared-mime-info has already gets the
+// program's icon and its glob again, nothing else.
+QByteArray mimePackage(const QList<FileAssociation>& associations);
+
+// The icon names in the hicolor theme, and the SVG of each.
+QString iconName(IconKind icon);
+QByteArray iconSvg(IconKind icon);
+
+// mimeapps.list with the desktop file id first among the default
+// applications of each type: put in front of the list where a line for the
+// type is there already (once, wherever it stood in it), added in a
+// [Default Applications] group where not. Every other line stays as it was,
+// byte for byte.
+QByteArray withDefaultApplication(QByteArrayView mimeapps, const QStringList& mimeTypes,
+                                  const QString& desktopId);
+// mimeapps.list without the id among the default applications: taken out of
+// every list, a line left with no application removed, and so is a
+// [Default Applications] group left empty. Undoes withDefaultApplication()
+// exactly; every other line stays as it was.
+QByteArray withoutApplication(QByteArrayView mimeapps, const QString& desktopId);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/storedlook.h"
+
+#include <QFont>
+
+// The text view's font as settings and bookmarks store it.
+
+FontStyle fontStyleOf(const QFont& font);
+// Bold, italic, underline and strike-out as the style says; the rest of the
+// font stays.
+void setFontStyle(QFont& font, const FontStyle& style);
+
+// The font's size in points (see storedsettings.h): a font set in points
+// reports them, one set in pixels the points they make at `dotsPerInch`.
+qint32 storedFontSize(const QFont& font, int dotsPerInch);
+// Sets a stored size in points, keeping the way the font is sized: a font
+// set in pixels gets the pixels the points make at `dotsPerInch`, so that a
+// size stored from it comes back as the same font. A stored size of 0 or
+// less changes nothing; a larger one than MaxFontPoints is taken as that.
+void setStoredFontSize(QFont& font, qint32 points, int dotsPerInch);
