@@ -76,7 +76,15 @@ void TForm1::NewClick(QObject*) {
     memo1->setText(QByteArrayView());
     state.FileName = UntitledName;
     setWindowTitle(state.FileName);
-    // ReadOptions() applies the stored appearance here once stored settings exist.
+    try {
+        ReadOptions();
+    } catch (...) {
+        // Stored settings that cannot be read still leave the empty notepad
+        // text, not an empty book of a file named "безымянный.txt".
+        notepadmode();
+        WIN1Click();
+        throw;
+    }
     notepadmode();
     WIN1Click();
 }

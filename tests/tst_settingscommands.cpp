@@ -83,6 +83,8 @@ private slots:
     void lookComesBackAtTheNextStart();
     void storedLookIsAppliedOverTheLoadedDocument();
     void failedLoadStillGetsTheStoredLook();
+    void newTextGetsTheStoredLookAgain_data();
+    void newTextGetsTheStoredLookAgain();
     void missingValuesAndSwitches_data();
     void missingValuesAndSwitches();
     void failedReadKeepsWhatWasAppliedBeforeIt_data();
@@ -267,6 +269,39 @@ void SettingsCommandsTest::failedLoadStillGetsTheStoredLook() {
     QCOMPARE(f.StatusBar1->panelText(2), "Установки прочтены");
     QCOMPARE(f.memo1->colorValue(), storedColor(240, 240, 240));
     QVERIFY(f.RemainTimeShow->isChecked());
+}
+
+void SettingsCommandsTest::newTextGetsTheStoredLookAgain_data() {
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QString>("report");
+
+    QTest::newRow("a whole store") << otherLook() << QStringList() << "Установки прочтены";
+    // A failed read writes no report: the start's one stays.
+    QTest::newRow("a value missing")
+        << otherLook("Wordwrap") << QStringList{"Failed to get data for 'Wordwrap'"}
+        << "Установки не прочтены";
+}
+
+void SettingsCommandsTest::newTextGetsTheStoredLookAgain() {
+    QFETCH(QByteArray, store);
+    QFETCH(QStringList, errors);
+    QFETCH(QString, report);
+    const QString book = writeFixture(m_dir, "book.nfo", "\xae\xad\xa5\xae DOS text\r\n");
+    TForm1& f = start({book});
+    QCOMPARE(f.StatusBar1->panelText(2), "Установки не прочтены");
+    writeStore(store);
+
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_log.errors, errors);
+    QCOMPARE(f.StatusBar1->panelText(2), report);
+    QCOMPARE(f.memo1->colorValue(), storedColor(240, 240, 240));
+    // Whether the settings read or not, the result is the empty notepad.
+    QCOMPARE(f.state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f.StatusBar1->panelText(0), "БЛОКНОТ");
+    QCOMPARE(f.StatusBar1->panelText(1), "WIN");
+    QVERIFY(!f.memo1->isReadOnly());
+    QCOMPARE(f.memo1->text(), QByteArray());
 }
 
 void SettingsCommandsTest::missingValuesAndSwitches_data() {
