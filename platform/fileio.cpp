@@ -164,3 +164,20 @@ QString programFolder() {
     const QString path = programPath();
     return path.left(path.lastIndexOf(u'/'));
 }
+
+QString currentFolder() {
+    QByteArray folder(4096, Qt::Uninitialized);
+    while (::getcwd(folder.data(), size_t(folder.size())) == nullptr) {
+        if (errno != ERANGE || folder.size() > (1 << 20)) return {};
+        folder.resize(folder.size() * 2);
+    }
+    folder.truncate(qsizetype(qstrlen(folder.constData())));
+    return pathFromNative(folder);
+}
+
+bool fileExists(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty() || native.contains('\0')) return false;
+    struct stat status {};
+    return ::stat(native.constData(), &status) == 0;
+}

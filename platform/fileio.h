@@ -60,3 +60,11 @@ QString resolveLossyPath(const QString& path);
 QString programFolder();
 // The running program's executable, its absolute path with the bytes kept.
 QString programPath();
+
+// The current folder, with the bytes of its name kept; empty when the system
+// cannot tell it (the folder was removed).
+QString currentFolder();
+
+// Whether anything of that name is there, following symbolic links: a
+// folder or a named pipe counts, since opening it is what refuses it.
+bool fileExists(const QString& path);
