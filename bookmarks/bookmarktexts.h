@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The names and messages of the bookmark commands.
+
+// What follows the path's last "/", "\\" or ":": the file's name without its
+// folder, for paths of this system and for the Windows paths old bookmarks hold.
+QString bookmarkNamePart(QStringView path);
+
+// The name a new bookmark file is offered under: the document's path without
+// its last four characters (all of it when it is shorter), without its
+// folder, with ".zkl" added. D:\books\story.txt gives story.zkl.
+QString suggestedBookmarkFileName(QStringView fileName);
+
+// The path a bookmark keeps for the document: a path without a leading "/"
+// is taken from `currentFolder`, so that the bookmark still finds the file
+// from another folder. The untitled name is not a path and stays as it is.
+QString storedDocumentPath(const QString& fileName, const QString& currentFolder);
+
+enum class BookmarkDone { RegistryStored, RegistryRead, FileStored, FileRead };
+
+// "записана реестровая закладка [стр 3/поз 120] of story.txt" and its three
+// siblings; the file's restore writes " /поз", with a space before it.
+QString bookmarkMessage(BookmarkDone done, qint32 page, qint64 position, QStringView fileName);
+
+namespace BookmarkTexts {
+inline const QString WriteFailed = QStringLiteral("Ошибка записи закладки");
+inline const QString ReadFailed = QStringLiteral("Ошибка чтения закладки");
+inline const QString DocumentNotFound = QStringLiteral("не найден файл указанный в закладке");
+inline const QString NoBookmarkFile = QStringLiteral("глюки..");
+} // namespace BookmarkTexts
