@@ -12,6 +12,9 @@
 #include <memory>
 
 class MemoView;
+struct FontStyleFlags;
+struct ReadingBookmark;
+struct RestoredEncoding;
 class QAction;
 class QMenu;
 class IntervalTimer;
@@ -126,6 +129,13 @@ public:
     void ztkoem1Click(QObject* sender = nullptr);
     void nfodiz1Click(QObject* sender = nullptr);
     void ClearRegestry1Click(QObject* sender = nullptr);
+
+    // Bookmarks: the registry slot (F6 stores it, F7 goes back to it) and
+    // bookmark files.
+    void AddBookmark1Click(QObject* sender = nullptr);
+    void GoToBookmark1Click(QObject* sender = nullptr);
+    void bmSaveClick(QObject* sender = nullptr);
+    void bmLoadClick(QObject* sender = nullptr);
 
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
@@ -270,6 +280,27 @@ private:
     // page keys fail on it, the error is raised here, in the sender.
     void sendKeyToView(int key);
     void reportError(const QString& message, const QString& details = {});
+
+    // The bookmarks' glue (bookmarks/bookmarklook.cpp).
+    // What a bookmark stored now would hold.
+    ReadingBookmark currentBookmark() const;
+    // The stored look, one value at a time, as the restores apply it.
+    void setViewFontName(const QString& name); // an empty name leaves it
+    void setViewFontSize(qint32 points);
+    void setViewFontStyle(const FontStyleFlags& flags);
+    void setScrollSpeedFromBookmark(qint32 interval); // negative: "Range check error"
+    void applyEncoding(const RestoredEncoding& encoding);
+    void applyWindowStateCode(qint32 code);
+    void setToolBarShown(bool shown);
+    void setStatusBarShown(bool shown);
+    // Opens the bookmark's document as a book at CurrentPage, with the caret
+    // in front of the character at `position` or after it.
+    enum class CaretAt { Before, After };
+    void openBookmarkedDocument(const QString& path, qint32 position, CaretAt caret);
+    // Runs a restore. When it fails while a notepad text is still shown, the
+    // notepad's own state comes back (see bookmarklook.cpp), and the line
+    // metrics follow whatever font the restore had set.
+    void restoringBookmark(const std::function<void()>& restore);
 
     QStringList m_arguments;
     QString m_executableDir;

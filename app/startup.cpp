@@ -107,10 +107,18 @@ void TForm1::handleCommandLine() {
     const QString argument = m_arguments.first();
     state.FileName = argument;
     if (argument.contains(QLatin1String(".zkl"))) {
-        // The bookmark-file loader takes over from here once bookmark files
-        // exist; it restores the look the bookmark holds, so the stored
-        // settings are not read on this path.
         state.BookmarkFileArg = true;
+        // When the bookmark opens no document, the window becomes the empty
+        // untitled text, as after any start that loads nothing: left as it
+        // was, its editable view would go by the bookmark file's name, and a
+        // save would write over that file.
+        const auto untitledUnlessOpened = qScopeGuard([this] {
+            if (memo1->isReadOnly()) return;
+            state.CurrentPage = 1;
+            state.PageCount = 1;
+            startUntitled();
+        });
+        bmLoadClick();
         return;
     }
     state.BookmarkFileArg = false;

@@ -1,0 +1,93 @@
+// Bookmark files: any number of ".zkl" files, each holding one bookmark as
+// INI text.
+#include "app/folxmain.h"
+
+#include "bookmarks/bookmarktexts.h"
+#include "bookmarks/readingbookmark.h"
+#include "platform/errors.h"
+#include "platform/fileio.h"
+#include "platform/inifile.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+#include "settings/storedlook.h"
+
+#include <QAction>
+#include <QScopeGuard>
+
+void TForm1::bmSaveClick(QObject*) {
+    SaveBMdialog.fileName = suggestedBookmarkFileName(state.FileName);
+    if (!dialogs().execute(SaveBMdialog)) {
+        StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
+        RedrawMemo();
+        return;
+    }
+    {
+        TIniFile ini(SaveBMdialog.fileName);
+        writeBookmarkFile(ini, currentBookmark());
+        // The file is replaced whole: a failed write leaves the old one as it was.
+        ini.UpdateFile();
+    }
+    StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileStored, state.CurrentPage,
+                                                memo1->selStart(), state.FileName));
+    RedrawMemo();
+}
+
+void TForm1::bmLoadClick(QObject*) {
+    // Set for the one restore of a start with a bookmark file: once it is
+    // over, whatever its outcome, the next load goes by the usual rules and
+    // "Открыть закладку ..." asks for a file again.
+    const auto startedWithBookmark = qScopeGuard([this] { state.BookmarkFileArg = false; });
+    AskSaveFile();
+    restoringBookmark([this] {
+        QString bookmarkPath;
+        if (state.BookmarkFileArg) {
+            bookmarkPath = state.FileName;
+            // A start with a bookmark file does not read the stored
+            // settings, which make the same test. A store that cannot be read
+            // is reported, and the bookmark file is still read.
+            setGoToBookmarkEnabled(false);
+            runCommand([this] { setGoToBookmarkEnabled(bookmarkIsStored()); });
+        } else if (dialogs().execute(OpenBMDialog)) {
+            bookmarkPath = OpenBMDialog.fileName;
+        }
+
+        ReadingBookmark stored;
+        bool found = false;
+        if (bookmarkPath.isEmpty()) {
+            StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile);
+        } else {
+            {
+                TIniFile ini(bookmarkPath);
+                stored = readBookmarkFile(ini, currentBookmark());
+            }
+            if (!fileExists(stored.file)) {
+                StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
+            } else {
+                found = true;
+                state.CurrentPage = stored.page;
+                if (stored.position < 0) throw RangeError();
+                setViewFontName(stored.font);
+                memo1->setFontColorValue(stored.fontColor);
+                memo1->setColorValue(stored.bgColor);
+                setScrollSpeedFromBookmark(stored.scrollSpeed);
+                applyEncoding(stored.chrs == AbsentInFile ? encodingForCharset(stored.charset)
+                                                          : encodingForChrs(stored.chrs));
+                setViewFontSize(stored.fontSize);
+                setViewFontStyle({stored.fontStyleBold, false, false});
+                setViewFontStyle({false, stored.fontStyleItalic, false});
+                setViewFontStyle({false, false, stored.fontStyleBoldItalic});
+                setToolBarShown(stored.toolBar);
+                if (stored.wordWrap != Wordwrap1->isChecked()) Wordwrap1Click();
+                ToolShow->setChecked(CoolBar1->isVisibleTo(this));
+                setStatusBarShown(stored.statusBar);
+                applyWindowStateCode(stored.windowState);
+                StatusBar1->setPanelText(2,
+                                         bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
+                                                         stored.position, stored.file));
+            }
+        }
+        if (found) openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+        DetectFontHeight();
+        RedrawMemo();
+    });
+}

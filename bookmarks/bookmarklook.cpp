@@ -1,0 +1,139 @@
+// What the two kinds of bookmark share on the window's side: the values read
+// off the window when one is stored, and the steps that put them back.
+#include "app/folxmain.h"
+
+#include "bookmarks/bookmarktexts.h"
+#include "bookmarks/readingbookmark.h"
+#include "platform/errors.h"
+#include "platform/fileio.h"
+#include "platform/intervaltimer.h"
+#include "platform/memoview.h"
+#include "platform/statuspanels.h"
+#include "settings/storedfont.h"
+#include "settings/storedlook.h"
+
+#include <QAction>
+
+ReadingBookmark TForm1::currentBookmark() const {
+    const QFont font = memo1->font();
+    const FontStyleFlags flags = fontStyleFlags(fontStyleOf(font));
+    ReadingBookmark bookmark;
+    bookmark.file = storedDocumentPath(state.FileName, currentFolder());
+    bookmark.page = state.CurrentPage;
+    bookmark.position = qint32(memo1->selStart());
+    bookmark.bgColor = memo1->colorValue();
+    bookmark.fontColor = memo1->fontColorValue();
+    bookmark.font = font.family();
+    bookmark.charset = memo1->charset();
+    bookmark.fontSize = storedFontSize(font, memo1->logicalDpiY());
+    bookmark.fontStyleBold = flags.bold;
+    bookmark.fontStyleItalic = flags.italic;
+    bookmark.fontStyleBoldItalic = flags.boldItalic;
+    bookmark.toolBar = CoolBar1->isVisibleTo(this);
+    bookmark.statusBar = StatusBar1->isVisibleTo(this);
+    bookmark.wordWrap = Wordwrap1->isChecked();
+    bookmark.scrollSpeed = qint32(AStimer->interval());
+    bookmark.chrs = state.EncodingKind;
+    bookmark.windowState = qint32(windowStateCode(windowState()));
+    return bookmark;
+}
+
+void TForm1::setViewFontName(const QString& name) {
+    if (name.isEmpty()) return;
+    QFont font = memo1->font();
+    font.setFamily(name);
+    memo1->setFont(font);
+}
+
+void TForm1::setViewFontSize(qint32 points) {
+    memo1->setFont(fontWithStoredSize(memo1->font(), points, memo1->logicalDpiY()));
+}
+
+void TForm1::setViewFontStyle(const FontStyleFlags& flags) {
+    if (!flags.bold && !flags.italic && !flags.boldItalic) return;
+    QFont font = memo1->font();
+    setFontStyle(font, applyFontStyleFlags(fontStyleOf(font), flags));
+    memo1->setFont(font);
+}
+
+void TForm1::setScrollSpeedFromBookmark(qint32 interval) {
+    if (interval < 0) throw RangeError();
+    AStimer->setInterval(quint32(interval));
+}
+
+void TForm1::applyEncoding(const RestoredEncoding& encoding) {
+    state.EncodingKind = encoding.kind;
+    if (encoding.dos)
+        DOS1Click();
+    else
+        WIN1Click();
+}
+
+void TForm1::applyWindowStateCode(qint32 code) {
+    if (const std::optional<Qt::WindowState> wanted = windowStateFor(code)) setWindowState(*wanted);
+}
+
+void TForm1::setToolBarShown(bool shown) {
+    CoolBar1->setVisible(shown);
+}
+
+void TForm1::setStatusBarShown(bool shown) {
+    StatusBar1->setVisible(shown);
+    StatusShow->setChecked(shown);
+}
+
+void TForm1::openBookmarkedDocument(const QString& path, qint32 position, CaretAt caret) {
+    const QString shownFile = state.FileName;
+    const qint32 shownPageCount = state.PageCount;
+    const QString shownMode = StatusBar1->panelText(0);
+    state.FileName = path;
+    // A bookmark always reopens its document as a book: the page and the
+    // caret it holds are those of a book page.
+    state.BookMode = true;
+    try {
+        Readfile();
+    } catch (...) {
+        // The document shown before is still on the screen: saving it or
+        // turning its pages goes on with its own file, not the bookmark's.
+        state.FileName = shownFile;
+        state.PageCount = shownPageCount;
+        StatusBar1->setPanelText(0, shownMode);
+        throw;
+    }
+    try {
+        Readpage();
+    } catch (...) {
+        // A page beyond the end of a book that has become shorter: the book
+        // stays open at its first page, which is what the view shows.
+        state.CurrentPage = 1;
+        StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
+        throw;
+    }
+    // Selecting one byte scrolls it into view; setting the start again puts
+    // the caret in front of it or after it with nothing selected.
+    memo1->setSelStart(position);
+    memo1->setSelLength(1);
+    memo1->setSelStart(caret == CaretAt::Before ? qsizetype(position) : qsizetype(position) + 1);
+}
+
+void TForm1::restoringBookmark(const std::function<void()>& restore) {
+    try {
+        restore();
+    } catch (...) {
+        // The restore applies the stored encoding before it loads the
+        // document. When the load never happens, a notepad text would stay
+        // on the screen drawn as DOS text, with the book commands' flag set:
+        // typing would store code page 866 bytes in a code page 1251 text,
+        // and closing would no longer ask to save it.
+        if (!memo1->isReadOnly()) {
+            state.BookMode = false;
+            if (state.EncodingKind != EncodingKinds::Win || !WIN1->isChecked()) {
+                state.EncodingKind = EncodingKinds::Win;
+                WIN1Click();
+            }
+        }
+        // The face name may have changed before the failure.
+        DetectFontHeight();
+        throw;
+    }
+}
