@@ -1,0 +1,1154 @@
+// Bookmarks as the reader uses them: F6 and F7 (and their buttons and pop-up
+// items) on the registry slot, "Сохранить закладку ..." and "Открыть закладку
+// ..." on bookmark files, and a start with a bookmark file; each against a
+// store and files in a folder of the test's own.
+#include "app/folxmain.h"
+#include "bookmarks/readingbookmark.h"
+#include "platform/colors.h"
+#include "platform/inifile.h"
+#include "platform/intervaltimer.h"
+#include "platform/memoview.h"
+#include "platform/registry.h"
+#include "platform/statuspanels.h"
+#include "settings/storedfont.h"
+#include "settings/storekeys.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+#include "support/showwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// How a command is reached: its key, its tool bar button or its pop-up item.
+enum class Way { Key, Button, Popup };
+
+constexpr int LineLength = 32;
+
+// A book of `pages` pages of 32-byte lines, 512 to a page, each line naming
+// its page ("онео p03 l0017"), so a page is known by its first line. The
+// last page is short, so the page count is `pages`.
+QByteArray bookBytes(const QByteArray& letters, const QByteArray& lineBreak, int pages) {
+    QByteArray bytes;
+    for (int page = 1; page <= pages; ++page) {
+        for (int line = 0; line < ReaderState::PageSize / LineLength; ++line) {
+            const QByteArray text = letters + " p" +
+                                    QByteArray::number(page).rightJustified(2, '0') + " l" +
+                                    QByteArray::number(line).rightJustified(4, '0');
+            bytes += text.leftJustified(LineLength - lineBreak.size(), '.') + lineBreak;
+        }
+    }
+    bytes.chop(10);
+    return bytes;
+}
+
+QByteArray pageMark(int page) {
+    return " p" + QByteArray::number(page).rightJustified(2, '0') + " l0000";
+}
+
+// "онео" in code page 866 and in code page 1251.
+const QByteArray DosLetters("\xAE\xAD\xA5\xAE");
+const QByteArray WinLetters("\xEE\xED\xE5\xEE");
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class BookmarksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // The registry slot.
+    void storeWritesTheSlot_data();
+    void storeWritesTheSlot();
+    void storeIsOfferedInTheNotepadByThePopupOnly();
+    void storeWithoutAWritableConfigFolder_data();
+    void storeWithoutAWritableConfigFolder();
+    void storeThatCannotBeCommittedKeepsTheOldSlot();
+    void goToRestoresEverything_data();
+    void goToRestoresEverything();
+    void goToKeepsWhatAFailureLeaves_data();
+    void goToKeepsWhatAFailureLeaves();
+    void goToOfAnOlderSlotKeepsTheLook();
+    void goToSelectsTheStoredEncoding_data();
+    void goToSelectsTheStoredEncoding();
+    void goToAppliesWindowStateAndStyle_data();
+    void goToAppliesWindowStateAndStyle();
+    void goToWithoutItsDocument_data();
+    void goToWithoutItsDocument();
+    void goToFromAModifiedNotepadAsksFirst_data();
+    void goToFromAModifiedNotepadAsksFirst();
+    void goToThatCannotLoadLeavesTheNotepadWhole_data();
+    void goToThatCannotLoadLeavesTheNotepadWhole();
+    void goToAPageBeyondTheEnd_data();
+    void goToAPageBeyondTheEnd();
+    void fontComesBackTheSame_data();
+    void fontComesBackTheSame();
+
+    // Bookmark files.
+    void saveWritesTheFile();
+    void saveCancelled();
+    void saveThatFailsKeepsTheOldFile_data();
+    void saveThatFailsKeepsTheOldFile();
+    void loadRestoresEverything();
+    void loadCancelled();
+    void loadOfABadFile_data();
+    void loadOfABadFile();
+    void loadOfOddValues_data();
+    void loadOfOddValues();
+    void loadOfAFileThatHoldsOnlyItsDocument();
+    void loadFromTheNotepadOpensABook();
+    void startWithABookmarkFile_data();
+    void startWithABookmarkFile();
+    void startWithABookmarkWhoseDocumentIsMissing();
+    void startWithABareBookmarkName();
+
+private:
+    TForm1& f() { return *m_form; }
+    QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
+    // A new window on the test's store, shown as the program shows it.
+    void start(const QStringList& arguments);
+    void reach(Way way, Qt::Key key, QToolButton* button, QAction* popupItem);
+    void turnTo(int page);
+    // The slot as F6 writes it for `bookmark`, with `changes` over it: an
+    // invalid QVariant removes the value, a QString makes it text, anything
+    // else an integer.
+    void writeSlot(const ReadingBookmark& bookmark, const QVariantMap& changes = {});
+    ReadingBookmark slotForSecondBook() const;
+    qint32 slotInteger(const QString& name);
+    QString slotString(const QString& name);
+    QString writeBookmarkFile(const QString& name, const QByteArray& keys);
+    int pixelsFor(qint32 points) const;
+
+    std::optional<QTemporaryDir> m_dir; // a new one for every test
+    QString m_store;
+    QString m_book;  // DOS text, six pages, opens as a book by its name
+    QString m_book2; // Windows text without CR, three pages
+    QString m_notes; // a small Windows text: the notepad
+    QString m_savedCurrent;
+    ScriptedDialogs::Log m_log;
+    QQueue<bool> m_yesNo;
+    QQueue<std::function<bool(OpenFileDialog&)>> m_open;
+    QQueue<std::function<bool(SaveFileDialog&)>> m_save;
+    QQueue<std::function<bool(FontDialog&)>> m_font;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void BookmarksTest::init() {
+    m_dir.emplace();
+    m_log = {};
+    m_yesNo.clear();
+    m_open.clear();
+    m_save.clear();
+    m_font.clear();
+    m_store = m_dir->filePath("config/folivex/registry.reg");
+    m_book = writeFixture(*m_dir, "books/book.nfo", bookBytes(DosLetters, "\r\n", 6));
+    m_book2 = writeFixture(*m_dir, "books/second.txt", bookBytes(WinLetters, "\n", 3));
+    m_notes = writeFixture(*m_dir, "notes.txt", WinLetters + " notes\r\n");
+    QDir().mkpath(m_dir->filePath("here"));
+    m_savedCurrent = QDir::currentPath();
+    QDir::setCurrent(m_dir->filePath("here"));
+}
+
+void BookmarksTest::cleanup() {
+    m_form.reset();
+    QDir::setCurrent(m_savedCurrent);
+    m_dir.reset();
+}
+
+void BookmarksTest::start(const QStringList& arguments) {
+    m_form.reset();
+    auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, &m_yesNo, &m_open, &m_save);
+    dialogs->fontAnswers = &m_font;
+    m_form = std::make_unique<TForm1>(arguments, m_dir->filePath("program"), std::move(dialogs));
+    m_form->setStorePath(m_store);
+    QVERIFY(showAndHandleCommandLine(*m_form));
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void BookmarksTest::reach(Way way, Qt::Key key, QToolButton* button, QAction* popupItem) {
+    switch (way) {
+    case Way::Key:
+        QTest::keyClick(QApplication::focusWidget(), key);
+        break;
+    case Way::Button:
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    case Way::Popup:
+        popupItem->trigger();
+        break;
+    }
+}
+
+void BookmarksTest::turnTo(int page) {
+    while (f().state.CurrentPage < page)
+        QTest::keyClick(f().memo1, Qt::Key_Right);
+    QCOMPARE(f().state.CurrentPage, page);
+}
+
+void BookmarksTest::writeSlot(const ReadingBookmark& bookmark, const QVariantMap& changes) {
+    TRegistry registry(m_store);
+    registry.DeleteKey(StoreKeys::Bookmark);
+    QVERIFY(registry.OpenKey(StoreKeys::Bookmark, true));
+    for (const BookmarkValue& value : RegistryBookmarkValues) {
+        const QString name = value.name.toString();
+        QVariant stored;
+        if (const auto text = std::get_if<QString ReadingBookmark::*>(&value.field))
+            stored = bookmark.**text;
+        else if (const auto number = std::get_if<qint32 ReadingBookmark::*>(&value.field))
+            stored = bookmark.**number;
+        else if (const auto flag = std::get_if<bool ReadingBookmark::*>(&value.field))
+            stored = int(bookmark.**flag);
+        else
+            stored = RegistryBookmarkVersion;
+        if (changes.contains(name)) stored = changes.value(name);
+        if (!stored.isValid()) continue;
+        if (stored.typeId() == QMetaType::QString)
+            registry.WriteString(name, stored.toString());
+        else
+            registry.WriteInteger(name, stored.toInt());
+    }
+    registry.CloseKey();
+}
+
+// A slot unlike the window's start in every value: page 2 of the second book.
+ReadingBookmark BookmarksTest::slotForSecondBook() const {
+    ReadingBookmark b;
+    b.file = m_book2;
+    b.page = 2;
+    b.position = 100;
+    b.bgColor = storedColor(1, 2, 3);
+    b.fontColor = storedColor(200, 100, 50);
+    b.font = QStringLiteral("DejaVu Sans");
+    b.charset = 204;
+    b.fontSize = 16;
+    b.fontStyleBold = true;
+    b.toolBar = false;
+    b.statusBar = false;
+    b.wordWrap = false;
+    b.scrollSpeed = 150;
+    b.chrs = 3;
+    b.windowState = 1;
+    return b;
+}
+
+qint32 BookmarksTest::slotInteger(const QString& name) {
+    TRegistry registry(m_store);
+    if (!registry.OpenKey(StoreKeys::Bookmark, false)) return -12345;
+    return registry.ReadInteger(name);
+}
+
+QString BookmarksTest::slotString(const QString& name) {
+    TRegistry registry(m_store);
+    if (!registry.OpenKey(StoreKeys::Bookmark, false)) return QStringLiteral("<no slot>");
+    return registry.ReadString(name);
+}
+
+QString BookmarksTest::writeBookmarkFile(const QString& name, const QByteArray& keys) {
+    QByteArray content = keys;
+    content.replace("@", m_dir->path().toUtf8());
+    return writeFixture(*m_dir, name, content);
+}
+
+int BookmarksTest::pixelsFor(qint32 points) const {
+    return pixelsForStoredFontSize(points, m_form->memo1->logicalDpiY());
+}
+
+void BookmarksTest::storeWritesTheSlot_data() {
+    QTest::addColumn<Way>("way");
+    QTest::newRow("F6") << Way::Key;
+    QTest::newRow("tool bar button") << Way::Button;
+    QTest::newRow("pop-up item") << Way::Popup;
+}
+
+void BookmarksTest::storeWritesTheSlot() {
+    QFETCH(Way, way);
+    start({m_book});
+    turnTo(3);
+    f().memo1->setSelStart(500);
+    // A look unlike the window's layout, chosen as the reader chooses it.
+    m_font.enqueue([](FontDialog& dialog) {
+        dialog.font = QFont(QStringLiteral("DejaVu Sans Mono"));
+        dialog.font.setPointSize(20);
+        dialog.font.setItalic(true);
+        return true;
+    });
+    QTest::keyClick(f().memo1, Qt::Key_F3);
+    f().memo1->setColorValue(storedColor(1, 2, 3));
+    f().memo1->setFontColorValue(storedColor(200, 100, 50));
+    f().Wordwrap1->trigger();
+    f().StatusShow->trigger();
+    f().AStimer->setInterval(150);
+    f().setGoToBookmarkEnabled(false);
+
+    reach(way, Qt::Key_F6, f().wrBookmarkButton, f().pm_setBM);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(slotString("file"), m_book);
+    QCOMPARE(slotInteger("page"), 3);
+    QCOMPARE(slotInteger("Position"), 500);
+    QCOMPARE(slotInteger("BGColor"), storedColor(1, 2, 3));
+    QCOMPARE(slotInteger("FontColor"), storedColor(200, 100, 50));
+    QCOMPARE(slotString("Font"), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(slotInteger("Charset"), 255);
+    QCOMPARE(slotInteger("FontSize"), 20);
+    QCOMPARE(slotInteger("FontStyleBold"), 0);
+    QCOMPARE(slotInteger("FontStyleItalic"), 1);
+    QCOMPARE(slotInteger("FontStyleBoldItalic"), 0);
+    QCOMPARE(slotInteger("ToolBar"), 1);
+    QCOMPARE(slotInteger("statusbar"), 0);
+    QCOMPARE(slotInteger("version"), 4);
+    QCOMPARE(slotInteger("WordWrap"), 0);
+    QCOMPARE(slotInteger("ScrollSpeed"), 150);
+    QCOMPARE(slotInteger("CHRS"), 1);
+    QCOMPARE(slotInteger("WindowState"), 1);
+    QCOMPARE(panel(2), QStringLiteral("записана реестровая закладка [стр 3/поз 500] of book.nfo"));
+    QVERIFY(f().GoToBookmark1->isEnabled());
+    QVERIFY(f().rdBookmarkButton->isEnabled());
+
+    // Storing again overwrites the slot.
+    turnTo(4);
+    reach(way, Qt::Key_F6, f().wrBookmarkButton, f().pm_setBM);
+    QCOMPARE(slotInteger("page"), 4);
+}
+
+void BookmarksTest::storeIsOfferedInTheNotepadByThePopupOnly() {
+    start({m_notes});
+    QVERIFY(!f().state.BookMode);
+    QTest::keyClick(f().memo1, Qt::Key_F6);
+    QVERIFY(!QFile::exists(m_store));
+    QVERIFY(!f().wrBookmarkButton->isEnabled());
+
+    f().memo1->setSelStart(3);
+    f().pm_setBM->trigger();
+    QCOMPARE(slotString("file"), m_notes);
+    QCOMPARE(slotInteger("page"), 1);
+    QCOMPARE(slotInteger("CHRS"), 2);
+    QCOMPARE(panel(2), QStringLiteral("записана реестровая закладка [стр 1/поз 3] of notes.txt"));
+}
+
+void BookmarksTest::storeWithoutAWritableConfigFolder_data() {
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("a file stands where the config folder should be") << false;
+    QTest::newRow("read-only config folder") << true;
+}
+
+void BookmarksTest::storeWithoutAWritableConfigFolder() {
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && ::geteuid() == 0) QSKIP("root writes to read-only folders");
+    const QString config = m_dir->filePath("config");
+    if (readOnlyFolder) {
+        QDir().mkpath(config);
+        QCOMPARE(::chmod(QFile::encodeName(config).constData(), 0500), 0);
+    } else {
+        writeFixture(*m_dir, "config", "not a folder");
+    }
+    start({m_book});
+    f().setGoToBookmarkEnabled(false);
+    QTest::keyClick(f().memo1, Qt::Key_F6);
+    ::chmod(QFile::encodeName(config).constData(), 0700);
+
+    QCOMPARE(panel(2), QStringLiteral("Ошибка записи закладки"));
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(!QFile::exists(m_store));
+    QVERIFY(!f().GoToBookmark1->isEnabled());
+}
+
+// Another running copy holds the store's lock longer than a commit waits: the
+// values never reach the file, and the slot that was there stays whole.
+void BookmarksTest::storeThatCannotBeCommittedKeepsTheOldSlot() {
+    start({m_book});
+    QTest::keyClick(f().memo1, Qt::Key_F6);
+    QCOMPARE(slotInteger("page"), 1);
+    const QByteArray before = readBytes(m_store);
+    turnTo(2);
+    f().setGoToBookmarkEnabled(false);
+    f().StatusBar1->setPanelText(2, QString());
+    {
+        QLockFile held(m_store + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        QTest::keyClick(f().memo1, Qt::Key_F6);
+    }
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("Failed to set data for 'file'")});
+    QCOMPARE(readBytes(m_store), before);
+    QCOMPARE(panel(2), QString());
+    QVERIFY(!f().GoToBookmark1->isEnabled());
+}
+
+void BookmarksTest::goToRestoresEverything_data() {
+    QTest::addColumn<Way>("way");
+    QTest::newRow("F7") << Way::Key;
+    QTest::newRow("tool bar button") << Way::Button;
+    QTest::newRow("pop-up item, go-to controls disabled") << Way::Popup;
+}
+
+void BookmarksTest::goToRestoresEverything() {
+    QFETCH(Way, way);
+    start({m_book});
+    turnTo(3);
+    f().memo1->setSelStart(500);
+    f().memo1->setColorValue(storedColor(1, 2, 3));
+    f().memo1->setFontColorValue(storedColor(200, 100, 50));
+    f().Wordwrap1->trigger();
+    f().StatusShow->trigger();
+    f().ToolShow->trigger();
+    f().AStimer->setInterval(150);
+    QTest::keyClick(f().memo1, Qt::Key_F6);
+    const QFont stored = f().memo1->font();
+    const QByteArray page3 = f().memo1->text();
+
+    // A later run: the untitled notepad in the layout's look.
+    start({});
+    if (way == Way::Popup) f().setGoToBookmarkEnabled(false);
+    reach(way, Qt::Key_F7, f().rdBookmarkButton, f().pm_gotoBM);
+
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    QCOMPARE(f().state.FileName, m_book);
+    QVERIFY(f().state.BookMode);
+    QVERIFY(f().memo1->isReadOnly());
+    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().state.PageCount, 6);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[3/6]"));
+    QCOMPARE(f().memo1->text(), page3);
+    // The caret in front of the stored character, scrolled into view.
+    QCOMPARE(f().memo1->selStart(), 500);
+    QCOMPARE(f().memo1->selLength(), 0);
+    QVERIFY(f().memo1->viewport()->rect().contains(f().memo1->cursorRect().center()));
+    QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
+    QCOMPARE(f().memo1->fontColorValue(), storedColor(200, 100, 50));
+    QCOMPARE(f().memo1->font(), stored);
+    QVERIFY(!f().Wordwrap1->isChecked());
+    QVERIFY(!f().memo1->wordWrap());
+    QVERIFY(!f().StatusBar1->isVisible());
+    QVERIFY(!f().StatusShow->isChecked());
+    QVERIFY(!f().CoolBar1->isVisible());
+    QVERIFY(!f().ToolShow->isChecked());
+    QCOMPARE(f().AStimer->interval(), 150u);
+    QCOMPARE(f().state.EncodingKind, 1);
+    QVERIFY(f().DOS1->isChecked());
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
+    QCOMPARE(panel(2), QStringLiteral("прочтена реестровая закладка [стр 3/поз 500] of book.nfo"));
+    QCOMPARE(f().state.ScrollPixel, 0);
+    QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
+    QCOMPARE(f().state.LinesPerScreen, f().memo1->viewport()->height() / f().state.LineHeight);
+
+    // With the go-to controls disabled, F7 does nothing.
+    f().setGoToBookmarkEnabled(false);
+    turnTo(5);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    QCOMPARE(f().state.CurrentPage, 5);
+}
+
+void BookmarksTest::goToKeepsWhatAFailureLeaves_data() {
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<qint32>("page");
+    QTest::addColumn<bool>("coloursApplied");
+    QTest::addColumn<bool>("encodingApplied");
+
+    QTest::newRow("page stored as text") << QVariantMap{{"page", QStringLiteral("2")}}
+                                         << "Invalid data type for 'page'" << 1 << false << false;
+    QTest::newRow("negative Position: the page is already taken over")
+        << QVariantMap{{"Position", -1}} << "Range check error" << 2 << false << false;
+    QTest::newRow("no BGColor") << QVariantMap{{"BGColor", QVariant()}}
+                                << "Failed to get data for 'BGColor'" << 2 << false << false;
+    QTest::newRow("negative ScrollSpeed")
+        << QVariantMap{{"ScrollSpeed", -5}} << "Range check error" << 2 << true << false;
+    QTest::newRow("neither CHRS nor Charset")
+        << QVariantMap{{"CHRS", QVariant()}, {"Charset", QVariant()}}
+        << "Failed to get data for 'Charset'" << 2 << true << false;
+    QTest::newRow("no FontSize") << QVariantMap{{"FontSize", QVariant()}}
+                                 << "Failed to get data for 'FontSize'" << 2 << true << true;
+    QTest::newRow("a style flag of another type")
+        << QVariantMap{{"FontStyleItalic", QStringLiteral("1")}}
+        << "Invalid data type for 'FontStyleItalic'" << 2 << true << true;
+}
+
+void BookmarksTest::goToKeepsWhatAFailureLeaves() {
+    QFETCH(QVariantMap, changes);
+    QFETCH(QString, error);
+    QFETCH(qint32, page);
+    QFETCH(bool, coloursApplied);
+    QFETCH(bool, encodingApplied);
+    start({m_book});
+    const QByteArray shown = f().memo1->text();
+    const qint32 colour = f().memo1->colorValue();
+    const ReadingBookmark slot = slotForSecondBook();
+    writeSlot(slot, changes);
+    f().state.LineHeight = -1;
+
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+
+    QCOMPARE(m_log.errors, QStringList{error});
+    QCOMPARE(f().state.CurrentPage, page);
+    QCOMPARE(f().memo1->colorValue(), coloursApplied ? slot.bgColor : colour);
+    QCOMPARE(f().state.EncodingKind, encodingApplied ? 3 : 1);
+    QCOMPARE(panel(1), encodingApplied ? QStringLiteral("WIN_CR") : QStringLiteral("DOS"));
+    // The document is not reopened.
+    QCOMPARE(f().state.FileName, m_book);
+    QCOMPARE(f().memo1->text(), shown);
+    // Whatever font the restore had set, the line metrics follow it.
+    QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
+}
+
+void BookmarksTest::goToOfAnOlderSlotKeepsTheLook() {
+    start({m_book});
+    const QFont font = f().memo1->font();
+    ReadingBookmark slot = slotForSecondBook();
+    slot.font.clear(); // an empty face name leaves it
+    writeSlot(slot, {{"version", QVariant()}});
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(panel(2), QStringLiteral("Ошибка чтения закладки"));
+    // The place comes back ...
+    QCOMPARE(f().state.FileName, m_book2);
+    QCOMPARE(f().state.CurrentPage, 2);
+    QVERIFY(f().memo1->text().startsWith(WinLetters + pageMark(2)));
+    QCOMPARE(f().memo1->selStart(), 100);
+    // ... with the values read before the version test ...
+    QCOMPARE(f().memo1->colorValue(), slot.bgColor);
+    QCOMPARE(f().AStimer->interval(), 150u);
+    QCOMPARE(f().memo1->font().family(), font.family());
+    QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(16));
+    // ... and the look it lacks stays.
+    QVERIFY(!f().memo1->font().bold());
+    QVERIFY(f().CoolBar1->isVisible());
+    QVERIFY(f().StatusBar1->isVisible());
+    QVERIFY(f().Wordwrap1->isChecked());
+}
+
+void BookmarksTest::goToSelectsTheStoredEncoding_data() {
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<qint32>("kind");
+    QTest::addColumn<bool>("dos");
+    QTest::addColumn<QString>("charsetPanel");
+
+    QTest::newRow("CHRS 3: Windows text without CR")
+        << QVariantMap{{"CHRS", 3}} << 3 << false << "WIN_CR";
+    QTest::newRow("CHRS 1: DOS text") << QVariantMap{{"CHRS", 1}} << 1 << true << "DOS";
+    QTest::newRow("no CHRS, Charset 255: DOS text")
+        << QVariantMap{{"CHRS", QVariant()}, {"Charset", 255}} << 1 << true << "DOS";
+    QTest::newRow("no CHRS, Charset 204: Windows text")
+        << QVariantMap{{"CHRS", QVariant()}, {"Charset", 204}} << 2 << false << "WIN";
+}
+
+void BookmarksTest::goToSelectsTheStoredEncoding() {
+    QFETCH(QVariantMap, changes);
+    QFETCH(qint32, kind);
+    QFETCH(bool, dos);
+    QFETCH(QString, charsetPanel);
+    start({m_book});
+    writeSlot(slotForSecondBook(), changes);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().state.EncodingKind, kind);
+    QCOMPARE(f().DOS1->isChecked(), dos);
+    QCOMPARE(f().WIN1->isChecked(), !dos);
+    QCOMPARE(f().memo1->charset(), dos ? 255 : 204);
+    QCOMPARE(panel(1), charsetPanel);
+    // Only a kind of 3 makes the page's lone LFs CR LF.
+    QCOMPARE(f().memo1->text().contains("\r\n"), kind == 3);
+}
+
+void BookmarksTest::goToAppliesWindowStateAndStyle_data() {
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    // The window starts normal, its font plain and underlined.
+    QTest::newRow("maximised, bold") << QVariantMap{{"WindowState", 3}} << true << true << false;
+    QTest::newRow("WindowState 0 and no style flag leave both")
+        << QVariantMap{{"WindowState", 0}, {"FontStyleBold", 0}} << false << false << false;
+    QTest::newRow("WindowState 9 leaves the window")
+        << QVariantMap{{"WindowState", 9}} << false << true << false;
+    QTest::newRow("several flags: the last true one wins")
+        << QVariantMap{{"FontStyleItalic", 1}} << false << false << true;
+}
+
+void BookmarksTest::goToAppliesWindowStateAndStyle() {
+    QFETCH(QVariantMap, changes);
+    QFETCH(bool, maximised);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    start({m_book});
+    QFont underlined = f().memo1->font();
+    underlined.setUnderline(true);
+    f().memo1->setFont(underlined);
+    writeSlot(slotForSecondBook(), changes);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().windowState().testFlag(Qt::WindowMaximized), maximised);
+    QCOMPARE(f().memo1->font().bold(), bold);
+    QCOMPARE(f().memo1->font().italic(), italic);
+    // A true flag replaces the whole style.
+    QCOMPARE(f().memo1->font().underline(), !bold && !italic);
+}
+
+void BookmarksTest::goToWithoutItsDocument_data() {
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<bool>("slotStored");
+    QTest::addColumn<QString>("message");
+
+    const QString notFound = QStringLiteral("не найден файл указанный в закладке");
+    QTest::newRow("a document that is not there")
+        << QVariantMap{{"file", QStringLiteral("/nowhere/book.txt")}} << true << notFound;
+    QTest::newRow("a Windows path")
+        << QVariantMap{{"file", QStringLiteral("D:\\books\\story.txt")}} << true << notFound;
+    QTest::newRow("no file value") << QVariantMap{{"file", QVariant()}} << true << notFound;
+    QTest::newRow("an empty file value")
+        << QVariantMap{{"file", QString()}, {"page", QStringLiteral("never read")}} << true
+        << notFound;
+    QTest::newRow("no slot at all") << QVariantMap{} << false << QString();
+}
+
+void BookmarksTest::goToWithoutItsDocument() {
+    QFETCH(QVariantMap, changes);
+    QFETCH(bool, slotStored);
+    QFETCH(QString, message);
+    start({m_book});
+    turnTo(2);
+    const QByteArray shown = f().memo1->text();
+    if (slotStored) writeSlot(slotForSecondBook(), changes);
+    f().state.LineHeight = -1;
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(panel(2), message);
+    // Nothing else is read: the document and its look stay.
+    QCOMPARE(f().state.FileName, m_book);
+    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().memo1->text(), shown);
+    QCOMPARE(f().AStimer->interval(), 100u);
+    QVERIFY(f().DOS1->isChecked());
+    QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
+}
+
+void BookmarksTest::goToFromAModifiedNotepadAsksFirst_data() {
+    QTest::addColumn<bool>("slotStored");
+    QTest::newRow("the stored book opens") << true;
+    QTest::newRow("no slot: the notepad stays") << false;
+}
+
+void BookmarksTest::goToFromAModifiedNotepadAsksFirst() {
+    QFETCH(bool, slotStored);
+    start({m_notes});
+    QTest::keyClicks(f().memo1, "abc");
+    QVERIFY(f().memo1->isModified());
+    if (slotStored) writeSlot(slotForSecondBook());
+    m_yesNo.enqueue(false);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+
+    QCOMPARE(m_log.questions, QStringList{QStringLiteral("Сохранить файл?")});
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().memo1->isReadOnly(), slotStored);
+    QCOMPARE(f().state.BookMode, slotStored);
+    if (!slotStored) {
+        // Still the notepad's: the question comes again before it is dropped.
+        QCOMPARE(f().state.FileName, m_notes);
+        f().AskSaveFile();
+        QCOMPARE(m_log.questions.size(), 2);
+    }
+}
+
+void BookmarksTest::goToThatCannotLoadLeavesTheNotepadWhole_data() {
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("the document is a folder") << false;
+    QTest::newRow("the document is a named pipe") << true;
+}
+
+void BookmarksTest::goToThatCannotLoadLeavesTheNotepadWhole() {
+    QFETCH(bool, fifo);
+    const QString document = m_dir->filePath("document.txt");
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(document).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(document));
+    start({m_notes});
+    QTest::keyClicks(f().memo1, "abc");
+    const QByteArray typed = f().memo1->text();
+    ReadingBookmark slot = slotForSecondBook();
+    slot.file = document;
+    slot.chrs = 1; // DOS text: the notepad must not be drawn as DOS text
+    writeSlot(slot);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("File access denied")});
+    QCOMPARE(f().state.FileName, m_notes);
+    QVERIFY(!f().state.BookMode);
+    QVERIFY(!f().memo1->isReadOnly());
+    QCOMPARE(f().memo1->text(), typed);
+    QVERIFY(f().memo1->isModified());
+    QVERIFY(f().WIN1->isChecked());
+    QCOMPARE(f().memo1->charset(), 204);
+    QCOMPARE(f().state.EncodingKind, 2);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QCOMPARE(panel(1), QStringLiteral("WIN"));
+}
+
+void BookmarksTest::goToAPageBeyondTheEnd_data() {
+    QTest::addColumn<qint32>("page");
+    QTest::newRow("page 99 of a book of three") << 99;
+    QTest::newRow("page 0") << 0;
+    QTest::newRow("page -5") << -5;
+}
+
+void BookmarksTest::goToAPageBeyondTheEnd() {
+    QFETCH(qint32, page);
+    start({m_book});
+    ReadingBookmark slot = slotForSecondBook();
+    slot.page = page;
+    writeSlot(slot);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("Range check error")});
+    // The book is open, at the page it shows.
+    QCOMPARE(f().state.FileName, m_book2);
+    QCOMPARE(f().state.CurrentPage, 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+    QVERIFY(f().memo1->text().startsWith(WinLetters + pageMark(1)));
+    QTest::keyClick(f().memo1, Qt::Key_Right);
+    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(m_log.errors.size(), 1);
+}
+
+void BookmarksTest::fontComesBackTheSame_data() {
+    QTest::addColumn<QFont>("font"); // set with F3; a default QFont keeps the view's
+    QFont points(QStringLiteral("DejaVu Sans"));
+    points.setPointSize(20);
+    points.setBold(true);
+    QTest::newRow("the view's own 13 pixels") << QFont();
+    QTest::newRow("20 points from the font dialog") << points;
+}
+
+void BookmarksTest::fontComesBackTheSame() {
+    QFETCH(QFont, font);
+    start({m_book});
+    if (font != QFont()) {
+        m_font.enqueue([font](FontDialog& dialog) {
+            dialog.font = font;
+            return true;
+        });
+        QTest::keyClick(f().memo1, Qt::Key_F3);
+    }
+    const QFont stored = f().memo1->font();
+    const qint32 lineHeight = f().state.LineHeight;
+    const double dpi = f().memo1->logicalDpiY();
+    QTest::keyClick(f().memo1, Qt::Key_F6);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().memo1->font(), stored);
+    QCOMPARE(f().state.LineHeight, lineHeight);
+
+    // After another font, or in a later run, the stored points come back as
+    // the whole pixels they make: the view's own font exactly.
+    const auto restoredLikeStored = [&] {
+        const QFont restored = f().memo1->font();
+        QCOMPARE(restored.family(), stored.family());
+        QCOMPARE(restored.bold(), stored.bold());
+        QCOMPARE(storedFontSize(restored, dpi), storedFontSize(stored, dpi));
+        QCOMPARE(restored.pixelSize(), pixelsForStoredFontSize(storedFontSize(stored, dpi), dpi));
+        if (stored.pixelSize() > 0) QCOMPARE(restored, stored);
+        QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
+    };
+    m_font.enqueue([](FontDialog& dialog) {
+        dialog.font = QFont(QStringLiteral("DejaVu Serif"));
+        dialog.font.setPointSize(23);
+        return true;
+    });
+    QTest::keyClick(f().memo1, Qt::Key_F3);
+    QVERIFY(f().state.LineHeight != lineHeight);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    restoredLikeStored();
+
+    start({});
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    restoredLikeStored();
+}
+
+void BookmarksTest::saveWritesTheFile() {
+    start({m_book});
+    turnTo(3);
+    f().memo1->setSelStart(500);
+    f().state.ScrollPixel = 4;
+    const QString path = m_dir->filePath("marks/mine.zkl");
+    QDir().mkpath(m_dir->filePath("marks"));
+    SaveFileDialog shown;
+    m_save.enqueue([&](SaveFileDialog& dialog) {
+        shown = dialog;
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmSave->trigger();
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(shown.fileName, QStringLiteral("book.zkl"));
+    QCOMPARE(shown.title, QStringLiteral("Сохранение закладки в файл"));
+    QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
+    QCOMPARE(shown.defaultExt, QStringLiteral("закладка"));
+    QVERIFY(shown.askBeforeOverwrite);
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadString("bookmark045", "file", ""), m_book);
+    QCOMPARE(ini.ReadInteger("bookmark045", "page", 0), 3);
+    QCOMPARE(ini.ReadInteger("bookmark045", "Position", 0), 500);
+    QCOMPARE(ini.ReadInteger("bookmark045", "CHRS", 0), 1);
+    QCOMPARE(ini.ReadInteger("bookmark045", "FontSize", 0), 10);
+    QCOMPARE(panel(2), QStringLiteral("записана файловая закладка [стр 3/поз 500] of book.nfo"));
+    QCOMPARE(f().state.ScrollPixel, 0);
+
+    // The menu item is there for books only.
+    start({m_notes});
+    QVERIFY(!f().bmSave->isEnabled());
+}
+
+void BookmarksTest::saveCancelled() {
+    start({m_book});
+    f().state.ScrollPixel = 4;
+    m_save.enqueue([&](SaveFileDialog& dialog) {
+        dialog.fileName = m_dir->filePath("never.zkl");
+        return false;
+    });
+    f().bmSave->trigger();
+    QCOMPARE(m_log.fileDialogs, 1);
+    QCOMPARE(panel(2), QStringLiteral("Ошибка записи закладки"));
+    QVERIFY(!QFile::exists(m_dir->filePath("never.zkl")));
+    QCOMPARE(f().state.ScrollPixel, 0);
+}
+
+void BookmarksTest::saveThatFailsKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("the folder is not there") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+void BookmarksTest::saveThatFailsKeepsTheOldFile() {
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && ::geteuid() == 0) QSKIP("root writes to read-only folders");
+    const QByteArray old("[bookmark045]\r\nfile=/old.txt\r\npage=7\r\n");
+    const QString folder = m_dir->filePath("locked");
+    const QString path = readOnlyFolder ? writeFixture(*m_dir, "locked/old.zkl", old)
+                                        : m_dir->filePath("missing/old.zkl");
+    if (readOnlyFolder) QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    start({m_book});
+    f().StatusBar1->setPanelText(2, QString());
+    m_save.enqueue([&](SaveFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmSave->trigger();
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("Unable to write to ") + path});
+    QVERIFY(m_log.errorDetails.first().startsWith(path + QStringLiteral(": ")));
+    QCOMPARE(panel(2), QString());
+    if (readOnlyFolder)
+        QCOMPARE(readBytes(path), old);
+    else
+        QVERIFY(!QFile::exists(path));
+}
+
+void BookmarksTest::loadRestoresEverything() {
+    start({m_book});
+    turnTo(3);
+    f().memo1->setSelStart(500);
+    f().memo1->setColorValue(storedColor(1, 2, 3));
+    f().memo1->setFontColorValue(storedColor(200, 100, 50));
+    f().Wordwrap1->trigger();
+    f().ToolShow->trigger();
+    f().StatusShow->trigger();
+    f().AStimer->setInterval(150);
+    f().setWindowState(Qt::WindowMaximized);
+    const QString path = m_dir->filePath("mine.zkl");
+    m_save.enqueue([&](SaveFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmSave->trigger();
+    const QFont stored = f().memo1->font();
+    const QByteArray page3 = f().memo1->text();
+
+    start({m_notes});
+    OpenFileDialog shown;
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        shown = dialog;
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    QCOMPARE(shown.title, QStringLiteral("Загрузка закладки из файла"));
+    QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
+    QCOMPARE(shown.defaultExt, QStringLiteral("закладка"));
+    QCOMPARE(f().state.FileName, m_book);
+    QVERIFY(f().memo1->isReadOnly());
+    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[3/6]"));
+    QCOMPARE(f().memo1->text(), page3);
+    // The caret after the stored character.
+    QCOMPARE(f().memo1->selStart(), 501);
+    QCOMPARE(f().memo1->selLength(), 0);
+    QVERIFY(f().memo1->viewport()->rect().contains(f().memo1->cursorRect().center()));
+    QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
+    QCOMPARE(f().memo1->fontColorValue(), storedColor(200, 100, 50));
+    QCOMPARE(f().memo1->font(), stored);
+    QVERIFY(!f().Wordwrap1->isChecked());
+    QVERIFY(!f().CoolBar1->isVisible());
+    QVERIFY(!f().ToolShow->isChecked());
+    QVERIFY(!f().StatusBar1->isVisible());
+    QVERIFY(!f().StatusShow->isChecked());
+    QCOMPARE(f().AStimer->interval(), 150u);
+    QVERIFY(f().windowState().testFlag(Qt::WindowMaximized));
+    QCOMPARE(f().state.EncodingKind, 1);
+    QVERIFY(f().DOS1->isChecked());
+    QCOMPARE(panel(2), QStringLiteral("прочтена файловая закладка [стр 3 /поз 500] of book.nfo"));
+    QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
+    QVERIFY(!f().state.BookmarkFileArg);
+}
+
+void BookmarksTest::loadCancelled() {
+    start({m_book});
+    turnTo(2);
+    const QByteArray shown = f().memo1->text();
+    f().bmLoad->trigger();
+    QCOMPARE(m_log.fileDialogs, 1);
+    QCOMPARE(panel(2), QStringLiteral("глюки.."));
+    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().memo1->text(), shown);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void BookmarksTest::loadOfABadFile_data() {
+    QTest::addColumn<QByteArray>("content"); // "@" stands for the test's folder
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<qint32>("page");
+
+    const QString notFound = QStringLiteral("не найден файл указанный в закладке");
+    const QString read = QStringLiteral("прочтена файловая закладка [стр %1 /поз 1] of second.txt");
+    const QByteArray second("[bookmark045]\r\nfile=@/books/second.txt\r\n");
+    QTest::newRow("empty") << QByteArray() << "" << notFound << false << 2;
+    QTest::newRow("binary") << QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00\xff[\x00]=", 14) << ""
+                            << notFound << false << 2;
+    QTest::newRow("no section") << QByteArray("[bookmark]\r\nfile=@/books/second.txt\r\n") << ""
+                                << notFound << false << 2;
+    QTest::newRow("page 0") << second + "page=0\r\n"
+                            << "Range check error" << read.arg(0) << true << 1;
+    QTest::newRow("page beyond the end") << second + "page=4\r\n"
+                                         << "Range check error" << read.arg(4) << true << 1;
+    QTest::newRow("negative Position: the page is already taken over")
+        << second + "page=3\r\nPosition=-1\r\n"
+        << "Range check error"
+        << "" << false << 3;
+    QTest::newRow("negative ScrollSpeed") << second + "ScrollSpeed=-5\r\n"
+                                          << "Range check error"
+                                          << "" << false << 1;
+    QTest::newRow("file names a folder")
+        << QByteArray("[bookmark045]\r\nfile=@/books\r\n") << "File access denied"
+        << QStringLiteral("прочтена файловая закладка [стр 1 /поз 1] of books") << false << 1;
+    QTest::newRow("file names a named pipe")
+        << QByteArray("[bookmark045]\r\nfile=@/pipe\r\n") << "File access denied"
+        << QStringLiteral("прочтена файловая закладка [стр 1 /поз 1] of pipe") << false << 1;
+}
+
+void BookmarksTest::loadOfABadFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, error);
+    QFETCH(QString, message);
+    QFETCH(bool, opened);
+    QFETCH(qint32, page);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("pipe")).constData(), 0600), 0);
+    const QString path = writeBookmarkFile("bad.zkl", content);
+    start({m_book});
+    turnTo(2);
+    const QByteArray shown = f().memo1->text();
+    f().StatusBar1->setPanelText(2, QString());
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+
+    QCOMPARE(m_log.errors, error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(panel(2), message);
+    QCOMPARE(f().state.FileName, opened ? m_book2 : m_book);
+    QCOMPARE(f().state.CurrentPage, page);
+    if (!opened) QCOMPARE(f().memo1->text(), shown);
+    QFile::remove(m_dir->filePath("pipe"));
+}
+
+void BookmarksTest::loadOfOddValues_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<qint32>("fontPoints");
+    QTest::addColumn<quint32>("interval");
+    QTest::addColumn<qsizetype>("caret"); // -1: the end of the page
+
+    QTest::newRow("FontSize 0: 1 pixel") << QByteArray("FontSize=0") << 0 << 100u << qsizetype(2);
+    QTest::newRow("FontSize 100000: 400 pixels")
+        << QByteArray("FontSize=100000") << 100000 << 100u << qsizetype(2);
+    QTest::newRow("ScrollSpeed 0") << QByteArray("ScrollSpeed=0") << 10 << 0u << qsizetype(2);
+    QTest::newRow("Position past the text")
+        << QByteArray("Position=99999") << 10 << 100u << qsizetype(-1);
+    QTest::newRow("WindowState 9") << QByteArray("WindowState=9") << 10 << 100u << qsizetype(2);
+}
+
+void BookmarksTest::loadOfOddValues() {
+    QFETCH(QByteArray, key);
+    QFETCH(qint32, fontPoints);
+    QFETCH(quint32, interval);
+    QFETCH(qsizetype, caret);
+    const QString path =
+        writeBookmarkFile("odd.zkl", "[bookmark045]\r\nfile=@/books/second.txt\r\n" + key + "\r\n");
+    start({m_book});
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().state.FileName, m_book2);
+    QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(fontPoints));
+    QCOMPARE(f().AStimer->interval(), interval);
+    QCOMPARE(f().memo1->selStart(), caret < 0 ? f().memo1->textLength() : caret);
+    QCOMPARE(f().windowState(), Qt::WindowNoState);
+    QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
+}
+
+void BookmarksTest::loadOfAFileThatHoldsOnlyItsDocument() {
+    start({m_book});
+    f().memo1->setColorValue(storedColor(1, 2, 3));
+    f().Wordwrap1->trigger();
+    f().StatusShow->trigger();
+    f().ToolShow->trigger();
+    f().AStimer->setInterval(70);
+    QFont underlined = f().memo1->font();
+    underlined.setUnderline(true);
+    underlined.setPixelSize(20);
+    f().memo1->setFont(underlined);
+    const QString path =
+        writeBookmarkFile("only.zkl", "[bookmark045]\r\nfile=@/books/second.txt\r\n");
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().state.CurrentPage, 1);
+    QCOMPARE(f().memo1->selStart(), 2); // after the character at 1
+    QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(10));
+    QCOMPARE(fontStyleOf(f().memo1->font()), (FontStyle{true, true}));
+    QVERIFY(f().CoolBar1->isVisible());
+    QVERIFY(f().ToolShow->isChecked());
+    QVERIFY(f().DOS1->isChecked());
+    QCOMPARE(f().state.EncodingKind, 1);
+    // What the window had stays.
+    QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
+    QCOMPARE(f().memo1->font().family(), underlined.family());
+    QCOMPARE(f().AStimer->interval(), 70u);
+    QVERIFY(!f().StatusBar1->isVisible());
+    QVERIFY(!f().Wordwrap1->isChecked());
+    QCOMPARE(f().windowState(), Qt::WindowNoState);
+}
+
+// The notepad's text is Windows text, converted at its load; a bookmark's
+// page and caret are those of the raw book page.
+void BookmarksTest::loadFromTheNotepadOpensABook() {
+    const QByteArray small = "\x80\x81" + DosLetters + " short DOS text\r\nline 2\r\n";
+    writeFixture(*m_dir, "small.txt", small);
+    const QString path = writeBookmarkFile(
+        "small.zkl", "[bookmark045]\r\nfile=@/small.txt\r\nPosition=3\r\nCHRS=1\r\n");
+    start({m_notes});
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(f().state.BookMode);
+    QVERIFY(f().memo1->isReadOnly());
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
+    QCOMPARE(f().memo1->text(), small);
+    QVERIFY(f().DOS1->isChecked());
+    QCOMPARE(f().memo1->selStart(), 4);
+}
+
+void BookmarksTest::startWithABookmarkFile_data() {
+    QTest::addColumn<bool>("slotStored");
+    QTest::newRow("a registry slot is stored: go-to enabled") << true;
+    QTest::newRow("none is: go-to disabled") << false;
+}
+
+void BookmarksTest::startWithABookmarkFile() {
+    QFETCH(bool, slotStored);
+    if (slotStored) writeSlot(slotForSecondBook());
+    // Small enough for the notepad, yet it opens as a book.
+    writeFixture(*m_dir, "small.txt", WinLetters + " small text\r\nline 2\r\n");
+    const QString path = writeBookmarkFile(
+        "start.zkl", "[bookmark045]\r\nfile=@/small.txt\r\nPosition=5\r\nCHRS=2\r\n");
+    start({path});
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().state.FileName, m_dir->filePath("small.txt"));
+    QVERIFY(f().state.BookMode);
+    QVERIFY(f().memo1->isReadOnly());
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
+    QCOMPARE(f().memo1->selStart(), 6);
+    QCOMPARE(panel(2), QStringLiteral("прочтена файловая закладка [стр 1 /поз 5] of small.txt"));
+    QVERIFY(!f().state.BookmarkFileArg);
+    QCOMPARE(f().GoToBookmark1->isEnabled(), slotStored);
+    QCOMPARE(f().rdBookmarkButton->isEnabled(), slotStored);
+    QCOMPARE(m_log.fileDialogs, 0);
+}
+
+void BookmarksTest::startWithABookmarkWhoseDocumentIsMissing() {
+    const QString path =
+        writeBookmarkFile("lost.zkl", "[bookmark045]\r\nfile=@/gone.txt\r\npage=3\r\n");
+    start({path});
+
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
+    // The empty untitled text, not an editable view under the bookmark's name.
+    QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QVERIFY(!f().memo1->isReadOnly());
+    QVERIFY(!f().state.BookmarkFileArg);
+    // The next load goes by the usual rules and asks for a file.
+    f().bmLoad->trigger();
+    QCOMPARE(m_log.fileDialogs, 1);
+    QCOMPARE(panel(2), QStringLiteral("глюки.."));
+}
+
+void BookmarksTest::startWithABareBookmarkName() {
+    writeBookmarkFile("here/bare.zkl", "[bookmark045]\r\nfile=@/books/second.txt\r\npage=2\r\n");
+    start({QStringLiteral("bare.zkl")});
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f().state.FileName, m_book2);
+    QCOMPARE(f().state.CurrentPage, 2);
+    QVERIFY(f().memo1->text().startsWith(WinLetters + pageMark(2)));
+}
+
+QTEST_MAIN(BookmarksTest)
+#include "tst_bookmarks.moc"
