@@ -421,6 +421,8 @@ void BookmarksTest::goToRestoresEverything() {
     reach(way, Qt::Key_F7, f().rdBookmarkButton, f().pm_gotoBM);
 
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    // The empty untitled text had nothing to save.
+    QVERIFY(m_log.questions.isEmpty());
     QCOMPARE(f().state.FileName, m_book);
     QVERIFY(f().state.BookMode);
     QVERIFY(f().memo1->isReadOnly());

@@ -3,8 +3,9 @@
 # the user would see: a book opens with its path as the window caption, a
 # name in cp1251 bytes opens under its Cyrillic reading, a missing file brings
 # up the error box headed "Folivex", a named pipe is refused with that box
-# while the window goes on answering keys, and text typed and pasted into the
-# untitled notepad is saved through the Save dialog.
+# while the window goes on answering keys, text typed and pasted into the
+# untitled notepad is saved through the Save dialog, and a bookmark stored
+# with F6 in one run brings the page and the caret back with F7 in the next.
 set -euo pipefail
 folivex=$1
 work=$(mktemp -d)
@@ -110,6 +111,56 @@ check_save() {
     return $status
 }
 
+# Waits up to 30 s until file $1 holds the text $2.
+wait_for_text() {
+    for _ in $(seq 300); do
+        grep -qF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "$1 never held $2" >&2
+    return 1
+}
+
+# F6 on page 5 of a book, with the caret moved, in a first run; F7 in a second
+# run that started without a file. The store is removed once F7 has opened the
+# book, so that F6 in the second run stores afresh the page and the caret the
+# window then shows.
+check_bookmark_across_runs() {
+    local book=$work/long.nfo store=$XDG_CONFIG_HOME/folivex/registry.reg
+    # Seven pages of DOS text: 3584 lines of 32 bytes.
+    yes $'\xae\xad\xa5\xae \xaa\xad\xa8\xa3\xa0 line of the book ......\r' |
+        head -n 3584 >"$book"
+    local pid main position status=1
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        xdotool windowfocus --sync "$main" key --delay 50 Right Right Right Right Down Down Down End F6
+        wait_for_text "$store" '"page"=dword:00000005' && status=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ $status -eq 0 ]] || return 1
+    position=$(grep -F '"Position"=' "$store")
+    # Three lines down and to the end of the line: the caret is not at the start.
+    [[ $position != '"Position"=dword:00000000' ]] || return 1
+
+    status=1
+    "$folivex" &
+    pid=$!
+    if main=$(wait_for_window "Folivex v0.47"); then
+        xdotool windowfocus --sync "$main" key F7
+        if wait_for_window "$book" >/dev/null; then
+            rm -f "$store"
+            xdotool windowfocus --sync "$main" key F6
+            wait_for_text "$store" '"page"=dword:00000005' &&
+                wait_for_text "$store" "$position" && status=0
+        fi
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
 passed=0 failed=0
 report() {
     if "${@:2}"; then
@@ -135,9 +186,12 @@ if command -v xdotool >/dev/null; then
     else
         echo "SKIP: typed and pasted text is saved through the Save dialog (xclip is not installed)"
     fi
+    report "F6 in one run, F7 in the next: page 5 and the caret come back" \
+        check_bookmark_across_runs
 else
     echo "SKIP: a named pipe is refused and the window goes on (xdotool is not installed)"
     echo "SKIP: typed and pasted text is saved through the Save dialog (xdotool is not installed)"
+    echo "SKIP: F6 in one run, F7 in the next (xdotool is not installed)"
 fi
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -658,6 +658,8 @@ void TestMemoView::keyDownHookRunsBeforeTheView() {
 void TestMemoView::modifiedFlagFollowsEditsAndSetText() {
     Window w;
     MemoView& view = *w.view;
+    // A new view holds nothing anyone typed.
+    QVERIFY(!view.isModified());
     QVERIFY(w.showWithFocus());
     // A new view holds nothing to save.
     QVERIFY(!view.isModified());
