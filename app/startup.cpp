@@ -111,12 +111,13 @@ void TForm1::handleCommandLine() {
         // When the bookmark opens no document, the window becomes the empty
         // untitled text, as after any start that loads nothing: left as it
         // was, its editable view would go by the bookmark file's name, and a
-        // save would write over that file.
+        // save would write over that file. The bookmark's look stands for the
+        // stored settings on this path, and its message stays in view.
         const auto untitledUnlessOpened = qScopeGuard([this] {
             if (memo1->isReadOnly()) return;
             state.CurrentPage = 1;
             state.PageCount = 1;
-            startUntitled();
+            becomeUntitled();
         });
         bmLoadClick();
         return;

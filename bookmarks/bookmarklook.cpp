@@ -9,7 +9,7 @@
 #include "platform/intervaltimer.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
-#include "settings/storedfont.h"
+#include "settings/fontlook.h"
 #include "settings/storedlook.h"
 
 #include <QAction>
@@ -46,7 +46,9 @@ void TForm1::setViewFontName(const QString& name) {
 }
 
 void TForm1::setViewFontSize(qint32 points) {
-    memo1->setFont(fontWithStoredSize(memo1->font(), points, memo1->logicalDpiY()));
+    QFont font = memo1->font();
+    setStoredFontSize(font, points, memo1->logicalDpiY());
+    memo1->setFont(font);
 }
 
 void TForm1::setViewFontStyle(const FontStyleFlags& flags) {

@@ -20,9 +20,6 @@ qint32 storedFontSize(const QFont& font, int dotsPerInch) {
 
 void setStoredFontSize(QFont& font, qint32 points, int dotsPerInch) {
     const std::optional<qint32> usable = usableFontPoints(points);
-    if (!usable) return;
-    if (font.pixelSize() > 0)
-        font.setPixelSize(pixelsForPoints(*usable, dotsPerInch));
-    else
-        font.setPointSize(*usable);
+    if (!usable || storedFontSize(font, dotsPerInch) == *usable) return;
+    font.setPixelSize(pixelsForPoints(*usable, dotsPerInch));
 }

@@ -14,8 +14,10 @@ void setFontStyle(QFont& font, const FontStyle& style);
 // The font's size in points (see storedsettings.h): a font set in points
 // reports them, one set in pixels the points they make at `dotsPerInch`.
 qint32 storedFontSize(const QFont& font, int dotsPerInch);
-// Sets a stored size in points, keeping the way the font is sized: a font
-// set in pixels gets the pixels the points make at `dotsPerInch`, so that a
-// size stored from it comes back as the same font. A stored size of 0 or
-// less changes nothing; a larger one than MaxFontPoints is taken as that.
+// Sets a stored size in points. A font that already has that stored size
+// stays as it is, so a store and a restore give back the very font, one of
+// points from the font dialog included; any other size is set in the whole
+// pixels the points make at `dotsPerInch`, as the original platform drew
+// it. A stored size of 0 or less changes nothing; a larger one than
+// MaxFontPoints is taken as that.
 void setStoredFontSize(QFont& font, qint32 points, int dotsPerInch);

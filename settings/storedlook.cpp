@@ -1,8 +1,5 @@
 #include "settings/storedlook.h"
 
-#include <algorithm>
-#include <cmath>
-
 WindowStateCode windowStateCode(Qt::WindowStates states) {
     if (states & Qt::WindowMinimized) return WindowStateCode::Minimised;
     if (states & Qt::WindowMaximized) return WindowStateCode::Maximised;
@@ -32,15 +29,4 @@ FontStyle applyFontStyleFlags(FontStyle style, const FontStyleFlags& flags) {
     if (flags.italic) style = {false, true};
     if (flags.boldItalic) style = {true, true};
     return style;
-}
-
-qint32 storedFontSizeForPixels(double pixels, double dpi) {
-    const double points = pixels * 72.0 / dpi;
-    // Far beyond any font: keeps the conversion defined.
-    return qint32(std::lround(std::clamp(points, -1e6, 1e6)));
-}
-
-int pixelsForStoredFontSize(qint32 points, double dpi) {
-    const double pixels = std::round(double(points) * dpi / 72.0);
-    return int(std::clamp(pixels, double(MinRestoredFontPixels), double(MaxRestoredFontPixels)));
 }

@@ -95,10 +95,11 @@ SettingsReading readStoredSettings(TRegistry& reg);
 // text view's 13-pixel default) is converted at the screen's resolution, so
 // 13 pixels store as 10 points at 96 dots per inch and read back as 13.
 
-// The largest size the font dialog offers, in points. A larger stored size
-// is taken as this one: a font of 100,000 points would only make every line
-// taller than the screen and its glyphs slow to draw.
-inline constexpr qint32 MaxFontPoints = 512;
+// The largest stored size applied, in points (400 pixels at 96 dots per
+// inch). A larger one is taken as this: a font of 100,000 points would only
+// make every line taller than the screen, and laying out a page in glyphs
+// wider than the view takes Qt minutes.
+inline constexpr qint32 MaxFontPoints = 300;
 
 qint32 pointsForPixels(qint32 pixels, int dotsPerInch);
 qint32 pixelsForPoints(qint32 points, int dotsPerInch);

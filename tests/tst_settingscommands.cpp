@@ -434,8 +434,8 @@ void SettingsCommandsTest::storedFontSizesAreBounded_data() {
     QTest::addColumn<int>("pixels");
     QTest::newRow("0 keeps the size") << QByteArray("00000000") << 13;
     QTest::newRow("negative keeps the size") << QByteArray("fffffff4") << 13;
-    // 512 points, the font dialog's largest, at 96 dots per inch.
-    QTest::newRow("100000 is taken as 512 points") << QByteArray("000186a0") << 683;
+    // 300 points, the largest applied, at 96 dots per inch.
+    QTest::newRow("100000 is taken as 300 points") << QByteArray("000186a0") << 400;
 }
 
 void SettingsCommandsTest::storedFontSizesAreBounded() {

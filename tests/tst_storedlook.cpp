@@ -1,5 +1,5 @@
-// The window-state code, the three font-style flags and the font size in
-// points that settings and bookmarks store.
+// The window-state code and the three font-style flags that settings and
+// bookmarks store.
 #include "settings/storedlook.h"
 
 #include <QTest>
@@ -13,8 +13,6 @@ private slots:
     void fontStyleFlagsAreExact();
     void appliedFlagsReplaceTheWholeStyle_data();
     void appliedFlagsReplaceTheWholeStyle();
-    void fontSizesInPointsAndPixels_data();
-    void fontSizesInPointsAndPixels();
 };
 
 void StoredLookTest::windowStateCodes() {
@@ -82,35 +80,6 @@ void StoredLookTest::appliedFlagsReplaceTheWholeStyle() {
     QFETCH(bool, boldItalic);
     QFETCH(FontStyle, after);
     QCOMPARE(applyFontStyleFlags(before, {bold, italic, boldItalic}), after);
-}
-
-void StoredLookTest::fontSizesInPointsAndPixels_data() {
-    QTest::addColumn<double>("pixels");
-    QTest::addColumn<double>("dpi");
-    QTest::addColumn<qint32>("points");
-    QTest::addColumn<int>("restoredPixels");
-
-    QTest::newRow("the view's 13 pixels are 10 points") << 13.0 << 96.0 << 10 << 13;
-    QTest::newRow("13 pixels at 120 dpi") << 13.0 << 120.0 << 8 << 13;
-    QTest::newRow("20 points from the font dialog: 27 whole pixels")
-        << 20.0 * 96 / 72 << 96.0 << 20 << 27;
-    QTest::newRow("a size of 0 becomes 1 pixel") << 0.0 << 96.0 << 0 << 1;
-    QTest::newRow("100000 points stop at 400 pixels")
-        << 100000.0 * 96 / 72 << 96.0 << 100000 << 400;
-    QTest::newRow("a negative size becomes 1 pixel") << -20.0 << 96.0 << -15 << 1;
-    QTest::newRow("the largest number") << 2147483647.0 << 96.0 << 1000000 << 400;
-}
-
-void StoredLookTest::fontSizesInPointsAndPixels() {
-    QFETCH(double, pixels);
-    QFETCH(double, dpi);
-    QFETCH(qint32, points);
-    QFETCH(int, restoredPixels);
-    QCOMPARE(storedFontSizeForPixels(pixels, dpi), points);
-    QCOMPARE(pixelsForStoredFontSize(points, dpi), restoredPixels);
-    // What a restore sets stores and restores as itself.
-    const qint32 again = storedFontSizeForPixels(restoredPixels, dpi);
-    QCOMPARE(pixelsForStoredFontSize(again, dpi), restoredPixels);
 }
 
 QTEST_GUILESS_MAIN(StoredLookTest)

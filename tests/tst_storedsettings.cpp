@@ -229,9 +229,9 @@ void StoredSettingsTest::storedFontSizesAreBounded_data() {
     QTest::newRow("0 leaves the size") << 0 << 0;
     QTest::newRow("negative leaves the size") << -12 << 0;
     QTest::newRow("1") << 1 << 1;
-    QTest::newRow("the largest the font dialog offers") << 512 << 512;
-    QTest::newRow("100000 is taken as the largest") << 100000 << 512;
-    QTest::newRow("the largest integer") << qint32(0x7FFFFFFF) << 512;
+    QTest::newRow("the largest") << 300 << 300;
+    QTest::newRow("100000 is taken as the largest") << 100000 << 300;
+    QTest::newRow("the largest integer") << qint32(0x7FFFFFFF) << 300;
 }
 
 void StoredSettingsTest::storedFontSizesAreBounded() {
