@@ -16,19 +16,33 @@
 
 // Dialogs for the benchmarks: nothing modal is ever shown, since a box would
 // stop the clock. An error box or a question is recorded and printed, and the
-// benchmark counts the run as failed.
+// benchmark counts the run as failed. A file dialog is answered at once with
+// the name a benchmark set for it, as a user picking that file would; with no
+// name set, it too counts as a failure.
 class RecordingDialogs : public Dialogs {
 public:
     QStringList shown;
+    QString openAnswer;
+    QString saveAnswer;
 
-    void showError(const QString& message, const QString& = {}) override { record("error", message); }
+    void showError(const QString& message, const QString& = {}) override {
+        record("error", message);
+    }
     void showInformation(const QString& message) override { record("information", message); }
     bool askYesNo(const QString& question) override {
         record("question", question);
         return false;
     }
-    bool execute(OpenFileDialog&) override { return refuse("open dialog"); }
-    bool execute(SaveFileDialog&) override { return refuse("save dialog"); }
+    bool execute(OpenFileDialog& dialog) override {
+        if (openAnswer.isEmpty()) return refuse("open dialog");
+        dialog.fileName = openAnswer;
+        return true;
+    }
+    bool execute(SaveFileDialog& dialog) override {
+        if (saveAnswer.isEmpty()) return refuse("save dialog");
+        dialog.fileName = saveAnswer;
+        return true;
+    }
     bool execute(FontDialog&) override { return refuse("font dialog"); }
     bool execute(ColorDialog&) override { return refuse("colour dialog"); }
     bool execute(PrintDialog&) override { return refuse("print dialog"); }
