@@ -4,6 +4,8 @@
 
 #include <QByteArrayList>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray OwnershipLine =
@@ -94,6 +96,13 @@ bool isOwnFile(QByteArrayView content) {
 
 std::optional<QString> quotedExecArgument(const QString& path) {
     if (path.isEmpty() || hasEscapedBytes(path)) return std::nullopt;
+    // xdg-open without a desktop environment runs the Exec key's first word
+    // as it stands, quotes included, so a path that needs no quotes gets none.
+    static const QString reserved = QStringLiteral(" \"'\\><~|&;$*?#()`");
+    if (std::none_of(path.cbegin(), path.cend(), [](QChar c) {
+            return reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F;
+        }))
+        return QString(path).replace(u'%', QStringLiteral("%%"));
     QString quoted = QStringLiteral("\"");
     for (const QChar c : path) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return std::nullopt;

@@ -26,8 +26,9 @@ inline const QString DesktopFileId = QStringLiteral("folivex.desktop");
 inline constexpr char OwnershipMark[] = "Written by Folivex";
 bool isOwnFile(QByteArrayView content);
 
-// The executable's path as one argument of a desktop entry's Exec key: in
-// double quotes, with the characters the Desktop Entry Specification reserves
+// The executable's path as one argument of a desktop entry's Exec key: as it
+// is ("%" doubled) when it holds none of the characters the Desktop Entry
+// Specification reserves; else in double quotes, with the characters reserved
 // inside quotes escaped and then the value's own escapes applied ("\" becomes
 // four backslashes, "$" becomes "\\$", "%" becomes "%%"). Nothing for a path
 // an entry cannot hold: one with bytes that are not UTF-8 (escaped bytes, see

@@ -163,7 +163,8 @@ void AssociationsTest::registeringWritesTheStoreAndTheDesktop() {
     QCOMPARE(reg.ReadString(""), '"' + programPath() + "\" \"%1\"");
 
     const QByteArray entry = readBytes(data("applications/folivex.desktop"));
-    QVERIFY2(entry.contains("\nExec=\"" + programPath().toUtf8() + "\" %f\n"), entry);
+    QVERIFY2(entry.contains("\nExec=" + quotedExecArgument(programPath())->toUtf8() + " %f\n"),
+             entry);
     QCOMPARE(desktopEntryMimeTypes(entry), mimeTypes);
     const QByteArray package = readBytes(data("mime/packages/folivex.xml"));
     for (const QString& type : mimeTypes)

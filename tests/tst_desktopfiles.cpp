@@ -175,12 +175,16 @@ void DesktopFilesTest::quotesTheExecutableForExec_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("argument"); // as the Exec line holds it
 
+    // Without quotes where none are needed: xdg-open's own launcher, used
+    // where no desktop environment runs, takes the quotes for part of the name.
     QTest::newRow("plain") << "/usr/bin/folivex"
-                           << "\"/usr/bin/folivex\"";
+                           << "/usr/bin/folivex";
     QTest::newRow("blanks") << "/opt/my apps/folivex"
                             << "\"/opt/my apps/folivex\"";
     QTest::newRow("Cyrillic") << "/home/чтец/folivex"
-                              << "\"/home/чтец/folivex\"";
+                              << "/home/чтец/folivex";
+    QTest::newRow("dots, dashes, equals, plus") << "/opt/a-b_c.d=e+f/folivex"
+                                                << "/opt/a-b_c.d=e+f/folivex";
     QTest::newRow("double quote") << "/opt/a\"b/folivex"
                                   << "\"/opt/a\\\\\"b/folivex\"";
     QTest::newRow("backslash") << "/opt/a\\b/folivex"
@@ -190,7 +194,9 @@ void DesktopFilesTest::quotesTheExecutableForExec_data() {
     QTest::newRow("backquote") << "/opt/a`b/folivex"
                                << "\"/opt/a\\\\`b/folivex\"";
     QTest::newRow("percent") << "/opt/100%/folivex"
-                             << "\"/opt/100%%/folivex\"";
+                             << "/opt/100%%/folivex";
+    QTest::newRow("percent and blank") << "/opt/100 %/folivex"
+                                       << "\"/opt/100 %%/folivex\"";
     QTest::newRow("shell characters") << "/opt/a;b|c&d'e(f)*?#~<>/folivex"
                                       << "\"/opt/a;b|c&d'e(f)*?#~<>/folivex\"";
 }
