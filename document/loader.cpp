@@ -14,6 +14,14 @@
 
 namespace {
 
+// "1 page", "3 pages": how many pages a file of that size has, also past
+// the 32-bit count.
+QString pagesText(qint64 fileSize) {
+    const qint64 pages =
+        fileSize < ReaderState::PageSize ? 1 : fileSize / ReaderState::PageSize + 1;
+    return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+}
+
 // A book page as the view shows it: raw bytes up to the first NUL, with the
 // line breaks made CR LF for Windows text that has no CR of its own.
 QByteArray pageText(QByteArrayView bytes, qint32 encodingKind) {
@@ -73,7 +81,20 @@ void TForm1::Readfile() {
 
 void TForm1::Readpage() {
     const ReadOnlyFile file(state.FileName);
-    const PageSpan span = pageSpan(state.CurrentPage, file.size());
+    const qint64 size = file.size();
+    PageSpan span{};
+    try {
+        span = pageSpan(state.CurrentPage, size);
+    } catch (RangeError& error) {
+        // A bookmark of a book that has since become shorter asks for a page
+        // it no longer has: the box says which page and how long the book is.
+        error.setDetails(fileErrorDetails(state.FileName,
+                                          QStringLiteral("no page %1: the book has %2 (%3 bytes)")
+                                              .arg(state.CurrentPage)
+                                              .arg(pagesText(size))
+                                              .arg(size)));
+        throw;
+    }
     const QByteArray page = file.readAt(span.offset, span.length);
     memo1->setText(pageText(page, state.EncodingKind));
     StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));

@@ -734,6 +734,11 @@ void BookmarksTest::goToAPageBeyondTheEnd() {
     QTest::keyClick(f().memo1, Qt::Key_F7);
 
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("Range check error")});
+    // The box's second line says which page the book no longer has.
+    QCOMPARE(m_log.errorDetails,
+             QStringList{m_book2 + QStringLiteral(": no page %1: the book has 3 "
+                                                  "pages (49142 bytes)")
+                                       .arg(page)});
     // The book is open, at the page it shows.
     QCOMPARE(f().state.FileName, m_book2);
     QCOMPARE(f().state.CurrentPage, 1);
