@@ -432,13 +432,16 @@ void TForm1::createComponents() {
     SaveTXTdialog.defaultExt = QStringLiteral("txt");
     SaveTXTdialog.askBeforeOverwrite = false;
 
+    // A name typed without an extension gets ".zkl": under any other one
+    // (the original's ".закладка") the bookmark would be hidden by the
+    // dialogs' own filter, and a start with it would open it as a text.
     OpenBMDialog.title = QStringLiteral("Загрузка закладки из файла");
     OpenBMDialog.filter = QStringLiteral("Закладки|*.zkl|все файлы|*.*");
-    OpenBMDialog.defaultExt = QStringLiteral("закладка");
+    OpenBMDialog.defaultExt = QStringLiteral("zkl");
 
     SaveBMdialog.title = QStringLiteral("Сохранение закладки в файл");
     SaveBMdialog.filter = OpenBMDialog.filter;
-    SaveBMdialog.defaultExt = QStringLiteral("закладка");
+    SaveBMdialog.defaultExt = QStringLiteral("zkl");
     SaveBMdialog.askBeforeOverwrite = true;
 
     // Replaced by the view's font before each use.

@@ -821,7 +821,7 @@ void BookmarksTest::saveWritesTheFile() {
     QCOMPARE(shown.fileName, QStringLiteral("book.zkl"));
     QCOMPARE(shown.title, QStringLiteral("Сохранение закладки в файл"));
     QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
-    QCOMPARE(shown.defaultExt, QStringLiteral("закладка"));
+    QCOMPARE(shown.defaultExt, QStringLiteral("zkl"));
     QVERIFY(shown.askBeforeOverwrite);
     TIniFile ini(path);
     QCOMPARE(ini.ReadString("bookmark045", "file", ""), m_book);
@@ -915,7 +915,7 @@ void BookmarksTest::loadRestoresEverything() {
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
     QCOMPARE(shown.title, QStringLiteral("Загрузка закладки из файла"));
     QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
-    QCOMPARE(shown.defaultExt, QStringLiteral("закладка"));
+    QCOMPARE(shown.defaultExt, QStringLiteral("zkl"));
     QCOMPARE(f().state.FileName, m_book);
     QVERIFY(f().memo1->isReadOnly());
     QCOMPARE(f().state.CurrentPage, 3);

@@ -110,6 +110,7 @@ private slots:
     void errorBoxIsHeadedWithTheApplicationTitle();
     void closingTheQuestionAnswersNo();
     void openDialogKeepsTheReadOnlyBox();
+    void bookmarkNamedWithoutExtensionIsSavedAsZkl();
     void printDialogIsQtsPrintDialog();
 };
 
@@ -726,7 +727,7 @@ void MainWindowTest::dialogObjectsStartWithTheirSettings() {
     QCOMPARE(form.SaveTXTdialog.defaultExt, QStringLiteral("txt"));
     QVERIFY(!form.SaveTXTdialog.askBeforeOverwrite);
     QCOMPARE(form.OpenBMDialog.title, QStringLiteral("Загрузка закладки из файла"));
-    QCOMPARE(form.OpenBMDialog.defaultExt, QStringLiteral("закладка"));
+    QCOMPARE(form.OpenBMDialog.defaultExt, QStringLiteral("zkl"));
     QVERIFY(!form.OpenBMDialog.readOnlyBoxShown);
     QCOMPARE(form.SaveBMdialog.title, QStringLiteral("Сохранение закладки в файл"));
     QCOMPARE(form.SaveBMdialog.filter, form.OpenBMDialog.filter);
@@ -843,6 +844,26 @@ void MainWindowTest::openDialogKeepsTheReadOnlyBox() {
     });
     QVERIFY(!dialogs.execute(dialog));
     QVERIFY(!dialog.readOnlyChecked);
+}
+
+// "Война" typed in the real Save dialog of "Сохранить закладку ..." becomes
+// Война.zkl, which the Open dialog's filter shows and a start takes for a
+// bookmark; it used to become Война.закладка.
+void MainWindowTest::bookmarkNamedWithoutExtensionIsSavedAsZkl() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    Window w;
+    SaveFileDialog dialog = w.form.SaveBMdialog;
+    dialog.initialDir = folder.path();
+    dialog.fileName = QStringLiteral("war.zkl");
+
+    QtDialogs dialogs(nullptr);
+    answerNextDialog<QFileDialog>([](QFileDialog* box) {
+        box->selectFile(QStringLiteral("Война"));
+        static_cast<QDialog*>(box)->accept();
+    });
+    QVERIFY(dialogs.execute(dialog));
+    QCOMPARE(QFileInfo(dialog.fileName).fileName(), QStringLiteral("Война.zkl"));
 }
 
 void MainWindowTest::printDialogIsQtsPrintDialog() {
