@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -148,6 +149,12 @@ bool QtDialogs::execute(FontDialog& dialog) {
         for (QGroupBox* group : box.findChildren<QGroupBox*>()) {
             if (group->findChild<QCheckBox*>()) group->hide();
         }
+    }
+    // Without the effects group the sample box is laid out a few pixels
+    // high, too low for its line of text to be drawn at all.
+    for (QGroupBox* group : box.findChildren<QGroupBox*>()) {
+        if (auto* sample = group->findChild<QLineEdit*>())
+            sample->setMinimumHeight(sample->sizeHint().height() * 2);
     }
     if (dialog.showApply) {
         if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
