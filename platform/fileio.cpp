@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/nativepath.h"
+#include "platform/syscalls.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,9 +10,6 @@
 
 #include <cerrno>
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,20 +40,18 @@ int openForReading(const QString& path, std::optional<InOutError>& failure) {
     // the name may have been replaced in between. O_NONBLOCK keeps the open
     // of a named pipe from waiting for a writer.
     struct stat st;
-    if (::stat(native.constData(), &st) != 0) {
+    if (sys::stat(native.constData(), &st) != 0) {
         failure = InOutError::fromErrno(errno, path);
         return -1;
     }
     if ((failure = refusalOf(path, st.st_mode))) return -1;
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = sys::retryInterrupted(
+        [&] { return sys::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY); });
     if (fd < 0) {
         failure = InOutError::fromErrno(errno, path);
         return -1;
     }
-    if (::fstat(fd, &st) != 0) {
+    if (sys::fstat(fd, &st) != 0) {
         failure = InOutError::fromErrno(errno, path);
     } else if (!(failure = refusalOf(path, st.st_mode))) {
         // Reads of a regular file then behave as usual.
@@ -63,7 +59,7 @@ int openForReading(const QString& path, std::optional<InOutError>& failure) {
         if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         return fd;
     }
-    ::close(fd);
+    sys::close(fd);
     return -1;
 }
 
@@ -97,7 +93,7 @@ ReadOnlyFile::ReadOnlyFile(const QString& path)
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0) sys::close(m_fd);
 }
 
 std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
@@ -109,7 +105,7 @@ std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
 
 qint64 ReadOnlyFile::size() const {
     struct stat st;
-    if (::fstat(m_fd, &st) != 0) throw InOutError::fromErrno(errno, m_path);
+    if (sys::fstat(m_fd, &st) != 0) throw InOutError::fromErrno(errno, m_path);
     return st.st_size;
 }
 
@@ -118,7 +114,7 @@ QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
     qint64 done = 0;
     while (done < count) {
         const ssize_t got =
-            ::pread(m_fd, buffer.data() + done, size_t(count - done), offset + done);
+            sys::pread(m_fd, buffer.data() + done, size_t(count - done), offset + done);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw InOutError::fromErrno(errno, m_path);

@@ -2,64 +2,14 @@
 
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "platform/syscalls.h"
 
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// Every system call of this file goes through here, so that a test can later
-// put failures (EIO, ENOSPC, short writes) in their place without touching
-// the code above it.
-namespace sys {
-
-int open(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-ssize_t write(int fd, const char* data, size_t count) {
-    return ::write(fd, data, count);
-}
-int fsync(int fd) {
-    return ::fsync(fd);
-}
-int fchmod(int fd, mode_t mode) {
-    return ::fchmod(fd, mode);
-}
-int lstat(const char* path, struct stat* st) {
-    return ::lstat(path, st);
-}
-int stat(const char* path, struct stat* st) {
-    return ::stat(path, st);
-}
-ssize_t readlink(const char* path, char* buffer, size_t size) {
-    return ::readlink(path, buffer, size);
-}
-int close(int fd) {
-    return ::close(fd);
-}
-int rename(const char* from, const char* to) {
-    return ::rename(from, to);
-}
-int unlink(const char* path) {
-    return ::unlink(path);
-}
-int access(const char* path, int mode) {
-    return ::access(path, mode);
-}
-int mkdir(const char* path, mode_t mode) {
-    return ::mkdir(path, mode);
-}
-
-} // namespace sys
 
 constexpr int MaxLinkHops = 40;
 
@@ -126,7 +76,9 @@ int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + "/." + base + '.' +
                QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-        const int fd = sys::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        const int fd = sys::retryInterrupted([&] {
+            return sys::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+        });
         if (fd >= 0) return fd;
         if (errno != EEXIST) failWith(errno);
     }
@@ -157,7 +109,7 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
     try {
         if (exists && sys::fchmod(fd, st.st_mode & 07777) != 0) failWith(errno);
         writeAll(fd, bytes);
-        if (sys::fsync(fd) != 0) failWith(errno);
+        if (sys::retryInterrupted([fd] { return sys::fsync(fd); }) != 0) failWith(errno);
         const int closed = sys::close(fd);
         fd = -1;
         // EINTR from close() still closes the file on Linux, and fsync has

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/filefaults.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+// The system calls of the file layer, all of them here, so that a test can
+// put a fault in the place of any one (platform/filefaults.h). They are the
+// plain calls otherwise: none retries after EINTR, since what an
+// interruption means is the caller's to decide. Descriptors are opened with
+// O_CLOEXEC always.
+namespace sys {
+
+namespace detail {
+
+template <class Call>
+auto faultable(FileCall kind, const char* path, int fd, size_t& count, Call&& call) {
+    if (Q_LIKELY(!activeFaults)) return call();
+    if (const int error = activeFaults->meet(kind, path, fd, count)) {
+        errno = error;
+        return decltype(call())(-1);
+    }
+    return call();
+}
+
+template <class Call> auto faultable(FileCall kind, const char* path, int fd, Call&& call) {
+    size_t unused = 0;
+    return faultable(kind, path, fd, unused, std::forward<Call>(call));
+}
+
+} // namespace detail
+
+inline int open(const char* path, int flags, mode_t mode = 0) {
+    const int fd = detail::faultable(FileCall::Open, path, -1,
+                                     [&] { return ::open(path, flags | O_CLOEXEC, mode); });
+    if (Q_UNLIKELY(activeFaults)) activeFaults->opened(fd, path);
+    return fd;
+}
+
+inline int stat(const char* path, struct stat* st) {
+    return detail::faultable(FileCall::Stat, path, -1, [&] { return ::stat(path, st); });
+}
+
+inline int lstat(const char* path, struct stat* st) {
+    return detail::faultable(FileCall::Stat, path, -1, [&] { return ::lstat(path, st); });
+}
+
+inline int fstat(int fd, struct stat* st) {
+    return detail::faultable(FileCall::Stat, nullptr, fd, [&] { return ::fstat(fd, st); });
+}
+
+inline int access(const char* path, int mode) {
+    return detail::faultable(FileCall::Stat, path, -1, [&] { return ::access(path, mode); });
+}
+
+inline ssize_t readlink(const char* path, char* buffer, size_t size) {
+    return detail::faultable(FileCall::Stat, path, -1,
+                             [&] { return ::readlink(path, buffer, size); });
+}
+
+inline ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+    return detail::faultable(FileCall::Read, nullptr, fd, count,
+                             [&] { return ::pread(fd, buffer, count, offset); });
+}
+
+inline ssize_t write(int fd, const void* data, size_t count) {
+    return detail::faultable(FileCall::Write, nullptr, fd, count,
+                             [&] { return ::write(fd, data, count); });
+}
+
+inline int fsync(int fd) {
+    return detail::faultable(FileCall::Sync, nullptr, fd, [&] { return ::fsync(fd); });
+}
+
+inline int fchmod(int fd, mode_t mode) {
+    return detail::faultable(FileCall::Chmod, nullptr, fd, [&] { return ::fchmod(fd, mode); });
+}
+
+inline int flock(int fd, int operation) {
+    return detail::faultable(FileCall::Lock, nullptr, fd, [&] { return ::flock(fd, operation); });
+}
+
+// The descriptor is gone afterwards whatever close() says, as on Linux, also
+// when a fault makes it report an error.
+inline int close(int fd) {
+    if (Q_LIKELY(!activeFaults)) return ::close(fd);
+    size_t unused = 0;
+    const int error = activeFaults->meet(FileCall::Close, nullptr, fd, unused);
+    activeFaults->closed(fd);
+    const int result = ::close(fd);
+    if (error == 0) return result;
+    errno = error;
+    return -1;
+}
+
+// A fault's path is the name the file gets.
+inline int rename(const char* from, const char* to) {
+    return detail::faultable(FileCall::Rename, to, -1, [&] { return ::rename(from, to); });
+}
+
+inline int unlink(const char* path) {
+    return detail::faultable(FileCall::Unlink, path, -1, [&] { return ::unlink(path); });
+}
+
+inline int mkdir(const char* path, mode_t mode) {
+    return detail::faultable(FileCall::MakeFolder, path, -1, [&] { return ::mkdir(path, mode); });
+}
+
+// Repeats a call that an interruption cut short.
+template <class Call> auto retryInterrupted(Call&& call) {
+    for (;;) {
+        const auto result = call();
+        if (result != -1 || errno != EINTR) return result;
+    }
+}
+
+} // namespace sys
