@@ -3,7 +3,6 @@
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
 
-#include <QLockFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -21,24 +20,6 @@ QString folderOf(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0) return QStringLiteral(".");
     return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-SaveError lockFailure(const QLockFile& lock) {
-    switch (lock.error()) {
-    case QLockFile::LockFailedError: {
-        qint64 pid = 0;
-        QString host, application;
-        const bool known = lock.getLockInfo(&pid, &host, &application);
-        return SaveError(lock.fileName(), EWOULDBLOCK,
-                         known
-                             ? QStringLiteral("held by another running copy (process %1)").arg(pid)
-                             : QStringLiteral("held by another running copy"));
-    }
-    case QLockFile::PermissionError:
-        return SaveError(lock.fileName(), EACCES, systemReason(EACCES));
-    default:
-        return SaveError(lock.fileName(), EIO, QStringLiteral("the lock file cannot be made"));
-    }
 }
 
 } // namespace
@@ -151,11 +132,7 @@ void TRegistry::commit(const std::function<bool(RegistryTree&)>& change) {
     readWhole();
     try {
         makeFolders(folderOf(m_storePath), 0700);
-        // QLockFile encodes its name through the locale, which is right for
-        // the paths QStandardPaths gives; a store path with escaped bytes
-        // would lock a file of another name, or fail to.
-        QLockFile lock(m_storePath + QStringLiteral(".lock"));
-        if (!lock.tryLock(LockWaitMs)) throw lockFailure(lock);
+        const FileLock lock(m_storePath + QStringLiteral(".lock"), LockWaitMs);
         QByteArray bytes = readStore();
         // The file as this object read it needs no second parse: what the
         // object holds is that file with this command's changes, which

@@ -4,9 +4,13 @@
 #include "platform/nativepath.h"
 #include "platform/syscalls.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <limits.h>
 
 namespace {
@@ -70,19 +74,62 @@ void writeAll(int fd, QByteArrayView bytes) {
     }
 }
 
+// Temporary files are named ".<name>.<process>.<random>.tmp" beside the file
+// they replace, and their writer holds a flock() on them until the rename.
+// A writer killed before the rename leaves its temporary file behind; the
+// next save of the same file removes it.
+QByteArray temporaryPrefix(const QByteArray& target) {
+    return folderOf(target) + "/." + target.mid(target.lastIndexOf('/') + 1).left(64) + '.';
+}
+
 int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
-    const QByteArray folder = folderOf(target);
-    const QByteArray base = target.mid(target.lastIndexOf('/') + 1).left(64);
+    const QByteArray prefix = temporaryPrefix(target) + QByteArray::number(::getpid()) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "/." + base + '.' +
-               QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
         const int fd = sys::retryInterrupted([&] {
             return sys::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
         });
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            // A file system without locks only costs the clean-up below.
+            sys::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
         if (errno != EEXIST) failWith(errno);
     }
     failWith(EEXIST);
+}
+
+bool processIsRunning(qint64 pid) {
+    return pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporary files that earlier saves of `target` left when they
+// were killed: their process has ended and nobody holds their lock. The
+// process is asked first because a writer takes its lock only just after
+// making the file; the lock covers a writer on another machine sharing the
+// folder. Best effort: whatever cannot be removed stays, hidden and harmless.
+void removeAbandonedTemporaries(const QByteArray& target) {
+    const QByteArray folder = folderOf(target);
+    const QByteArray prefix = temporaryPrefix(target).mid(folder.size() + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix) || !name.endsWith(".tmp")) continue;
+        const QByteArray middle = name.sliced(prefix.size(), name.size() - prefix.size() - 4);
+        bool isNumber = false;
+        const qint64 pid = middle.left(middle.indexOf('.')).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid > INT_MAX || processIsRunning(pid)) continue;
+        const QByteArray path = folder + '/' + name;
+        const int fd = sys::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        if (sys::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            sys::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            sys::unlink(path.constData());
+        sys::close(fd);
+    }
+    ::closedir(dir);
 }
 
 void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& options) {
@@ -101,6 +148,7 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
     } else if (errno != ENOENT) {
         failWith(errno);
     }
+    removeAbandonedTemporaries(target);
 
     // A new file gets its mode through open(), which applies the umask; the
     // replacement of an existing one starts private and takes the old bits.
@@ -194,4 +242,70 @@ FileContent readWholeFile(const QString& path, qint64 maxBytes) {
         content.details = failure.details();
     }
     return content;
+}
+
+FileLock::FileLock(const QString& path, int waitMs)
+    : m_path(path) {
+    const QByteArray native = nativePath(path);
+    const QDeadlineTimer deadline(waitMs);
+    const auto fail = [&path](int code) { throw SaveError(path, code, systemReason(code)); };
+    for (int pause = 1;; pause = std::min(pause * 2, 50)) {
+        // Made here, or left by an earlier holder (a copy that was killed).
+        bool made = true;
+        int fd = sys::retryInterrupted([&] {
+            return sys::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        });
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = sys::retryInterrupted(
+                [&] { return sys::open(native.constData(), O_RDWR | O_NOFOLLOW); });
+            // Its holder removed it in between: make it again.
+            if (fd < 0 && errno == ENOENT && !deadline.hasExpired()) continue;
+        }
+        if (fd < 0) fail(errno);
+        if (sys::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before removes the file as it lets go: the lock on a
+            // file the name no longer leads to locks nothing.
+            struct stat held, named;
+            if (sys::fstat(fd, &held) == 0 && sys::stat(native.constData(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                m_fd = fd;
+                // Only for the message another copy shows while waiting.
+                const QByteArray pid = QByteArray::number(::getpid()) + '\n';
+                const bool told = ::ftruncate(fd, 0) == 0 &&
+                                  ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) > 0;
+                Q_UNUSED(told);
+                return;
+            }
+            sys::close(fd);
+            continue;
+        }
+        const int code = errno;
+        if (code != EWOULDBLOCK && code != EINTR) {
+            // Where no lock can be taken no one holds one: the file made for
+            // it would only be left behind.
+            if (made) sys::unlink(native.constData());
+            sys::close(fd);
+            fail(code);
+        }
+        if (deadline.hasExpired()) {
+            char content[32] = {};
+            const ssize_t got = ::pread(fd, content, sizeof content - 1, 0);
+            sys::close(fd);
+            const qint64 holder =
+                got > 0 ? QByteArray(content, got).split('\n').first().toLongLong() : 0;
+            throw SaveError(
+                path, EWOULDBLOCK,
+                holder > 0 ? QStringLiteral("held by another running copy (process %1)").arg(holder)
+                           : QStringLiteral("held by another running copy"));
+        }
+        sys::close(fd);
+        QThread::msleep(ulong(pause));
+    }
+}
+
+FileLock::~FileLock() {
+    // Removed while still held, so that no one locks the file it was.
+    sys::unlink(nativePath(m_path).constData());
+    sys::close(m_fd);
 }

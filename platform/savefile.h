@@ -43,6 +43,27 @@ struct SaveOptions {
 // file is removed, the old file is untouched, and SaveError is raised.
 void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOptions& options = {});
 
+// An exclusive lock for the changes of one process at a time (the settings
+// store's read, change and replace): the lock file `path`, locked with
+// flock(). The system lets go of the lock when its process ends, however it
+// ends, so a copy killed while it held the lock never blocks the next one;
+// the file it leaves is locked again and removed by the next holder. The
+// file names its holder's process; it is removed when the lock is let go.
+class FileLock {
+public:
+    // Waits up to waitMs milliseconds for the lock. Raises SaveError naming
+    // the lock file: "held by another running copy (process N)" when the time
+    // runs out, or the system's reason when the file cannot be made.
+    FileLock(const QString& path, int waitMs);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 // Creates folder and its missing parents with the given mode (before the
 // umask); a folder that exists is left as it is. Raises SaveError naming the
 // folder when one cannot be made, or when a file stands where one should be.

@@ -101,6 +101,7 @@ private slots:
     void failedCommitOfCreateAndDeleteKeepsTheOldFile();
     void dropsUncommittedWritesWhenReleased();
     void twoObjectsCommittingInTurnKeepEachOthersValues();
+    void staleLockOfADeadProcessDoesNotBlock_data();
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
     void storeLivesInTheConfigFolder();
@@ -680,23 +681,31 @@ void RegistryTest::twoObjectsCommittingInTurnKeepEachOthersValues() {
     QCOMPARE(reg.ReadInteger("ScrollSpeed"), 50);
 }
 
+void RegistryTest::staleLockOfADeadProcessDoesNotBlock_data() {
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("lock file naming a process that has ended") << false;
+    // A copy killed right after making the file, before writing its number.
+    QTest::newRow("empty lock file") << true;
+}
+
 void RegistryTest::staleLockOfADeadProcessDoesNotBlock() {
+    QFETCH(bool, empty);
     QTemporaryDir folder;
     const QString path = folder.filePath("registry.reg");
     const QString lockPath = path + ".lock";
-    // The lock file a copy killed in the middle of a commit leaves: ours,
-    // with the number of a process that has ended.
+    // The lock file of a copy killed in the middle of a commit, with the
+    // number of a process that has ended.
     QByteArray lockContent;
-    {
+    if (!empty) {
         QLockFile lock(lockPath);
         QVERIFY(lock.lock());
         lockContent = readBytes(lockPath);
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        QVERIFY(child > 0);
+        ::waitpid(child, nullptr, 0);
+        lockContent.replace(0, lockContent.indexOf('\n'), QByteArray::number(child));
     }
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    QVERIFY(child > 0);
-    ::waitpid(child, nullptr, 0);
-    lockContent.replace(0, lockContent.indexOf('\n'), QByteArray::number(child));
     writeFixture(folder, "registry.reg.lock", lockContent);
 
     TRegistry reg(path);

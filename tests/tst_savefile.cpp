@@ -15,7 +15,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,7 @@ private slots:
     void failsNamingTheFileAndTheReason();
     void refusesToReplaceAReadOnlyFile();
     void failureInTheMiddleKeepsTheOldFileWhole();
+    void removesTemporaryFilesOfKilledSaves();
     void makesMissingFolders();
     void readsRegularFilesAndRefusesTheRest_data();
     void readsRegularFilesAndRefusesTheRest();
@@ -220,6 +223,35 @@ void SaveFileTest::failureInTheMiddleKeepsTheOldFileWhole() {
     }
     QCOMPARE(readBytes(path), old);
     QCOMPARE(entries(folder.path()), QStringList{"doc.txt"});
+}
+
+// A save killed before its rename leaves its temporary file; the next save
+// of the same file removes it once the process that made it has ended and
+// no one holds its lock. Any other stays.
+void SaveFileTest::removesTemporaryFilesOfKilledSaves() {
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "doc.txt", "old");
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    QVERIFY(ended > 0);
+    ::waitpid(ended, nullptr, 0);
+    const QString dead = QString::number(ended), alive = QString::number(::getppid());
+
+    const QString killed = writeFixture(folder, ".doc.txt." + dead + ".1a2b.tmp", "cut sh");
+    const QString running = writeFixture(folder, ".doc.txt." + alive + ".3c4d.tmp", "being wr");
+    const QString locked = writeFixture(folder, ".doc.txt." + dead + ".5e6f.tmp", "held");
+    const QString otherFile = writeFixture(folder, ".other.txt." + dead + ".7a8b.tmp", "x");
+    const QString notOurs = writeFixture(folder, ".doc.txt.backup.tmp", "y");
+    // Held as a writer on another machine sharing the folder holds it.
+    const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
+    QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    saveFileAtomically(path, "new");
+    ::close(holder);
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    QVERIFY(!QFile::exists(killed));
+    for (const QString& kept : {running, locked, otherFile, notOurs})
+        QVERIFY2(QFile::exists(kept), qPrintable(kept));
 }
 
 void SaveFileTest::makesMissingFolders() {
