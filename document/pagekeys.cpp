@@ -46,7 +46,15 @@ void TForm1::Memo1KeyDown(QObject*, int key, Qt::KeyboardModifiers shift) {
     }
 
     if (page != before) {
-        Readpage();
+        try {
+            Readpage();
+        } catch (...) {
+            // The page that could not be read was not turned to: the number
+            // stays that of the page shown, so the next turn does not skip
+            // a page and a bookmark stores what the reader sees.
+            page = before;
+            throw;
+        }
         RedrawMemo();
     }
 }

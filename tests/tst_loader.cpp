@@ -232,6 +232,13 @@ void LoaderTest::missingFileKeepsPreviousDocument_data() {
     QTest::newRow("named pipe") << fifo << "File access denied";
     QTest::newRow("endless device") << "/dev/zero"
                                     << "File access denied";
+    const QString loop = m_dir.filePath("loop.txt");
+    QFile::link(loop, loop);
+    QTest::newRow("symbolic link loop") << loop << QString("I/O error %1").arg(ELOOP);
+    QTest::newRow("name longer than the system allows")
+        << m_dir.filePath(QString(300, 'n')) << "Invalid filename";
+    QTest::newRow("path longer than the system allows")
+        << m_dir.path() + QString("/" + QString(200, 'd')).repeated(25) << "Invalid filename";
 }
 
 void LoaderTest::missingFileKeepsPreviousDocument() {

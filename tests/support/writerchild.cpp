@@ -1,0 +1,146 @@
+// The program's three atomic writes, run in a child process by the tests of
+// real write faults and of crash safety: a text saved whole, the settings
+// store committed, a bookmark file updated. Each write holds one of two
+// generations, 0 or 1, whose files differ in every value and in size.
+//
+//   writerchild [options] write FOLDER GENERATION
+//       writes the three files of FOLDER once and prints one line for each:
+//       "<file>\tok", or "<file>\t<error message>\t<error details>"
+//   writerchild loop FOLDER
+//       prints "started", then writes generation 0, 1, 0, ... until it is
+//       killed, printing "." after each file
+//   writerchild read-only-mount FOLDER
+//       mounts a file system of its own on FOLDER (in a mount namespace of
+//       its own), writes generation 0, makes the file system read-only and
+//       writes generation 1 as "write" does, adding "\tkept" to each line
+//       when the file still holds generation 0; exits 77 when the system
+//       does not let it mount
+//
+// Options:
+//   --file-size-limit N  no file may grow past N bytes (RLIMIT_FSIZE): the
+//                        write that would fails with EFBIG, as on a full disk
+//   --as-nobody          when run as root, drop to the user nobody first, so
+//                        that permission bits count
+#include "support/writergenerations.h"
+
+#include "platform/errors.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+void say(const QByteArray& line) {
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the three files; one line for each, with "\tkept" when asked and
+// the file still holds `kept`'s content.
+void writeAll(const QString& folder, int generation, int kept = -1) {
+    for (const WriterFile& file : writerFiles()) {
+        QByteArray line = file.name;
+        try {
+            file.write(folder, generation);
+            line += "\tok";
+        } catch (const FolivexError& error) {
+            line += '\t' + error.message().toUtf8() + '\t' + error.details().toUtf8();
+        }
+        if (kept >= 0 && fileBytes(folder + '/' + file.name) == file.content(kept))
+            line += "\tkept";
+        say(line);
+    }
+}
+
+bool writeFile(const char* path, const QByteArray& bytes) {
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A mount namespace of this process's own, where it may mount: as root
+// directly, as anyone else through a user namespace where it is root.
+bool ownMountNamespace() {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        if (!writeFile("/proc/self/setgroups", "deny") ||
+            !writeFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+            !writeFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    // Nothing mounted here may reach the parent's view of the folders.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+int readOnlyMount(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    if (!ownMountNamespace() ||
+        ::mount("folivex-test", native.constData(), "tmpfs", 0, "size=4m,mode=0700") != 0)
+        return 77;
+    writeAll(folder, 0);
+    if (::mount(nullptr, native.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return 77;
+    writeAll(folder, 1, 0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    while (!args.isEmpty() && args.first().startsWith("--")) {
+        const QString option = args.takeFirst();
+        if (option == "--file-size-limit" && !args.isEmpty()) {
+            // The failure comes back as EFBIG instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = args.takeFirst().toULongLong();
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        } else if (option == "--as-nobody") {
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return 2;
+        } else {
+            return 2;
+        }
+    }
+    if (args.size() == 3 && args[0] == "write") {
+        writeAll(args[1], args[2].toInt());
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "loop") {
+        say("started");
+        try {
+            for (int generation = 0;; generation ^= 1) {
+                for (const WriterFile& file : writerFiles()) {
+                    file.write(args[1], generation);
+                    say(".");
+                }
+            }
+        } catch (const FolivexError& error) {
+            say(error.message().toUtf8() + '\t' + error.details().toUtf8());
+            return 1;
+        }
+    }
+    if (args.size() == 2 && args[0] == "read-only-mount") return readOnlyMount(args[1]);
+    return 2;
+}

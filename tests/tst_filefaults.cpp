@@ -1,0 +1,438 @@
+// A document's reads meeting the faults a user's machine can give, through
+// the window: the start with a file named on the command line (detection,
+// then the load), a load as the Open command makes it, and page turns with
+// the arrow key. Each fault shows its clear message in the error box, with
+// the file and the system's reason on the second line, and leaves the
+// document on screen and the reader's state as the error rules say.
+//
+// Faults the system makes on demand are real: the book's path turning into
+// something else between two turns (gone, a folder, a FIFO, a device, a
+// file under /proc, a symbolic link loop). The others come through the file
+// layer's fault seam: EIO, EINTR, short reads, no permission (which root
+// never meets), and files that shrink, grow or vanish at an exact moment
+// such as between taking their size and reading them.
+#include "app/folxmain.h"
+#include "document/linebreaks.h"
+#include "platform/filefaults.h"
+#include "platform/memoview.h"
+#include "platform/nativepath.h"
+#include "platform/savefile.h"
+#include "platform/statuspanels.h"
+#include "support/fixtures.h"
+#include "support/scripteddialogs.h"
+#include "support/showwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(FileCall)
+
+namespace {
+
+// What the file becomes just before the faulted call: a size, or gone.
+constexpr qint64 Unchanged = -1;
+constexpr qint64 Removed = -2;
+
+// A book of `pages` pages, page p filled with the letter 'A' + p - 1 so the
+// view tells which page it shows; the last page is one byte short.
+QByteArray lettered(int pages) {
+    QByteArray bytes;
+    for (char letter = 'A'; letter < 'A' + pages; ++letter)
+        bytes += QByteArray(16384, letter);
+    bytes.chop(1);
+    return bytes;
+}
+
+// Changed in place, as another program appending to the file or cutting it
+// does (a growing file gets NUL bytes); a replacement would leave the reader
+// with the old file it has open.
+void changeFile(const QString& path, qint64 change) {
+    const QByteArray native = nativePath(path);
+    if (change == Removed)
+        ::unlink(native.constData());
+    else if (change >= 0 && ::truncate(native.constData(), change) != 0)
+        qFatal("cannot resize %s", native.constData());
+}
+
+QString because(const QString& path, int error) {
+    return path + ": " + qt_error_string(error);
+}
+
+} // namespace
+
+class FileFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startMeetsFaults_data();
+    void startMeetsFaults();
+    void loadMeetsFaults_data();
+    void loadMeetsFaults();
+    void pageTurnMeetsFaults_data();
+    void pageTurnMeetsFaults();
+    void pageTurnWhenTheBookBecomesSomethingElse_data();
+    void pageTurnWhenTheBookBecomesSomethingElse();
+
+private:
+    void makeForm(const QStringList& arguments = {});
+    // What the Open command does, with its read-only box ticked or clear:
+    // the state it sets for the new file, then the load.
+    void prepareOpen(const QString& path, bool asBook);
+    void open(const QString& path, bool asBook);
+    void load() {
+        m_form->runCommand([this] { m_form->Readfile(); });
+    }
+    // The Right key as the user presses it, to the text view that has the focus.
+    void pressRight() {
+        m_form->memo1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), m_form->memo1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    }
+    QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
+    char pageShown() const {
+        return m_form->memo1->text().isEmpty() ? '?' : m_form->memo1->text().at(0);
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs::Log m_log;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void FileFaultsTest::init() {
+    m_log = {};
+}
+
+void FileFaultsTest::cleanup() {
+    m_form.reset();
+}
+
+void FileFaultsTest::makeForm(const QStringList& arguments) {
+    m_form = std::make_unique<TForm1>(arguments, m_dir.path(),
+                                      std::make_unique<ScriptedDialogs>(&m_log));
+    QVERIFY(showAndHandleCommandLine(*m_form));
+}
+
+void FileFaultsTest::open(const QString& path, bool asBook) {
+    prepareOpen(path, asBook);
+    load();
+}
+
+void FileFaultsTest::prepareOpen(const QString& path, bool asBook) {
+    TForm1& f = *m_form;
+    f.state.FileName = path;
+    f.state.CurrentPage = 1;
+    f.state.PageCount = 1;
+    f.state.EncodingKind = f.DetectEncoding(path);
+    if (f.state.EncodingKind == 1)
+        f.DOS1Click();
+    else
+        f.WIN1Click();
+    f.state.BookMode = asBook;
+    f.state.FirstPaint = false;
+}
+
+void FileFaultsTest::startMeetsFaults_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("message"); // empty: the document opens
+
+    // The first read of a start is detection's sample.
+    QTest::newRow("the sample meets an I/O error")
+        << FileCall::Read << EIO << -1LL << 1 << "I/O error 5";
+    QTest::newRow("detection cannot open the file, nor can the load")
+        << FileCall::Open << EACCES << -1LL << 2 << "File access denied";
+    QTest::newRow("interrupted reads are made again")
+        << FileCall::Read << EINTR << -1LL << 3 << QString();
+    QTest::newRow("short reads of 7 bytes") << FileCall::Read << 0 << 7LL << -1 << QString();
+}
+
+// A Windows text started from the command line: detection must see its
+// letters through every fault it survives.
+void FileFaultsTest::startMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(int, times);
+    QFETCH(QString, message);
+    // "они есть" in code page 1251, lines without CR: four letters that
+    // count for Windows text on each line, none for DOS text.
+    const QByteArray text = QByteArray("\xEE\xED\xE8 \xE5\xF1\xF2\xFC\n").repeated(500);
+    const QString path = writeFixture(m_dir, "start.txt", text);
+
+    FileFaults faults({{call, error, bytes, "start.txt", 0, times}});
+    makeForm({path});
+    QVERIFY(faults.hits() > 0);
+    if (message.isEmpty()) {
+        QCOMPARE(m_log.errors, QStringList());
+        QCOMPARE(m_form->memo1->text(), normalizeLineBreaks(text));
+        QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+        QCOMPARE(m_form->windowTitle(), path);
+        return;
+    }
+    // One box, then the empty untitled text.
+    QCOMPARE(m_log.errors, QStringList{message});
+    QCOMPARE(m_log.errorDetails, QStringList{because(path, error)});
+    QCOMPARE(m_form->state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(m_form->memo1->textLength(), 0);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+}
+
+void FileFaultsTest::loadMeetsFaults_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<qint64>("change"); // what the file becomes just before the call
+    // The error box as a book and in the notepad (empty: it loads), %1 the path.
+    QTest::addColumn<QString>("bookMessage");
+    QTest::addColumn<QString>("bookDetails");
+    QTest::addColumn<QString>("notepadMessage");
+    QTest::addColumn<QString>("notepadDetails");
+    // Failed after the size was taken, which the state shows.
+    QTest::addColumn<bool>("failedLate");
+
+    const QString reason = "%1: " + qt_error_string(EIO);
+    QTest::newRow("no permission")
+        << FileCall::Open << EACCES << -1LL << 0 << 1 << Unchanged << "File access denied"
+        << "%1: " + qt_error_string(EACCES) << "File access denied"
+        << "%1: " + qt_error_string(EACCES) << false;
+    QTest::newRow("too many open files at the second open")
+        << FileCall::Open << EMFILE << -1LL << 1 << 1 << Unchanged << "Too many open files"
+        << "%1: " + qt_error_string(EMFILE) << "Cannot open file %1"
+        << "%1: " + qt_error_string(EMFILE) << false;
+    QTest::newRow("the size cannot be taken")
+        << FileCall::Stat << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << reason
+        << "I/O error 5" << reason << false;
+    QTest::newRow("I/O error reading")
+        << FileCall::Read << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << reason
+        << "I/O error 5" << reason << true;
+    QTest::newRow("interrupted reads are made again")
+        << FileCall::Read << EINTR << -1LL << 0 << 3 << Unchanged << QString() << QString()
+        << QString() << QString() << false;
+    QTest::newRow("short reads of 1000 bytes")
+        << FileCall::Read << 0 << 1000LL << 0 << -1 << Unchanged << QString() << QString()
+        << QString() << QString() << false;
+    QTest::newRow("an error closing what was read is no failure")
+        << FileCall::Close << EIO << -1LL << 0 << -1 << Unchanged << QString() << QString()
+        << QString() << QString() << false;
+    QTest::newRow("shrinks between its size and its read")
+        << FileCall::Read << 0 << -1LL << 0 << 1 << 100LL << "Read beyond end of file"
+        << "%1: the file became shorter while it was read" << QString() << QString() << true;
+    QTest::newRow("grows past the notepad between its size and its read")
+        << FileCall::Read << 0 << -1LL << 0 << 1 << 70000LL << QString() << QString()
+        << "Text exceeds memo capacity"
+        << "%1: more than the 65535 bytes the notepad holds" << true;
+    QTest::newRow("vanishes between the size and the load")
+        << FileCall::Open << 0 << -1LL << 1 << 1 << Removed << "File not found"
+        << "%1: " + qt_error_string(ENOENT) << "Cannot open file %1"
+        << "%1: " + qt_error_string(ENOENT) << false;
+    QTest::newRow("vanishes while it is open: what was opened is read")
+        << FileCall::Read << 0 << -1LL << 0 << 1 << Removed << QString() << QString() << QString()
+        << QString() << false;
+}
+
+void FileFaultsTest::loadMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(int, after);
+    QFETCH(int, times);
+    QFETCH(qint64, change);
+    QFETCH(QString, bookMessage);
+    QFETCH(QString, bookDetails);
+    QFETCH(QString, notepadMessage);
+    QFETCH(QString, notepadDetails);
+    QFETCH(bool, failedLate);
+    makeForm();
+    const QString previous = writeFixture(m_dir, "previous.txt", lettered(3));
+
+    const QByteArray previousPage = lettered(3).left(16384);
+    const QByteArray content(20000, 'd');
+
+    for (const bool asBook : {true, false}) {
+        open(previous, true);
+        QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+        const QString path = writeFixture(m_dir, "doc.txt", content);
+        m_log = {};
+        prepareOpen(path, asBook);
+        {
+            FileFaults faults(
+                {{call, error, bytes, "doc.txt", after, times, [&] { changeFile(path, change); }}});
+            load();
+            QVERIFY(faults.hits() > 0);
+        }
+        const QString message = asBook ? bookMessage : notepadMessage;
+        if (message.isEmpty()) {
+            QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+            QCOMPARE(m_form->windowTitle(), path);
+            QCOMPARE(m_form->state.BookMode, asBook);
+            // What the file held when it was read.
+            const QByteArray read =
+                change == Removed ? content : readWholeFile(path, 1 << 20).bytes;
+            QCOMPARE(m_form->memo1->text(), asBook ? read.left(16384) : normalizeLineBreaks(read));
+            continue;
+        }
+        QCOMPARE(m_log.errors, QStringList{message.arg(path)});
+        QCOMPARE(m_log.errorDetails,
+                 QStringList{(asBook ? bookDetails : notepadDetails).arg(path)});
+        // The previous book stays on screen, read-only, with its caption.
+        QCOMPARE(m_form->memo1->text(), previousPage);
+        QVERIFY(m_form->memo1->isReadOnly());
+        QCOMPARE(m_form->windowTitle(), previous);
+        if (asBook) {
+            // A failure once the size was taken leaves the new count and
+            // status; before it, the Open command's count of 1 stays.
+            QCOMPARE(m_form->state.PageCount, failedLate ? 2 : 1);
+            QCOMPARE(panel(0), failedLate ? QStringLiteral("КНИГА стр[1/2]")
+                                          : QStringLiteral("КНИГА стр[1/3]"));
+            QVERIFY(m_form->state.BookMode);
+        } else {
+            QCOMPARE(m_form->state.BookMode, false);
+            QCOMPARE(m_form->state.PageCount, 1);
+            QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+        }
+    }
+}
+
+void FileFaultsTest::pageTurnMeetsFaults_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<qint64>("change");
+    QTest::addColumn<QString>("message"); // empty: the page turns
+    QTest::addColumn<QString>("details"); // %1: the book's path
+
+    QTest::newRow("no permission")
+        << FileCall::Open << EACCES << -1LL << 1 << Unchanged << "File access denied"
+        << "%1: " + qt_error_string(EACCES);
+    QTest::newRow("too many open files")
+        << FileCall::Open << ENFILE << -1LL << 1 << Unchanged << "Too many open files"
+        << "%1: " + qt_error_string(ENFILE);
+    QTest::newRow("the size cannot be taken")
+        << FileCall::Stat << EIO << -1LL << 1 << Unchanged << "I/O error 5"
+        << "%1: " + qt_error_string(EIO);
+    QTest::newRow("I/O error reading")
+        << FileCall::Read << EIO << -1LL << 1 << Unchanged << "I/O error 5"
+        << "%1: " + qt_error_string(EIO);
+    QTest::newRow("interrupted reads are made again")
+        << FileCall::Read << EINTR << -1LL << 2 << Unchanged << QString() << QString();
+    QTest::newRow("short reads of 100 bytes")
+        << FileCall::Read << 0 << 100LL << -1 << Unchanged << QString() << QString();
+    QTest::newRow("removed before the turn")
+        << FileCall::Open << 0 << -1LL << 1 << Removed << "File not found"
+        << "%1: " + qt_error_string(ENOENT);
+    QTest::newRow("shrinks between its size and its read")
+        << FileCall::Read << 0 << -1LL << 1 << 20000LL << "Read beyond end of file"
+        << "%1: the file became shorter while it was read";
+    QTest::newRow("grows between its size and its read")
+        << FileCall::Read << 0 << -1LL << 1 << 60000LL << QString() << QString();
+    QTest::newRow("removed between its size and its read")
+        << FileCall::Read << 0 << -1LL << 1 << Removed << QString() << QString();
+}
+
+// Page 1 to page 2 with the Right key. A turn that fails leaves page 1 on
+// screen and in the state: the next turn goes to page 2, not page 3.
+void FileFaultsTest::pageTurnMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(int, times);
+    QFETCH(qint64, change);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    makeForm();
+    const QString path = writeFixture(m_dir, "book.txt", lettered(3));
+    open(path, true);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+    {
+        FileFaults faults(
+            {{call, error, bytes, "book.txt", 0, times, [&] { changeFile(path, change); }}});
+        pressRight();
+        QVERIFY(faults.hits() > 0);
+    }
+    if (message.isEmpty()) {
+        QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+        QCOMPARE(pageShown(), 'B');
+        QCOMPARE(m_form->memo1->textLength(), 16384);
+        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
+        return;
+    }
+    QCOMPARE(m_log.errors, QStringList{message});
+    QCOMPARE(m_log.errorDetails, QStringList{details.arg(path)});
+    QCOMPARE(pageShown(), 'A');
+    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+
+    writeFixture(m_dir, "book.txt", lettered(3));
+    pressRight();
+    QCOMPARE(pageShown(), 'B');
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
+}
+
+void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse_data() {
+    QTest::addColumn<QString>("linkTarget"); // what the book's path now leads to
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("details"); // %1: the book's path
+
+    QDir(m_dir.path()).mkdir("folder");
+    const QString fifo = m_dir.filePath("fifo");
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    writeFixture(m_dir, "short.txt", lettered(1).left(100));
+
+    QTest::newRow("nothing") << m_dir.filePath("missing") << "File not found"
+                             << "%1: " + qt_error_string(ENOENT);
+    QTest::newRow("a folder") << m_dir.filePath("folder") << "File access denied"
+                              << "%1: " + qt_error_string(EISDIR);
+    // Reading either would block the window for ever.
+    QTest::newRow("a named pipe") << fifo << "File access denied"
+                                  << "%1: a named pipe (FIFO), not a regular file";
+    QTest::newRow("an endless device") << "/dev/zero"
+                                       << "File access denied"
+                                       << "%1: a character device, not a regular file";
+    QTest::newRow("a symbolic link loop") << m_dir.filePath("book.txt") << "I/O error 40"
+                                          << "%1: " + qt_error_string(ELOOP);
+    // Its size reads 0, so page 2 lies beyond its end.
+    QTest::newRow("a file whose size reads 0") << "/proc/self/status"
+                                               << "Range check error" << QString();
+    QTest::newRow("a shorter file")
+        << m_dir.filePath("short.txt") << "Range check error" << QString();
+}
+
+void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse() {
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    makeForm();
+    QFile::remove(m_dir.filePath("book.txt")); // a link an earlier row may have left
+    const QString path = writeFixture(m_dir, "book.txt", lettered(3));
+    open(path, true);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(linkTarget, path));
+
+    pressRight();
+    QCOMPARE(m_log.errors, QStringList{message});
+    QCOMPARE(m_log.errorDetails, QStringList{details.isNull() ? QString() : details.arg(path)});
+    QCOMPARE(pageShown(), 'A');
+    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
+    QVERIFY(QFile::remove(path));
+}
+
+QTEST_MAIN(FileFaultsTest)
+#include "tst_filefaults.moc"

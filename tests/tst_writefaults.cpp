@@ -1,0 +1,323 @@
+// The program's three atomic writes (a text saved, the settings store
+// committed, a bookmark file updated) meeting the faults a user's disk can
+// give: the system's own where it can make them (a full disk, a read-only
+// file system, files and folders without permission, in a child process),
+// the file layer's fault seam where it cannot (EIO, ENOSPC, a failed fsync,
+// close or rename, EINTR, short writes). A failed write leaves the old file
+// whole and nothing beside it, and its error names the file and the reason;
+// an interruption or a short write costs nothing.
+#include "platform/filefaults.h"
+#include "platform/nativepath.h"
+#include "support/errorcapture.h"
+#include "support/writergenerations.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(FileCall)
+
+namespace {
+
+enum Writer { Text, Store, Bookmarks };
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+const QStringList ThreeFiles{"b.zkl", "registry.reg", "text.txt"};
+
+// A folder holding generation 0 of the three files.
+QString prepare(const QTemporaryDir& folder) {
+    for (const WriterFile& file : writerFiles())
+        file.write(folder.path(), 0);
+    return folder.path();
+}
+
+// The error box's first line for a failed write of each file.
+QString failureMessage(Writer writer, const QString& folder) {
+    switch (writer) {
+    case Text:
+        return "Cannot create file " + folder + "/text.txt";
+    case Store:
+        return "Failed to set data for 'Font'";
+    case Bookmarks:
+        return "Unable to write to " + folder + "/b.zkl";
+    }
+    return {};
+}
+
+struct ChildRun {
+    int exitCode = -1;
+    // Each file's line: its name, then "ok" or the error's two texts.
+    std::map<QString, QStringList> lines;
+};
+
+ChildRun runWriterChild(const QStringList& arguments) {
+    QProcess child;
+    child.start(QStringLiteral(WRITERCHILD), arguments);
+    ChildRun run;
+    if (!child.waitForFinished(120000)) return run;
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        QStringList fields = QString::fromUtf8(line).split('\t');
+        if (fields.size() >= 2) run.lines[fields.takeFirst()] = fields;
+    }
+    return run;
+}
+
+} // namespace
+
+class WriteFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveOfATextMeetsFaults_data() { faultRows(); }
+    void saveOfATextMeetsFaults() { writeMeetsFault(Text); }
+    void storeCommitMeetsFaults_data() { faultRows(); }
+    void storeCommitMeetsFaults() { writeMeetsFault(Store); }
+    void bookmarkFileUpdateMeetsFaults_data() { faultRows(); }
+    void bookmarkFileUpdateMeetsFaults() { writeMeetsFault(Bookmarks); }
+    void storeCommitFailsOnItsLockOrItsRead_data();
+    void storeCommitFailsOnItsLockOrItsRead();
+    void bookmarkFileThatCannotBeReadIsNotReplaced();
+
+    void fullDiskInAChild();
+    void readOnlyFileSystem();
+    void withoutPermission_data();
+    void withoutPermission();
+
+private:
+    static void faultRows();
+    static void writeMeetsFault(Writer writer);
+};
+
+void WriteFaultsTest::faultRows() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QByteArray>("pathEnd");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("reason"); // the errno the write fails with, 0 when it succeeds
+
+    const QByteArray temporary = ".tmp";
+    QTest::newRow("I/O error on a write")
+        << FileCall::Write << EIO << -1LL << temporary << 1 << EIO;
+    QTest::newRow("disk full on a write")
+        << FileCall::Write << ENOSPC << -1LL << temporary << 1 << ENOSPC;
+    QTest::newRow("disk full at the flush")
+        << FileCall::Sync << ENOSPC << -1LL << temporary << 1 << ENOSPC;
+    QTest::newRow("I/O error at the flush")
+        << FileCall::Sync << EIO << -1LL << temporary << 1 << EIO;
+    QTest::newRow("I/O error at the close, as on a network disk")
+        << FileCall::Close << EIO << -1LL << temporary << 1 << EIO;
+    QTest::newRow("read-only file system")
+        << FileCall::Open << EROFS << -1LL << temporary << 1 << EROFS;
+    QTest::newRow("no permission to make a file in the folder")
+        << FileCall::Open << EACCES << -1LL << temporary << 1 << EACCES;
+    QTest::newRow("too many open files")
+        << FileCall::Open << EMFILE << -1LL << temporary << 1 << EMFILE;
+    QTest::newRow("no room for a new name in the folder")
+        << FileCall::Open << ENOSPC << -1LL << temporary << 1 << ENOSPC;
+    QTest::newRow("the rename fails")
+        << FileCall::Rename << EIO << -1LL << QByteArray() << 1 << EIO;
+    QTest::newRow("a write that takes nothing")
+        << FileCall::Write << 0 << 0LL << temporary << 1 << EIO;
+    QTest::newRow("interrupted writes are made again")
+        << FileCall::Write << EINTR << -1LL << temporary << 3 << 0;
+    QTest::newRow("an interrupted flush is made again")
+        << FileCall::Sync << EINTR << -1LL << temporary << 2 << 0;
+    QTest::newRow("an interrupted open is made again")
+        << FileCall::Open << EINTR << -1LL << temporary << 2 << 0;
+    QTest::newRow("short writes of 1000 bytes")
+        << FileCall::Write << 0 << 1000LL << temporary << -1 << 0;
+    QTest::newRow("short writes of one byte at first")
+        << FileCall::Write << 0 << 1LL << temporary << 5 << 0;
+}
+
+void WriteFaultsTest::writeMeetsFault(Writer writer) {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(QByteArray, pathEnd);
+    QFETCH(int, times);
+    QFETCH(int, reason);
+    const WriterFile& file = writerFiles()[writer];
+    QTemporaryDir folder;
+    prepare(folder);
+    const QString path = folder.filePath(file.name);
+
+    std::optional<FolivexError> failure;
+    {
+        FileFaults faults({{call, error, bytes, pathEnd, 0, times}});
+        failure = errorFrom([&] { file.write(folder.path(), 1); });
+        QVERIFY(faults.hits() > 0);
+    }
+    if (reason == 0) {
+        QVERIFY2(!failure, failure ? qPrintable(failure->details()) : "");
+        QCOMPARE(readBytes(path), file.content(1));
+    } else {
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), failureMessage(writer, folder.path()));
+        QCOMPARE(failure->details(), path + ": " + systemReason(reason));
+        QCOMPARE(readBytes(path), file.content(0));
+    }
+    // No temporary file and no lock file stay.
+    QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+void WriteFaultsTest::storeCommitFailsOnItsLockOrItsRead_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("pathEnd");
+    QTest::addColumn<QString>("message"); // %1: the folder
+    QTest::addColumn<QString>("failedFile");
+
+    const QString setData = "Failed to set data for 'Font'";
+    QTest::newRow("the lock file cannot be made on a read-only file system")
+        << FileCall::Open << EROFS << QByteArray(".lock") << setData << "registry.reg.lock";
+    QTest::newRow("the system has no locks to give")
+        << FileCall::Lock << ENOLCK << QByteArray(".lock") << setData << "registry.reg.lock";
+    const QString unreadable = "Не удаётся прочесть файл настроек %1/registry.reg";
+    QTest::newRow("the store cannot be read again")
+        << FileCall::Read << EIO << QByteArray("registry.reg") << unreadable << "registry.reg";
+    QTest::newRow("the store's size cannot be taken")
+        << FileCall::Stat << EIO << QByteArray("registry.reg") << unreadable << "registry.reg";
+}
+
+void WriteFaultsTest::storeCommitFailsOnItsLockOrItsRead() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(QByteArray, pathEnd);
+    QFETCH(QString, message);
+    QFETCH(QString, failedFile);
+    QTemporaryDir folder;
+    prepare(folder);
+    const WriterFile& store = writerFiles()[Store];
+
+    std::optional<FolivexError> failure;
+    {
+        FileFaults faults({{call, error, -1, pathEnd}});
+        failure = errorFrom([&] { store.write(folder.path(), 1); });
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), QString(message).replace("%1", folder.path()));
+    QCOMPARE(failure->details(), folder.filePath(failedFile) + ": " + systemReason(error));
+    QCOMPARE(readBytes(folder.filePath("registry.reg")), store.content(0));
+    QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+void WriteFaultsTest::bookmarkFileThatCannotBeReadIsNotReplaced() {
+    QTemporaryDir folder;
+    prepare(folder);
+    const WriterFile& bookmarks = writerFiles()[Bookmarks];
+    const QString path = folder.filePath("b.zkl");
+    std::optional<FolivexError> failure;
+    {
+        // The keys it holds would be lost: the update reads the file first.
+        FileFaults faults({{FileCall::Read, EIO, -1, "b.zkl", 0, -1}});
+        failure = errorFrom([&] { bookmarks.write(folder.path(), 1); });
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "Unable to write to " + path);
+    QCOMPARE(failure->details(), path + ": " + systemReason(EIO));
+    QCOMPARE(readBytes(path), bookmarks.content(0));
+    QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+// A disk that fills up in the middle of the write: no file may grow past
+// 2048 bytes in the child, so each new file fails part way (EFBIG).
+void WriteFaultsTest::fullDiskInAChild() {
+    QTemporaryDir folder;
+    prepare(folder);
+    const ChildRun run = runWriterChild({"--file-size-limit", "2048", "write", folder.path(), "1"});
+    QCOMPARE(run.exitCode, 0);
+    for (const WriterFile& file : writerFiles()) {
+        const QString path = folder.filePath(file.name);
+        const QStringList line = run.lines.at(file.name);
+        QCOMPARE(line.value(0), failureMessage(Writer(&file - &writerFiles()[0]), folder.path()));
+        QCOMPARE(line.value(1), path + ": " + systemReason(EFBIG));
+        QCOMPARE(readBytes(path), file.content(0));
+    }
+    QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+void WriteFaultsTest::readOnlyFileSystem() {
+    QTemporaryDir folder;
+    const ChildRun run = runWriterChild({"read-only-mount", folder.path()});
+    if (run.exitCode == 77)
+        QSKIP("the system lets no process mount a file system here; the seam's read-only rows "
+              "stand for it");
+    QCOMPARE(run.exitCode, 0);
+    for (const WriterFile& file : writerFiles()) {
+        const QStringList line = run.lines.at(file.name);
+        const QString path = folder.filePath(file.name);
+        QCOMPARE(line.value(0), failureMessage(Writer(&file - &writerFiles()[0]), folder.path()));
+        // The store fails at its lock, the first file it makes.
+        const QString failed = file.name == QByteArray("registry.reg") ? path + ".lock" : path;
+        QCOMPARE(line.value(1), failed + ": " + systemReason(EROFS));
+        QCOMPARE(line.value(2), "kept");
+    }
+}
+
+void WriteFaultsTest::withoutPermission_data() {
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("storeMessage"); // %1: the folder
+    QTest::addColumn<QString>("storeFailedFile");
+
+    const QString setData = "Failed to set data for 'Font'";
+    QTest::newRow("read-only files") << 0444 << 0777 << setData << "registry.reg";
+    QTest::newRow("read-only folder") << 0666 << 0555 << setData << "registry.reg.lock";
+    QTest::newRow("files no one may read or write")
+        << 0000 << 0777 << "Не удаётся прочесть файл настроек %1/registry.reg"
+        << "registry.reg";
+}
+
+// Root passes every permission check; the child gives up root first, so the
+// bits count as they do for a user.
+void WriteFaultsTest::withoutPermission() {
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, storeMessage);
+    QFETCH(QString, storeFailedFile);
+    QTemporaryDir folder;
+    prepare(folder);
+    const QByteArray native = QFile::encodeName(folder.path());
+    for (const QString& name : ThreeFiles)
+        QCOMPARE(::chmod(QFile::encodeName(folder.filePath(name)).constData(), mode_t(fileMode)),
+                 0);
+    QCOMPARE(::chmod(native.constData(), mode_t(folderMode)), 0);
+    const ChildRun run = runWriterChild({"--as-nobody", "write", folder.path(), "1"});
+    ::chmod(native.constData(), 0700);
+    for (const QString& name : ThreeFiles)
+        ::chmod(QFile::encodeName(folder.filePath(name)).constData(), 0600);
+
+    QCOMPARE(run.exitCode, 0);
+    const QStringList text = run.lines.at("text.txt");
+    QCOMPARE(text.value(0), failureMessage(Text, folder.path()));
+    QCOMPARE(text.value(1), folder.filePath("text.txt") + ": " + systemReason(EACCES));
+    const QStringList store = run.lines.at("registry.reg");
+    QCOMPARE(store.value(0), QString(storeMessage).replace("%1", folder.path()));
+    QCOMPARE(store.value(1), folder.filePath(storeFailedFile) + ": " + systemReason(EACCES));
+    const QStringList bookmarks = run.lines.at("b.zkl");
+    QCOMPARE(bookmarks.value(0), failureMessage(Bookmarks, folder.path()));
+    QCOMPARE(bookmarks.value(1), folder.filePath("b.zkl") + ": " + systemReason(EACCES));
+    for (const WriterFile& file : writerFiles())
+        QCOMPARE(readBytes(folder.filePath(file.name)), file.content(0));
+    QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+QTEST_GUILESS_MAIN(WriteFaultsTest)
+#include "tst_writefaults.moc"
