@@ -121,6 +121,48 @@ def main():
     ]:
         write("readout", name, struct.pack("<I11i", *values))
 
+    # Settings store files: the program's own form, and what an export may hold.
+    header = b"Windows Registry Editor Version 5.00\n"
+    options = "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\Options]\n"
+    for name, data in [
+        ("options", header + b"\n" + options.encode() +
+         b'"Font"="Courier New"\n"FontSize"=dword:0000000d\n"BGColor"=dword:00ffffff\n'
+         b'"ScrollSpeed"=dword:00000064\n'),
+        ("bookmark-cyrillic", header + b"\n" +
+         "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\bookmarks\\1]\n"
+         "\"file\"=\"/книги/Повесть.txt\"\n\"Шрифт\"=\"Тимес\"\n".encode()),
+        ("escapes-and-hex1", header + b"\n[HKEY_LOCAL_MACHINE\\k]\n"
+         b'"q"="C:\\\\books\\\"1\\""\n"f"=hex(1):2f,00,9a,dc,0a,00,00,00\n'),
+        ("associations", header + b"\n[HKEY_CLASSES_ROOT\\.zkl]\n@=\"folx_zkl\"\n\n"
+         b"[HKEY_CLASSES_ROOT\\folx_zkl\\shell\\open\\command]\n"
+         b'@="\\"/usr/bin/folivex\\" \\"%1\\""\n'),
+        ("export-extras", b"\xef\xbb\xbf" + header.replace(b"\n", b"\r\n") +
+         b"; comment\r\n[hkey_local_machine\\K]\r\n\"V\" = dword:1\r\n"
+         b'"b"=hex:00,01,\\\r\n  02,03\r\n"e"=hex(2):41,00,00,00\r\n"d"=hex(4):01,00,00,00\r\n'),
+        ("twice", header + b"[HKEY_LOCAL_MACHINE\\a]\n\"v\"=\"1\"\n[HKEY_LOCAL_MACHINE\\A]\n\"V\"=\"2\"\n"),
+        ("damaged", header + b"[HKEY_LOCAL_MACHINE\\a]\n\"v\"=\"cut\n"),
+    ]:
+        write("registry", name, data)
+
+    # Bookmark files: a 16-bit length, the file, then writes as section,
+    # key and value, each ended by a NUL.
+    bookmark = cp1251("[bookmark045]\r\nfile=D:\\books\\Повесть.txt\r\npage=3\r\n"
+                      "Position=120\r\nFont=Courier New\r\n")
+    for name, data, writes in [
+        ("bookmark-rewritten", bookmark,
+         [("bookmark045", "page", "4"), ("bookmark045", "Font", " Lucida ")]),
+        ("other-lines-kept", b"; a note\r\n[other]\r\nkey=1\r\n\r\n" + bookmark + b"junk line\r\n",
+         [("BOOKMARK045", "File", "/книги/повесть.txt".encode()), ("new", "k", "v")]),
+        ("utf8-with-bom", b"\xef\xbb\xbf" + "[bookmark045]\nfile=/tmp/€.txt\n".encode(),
+         [("bookmark045", "file", b"/tmp/\xca\xed\xe8\xe3\xe0.txt")]),
+        ("lf-only-quoted", b'[s]\nk="  spaced  "\n\n[t]\nk=2\n', [("t", "k", '"quoted"')]),
+        ("empty-file", b"", [("bookmark045", "page", "1")]),
+        ("blank-line", b"\n", [("bookmark045", "page", "1")]),
+    ]:
+        tail = b"".join((part if isinstance(part, bytes) else part.encode()) + b"\0"
+                        for write_ in writes for part in write_)
+        write("inifile", name, struct.pack("<H", len(data)) + data + tail)
+
 
 if __name__ == "__main__":
     main()

@@ -43,8 +43,10 @@ bool hasLineBreak(QStringView text) {
 
 IniDocument IniDocument::parse(QStringView text) {
     IniDocument document;
-    if (text.endsWith(u'\n')) text.chop(1);
     if (text.isEmpty()) return document;
+    // The last line break ends the last line; a file of one blank line still
+    // holds that line.
+    if (text.endsWith(u'\n')) text.chop(1);
     for (QStringView raw : text.split(u'\n')) {
         if (raw.endsWith(u'\r')) raw.chop(1);
         Line line;
@@ -197,20 +199,24 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defau
     return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
-    const auto refuse = [this](const QString& why) {
-        throw IniWriteError(m_fileName, fileErrorDetails(m_fileName, why));
-    };
+std::optional<QString> iniWriteRefusal(const QString& section, const QString& ident,
+                                       const QString& value) {
     if (section.isEmpty() || section != section.trimmed() || hasLineBreak(section) ||
         section.contains(u']'))
-        refuse(QStringLiteral("\"%1\" cannot be the name of a section").arg(section));
+        return QStringLiteral("\"%1\" cannot be the name of a section").arg(section);
     if (ident.isEmpty() || ident != ident.trimmed() || hasLineBreak(ident) ||
         ident.contains(u'=') || ident.startsWith(u'[') || ident.startsWith(u';'))
-        refuse(QStringLiteral("\"%1\" cannot be the name of a key").arg(ident));
+        return QStringLiteral("\"%1\" cannot be the name of a key").arg(ident);
     if (hasLineBreak(value))
-        refuse(QStringLiteral("the value of \"%1\" holds a line break, which a line of the file "
+        return QStringLiteral("the value of \"%1\" holds a line break, which a line of the file "
                               "cannot keep")
-                   .arg(ident));
+            .arg(ident);
+    return std::nullopt;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    if (const std::optional<QString> refusal = iniWriteRefusal(section, ident, value))
+        throw IniWriteError(m_fileName, fileErrorDetails(m_fileName, *refusal));
     document().setValue(section, ident, value);
     m_pending.push_back({section, ident, value});
 }

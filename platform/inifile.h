@@ -74,6 +74,11 @@ QByteArray encodeIniText(QStringView text);
 // Nothing for text that is not a whole number or does not fit 32 bits.
 std::optional<qint32> parseIniInteger(QStringView text);
 
+// Why a line of the file cannot hold a key of that section, name and value
+// (see TIniFile::WriteString), or nothing when it can.
+std::optional<QString> iniWriteRefusal(const QString& section, const QString& ident,
+                                       const QString& value);
+
 // "Unable to write to <file>", with the file and the reason in details().
 class IniWriteError : public FolivexError {
 public:

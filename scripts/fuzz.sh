@@ -26,10 +26,10 @@ targets=(
     nativepath:1024 # a file name as bytes, and the same bytes as UTF-16
     readout:48      # the readout's twelve 32-bit fields
     findscan:1024   # the find memory, the text to find and the text
-    # Next, as their parsers land: registry (the store file) and inifile (the
-    # ".zkl" reader). Add fuzz/fuzz_<name>.cpp, one
-    # folivex_fuzz_target(<name>) line in fuzz/CMakeLists.txt, seeds in
-    # fuzz/corpus/<name>/, and a row here.
+    registry:4096   # a settings store file: a few keys and values
+    inifile:2048    # a bookmark file, then the writes
+    # A new target: fuzz/fuzz_<name>.cpp, one folivex_fuzz_target(<name>)
+    # line in fuzz/CMakeLists.txt, seeds in fuzz/corpus/<name>/, and a row here.
 )
 
 selected=("$@")

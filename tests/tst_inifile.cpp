@@ -42,6 +42,8 @@ private slots:
     void choosesTheEncodingThatKeepsEveryCharacter_data();
     void choosesTheEncodingThatKeepsEveryCharacter();
     void keepsOtherSectionsKeysAndComments();
+    void keepsEveryLineOfAFileWrittenAgain_data();
+    void keepsEveryLineOfAFileWrittenAgain();
     void readsIntegersAsTheProfileFunctionsDo_data();
     void readsIntegersAsTheProfileFunctionsDo();
     void readsBooleansAsIntegers();
@@ -182,6 +184,30 @@ void IniFileTest::keepsOtherSectionsKeysAndComments() {
                               "\r\n"
                               "[added]\r\n"
                               "k=v\r\n");
+}
+
+void IniFileTest::keepsEveryLineOfAFileWrittenAgain_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("empty file") << ""
+                                << "";
+    QTest::newRow("one blank line") << "\n"
+                                    << "\r\n";
+    QTest::newRow("blank lines only") << "\r\n\n\r\n"
+                                      << "\r\n\r\n\r\n";
+    QTest::newRow("no line break at the end") << "[s]\nk=1"
+                                              << "[s]\r\nk=1\r\n";
+    QTest::newRow("a blank line at the end") << "[s]\nk=1\n\n"
+                                             << "[s]\r\nk=1\r\n\r\n";
+}
+
+// Read and written again without a change, a file keeps all its lines,
+// each ended by CR LF.
+void IniFileTest::keepsEveryLineOfAFileWrittenAgain() {
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(IniDocument::parse(text).text(), written);
 }
 
 void IniFileTest::readsIntegersAsTheProfileFunctionsDo_data() {
