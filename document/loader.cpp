@@ -73,7 +73,9 @@ void TForm1::Readfile() {
     state.PageCount = 1;
     QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName, memo1->maxLength())));
     if (DOS1->isChecked()) oemToCharInPlace(text);
-    memo1->setText(text);
+    // Windows text from here on: laid out in its code page at once, so the
+    // switch below has nothing left to lay out.
+    memo1->setText(text, RussianCharset);
     notepadmode();
     WIN1Click();
     setWindowTitle(displayPath(state.FileName));

@@ -131,6 +131,11 @@ void MemoView::setText(QByteArrayView bytes) {
     load(nul < 0 ? bytes : bytes.first(nul));
 }
 
+void MemoView::setText(QByteArrayView bytes, int charsetCode) {
+    m_charset = charsetCode;
+    setText(bytes);
+}
+
 void MemoView::load(QByteArrayView bytes) {
     auto breakAt = [&bytes](qsizetype& i) -> std::optional<LineBreak> {
         if (bytes[i] == '\n') return LineBreak::Lf;

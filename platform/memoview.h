@@ -57,6 +57,10 @@ public:
     // Replaces the whole text with `bytes` up to their first NUL, however
     // long, and clears the modified flag and the change to undo.
     void setText(QByteArrayView bytes);
+    // The same, drawn in the code page of `charsetCode` from the start: a
+    // text for another code page is laid out once, not a second time by
+    // setCharset().
+    void setText(QByteArrayView bytes, int charsetCode);
 
     int charset() const { return m_charset; }
     // Redraws the same bytes in the code page of `charsetCode`; the modified

@@ -11,9 +11,12 @@
 
 #include <QAction>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 class LoaderTest : public QObject {
@@ -106,9 +109,17 @@ void LoaderTest::notepadLoadConvertsDosText() {
     f.state.FileName = path;
     f.state.EncodingKind = 1;
     f.state.BookMode = false;
+    QVERIFY(f.DOS1->isChecked());
+    const QSignalSpy layouts(f.memo1->document(), &QTextDocument::contentsChange);
     f.runCommand([&] { f.Readfile(); });
 
     QVERIFY(m_log.errors.isEmpty());
+    // Put into the view and laid out once, in the code page it is shown in.
+    const auto insertions =
+        std::count_if(layouts.cbegin(), layouts.cend(), [](const QList<QVariant>& change) {
+            return change.at(2).toInt() > 0; // characters added
+        });
+    QCOMPARE(insertions, 1);
     QCOMPARE(decode(f.memo1->text(), CodePage::Win1251), QStringLiteral("Привет\r\nок\r\n"));
     QCOMPARE(f.memo1->charset(), RussianCharset);
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
