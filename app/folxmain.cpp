@@ -26,7 +26,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     // The other two windows, hidden until their commands show them.
     Form2 = new TForm2(*this);
     Form3 = new TForm3(*this);
-    memo1->viewport()->installEventFilter(this);
+    // The engine learns of a resize once the view has laid its text out at
+    // the new width: a redraw before that would draw one frame with the old.
+    memo1->setResizedHook([this] { runCommand([this] { FormResize(this); }); });
     memo1->setKeyDownHook([this](int key, Qt::KeyboardModifiers shift) {
         if (!m_sendingKey) {
             runCommand([&] { Memo1KeyDown(memo1, key, shift); });

@@ -36,12 +36,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // it is first shown and whenever it is uncovered. Those paints run FormPaint,
 // not Qt's partial repaints of the menu bar or a button. FormPaint runs right
 // after the paint: an error box opened from inside a paint is not safe.
-//
-// A resize of the window reaches the engine once the layout has given the
-// text view its new size, which is when the view's own area is resized.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memo1->viewport() && event->type() == QEvent::Resize)
-        runCommand([this] { FormResize(this); });
     if (watched == windowHandle() && event->type() == QEvent::Expose && !m_paintQueued &&
         windowHandle()->isExposed()) {
         m_paintQueued = true;

@@ -560,6 +560,7 @@ void MemoView::resizeEvent(QResizeEvent* event) {
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
+    if (m_resizedHook) m_resizedHook();
 }
 
 void MemoView::setLinePitchOfBlocks() {

@@ -116,6 +116,11 @@ public:
     using KeyDownHook = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
     void setKeyDownHook(KeyDownHook hook) { m_keyDownHook = std::move(hook); }
 
+    // Runs after each resize of the view's area, once the view has handled
+    // it: the text is then laid out at the new width and the area is a whole
+    // number of lines tall.
+    void setResizedHook(std::function<void()> hook) { m_resizedHook = std::move(hook); }
+
     // Delivers a key-down to the view as if the user had pressed the key: the
     // hook runs, then the view's own handling, before this returns.
     void sendKeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -207,6 +212,7 @@ private:
     void setAlignedValue(int value);
 
     KeyDownHook m_keyDownHook;
+    std::function<void()> m_resizedHook;
     int m_charset = 255;
     int m_maxLength = DefaultMaxLength;
     qint32 m_colorValue = SystemColorFlag | 5; // the system's window colour

@@ -72,6 +72,28 @@ int firstRowNotMovedUp(const QImage& before, const QImage& after) {
     return -1;
 }
 
+// Counts the paints of the view made while its text was laid out at another
+// width than the view's: frames drawn with the old wrap width.
+class StaleWidthPaints : public QObject {
+public:
+    explicit StaleWidthPaints(MemoView& view)
+        : m_view(view) {
+        view.viewport()->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_view.wordWrap() &&
+            m_view.document()->textWidth() != qreal(m_view.viewport()->width()))
+            ++count;
+        return false;
+    }
+
+private:
+    MemoView& m_view;
+};
+
 struct CharacterFont {
     QString family;
     int pixelSize;
@@ -524,6 +546,10 @@ void AutoScrollTest::resizeWhileScrolling() {
     turnOn();
     for (int tick = 0; tick < 3 * f.state.LineHeight + 6; ++tick)
         f.AStimerTimer();
+    QVERIFY(view().wordWrap());
+    // The engine redraws once the view has laid its text out anew, never
+    // before with the old width.
+    const StaleWidthPaints stale(view());
 
     f.resize(f.width() - 50, f.height() - 2 * f.state.LineHeight);
     QCoreApplication::processEvents();
@@ -532,6 +558,7 @@ void AutoScrollTest::resizeWhileScrolling() {
     f.resize(f.width() + 80, f.height() + 7);
     QCoreApplication::processEvents();
     tickAndCheckEachFrame(2 * f.state.LineHeight);
+    QCOMPARE(stale.count, 0);
 }
 
 void AutoScrollTest::notepadTextPastTheTypingLimit_data() {
