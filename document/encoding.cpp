@@ -3,7 +3,6 @@
 #include "platform/fileio.h"
 #include "state/readerstate.h"
 
-#include <algorithm>
 #include <array>
 
 qint32 classifySample(QByteArrayView sample) {
@@ -28,6 +27,8 @@ qint32 classifySample(QByteArrayView sample) {
 qint32 detectEncodingOfFile(const QString& path) {
     const auto file = ReadOnlyFile::tryOpen(path);
     if (!file) return classifySample({});
-    const qint64 n = std::min(file->size(), DetectionSampleSize);
-    return classifySample(file->readAt(0, n));
+    // What a read gives, not what the size promised: the kernel's files
+    // give a size of 0 and still hold text, and a file may change between
+    // the two.
+    return classifySample(file->readUpTo(0, DetectionSampleSize));
 }

@@ -11,7 +11,8 @@ constexpr qint64 DetectionSampleSize = 4096;
 // otherwise 3 when the sample holds no CR byte, otherwise 2.
 qint32 classifySample(QByteArrayView sample);
 
-// Samples the first 4096 bytes of the file. A file that cannot be opened
+// Samples the first 4096 bytes of the file, as many as a read gives, also
+// where the file's size said less or more. A file that cannot be opened
 // counts as an empty sample (DOS text); a read that fails once the file is
 // open raises InOutError.
 qint32 detectEncodingOfFile(const QString& path);

@@ -5,15 +5,19 @@
 #include "document/paging.h"
 #include "platform/checkedint.h"
 #include "platform/errors.h"
+#include "platform/filefaults.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,6 +30,9 @@ private slots:
     void classifiesSamples_data();
     void classifiesSamples();
     void detectionLooksAtFirst4096BytesOnly();
+    void detectionReadsWhatTheFileHolds_data();
+    void detectionReadsWhatTheFileHolds();
+    void detectionOfAKernelFileReadsItsContent();
     void detectionOfUnopenableFileIsDos_data();
     void detectionOfUnopenableFileIsDos();
 
@@ -88,6 +95,46 @@ void DocumentCoreTest::detectionLooksAtFirst4096BytesOnly() {
     bytes[10] = char(0xEE);
     bytes += QByteArray(100, '\r') + QByteArray(100, char(0xAE));
     QCOMPARE(detectEncodingOfFile(writeFile("long.txt", bytes)), 3);
+}
+
+void DocumentCoreTest::detectionReadsWhatTheFileHolds_data() {
+    QTest::addColumn<QByteArray>("measured"); // the file when its size is taken
+    QTest::addColumn<QByteArray>("read");     // the file when it is read
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("empty when measured, then written")
+        << QByteArray() << QByteArray("\xEE\xED\xE8\n") << 3;
+    QTest::newRow("cut short before the read")
+        << QByteArray(5000, '\xEE') << QByteArray("\xA5\xA8\r\n") << 1;
+    QTest::newRow("grown past the sample before the read")
+        << QByteArray(10, 'x') << QByteArray(4096, 'x') + QByteArray(9, '\xEE') << 1;
+}
+
+// The sample is what the read gives, up to 4096 bytes, whatever size the
+// file gave a moment before.
+void DocumentCoreTest::detectionReadsWhatTheFileHolds() {
+    QFETCH(QByteArray, measured);
+    QFETCH(QByteArray, read);
+    QFETCH(int, kind);
+    const QString path = writeFile("changing.txt", measured);
+    FileFaults faults({{FileCall::Read, 0, -1, "changing.txt", 0, 1, [&] {
+                            QFile file(path);
+                            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                            QCOMPARE(file.write(read), read.size());
+                        }}});
+    QCOMPARE(detectEncodingOfFile(path), kind);
+    QCOMPARE(faults.hits(), 1);
+}
+
+// The kernel's files give a size of 0 and still hold text: here the name of
+// this thread, set to four Windows letters.
+void DocumentCoreTest::detectionOfAKernelFileReadsItsContent() {
+    char name[16] = {};
+    if (::prctl(PR_GET_NAME, name) != 0) QSKIP("the thread's name cannot be read");
+    const auto restore = qScopeGuard([&name] { ::prctl(PR_SET_NAME, name); });
+    QCOMPARE(::prctl(PR_SET_NAME, "\xEE\xED\xE8\xE5"), 0);
+    if (QFileInfo("/proc/self/comm").size() != 0) QSKIP("no /proc here");
+    QCOMPARE(detectEncodingOfFile("/proc/self/comm"), 3);
 }
 
 QString DocumentCoreTest::makeFifo(const QString& name) {
