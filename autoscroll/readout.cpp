@@ -2,6 +2,8 @@
 
 #include "platform/checkedint.h"
 
+#include <algorithm>
+
 namespace {
 
 // The page estimate counts a tick as interval/908 seconds, the book estimate
@@ -36,15 +38,19 @@ qint64 remainingBookSeconds(const ReadoutInputs& in, qint32 pageSeconds) {
     const qint32 pagesToCome = checkedSub(in.PageCount, in.CurrentPage);
     const double estimate =
         double(in.interval) / BookDivisor * in.LineHeight * scrollRange * pagesToCome + pageSeconds;
-    return roundedToInt<qint64>(estimate);
+    // Below zero where the page number lies past the count (a bookmark's
+    // page in a book that has since become shorter).
+    return std::max<qint64>(roundedToInt<qint64>(estimate), 0);
 }
 
 QString pageTimeText(qint32 seconds) {
+    seconds = std::max(seconds, 0);
     return QString::number(seconds / 60) + QLatin1Char('\'') + twoDigits(seconds % 60) +
            QLatin1Char('"');
 }
 
 QString bookTimeText(qint64 seconds) {
+    seconds = std::max<qint64>(seconds, 0);
     const qint64 hours = seconds / 60 / 60;
     const qint64 minutes = checkedSub(seconds, checkedMul(hours, qint64(3600))) / 60;
     return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes);

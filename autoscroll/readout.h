@@ -24,14 +24,16 @@ struct ReadoutInputs {
 qint32 remainingPageSeconds(const ReadoutInputs& in);
 // Seconds to the end of the book: every page still to come counted as long as
 // the current one, without pauses, plus `pageSeconds`. 64-bit, since a book
-// may have up to 2^31 - 1 pages; raises "Range check error" only where even
-// that does not hold the figure (an interval of weeks per pixel).
+// may have up to 2^31 - 1 pages; never below 0; raises "Range check error"
+// only where even that does not hold the figure (an interval of weeks per
+// pixel).
 qint64 remainingBookSeconds(const ReadoutInputs& in, qint32 pageSeconds);
 
 // "11'47\"": minutes, apostrophe, two-digit seconds, double quotation mark.
+// Seconds below 0 show as 0.
 QString pageTimeText(qint32 seconds);
 // "1:47": hours, colon, two-digit minutes; the seconds are dropped. The hours
-// take as many digits as they need.
+// take as many digits as they need. Seconds below 0 show as 0.
 QString bookTimeText(qint64 seconds);
 
 // The text of status panel 2 while the readout is on, for example

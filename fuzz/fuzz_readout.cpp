@@ -2,9 +2,9 @@
 // raise "Integer overflow" exactly when a reference in 64 bits leaves the
 // 32-bit range; a rounded estimate far outside the range of its figure (32
 // bits for the page, 64 for the book) raises "Range check error" and one well
-// inside it does not; nothing else is raised. The page time is never
-// negative, the texts read back to the seconds they show, and the readout is
-// its ten pieces in order.
+// inside it does not; nothing else is raised. Neither time is ever
+// negative, the texts read back to the seconds they show (a negative count
+// shows as 0), and the readout is its ten pieces in order.
 #include "autoscroll/readout.h"
 #include "fuzz/fuzzcheck.h"
 #include "platform/errors.h"
@@ -123,14 +123,19 @@ std::optional<qint64> checkBookSeconds(const ReadoutInputs& in, qint32 pageSecon
     qint64 seconds = 0;
     const Raised raised = raisedBy([&] { seconds = remainingBookSeconds(in, pageSeconds); });
     checkRaised(raised, overflows, fit);
-    if (!overflows && fit == Fit::Yes) FUZZ_CHECK(std::fabs(seconds - estimate) <= tolerance);
+    FUZZ_CHECK(seconds >= 0);
+    if (!overflows && fit == Fit::Yes)
+        FUZZ_CHECK(std::fabs(seconds - std::max(estimate, 0.0L)) <= tolerance);
     return raised == Raised::None ? std::optional(seconds) : std::nullopt;
 }
 
-// "M'SS\"" for seconds of 0 or more.
+// "M'SS\"", and for seconds below 0 that of 0.
 void checkPageText(qint32 seconds) {
     const QString text = pageTimeText(seconds);
-    if (seconds < 0) return;
+    if (seconds < 0) {
+        FUZZ_CHECK(text == pageTimeText(0));
+        return;
+    }
     FUZZ_CHECK(text.endsWith(u'"'));
     const qsizetype apostrophe = text.indexOf(u'\'');
     FUZZ_CHECK(apostrophe > 0 && text.size() - apostrophe == 4);
@@ -140,10 +145,13 @@ void checkPageText(qint32 seconds) {
     FUZZ_CHECK(minutesOk && secondsOk && rest < 60 && minutes * 60 + rest == seconds);
 }
 
-// "H:MM" for seconds of 0 or more, the seconds dropped.
+// "H:MM", the seconds dropped, and for seconds below 0 that of 0.
 void checkBookText(qint64 seconds) {
     const QString text = bookTimeText(seconds);
-    if (seconds < 0) return;
+    if (seconds < 0) {
+        FUZZ_CHECK(text == bookTimeText(0));
+        return;
+    }
     const qsizetype colon = text.indexOf(u':');
     FUZZ_CHECK(colon > 0 && text.size() - colon == 3);
     bool hoursOk = false, minutesOk = false;

@@ -123,6 +123,7 @@ void TestReadout::pageText_data() {
     QTest::newRow("seconds padded to two digits") << 65 << QStringLiteral("1'05\"");
     QTest::newRow("ten minutes") << 600 << QStringLiteral("10'00\"");
     QTest::newRow("no hour part") << 3725 << QStringLiteral("62'05\"");
+    QTest::newRow("below zero: nothing left") << -61 << QStringLiteral("0'00\"");
 }
 
 void TestReadout::pageText() {
@@ -140,6 +141,7 @@ void TestReadout::bookText_data() {
     QTest::newRow("minutes padded") << qint64(3600 + 5 * 60 + 30) << QStringLiteral("1:05");
     QTest::newRow("more seconds than 32 bits hold")
         << Q_INT64_C(2748779068293) << QStringLiteral("763549741:11");
+    QTest::newRow("below zero: nothing left") << qint64(-61) << QStringLiteral("0:00");
 }
 
 void TestReadout::bookText() {
@@ -182,12 +184,23 @@ void TestReadout::pageTimeNeverBelowZero_data() {
     ReadoutInputs pausesUsedUp = atEndOfPage(100, 0, 0);
     pausesUsedUp.ScrollPixel = 7;
     QTest::newRow("pauses used up, line part scrolled") << pausesUsedUp;
+
+    // A bookmark's page beyond the end of a book that has since become
+    // shorter: the first page is shown and the page number stays past the
+    // count, so the pages to come are fewer than none.
+    ReadoutInputs pastTheEnd = atEndOfPage(100, 0, 0);
+    pastTheEnd.CurrentPage = 5;
+    pastTheEnd.PageCount = 2;
+    QTest::newRow("page number past the page count") << pastTheEnd;
 }
 
+// Neither figure goes below zero, nor shows as a negative number
+// ("0:0-1").
 void TestReadout::pageTimeNeverBelowZero() {
     QFETCH(ReadoutInputs, in);
     QCOMPARE(remainingPageSeconds(in), 0);
-    QVERIFY(remainingTimeReadout(in).startsWith(QStringLiteral("[стр = 0'00\" ")));
+    QCOMPARE(remainingBookSeconds(in, 0), 0);
+    QCOMPARE(remainingTimeReadout(in), QStringLiteral("[стр = 0'00\" книга ~ 0:00]   (0|0)  "));
 }
 
 void TestReadout::lastPageBookTimeIsPageTime() {
