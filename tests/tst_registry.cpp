@@ -2,6 +2,7 @@
 // every type round trip, names that compare without regard to case, the
 // original failures, and a file that is never lost: not to a crash, not to
 // a second running copy, not to a file it cannot parse.
+#include "platform/filefaults.h"
 #include "platform/nativepath.h"
 #include "platform/registry.h"
 #include "platform/savefile.h"
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <climits>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +107,7 @@ private slots:
     void staleLockOfADeadProcessDoesNotBlock_data();
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
+    void lockFileKeepsTheBytesOfTheStoresName();
     void storeLivesInTheConfigFolder();
     void limitedReadParsesOnlyItsKeys();
     void limitedReadStillAnswersAndWritesWhole();
@@ -733,6 +737,41 @@ void RegistryTest::lockHeldByARunningCopyFailsTheCommit() {
     held.unlock();
     QCOMPARE(readBytes(path), SmallStore);
     QVERIFY(reg.CreateKey("New"));
+}
+
+// A store whose name is not UTF-8 (its path escaped, as pathFromNative
+// gives it) is locked through a file of its very bytes, not of a name the
+// locale made of them.
+void RegistryTest::lockFileKeepsTheBytesOfTheStoresName() {
+    QTemporaryDir folder;
+    const QByteArray name = "\xca\xed\xe8\xe3\xe8.reg"; // "Книги" in code page 1251
+    const QByteArray nativeFolder = QFile::encodeName(folder.path());
+    const QString path = pathFromNative(nativeFolder + '/' + name);
+    const auto rawEntries = [&nativeFolder] {
+        QList<QByteArray> names;
+        DIR* dir = ::opendir(nativeFolder.constData());
+        while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
+            if (entry->d_name[0] != '.') names << entry->d_name;
+        if (dir) ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    QList<QByteArray> whileReplaced;
+    {
+        // Just before the new store takes its name, with the lock held.
+        FileFaults faults(
+            {{FileCall::Rename, 0, -1, name, 0, 1, [&] { whileReplaced = rawEntries(); }}});
+        TRegistry reg(path);
+        QVERIFY(reg.OpenKey(BookmarkKey, true));
+        reg.WriteInteger("page", 3);
+        reg.CloseKey();
+        QVERIFY(faults.hits() > 0);
+    }
+    QCOMPARE(whileReplaced, QList<QByteArray>({name + ".lock"}));
+    QCOMPARE(rawEntries(), QList<QByteArray>({name}));
+    TRegistry check(path);
+    QVERIFY(check.OpenKey(BookmarkKey, false));
+    QCOMPARE(check.ReadInteger("page"), 3);
 }
 
 void RegistryTest::storeLivesInTheConfigFolder() {
