@@ -18,21 +18,52 @@ program_windows() {
     xwininfo -root -tree 2>/dev/null | grep -F '"Folivex")' || true
 }
 
-# Waits up to 30 s for a top-level window of the program named exactly $1;
-# prints its id.
-wait_for_window() {
-    for _ in $(seq 300); do
-        local id
-        id=$(program_windows | grep -F -- "\"$1\": (" | awk '{print $1}' | head -1)
-        if [[ -n $id ]]; then
-            echo "$id"
-            return 0
-        fi
+# Runs "$@" until it succeeds, for up to two minutes: a program started on a
+# loaded machine, or built with the sanitizers, may take that long to show a
+# window. The condition is polled; no step waits a fixed time.
+wait_until() {
+    local deadline=$((SECONDS + 120))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+# Prints the id of the program's top-level window named exactly $1.
+window_named() {
+    program_windows | grep -F -- "\"$1\": (" | awk '{print $1; exit}' | grep .
+}
+
+no_window_named() {
+    ! window_named "$1" >/dev/null
+}
+
+# Waits for a top-level window of the program named exactly $1; prints its id.
+wait_for_window() {
+    if wait_until window_named "$1" >/dev/null; then
+        window_named "$1"
+        return 0
+    fi
     echo "no window named \"$1\"; windows seen:" >&2
     xwininfo -root -tree | grep '"' >&2 || true
     return 1
+}
+
+# Presses key $2 in window $1 until "${@:3}" holds. A key that arrives before
+# the window can take it is lost, so it is pressed again while nothing came
+# of it; the window's id goes stale once the key has closed it.
+press_until() {
+    local window=$1 key=$2
+    shift 2
+    local deadline=$((SECONDS + 120))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        xdotool windowfocus --sync "$window" key "$key" 2>/dev/null || true
+        for _ in $(seq 50); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
 }
 
 check() {
@@ -46,15 +77,6 @@ check() {
     return $status
 }
 
-# Waits up to 30 s until the program has no window named exactly $1.
-wait_for_no_window() {
-    for _ in $(seq 300); do
-        program_windows | grep -F -q -- "\"$1\": (" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # The box comes up instead of the window hanging in open(); once it is
 # closed the window still takes keys: F8 brings up the scroll-speed dialog.
 check_fifo() {
@@ -63,15 +85,17 @@ check_fifo() {
     local pid=$!
     local status=1 box main
     if box=$(wait_for_window "Folivex") && main=$(wait_for_window "Folivex v0.47"); then
-        xdotool windowfocus --sync "$box" key Return
-        if wait_for_no_window "Folivex"; then
-            xdotool windowfocus --sync "$main" key F8
-            wait_for_window "Настройки" >/dev/null && status=0
+        if press_until "$box" Return no_window_named "Folivex"; then
+            press_until "$main" F8 window_named "Настройки" >/dev/null && status=0
         fi
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return $status
+}
+
+clipboard_holds() {
+    [[ $(xclip -o -selection clipboard 2>/dev/null) == "$1" ]]
 }
 
 # Types into the untitled text, pastes Cyrillic that another program put on
@@ -85,7 +109,8 @@ check_save() {
     printf 'Мир' | xclip -quiet -selection clipboard -i &
     local xclip=$!
     local status=1 main dialog
-    if main=$(wait_for_window "Folivex v0.47"); then
+    # The paste must find the text there, not a clipboard xclip has yet to take.
+    if wait_until clipboard_holds 'Мир' && main=$(wait_for_window "Folivex v0.47"); then
         xdotool windowfocus --sync "$main"
         xdotool type --delay 30 "abc"
         xdotool key Return ctrl+v ctrl+s
