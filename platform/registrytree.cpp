@@ -558,7 +558,7 @@ private:
                                   quint8(bytes[2]) << 16 | quint32(quint8(bytes[3])) << 24);
         } else {
             value.kind = RegistryValueKind::Binary;
-            value.binaryType = int(type);
+            value.binaryType = type;
             value.binary = std::move(bytes);
         }
         return true;

@@ -37,7 +37,7 @@ struct RegistryValue {
     // Binary values are kept only so that a file holding other types of the
     // export (hex:, hex(2): ...) is written back as it was: the type number
     // and the bytes.
-    int binaryType = 0;
+    quint32 binaryType = 0;
     QByteArray binary;
 
     static RegistryValue string(QString name, QString text);

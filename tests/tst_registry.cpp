@@ -479,6 +479,11 @@ void RegistryTest::readsWhatAnExportMayHold_data() {
     QTest::newRow("a dword written as hex(4)")
         << header + "[HKEY_LOCAL_MACHINE\\k]\n\"v\"=hex(4):2a,00,00,00\n"
         << QVariant(42);
+    // Written back with its type as a signed number, "hex(-1)", the store
+    // could no longer be read.
+    QTest::newRow("binary of type ffffffff")
+        << header + "[HKEY_LOCAL_MACHINE\\k]\n\"v\"=hex(ffffffff):01,02\n"
+        << QVariant(QByteArray("\x01\x02"));
     QTest::newRow("last line without its line end")
         << header + "[HKEY_LOCAL_MACHINE\\k]\n\"v\"=\"end\"" << QVariant("end");
 }
