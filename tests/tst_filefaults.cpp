@@ -1,16 +1,19 @@
-// A document's reads meeting the faults a user's machine can give, through
-// the window: the start with a file named on the command line (detection,
-// then the load), a load as the Open command makes it, and page turns with
-// the arrow key. Each fault shows its clear message in the error box, with
-// the file and the system's reason on the second line, and leaves the
-// document on screen and the reader's state as the error rules say.
+// The file paths of the window meeting the faults a user's machine can
+// give: the start with a file named on the command line (detection, then the
+// load), the load as its callers run it, the Open command, page turns with
+// the arrow key, Save, and the settings store read at the start and written
+// by "Сохранить настройки". Each fault shows its clear message in the error
+// box, with the file and the system's reason on the second line, and leaves
+// the document on screen, the reader's state and the files as they were.
 //
 // Faults the system makes on demand are real: the book's path turning into
 // something else between two turns (gone, a folder, a FIFO, a device, a
 // file under /proc, a symbolic link loop). The others come through the file
 // layer's fault seam: EIO, EINTR, short reads, no permission (which root
 // never meets), and files that shrink, grow or vanish at an exact moment
-// such as between taking their size and reading them.
+// such as between taking their size and reading them. The writes meet the
+// rows of support/writefaultrows.h, which the file layer's own test of them
+// shares.
 #include "app/folxmain.h"
 #include "document/linebreaks.h"
 #include "platform/filefaults.h"
@@ -21,19 +24,21 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "support/writefaultrows.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QQueue>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_DECLARE_METATYPE(FileCall)
 
 namespace {
 
@@ -83,11 +88,20 @@ private slots:
     void pageTurnMeetsFaults();
     void pageTurnWhenTheBookBecomesSomethingElse_data();
     void pageTurnWhenTheBookBecomesSomethingElse();
+    void openCommandMeetsFaults_data();
+    void openCommandMeetsFaults();
+    void saveMeetsFaults_data() { addWriteFaultRows(); }
+    void saveMeetsFaults();
+    void settingsStoreReadAtTheStartMeetsFaults_data();
+    void settingsStoreReadAtTheStartMeetsFaults();
+    void settingsStoreWriteMeetsFaults_data() { addWriteFaultRows(); }
+    void settingsStoreWriteMeetsFaults();
 
 private:
     void makeForm(const QStringList& arguments = {});
-    // What the Open command does, with its read-only box ticked or clear:
-    // the state it sets for the new file, then the load.
+    // What the callers of Readfile set for a new file before the load (a
+    // bookmark, or the Open command with its read-only box ticked or clear),
+    // then the load.
     void prepareOpen(const QString& path, bool asBook);
     void open(const QString& path, bool asBook);
     void load() {
@@ -99,6 +113,12 @@ private:
         QCOMPARE(QApplication::focusWidget(), m_form->memo1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     }
+    // Ctrl+O in the view, the dialog answered with `path` and the read-only box.
+    void openWithTheDialog(const QString& path, bool readOnly);
+    QString storePath() const { return m_dir.filePath("config/folivex/registry.reg"); }
+    QStringList entries(const QString& folder) const {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
     char pageShown() const {
         return m_form->memo1->text().isEmpty() ? '?' : m_form->memo1->text().at(0);
@@ -106,11 +126,14 @@ private:
 
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
+    QQueue<std::function<bool(OpenFileDialog&)>> m_opens;
     std::unique_ptr<TForm1> m_form;
 };
 
 void FileFaultsTest::init() {
     m_log = {};
+    m_opens.clear();
+    QDir(m_dir.filePath("config")).removeRecursively();
 }
 
 void FileFaultsTest::cleanup() {
@@ -118,9 +141,24 @@ void FileFaultsTest::cleanup() {
 }
 
 void FileFaultsTest::makeForm(const QStringList& arguments) {
-    m_form = std::make_unique<TForm1>(arguments, m_dir.path(),
-                                      std::make_unique<ScriptedDialogs>(&m_log));
+    m_form.reset();
+    m_form = std::make_unique<TForm1>(
+        arguments, m_dir.path(),
+        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_opens, nullptr));
+    m_form->setStorePath(storePath());
     QVERIFY(showAndHandleCommandLine(*m_form));
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->memo1->setFocus();
+}
+
+void FileFaultsTest::openWithTheDialog(const QString& path, bool readOnly) {
+    m_opens.enqueue([path, readOnly](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        dialog.readOnlyChecked = readOnly;
+        return true;
+    });
+    QTest::keyClick(m_form->memo1, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(m_opens.isEmpty());
 }
 
 void FileFaultsTest::open(const QString& path, bool asBook) {
@@ -295,7 +333,8 @@ void FileFaultsTest::loadMeetsFaults() {
         QCOMPARE(m_form->windowTitle(), previous);
         if (asBook) {
             // A failure once the size was taken leaves the new count and
-            // status; before it, the Open command's count of 1 stays.
+            // status; before it, the caller's count of 1 stays. (The Open
+            // command puts back all of it: openCommandMeetsFaults.)
             QCOMPARE(m_form->state.PageCount, failedLate ? 2 : 1);
             QCOMPARE(panel(0), failedLate ? QStringLiteral("КНИГА стр[1/2]")
                                           : QStringLiteral("КНИГА стр[1/3]"));
@@ -432,6 +471,212 @@ void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse() {
     QCOMPARE(m_form->state.CurrentPage, 1);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     QVERIFY(QFile::remove(path));
+}
+
+void FileFaultsTest::openCommandMeetsFaults_data() {
+    QTest::addColumn<bool>("asBook"); // the dialog's read-only box
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<qint64>("change");   // what the file becomes just before the call
+    QTest::addColumn<QString>("message"); // empty: the file opens
+    QTest::addColumn<QString>("details"); // %1: the file's path
+
+    const QString eio = "%1: " + qt_error_string(EIO);
+    QTest::newRow("no permission")
+        << false << FileCall::Open << EACCES << -1LL << 0 << 1 << Unchanged << "File access denied"
+        << "%1: " + qt_error_string(EACCES);
+    QTest::newRow("its size cannot be taken")
+        << true << FileCall::Stat << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << eio;
+    QTest::newRow("I/O error reading the sample")
+        << false << FileCall::Read << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << eio;
+    QTest::newRow("I/O error reading the page")
+        << true << FileCall::Read << EIO << -1LL << 1 << 1 << Unchanged << "I/O error 5" << eio;
+    QTest::newRow("interrupted reads are made again")
+        << true << FileCall::Read << EINTR << -1LL << 0 << 3 << Unchanged << QString() << QString();
+    QTest::newRow("short reads of 1000 bytes")
+        << false << FileCall::Read << 0 << 1000LL << 0 << -1 << Unchanged << QString() << QString();
+    // The sample is read first; the second read is the page's.
+    QTest::newRow("a book that shrinks between its size and its read")
+        << true << FileCall::Read << 0 << -1LL << 1 << 1 << 100LL << "Read beyond end of file"
+        << "%1: the file became shorter while it was read";
+    QTest::newRow("a text that grows past the notepad between its size and its read")
+        << false << FileCall::Read << 0 << -1LL << 1 << 1 << 70000LL << "Text exceeds memo capacity"
+        << "%1: more than the 65535 bytes the notepad holds";
+    // Opened to check it, to sample it and to take its size for the mode.
+    QTest::newRow("vanishes before the load")
+        << false << FileCall::Open << 0 << -1LL << 3 << 1 << Removed << "Cannot open file %1"
+        << "%1: " + qt_error_string(ENOENT);
+}
+
+// The Open command, as the user runs it, over a book on its second page. A
+// file that cannot be read leaves everything as it was: the page, the mode,
+// the character set, the status and the caption, so that the next Save or
+// bookmark still means the book on screen.
+void FileFaultsTest::openCommandMeetsFaults() {
+    QFETCH(bool, asBook);
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(int, after);
+    QFETCH(int, times);
+    QFETCH(qint64, change);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    makeForm();
+    const QString previous = writeFixture(m_dir, "previous.txt", lettered(3));
+    openWithTheDialog(previous, true);
+    pressRight();
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
+    const QStringList panels{panel(0), panel(1)};
+    // Windows text: the character set would change with the file.
+    const QByteArray content = QByteArray("\xEE\xED\xE8 \xE5\xF1\xF2\xFC\r\n").repeated(2000);
+    const QString path = writeFixture(m_dir, "opened.txt", content);
+    {
+        FileFaults faults(
+            {{call, error, bytes, "opened.txt", after, times, [&] { changeFile(path, change); }}});
+        openWithTheDialog(path, asBook);
+        QVERIFY(faults.hits() > 0);
+    }
+    if (message.isEmpty()) {
+        QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+        QCOMPARE(m_form->windowTitle(), path);
+        QCOMPARE(m_form->state.BookMode, asBook);
+        QCOMPARE(m_form->memo1->text(), asBook ? content.left(16384) : content);
+        return;
+    }
+    QCOMPARE(m_log.errors, QStringList{message.arg(path)});
+    QCOMPARE(m_log.errorDetails, QStringList{details.arg(path)});
+    QCOMPARE(m_form->state.FileName, previous);
+    QCOMPARE(m_form->state.CurrentPage, 2);
+    QCOMPARE(m_form->state.PageCount, 3);
+    QVERIFY(m_form->state.BookMode);
+    QCOMPARE(pageShown(), 'B');
+    QCOMPARE(QStringList({panel(0), panel(1)}), panels);
+    QCOMPARE(m_form->windowTitle(), previous);
+}
+
+// Ctrl+S over a text typed into the notepad. A failed save keeps the text,
+// its name and its modified flag, and the file as it was, with nothing left
+// beside it.
+void FileFaultsTest::saveMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(QByteArray, pathEnd);
+    QFETCH(int, times);
+    QFETCH(int, reason);
+    makeForm();
+    const QByteArray old = QByteArray("\xEE\xED\xE8 \xE5\xF1\xF2\xFC\r\n").repeated(500);
+    QDir(m_dir.path()).mkdir("notes");
+    const QString path = writeFixture(m_dir, "notes/note.txt", old);
+    openWithTheDialog(path, false);
+    QTest::keyClick(m_form->memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_form->memo1, Qt::Key_Return);
+    QTest::keyClick(m_form->memo1, Qt::Key_X);
+    const QByteArray text = m_form->memo1->text();
+    QCOMPARE(text, old + "\r\nx");
+    {
+        FileFaults faults({{call, error, bytes, pathEnd, 0, times}});
+        QTest::keyClick(m_form->memo1, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(faults.hits() > 0);
+    }
+    QCOMPARE(entries(m_dir.filePath("notes")), QStringList{"note.txt"});
+    QCOMPARE(m_form->memo1->text(), text);
+    QCOMPARE(m_form->windowTitle(), path);
+    if (reason == 0) {
+        QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+        QCOMPARE(readWholeFile(path, 1 << 20).bytes, text);
+        QVERIFY(!m_form->memo1->isModified());
+        return;
+    }
+    QCOMPARE(m_log.errors, QStringList{"Cannot create file " + path});
+    QCOMPARE(m_log.errorDetails, QStringList{path + ": " + systemReason(reason)});
+    QCOMPARE(readWholeFile(path, 1 << 20).bytes, old);
+    QVERIFY(m_form->memo1->isModified());
+}
+
+void FileFaultsTest::settingsStoreReadAtTheStartMeetsFaults_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("reason"); // 0: the settings are read
+
+    QTest::newRow("no permission") << FileCall::Open << EACCES << -1LL << 1 << EACCES;
+    QTest::newRow("its size cannot be taken") << FileCall::Stat << EIO << -1LL << 1 << EIO;
+    QTest::newRow("I/O error reading") << FileCall::Read << EIO << -1LL << 1 << EIO;
+    QTest::newRow("interrupted reads are made again") << FileCall::Read << EINTR << -1LL << 3 << 0;
+    QTest::newRow("short reads of 10 bytes") << FileCall::Read << 0 << 10LL << -1 << 0;
+}
+
+// A store that cannot be read at the start is named in the box; the window
+// is the untitled notepad all the same, with the look of its layout.
+void FileFaultsTest::settingsStoreReadAtTheStartMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(int, times);
+    QFETCH(int, reason);
+    makeForm();
+    const bool wrapped = m_form->Wordwrap1->isChecked();
+    m_form->Wordwrap1->trigger();
+    m_form->SaveSetting1->trigger();
+    QCOMPARE(panel(2), QStringLiteral("Установки сохранены"));
+    const QByteArray stored = readWholeFile(storePath(), 1 << 20).bytes;
+
+    {
+        FileFaults faults({{call, error, bytes, "registry.reg", 0, times}});
+        makeForm();
+        QVERIFY(faults.hits() > 0);
+    }
+    QCOMPARE(readWholeFile(storePath(), 1 << 20).bytes, stored);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    if (reason == 0) {
+        QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+        QCOMPARE(panel(2), QStringLiteral("Установки прочтены"));
+        QCOMPARE(m_form->Wordwrap1->isChecked(), !wrapped);
+        return;
+    }
+    QCOMPARE(m_log.errors, QStringList{"Не удаётся прочесть файл настроек " + storePath()});
+    QCOMPARE(m_log.errorDetails, QStringList{storePath() + ": " + systemReason(reason)});
+    QCOMPARE(panel(2), QStringLiteral("Установки не прочтены"));
+    QCOMPARE(m_form->Wordwrap1->isChecked(), wrapped);
+}
+
+// "Сохранить настройки" over a store it wrote before. A failed write is
+// named in the box, and the store keeps its old settings whole.
+void FileFaultsTest::settingsStoreWriteMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(QByteArray, pathEnd);
+    QFETCH(int, times);
+    QFETCH(int, reason);
+    makeForm();
+    m_form->SaveSetting1->trigger();
+    QCOMPARE(panel(2), QStringLiteral("Установки сохранены"));
+    const QByteArray old = readWholeFile(storePath(), 1 << 20).bytes;
+    m_form->Wordwrap1->trigger();
+    m_form->StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
+    {
+        FileFaults faults({{call, error, bytes, pathEnd, 0, times}});
+        m_form->SaveSetting1->trigger();
+        QVERIFY(faults.hits() > 0);
+    }
+    QCOMPARE(entries(QFileInfo(storePath()).path()), QStringList{"registry.reg"});
+    if (reason == 0) {
+        QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+        QCOMPARE(panel(2), QStringLiteral("Установки сохранены"));
+        QVERIFY(readWholeFile(storePath(), 1 << 20).bytes != old);
+        return;
+    }
+    QCOMPARE(m_log.errors, QStringList{"Failed to set data for 'BGColor'"});
+    QCOMPARE(m_log.errorDetails, QStringList{storePath() + ": " + systemReason(reason)});
+    QCOMPARE(panel(2), QStringLiteral("прежнее сообщение"));
+    QCOMPARE(readWholeFile(storePath(), 1 << 20).bytes, old);
 }
 
 QTEST_MAIN(FileFaultsTest)

@@ -9,6 +9,7 @@
 #include "platform/filefaults.h"
 #include "platform/nativepath.h"
 #include "support/errorcapture.h"
+#include "support/writefaultrows.h"
 #include "support/writergenerations.h"
 
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_DECLARE_METATYPE(FileCall)
 
 namespace {
 
@@ -83,11 +82,11 @@ class WriteFaultsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void saveOfATextMeetsFaults_data() { faultRows(); }
+    void saveOfATextMeetsFaults_data() { addWriteFaultRows(); }
     void saveOfATextMeetsFaults() { writeMeetsFault(Text); }
-    void storeCommitMeetsFaults_data() { faultRows(); }
+    void storeCommitMeetsFaults_data() { addWriteFaultRows(); }
     void storeCommitMeetsFaults() { writeMeetsFault(Store); }
-    void bookmarkFileUpdateMeetsFaults_data() { faultRows(); }
+    void bookmarkFileUpdateMeetsFaults_data() { addWriteFaultRows(); }
     void bookmarkFileUpdateMeetsFaults() { writeMeetsFault(Bookmarks); }
     void storeCommitFailsOnItsLockOrItsRead_data();
     void storeCommitFailsOnItsLockOrItsRead();
@@ -99,52 +98,8 @@ private slots:
     void withoutPermission();
 
 private:
-    static void faultRows();
     static void writeMeetsFault(Writer writer);
 };
-
-void WriteFaultsTest::faultRows() {
-    QTest::addColumn<FileCall>("call");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<qint64>("bytes");
-    QTest::addColumn<QByteArray>("pathEnd");
-    QTest::addColumn<int>("times");
-    QTest::addColumn<int>("reason"); // the errno the write fails with, 0 when it succeeds
-
-    const QByteArray temporary = ".tmp";
-    QTest::newRow("I/O error on a write")
-        << FileCall::Write << EIO << -1LL << temporary << 1 << EIO;
-    QTest::newRow("disk full on a write")
-        << FileCall::Write << ENOSPC << -1LL << temporary << 1 << ENOSPC;
-    QTest::newRow("disk full at the flush")
-        << FileCall::Sync << ENOSPC << -1LL << temporary << 1 << ENOSPC;
-    QTest::newRow("I/O error at the flush")
-        << FileCall::Sync << EIO << -1LL << temporary << 1 << EIO;
-    QTest::newRow("I/O error at the close, as on a network disk")
-        << FileCall::Close << EIO << -1LL << temporary << 1 << EIO;
-    QTest::newRow("read-only file system")
-        << FileCall::Open << EROFS << -1LL << temporary << 1 << EROFS;
-    QTest::newRow("no permission to make a file in the folder")
-        << FileCall::Open << EACCES << -1LL << temporary << 1 << EACCES;
-    QTest::newRow("too many open files")
-        << FileCall::Open << EMFILE << -1LL << temporary << 1 << EMFILE;
-    QTest::newRow("no room for a new name in the folder")
-        << FileCall::Open << ENOSPC << -1LL << temporary << 1 << ENOSPC;
-    QTest::newRow("the rename fails")
-        << FileCall::Rename << EIO << -1LL << QByteArray() << 1 << EIO;
-    QTest::newRow("a write that takes nothing")
-        << FileCall::Write << 0 << 0LL << temporary << 1 << EIO;
-    QTest::newRow("interrupted writes are made again")
-        << FileCall::Write << EINTR << -1LL << temporary << 3 << 0;
-    QTest::newRow("an interrupted flush is made again")
-        << FileCall::Sync << EINTR << -1LL << temporary << 2 << 0;
-    QTest::newRow("an interrupted open is made again")
-        << FileCall::Open << EINTR << -1LL << temporary << 2 << 0;
-    QTest::newRow("short writes of 1000 bytes")
-        << FileCall::Write << 0 << 1000LL << temporary << -1 << 0;
-    QTest::newRow("short writes of one byte at first")
-        << FileCall::Write << 0 << 1LL << temporary << 5 << 0;
-}
 
 void WriteFaultsTest::writeMeetsFault(Writer writer) {
     QFETCH(FileCall, call);
