@@ -7,7 +7,10 @@
 //   byte the same;
 // - every value can be found again by its key and name, also spelled in
 //   another case (case-folded), and no key holds two names that differ only
-//   in case, nor does the store hold two such keys.
+//   in case, nor does the store hold two such keys;
+// - the start-up's parse of the program's own key alone reads a file the
+//   whole parse reads, and to the same keys and values below that key; a
+//   file it refuses the whole parse refuses too.
 #include "fuzz/fuzzcheck.h"
 #include "platform/registrytree.h"
 
@@ -70,11 +73,22 @@ QByteArrayView throughLine(QByteArrayView bytes, qsizetype line) {
     return bytes.first(end + 1);
 }
 
+// The key the start-up reads its settings and bookmark from.
+const QString ProgramKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex");
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     const RegistryParseResult parsed = parseRegistryFile(bytes);
+    const RegistryParseResult limited = parseRegistryFile(bytes, ProgramKey);
+    FUZZ_CHECK(limited.ok() || !parsed.ok());
+    if (parsed.ok()) {
+        std::vector<Key> below;
+        for (const Key& key : contentOf(parsed.tree))
+            if (RegistryTree::isAtOrBelow(key.path, ProgramKey)) below.push_back(key);
+        FUZZ_CHECK(limited.ok() && sameContent(contentOf(limited.tree), below));
+    }
     if (!parsed.ok()) {
         FUZZ_CHECK(parsed.errorLine >= 1 &&
                    parsed.errorLine <= qMax<qsizetype>(1, lineCount(bytes)));
