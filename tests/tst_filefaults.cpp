@@ -1,8 +1,9 @@
 // The file paths of the window meeting the faults a user's machine can
 // give: the start with a file named on the command line (detection, then the
 // load), the load as its callers run it, the Open command, page turns with
-// the arrow key, Save, and the settings store read at the start and written
-// by "Сохранить настройки". Each fault shows its clear message in the error
+// the arrow key, Save, the settings store read at the start and written by
+// "Сохранить настройки", bookmark files written and read, and the document a
+// bookmark reopens. Each fault shows its clear message in the error
 // box, with the file and the system's reason on the second line, and leaves
 // the document on screen, the reader's state and the files as they were.
 //
@@ -16,6 +17,7 @@
 // shares.
 #include "app/folxmain.h"
 #include "document/linebreaks.h"
+#include "platform/codepages.h"
 #include "platform/filefaults.h"
 #include "platform/memoview.h"
 #include "platform/nativepath.h"
@@ -37,6 +39,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +68,14 @@ void changeFile(const QString& path, qint64 change) {
         ::unlink(native.constData());
     else if (change >= 0 && ::truncate(native.constData(), change) != 0)
         qFatal("cannot resize %s", native.constData());
+}
+
+// Writes a file named by its bytes, as the program's own names go.
+bool writeNative(const QByteArray& native, const QByteArray& bytes) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool whole = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && whole;
 }
 
 QString because(const QString& path, int error) {
@@ -96,6 +107,12 @@ private slots:
     void settingsStoreReadAtTheStartMeetsFaults();
     void settingsStoreWriteMeetsFaults_data() { addWriteFaultRows(); }
     void settingsStoreWriteMeetsFaults();
+    void bookmarkFileSaveMeetsFaults_data() { addWriteFaultRows(); }
+    void bookmarkFileSaveMeetsFaults();
+    void bookmarkFileLoadMeetsFaults_data();
+    void bookmarkFileLoadMeetsFaults();
+    void bookmarkedDocumentMeetsFaults_data();
+    void bookmarkedDocumentMeetsFaults();
 
 private:
     void makeForm(const QStringList& arguments = {});
@@ -127,12 +144,14 @@ private:
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
     QQueue<std::function<bool(OpenFileDialog&)>> m_opens;
+    QQueue<std::function<bool(SaveFileDialog&)>> m_saves;
     std::unique_ptr<TForm1> m_form;
 };
 
 void FileFaultsTest::init() {
     m_log = {};
     m_opens.clear();
+    m_saves.clear();
     QDir(m_dir.filePath("config")).removeRecursively();
 }
 
@@ -144,7 +163,7 @@ void FileFaultsTest::makeForm(const QStringList& arguments) {
     m_form.reset();
     m_form = std::make_unique<TForm1>(
         arguments, m_dir.path(),
-        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_opens, nullptr));
+        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_opens, &m_saves));
     m_form->setStorePath(storePath());
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -677,6 +696,222 @@ void FileFaultsTest::settingsStoreWriteMeetsFaults() {
     QCOMPARE(m_log.errorDetails, QStringList{storePath() + ": " + systemReason(reason)});
     QCOMPARE(panel(2), QStringLiteral("прежнее сообщение"));
     QCOMPARE(readWholeFile(storePath(), 1 << 20).bytes, old);
+}
+
+// "Сохранить закладку ..." over a bookmark file written before. A failed
+// write is named in the box and the old file stays whole.
+void FileFaultsTest::bookmarkFileSaveMeetsFaults() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(QByteArray, pathEnd);
+    QFETCH(int, times);
+    QFETCH(int, reason);
+    makeForm();
+    QDir(m_dir.path()).mkdir("marks");
+    const QString path = m_dir.filePath("marks/book.zkl");
+    const QByteArray old = "[bookmark045]\r\nfile=/old/book.txt\r\npage=7\r\n";
+    writeFixture(m_dir, "marks/book.zkl", old);
+    open(writeFixture(m_dir, "book.txt", lettered(3)), true);
+    pressRight();
+    m_saves.enqueue([&path](SaveFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    m_form->StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
+    {
+        FileFaults faults({{call, error, bytes, pathEnd, 0, times}});
+        m_form->bmSave->trigger();
+        QVERIFY(faults.hits() > 0);
+    }
+    QCOMPARE(entries(m_dir.filePath("marks")), QStringList{"book.zkl"});
+    const QByteArray written = readWholeFile(path, 1 << 20).bytes;
+    if (reason == 0) {
+        QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+        QVERIFY(written.contains("page=2\r\n"));
+        QVERIFY(panel(2).startsWith(QStringLiteral("записана файловая закладка [стр 2")));
+        return;
+    }
+    QCOMPARE(m_log.errors, QStringList{"Unable to write to " + path});
+    QCOMPARE(m_log.errorDetails, QStringList{path + ": " + systemReason(reason)});
+    QCOMPARE(written, old);
+    QCOMPARE(panel(2), QStringLiteral("прежнее сообщение"));
+}
+
+void FileFaultsTest::bookmarkFileLoadMeetsFaults_data() {
+    QTest::addColumn<QString>("linkTarget"); // what the chosen name leads to; empty: the file
+    QTest::addColumn<QString>("name");       // the chosen name, in the test's folder
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<bool>("restored"); // else: "не найден файл указанный в закладке"
+
+    QDir(m_dir.path()).mkpath("marks/folder");
+    const QString fifo = m_dir.filePath("marks/fifo");
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    const QString none;
+    const QString mark = "mark.zkl";
+    // A bookmark file that cannot be read reads as one without the section,
+    // as the profile functions read it: nothing waits, nothing is changed.
+    QTest::newRow("missing") << m_dir.filePath("marks/missing.zkl") << mark << FileCall::Read << 0
+                             << -1LL << 0 << false;
+    QTest::newRow("a folder") << m_dir.filePath("marks/folder") << mark << FileCall::Read << 0
+                              << -1LL << 0 << false;
+    QTest::newRow("a named pipe") << fifo << mark << FileCall::Read << 0 << -1LL << 0 << false;
+    QTest::newRow("an endless device")
+        << "/dev/zero" << mark << FileCall::Read << 0 << -1LL << 0 << false;
+    QTest::newRow("a symbolic link loop")
+        << m_dir.filePath("marks/mark.zkl") << mark << FileCall::Read << 0 << -1LL << 0 << false;
+    QTest::newRow("a name longer than the system allows")
+        << none << QString(300, 'z') << FileCall::Read << 0 << -1LL << 0 << false;
+    QTest::newRow("no permission")
+        << none << mark << FileCall::Open << EACCES << -1LL << -1 << false;
+    QTest::newRow("I/O error reading")
+        << none << mark << FileCall::Read << EIO << -1LL << -1 << false;
+    QTest::newRow("interrupted reads are made again")
+        << none << mark << FileCall::Read << EINTR << -1LL << 2 << true;
+    QTest::newRow("short reads of 5 bytes")
+        << none << mark << FileCall::Read << 0 << 5LL << -1 << true;
+    QTest::newRow("a name in code page 1251 bytes")
+        << none << pathFromNative("\xca\xed\xe8\xe3\xe0.zkl") << FileCall::Read << 0 << -1LL << 0
+        << true;
+}
+
+// "Открыть закладку ..." with a bookmark file of page 2 of a book, over the
+// notepad.
+void FileFaultsTest::bookmarkFileLoadMeetsFaults() {
+    QFETCH(QString, linkTarget);
+    QFETCH(QString, name);
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(qint64, bytes);
+    QFETCH(int, times);
+    QFETCH(bool, restored);
+    makeForm();
+    const QString book = writeFixture(m_dir, "book.txt", lettered(3));
+    const QString path = m_dir.filePath("marks/" + name);
+    const QByteArray native = nativePath(path);
+    QFile::remove(path);
+    if (linkTarget.isEmpty()) {
+        const QByteArray bookmark = "[bookmark045]\r\nfile=" + book.toUtf8() + "\r\npage=2\r\n";
+        // A name past NAME_MAX cannot be made: it is chosen all the same.
+        QCOMPARE(writeNative(native, bookmark), name.size() <= 255);
+    } else {
+        QVERIFY(QFile::link(linkTarget, path));
+    }
+    const QString notes = writeFixture(m_dir, "notes.txt", "notes\r\n");
+    open(notes, false);
+    m_opens.enqueue([&path](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    {
+        FileFaults faults({{call, error, bytes, native.right(20), 0, times}});
+        m_form->bmLoad->trigger();
+        if (error != 0 || bytes >= 0) QVERIFY(faults.hits() > 0);
+    }
+    ::unlink(native.constData());
+    QCOMPARE(m_log.errors, QStringList());
+    if (restored) {
+        QCOMPARE(m_form->state.FileName, book);
+        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(pageShown(), 'B');
+        return;
+    }
+    QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
+    QCOMPARE(m_form->state.FileName, notes);
+    QCOMPARE(m_form->memo1->text(), QByteArray("notes\r\n"));
+    QVERIFY(!m_form->memo1->isReadOnly());
+}
+
+void FileFaultsTest::bookmarkedDocumentMeetsFaults_data() {
+    QTest::addColumn<QString>("linkTarget"); // what the book's name leads to; empty: the book
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<qint64>("change");   // what the book becomes just before the call
+    QTest::addColumn<QString>("message"); // the box; empty: none
+    QTest::addColumn<QString>("details"); // %1: the book's path
+    QTest::addColumn<int>("page");        // the page shown after F7; 0: the notepad stays
+
+    QDir(m_dir.path()).mkpath("folder");
+    const QString fifo = m_dir.filePath("fifo");
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    const QString none;
+    QTest::newRow("a folder") << m_dir.filePath("folder") << FileCall::Read << 0 << 0 << Unchanged
+                              << "File access denied"
+                              << "%1: " + qt_error_string(EISDIR) << 0;
+    QTest::newRow("a named pipe") << fifo << FileCall::Read << 0 << 0 << Unchanged
+                                  << "File access denied"
+                                  << "%1: a named pipe (FIFO), not a regular file" << 0;
+    QTest::newRow("an endless device")
+        << "/dev/zero" << FileCall::Read << 0 << 0 << Unchanged << "File access denied"
+        << "%1: a character device, not a regular file" << 0;
+    // The stored file does not exist as far as anyone can tell.
+    QTest::newRow("a symbolic link loop") << m_dir.filePath("book.txt") << FileCall::Read << 0 << 0
+                                          << Unchanged << QString() << QString() << 0;
+    QTest::newRow("no permission")
+        << none << FileCall::Open << EACCES << 0 << Unchanged << "File access denied"
+        << "%1: " + qt_error_string(EACCES) << 0;
+    QTest::newRow("I/O error reading")
+        << none << FileCall::Read << EIO << 0 << Unchanged << "I/O error 5"
+        << "%1: " + qt_error_string(EIO) << 0;
+    QTest::newRow("shrinks between its size and its first page")
+        << none << FileCall::Read << 0 << 0 << 100LL << "Read beyond end of file"
+        << "%1: the file became shorter while it was read" << 0;
+    // Opened to take its size, to read its first page, then its stored
+    // page: the book is open by then, and stays open at its first page.
+    QTest::newRow("shrinks before its stored page is read")
+        << none << FileCall::Open << 0 << 2 << 100LL << "Range check error" << QString() << 1;
+}
+
+// F7 over the notepad, with the slot F6 stored on page 2 of a book whose
+// name has since come to mean something else, or whose reads fail.
+void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
+    QFETCH(QString, linkTarget);
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(int, after);
+    QFETCH(qint64, change);
+    QFETCH(QString, message);
+    QFETCH(QString, details);
+    QFETCH(int, page);
+    makeForm();
+    QFile::remove(m_dir.filePath("book.txt")); // a link an earlier row may have left
+    const QString book = writeFixture(m_dir, "book.txt", lettered(3));
+    open(book, true);
+    pressRight();
+    QTest::keyClick(m_form->memo1, Qt::Key_F6);
+    QVERIFY(panel(2).startsWith(QStringLiteral("записана реестровая закладка")));
+    const QString notes = writeFixture(m_dir, "notes.txt", "notes\r\n");
+    open(notes, false);
+    if (!linkTarget.isEmpty()) {
+        QVERIFY(QFile::remove(book));
+        QVERIFY(QFile::link(linkTarget, book));
+    }
+    {
+        FileFaults faults(
+            {{call, error, -1, "book.txt", after, 1, [&] { changeFile(book, change); }}});
+        QTest::keyClick(m_form->memo1, Qt::Key_F7);
+        if (linkTarget.isEmpty()) QVERIFY(faults.hits() > 0);
+    }
+    QFile::remove(book);
+    QCOMPARE(m_log.errors, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(m_log.errorDetails.value(0), details.isNull() ? QString() : details.arg(book));
+    if (page == 0) {
+        if (message.isEmpty())
+            QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
+        QCOMPARE(m_form->state.FileName, notes);
+        QCOMPARE(m_form->memo1->text(), QByteArray("notes\r\n"));
+        QVERIFY(!m_form->memo1->isReadOnly());
+        QCOMPARE(m_form->memo1->charset(), RussianCharset);
+        return;
+    }
+    QCOMPARE(m_form->state.FileName, book);
+    QCOMPARE(m_form->state.CurrentPage, page);
+    QCOMPARE(pageShown(), 'A');
 }
 
 QTEST_MAIN(FileFaultsTest)
