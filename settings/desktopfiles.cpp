@@ -302,7 +302,9 @@ QByteArray withoutApplication(QByteArrayView mimeapps, const QString& desktopId)
             ++next;
         if (next < lines.size() && !groupName(lines[next])) continue;
         lines.removeAt(i);
-        if (i > 0 && isBlank(lines[i - 1])) lines.removeAt(i - 1);
+        // The next line to look at is the one before the blank line, not
+        // one past the end of the shortened list.
+        if (i > 0 && isBlank(lines[i - 1])) lines.removeAt(--i);
     }
     return lines.join();
 }
