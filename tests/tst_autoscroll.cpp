@@ -12,8 +12,10 @@
 #include <QAction>
 #include <QBackingStore>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +150,11 @@ private:
 };
 
 void AutoScrollTest::initTestCase() {
+    // Where the caret is in sight (the end of a notepad text), a blink
+    // between the look at the screen and the fresh rendering would tell
+    // them apart whenever a tick takes long, as under the sanitizers. A
+    // caret that does not blink is in both.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     auto write = [this](const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.filePath(name);
         QFile file(path);
