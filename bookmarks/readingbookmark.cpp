@@ -51,6 +51,9 @@ const std::array<BookmarkValue, 17> BookmarkFileKeys{{
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+// Clang before 17 deduces no template arguments for an aggregate by itself,
+// and the fuzz build compiles the core with clang 14.
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 
