@@ -467,9 +467,10 @@ void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse_data() {
                                           << "%1: " + qt_error_string(ELOOP);
     // Its size reads 0, so page 2 lies beyond its end.
     QTest::newRow("a file whose size reads 0") << "/proc/self/status"
-                                               << "Range check error" << QString();
-    QTest::newRow("a shorter file")
-        << m_dir.filePath("short.txt") << "Range check error" << QString();
+                                               << "Range check error"
+                                               << "%1: no page 2: the book has 1 page (0 bytes)";
+    QTest::newRow("a shorter file") << m_dir.filePath("short.txt") << "Range check error"
+                                    << "%1: no page 2: the book has 1 page (100 bytes)";
 }
 
 void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse() {
@@ -485,7 +486,7 @@ void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse() {
 
     pressRight();
     QCOMPARE(m_log.errors, QStringList{message});
-    QCOMPARE(m_log.errorDetails, QStringList{details.isNull() ? QString() : details.arg(path)});
+    QCOMPARE(m_log.errorDetails, QStringList{details.arg(path)});
     QCOMPARE(pageShown(), 'A');
     QCOMPARE(m_form->state.CurrentPage, 1);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
@@ -863,7 +864,8 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults_data() {
     // Opened to take its size, to read its first page, then its stored
     // page: the book is open by then, and stays open at its first page.
     QTest::newRow("shrinks before its stored page is read")
-        << none << FileCall::Open << 0 << 2 << 100LL << "Range check error" << QString() << 1;
+        << none << FileCall::Open << 0 << 2 << 100LL << "Range check error"
+        << "%1: no page 2: the book has 1 page (100 bytes)" << 1;
 }
 
 // F7 over the notepad, with the slot F6 stored on page 2 of a book whose
@@ -898,8 +900,7 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
     }
     QFile::remove(book);
     QCOMPARE(m_log.errors, message.isEmpty() ? QStringList() : QStringList{message});
-    if (!message.isEmpty())
-        QCOMPARE(m_log.errorDetails.value(0), details.isNull() ? QString() : details.arg(book));
+    if (!message.isEmpty()) QCOMPARE(m_log.errorDetails.value(0), details.arg(book));
     if (page == 0) {
         if (message.isEmpty())
             QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
