@@ -274,6 +274,9 @@ private:
     StoredSettings currentSettings() const;
     void applySettings(const SettingsReading& reading);
     void registerFileTypes(AssociationPair pair);
+    // Asks for a name in the Save dialog and saves the text under it; the
+    // document takes the name. Cancelled, nothing changes.
+    void saveUnderChosenName();
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the

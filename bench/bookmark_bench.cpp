@@ -22,6 +22,7 @@
 // the GUI thread.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
+#include "bench/benchtiming.h"
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 
@@ -34,27 +35,9 @@
 #include <QTextDocument>
 
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <vector>
 
 namespace {
-
-double threadMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
-double wallMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
-struct Samples {
-    std::vector<double> callWall, callCpu, settledWall, settledCpu;
-};
 
 void finishPending(TForm1& form) {
     QCoreApplication::processEvents();
@@ -63,29 +46,14 @@ void finishPending(TForm1& form) {
     QCoreApplication::processEvents();
 }
 
-void timed(TForm1& form, Samples& samples, QAction* action) {
-    const double wall = wallMicros();
-    const double cpu = threadMicros();
-    action->trigger();
-    const double calledWall = wallMicros();
-    const double calledCpu = threadMicros();
-    finishPending(form);
-    samples.callWall.push_back(calledWall - wall);
-    samples.callCpu.push_back(calledCpu - cpu);
-    samples.settledWall.push_back(wallMicros() - wall);
-    samples.settledCpu.push_back(threadMicros() - cpu);
+void timed(TForm1& form, CommandSamples& samples, QAction* action) {
+    timeCommand(samples, [&] { action->trigger(); }, [&] { finishPending(form); });
 }
 
-void printRow(const char* what, qint32 page, qsizetype position, const Samples& s) {
-    const auto ms = [](const std::vector<double>& v, double share) {
-        return percentile(v, share) / 1000;
-    };
-    std::printf("%-8s %7d %5lld %5zu | %7.3f %7.3f %7.3f | %7.3f %7.3f %7.3f | %7.3f %7.3f\n", what,
-                page, static_cast<long long>(position), s.callWall.size(), ms(s.callWall, 0.5),
-                ms(s.callWall, 0.95), ms(s.callWall, 1.0), ms(s.settledWall, 0.5),
-                ms(s.settledWall, 0.95), ms(s.settledWall, 1.0), ms(s.callCpu, 0.5),
-                ms(s.settledCpu, 0.5));
-    std::fflush(stdout);
+void printRow(const char* what, qint32 page, qsizetype position, const CommandSamples& s) {
+    std::printf("%-8s %7d %5lld %5zu", what, page, static_cast<long long>(position),
+                s.callWall.size());
+    printTimes(s, 3);
 }
 
 // Shows `page` as the arrow keys do, with the caret at `position`.
@@ -148,10 +116,8 @@ int main(int argc, char* argv[]) {
         qPrintable(QFileInfo(book).fileName()), static_cast<long long>(size), pages,
         view->viewport()->width(), view->viewport()->height(),
         qPrintable(QGuiApplication::platformName()), qPrintable(files.path()));
-    std::printf("%-8s %7s %5s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "command", "page",
-                "caret", "runs", "call", "p95", "max", "settled", "p95", "max", "cpu", "cpu set");
-    std::printf("%-8s %7s %5s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "", "", "", "",
-                "median", "", "", "median", "", "", "call", "settled");
+    printTimesHeadings(QString::asprintf("%-8s %7s %5s %5s", "command", "page", "caret", "runs"),
+                       QString::asprintf("%-8s %7s %5s %5s", "", "", "", ""));
 
     std::vector<qint32> ends{pages};
     if (size % ReaderState::PageSize == 0 && pages > 1) ends.push_back(pages - 1);
@@ -162,7 +128,7 @@ int main(int argc, char* argv[]) {
         const qsizetype position = std::max<qsizetype>(view->textLength() - 100, 0);
         view->setSelStart(position);
 
-        Samples warm, store, save, goTo, load;
+        CommandSamples warm, store, save, goTo, load;
         for (int i = 0; i < warmup + samples; ++i)
             timed(form, i < warmup ? warm : store, form.AddBookmark1);
         if (!form.StatusBar1->panelText(2).startsWith(QStringLiteral("записана реестровая")))
@@ -173,7 +139,7 @@ int main(int argc, char* argv[]) {
         if (!form.StatusBar1->panelText(2).startsWith(QStringLiteral("записана файловая")))
             fail("the bookmark file was not written", dialogs);
 
-        const auto restore = [&](Samples& into, QAction* action, const QString& message,
+        const auto restore = [&](CommandSamples& into, QAction* action, const QString& message,
                                  qsizetype caret) {
             for (int i = 0; i < warmup + samples; ++i) {
                 showPage(form, 1, 0);

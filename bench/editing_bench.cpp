@@ -19,6 +19,7 @@
 // and as CPU time of the GUI thread.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
+#include "bench/benchtiming.h"
 #include "platform/codepages.h"
 #include "platform/finddialog.h"
 #include "platform/memoview.h"
@@ -31,23 +32,9 @@
 #include <QTextDocument>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
-#include <vector>
 
 namespace {
-
-double threadMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
-double wallMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
 
 // Answers the font dialog at once with the font the benchmark sets.
 class AnsweringDialogs : public RecordingDialogs {
@@ -59,59 +46,25 @@ public:
     }
 };
 
-// Lines of 4 to 40 words; every seventh line is long enough to wrap.
 QByteArray russianText(qsizetype size, CodePage codePage) {
-    static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
-                                            u"дома,", u"над", u"рекой",   u"стоял",
-                                            u"туман", u"и",   u"тишина.", u"Глава"};
-    QByteArray bytes;
-    for (int line = 0; bytes.size() < size; ++line) {
-        QString text;
-        const int count = line % 7 == 6 ? 40 : 4 + (line * 7) % 15;
-        for (int word = 0; word < count; ++word)
-            text += QString::fromUtf16(words[(line + word * 5) % 12]) + QLatin1Char(' ');
-        bytes += encode(text, codePage) + "\r\n";
-    }
-    bytes.truncate(size);
-    return bytes;
+    return encode(russianProse(size, true), codePage);
 }
 
-struct Samples {
-    std::vector<double> callWall, callCpu, settledWall, settledCpu;
-};
-
-void timed(TForm1& form, Samples& samples, const std::function<void()>& command) {
-    const double wall = wallMicros();
-    const double cpu = threadMicros();
-    form.runCommand(command);
-    const double calledWall = wallMicros();
-    const double calledCpu = threadMicros();
-    QCoreApplication::processEvents();
-    form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
-    QCoreApplication::processEvents();
-    samples.callWall.push_back(calledWall - wall);
-    samples.callCpu.push_back(calledCpu - cpu);
-    samples.settledWall.push_back(wallMicros() - wall);
-    samples.settledCpu.push_back(threadMicros() - cpu);
+// Times the command, then the events it left pending and the rest of the
+// document's layout.
+void timed(TForm1& form, CommandSamples& samples, const std::function<void()>& command) {
+    timeCommand(
+        samples, [&] { form.runCommand(command); },
+        [&] {
+            QCoreApplication::processEvents();
+            form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
+            QCoreApplication::processEvents();
+        });
 }
 
-void printRow(const char* what, qsizetype bytes, const Samples& s) {
-    const auto ms = [](const std::vector<double>& v, double share) {
-        return percentile(v, share) / 1000;
-    };
-    std::printf("%-9s %6lld %5zu | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %7.2f %7.2f\n", what,
-                static_cast<long long>(bytes), s.callWall.size(), ms(s.callWall, 0.5),
-                ms(s.callWall, 0.95), ms(s.callWall, 1.0), ms(s.settledWall, 0.5),
-                ms(s.settledWall, 0.95), ms(s.settledWall, 1.0), ms(s.callCpu, 0.5),
-                ms(s.settledCpu, 0.5));
-    std::fflush(stdout);
-}
-
-void settle() {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+void printRow(const char* what, qsizetype bytes, const CommandSamples& s) {
+    std::printf("%-9s %6lld %5zu", what, static_cast<long long>(bytes), s.callWall.size());
+    printTimes(s, 2);
 }
 
 } // namespace
@@ -136,10 +89,8 @@ int main(int argc, char* argv[]) {
     showAndWaitForFirstPaint(form, dialogs);
     std::printf("view %dx%d, platform %s; times in ms\n", form.memo1->viewport()->width(),
                 form.memo1->viewport()->height(), qPrintable(QGuiApplication::platformName()));
-    std::printf("%-9s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "command", "text B", "runs",
-                "call", "p95", "max", "settled", "p95", "max", "cpu", "cpu set");
-    std::printf("%-9s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "", "", "", "median", "",
-                "", "median", "", "", "call", "settled");
+    printTimesHeadings(QString::asprintf("%-9s %6s %5s", "command", "text B", "runs"),
+                       QString::asprintf("%-9s %6s %5s", "", "", ""));
 
     // The start without a file is notepad mode: the text goes straight in.
     const QString target = QStringLiteral("искомое");
@@ -154,8 +105,8 @@ int main(int argc, char* argv[]) {
 
     form.FindClick();
     form.FindDialog1->setFindText(target);
-    Samples warm; // the untimed runs before each kind
-    Samples find;
+    CommandSamples warm; // the untimed runs before each kind
+    CommandSamples find;
     for (int i = 0; i < warmup + samples; ++i) {
         form.FindDialog1Close();
         timed(form, i < warmup ? warm : find, [&] { form.FindDialog1Find(); });
@@ -165,11 +116,11 @@ int main(int argc, char* argv[]) {
     printRow("find", text.size(), find);
     form.FindDialog1->hide();
 
-    Samples wrapOff, wrapOn;
+    CommandSamples wrapOff, wrapOn;
     for (int i = 0; i < 2 * (warmup + samples); ++i) {
         form.memo1->setSelStart(text.size());
         const bool turningOff = form.Wordwrap1->isChecked();
-        Samples& into = i < 2 * warmup ? warm : turningOff ? wrapOff : wrapOn;
+        CommandSamples& into = i < 2 * warmup ? warm : turningOff ? wrapOff : wrapOn;
         timed(form, into, [&] { form.Wordwrap1Click(); });
         if (form.memo1->selStart() != text.size()) fail("the caret moved", dialogs);
     }
@@ -195,12 +146,12 @@ int main(int argc, char* argv[]) {
     if (form.memo1->textLength() != ReaderState::PageSize) fail("the book did not open", dialogs);
     settle();
 
-    Samples font;
+    CommandSamples font;
     for (int i = 0; i < warmup + samples; ++i) {
         QFont next(QStringLiteral("Courier New"));
         next.setPixelSize(i % 2 == 0 ? 16 : 13);
         dialogs.nextFont = next;
-        Samples& into = i < warmup ? warm : font;
+        CommandSamples& into = i < warmup ? warm : font;
         timed(form, into, [&] { form.Font1Click(); });
         if (form.state.LineHeight != form.memo1->linePitch())
             fail("the font did not change", dialogs);

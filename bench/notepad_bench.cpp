@@ -19,6 +19,7 @@
 // layout), on the wall clock and as CPU time of the GUI thread.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
+#include "bench/benchtiming.h"
 #include "platform/codepages.h"
 #include "platform/memoview.h"
 #include "platform/savefile.h"
@@ -32,79 +33,34 @@
 #include <QTextDocument>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
-#include <vector>
 
 namespace {
 
-double threadMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
-double wallMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
-
-// Lines of 4 to 18 words; every seventh line is long enough to wrap.
+// Prose of `size` characters with every seventh line long enough to wrap.
 QString russianText(qsizetype size) {
-    static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
-                                            u"дома,", u"над", u"рекой",   u"стоял",
-                                            u"туман", u"и",   u"тишина.", u"Глава"};
-    QString text;
-    for (int line = 0; text.size() < size; ++line) {
-        const int count = line % 7 == 6 ? 40 : 4 + (line * 7) % 15;
-        for (int word = 0; word < count; ++word)
-            text += QString::fromUtf16(words[(line + word * 5) % 12]) + QLatin1Char(' ');
-        text += QLatin1String("\r\n");
-    }
-    text.truncate(size);
+    QString text = russianProse(size, true);
     // A CR cut from its LF would come back from the clipboard as CR LF.
     if (text.endsWith(u'\r')) text.back() = u'.';
     return text;
 }
 
-struct Samples {
-    std::vector<double> callWall, callCpu, settledWall, settledCpu;
-};
-
-void timed(TForm1& form, Samples& samples, const std::function<void()>& command) {
-    const double wall = wallMicros();
-    const double cpu = threadMicros();
-    form.runCommand(command);
-    const double calledWall = wallMicros();
-    const double calledCpu = threadMicros();
-    QCoreApplication::processEvents();
-    form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
-    form.memo1->viewport()->repaint();
-    QCoreApplication::processEvents();
-    samples.callWall.push_back(calledWall - wall);
-    samples.callCpu.push_back(calledCpu - cpu);
-    samples.settledWall.push_back(wallMicros() - wall);
-    samples.settledCpu.push_back(threadMicros() - cpu);
+// Times the command, then the events it left pending, the paint of the view
+// and the rest of the document's layout.
+void timed(TForm1& form, CommandSamples& samples, const std::function<void()>& command) {
+    timeCommand(
+        samples, [&] { form.runCommand(command); },
+        [&] {
+            QCoreApplication::processEvents();
+            form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
+            form.memo1->viewport()->repaint();
+            QCoreApplication::processEvents();
+        });
 }
 
-void printRow(const char* what, qsizetype bytes, const Samples& s) {
-    const auto ms = [](const std::vector<double>& v, double share) {
-        return percentile(v, share) / 1000;
-    };
-    std::printf("%-16s %6lld %5zu | %7.3f %7.3f %7.3f | %7.3f %7.3f %7.3f | %7.3f %7.3f\n", what,
-                static_cast<long long>(bytes), s.callWall.size(), ms(s.callWall, 0.5),
-                ms(s.callWall, 0.95), ms(s.callWall, 1.0), ms(s.settledWall, 0.5),
-                ms(s.settledWall, 0.95), ms(s.settledWall, 1.0), ms(s.callCpu, 0.5),
-                ms(s.settledCpu, 0.5));
-    std::fflush(stdout);
-}
-
-void settle() {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+void printRow(const char* what, qsizetype bytes, const CommandSamples& s) {
+    std::printf("%-16s %6lld %5zu", what, static_cast<long long>(bytes), s.callWall.size());
+    printTimes(s, 3);
 }
 
 void sendKey(QWidget* view, int key, const QString& text) {
@@ -146,14 +102,12 @@ int main(int argc, char* argv[]) {
     std::printf("view %dx%d, platform %s, files in %s; times in ms\n", view->viewport()->width(),
                 view->viewport()->height(), qPrintable(QGuiApplication::platformName()),
                 qPrintable(folder));
-    std::printf("%-16s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "command", "text B",
-                "runs", "call", "p95", "max", "settled", "p95", "max", "cpu", "cpu set");
-    std::printf("%-16s %6s %5s | %7s %7s %7s | %7s %7s %7s | %7s %7s\n", "", "", "", "median", "",
-                "", "median", "", "", "call", "settled");
+    printTimesHeadings(QString::asprintf("%-16s %6s %5s", "command", "text B", "runs"),
+                       QString::asprintf("%-16s %6s %5s", "", "", ""));
 
     const QByteArray full = encode(russianText(65535), CodePage::Win1251);
     if (full.size() != 65535) fail("the text is not 65535 bytes", dialogs);
-    Samples warm;
+    CommandSamples warm;
 
     // Save under a name: no dialog, the view's bytes written whole.
     QTemporaryDir files(folder + QStringLiteral("/folivex-bench-XXXXXX"));
@@ -161,7 +115,7 @@ int main(int argc, char* argv[]) {
     form.state.FileName = files.filePath(QStringLiteral("saved.txt"));
     view->setText(full);
     settle();
-    Samples save, bytes, write;
+    CommandSamples save, bytes, write;
     for (int i = 0; i < warmup + samples; ++i) {
         view->setModified(true);
         timed(form, i < warmup ? warm : save, [&] { form.saveClick(); });
@@ -179,7 +133,7 @@ int main(int argc, char* argv[]) {
     // Paste 60 KB: into an empty notepad, and over the whole text.
     const QString pasted = russianText(60000);
     const QByteArray pastedBytes = encode(pasted, CodePage::Win1251);
-    Samples intoEmpty, overAll;
+    CommandSamples intoEmpty, overAll;
     for (int i = 0; i < warmup + samples; ++i) {
         QGuiApplication::clipboard()->setText(
             QString(pasted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -201,7 +155,7 @@ int main(int argc, char* argv[]) {
         view->setSelStart(text.size());
         view->setFocus();
         settle();
-        Samples typed;
+        CommandSamples typed;
         for (int i = 0; i < warmup + samples; ++i) {
             timed(form, i < warmup ? warm : typed,
                   [&] { sendKey(view, Qt::Key_X, QStringLiteral("x")); });

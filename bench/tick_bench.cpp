@@ -25,6 +25,7 @@
 // the benchmark prints.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
+#include "bench/benchtiming.h"
 #include "platform/codepages.h"
 #include "platform/intervaltimer.h"
 #include "platform/memoview.h"
@@ -40,18 +41,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
 
 namespace {
-
-double threadMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
 
 double processSeconds() {
     rusage usage{};
@@ -62,19 +56,7 @@ double processSeconds() {
 
 // Lines of a novel's length, some short, some wrapping in the window.
 QByteArray russianText(qsizetype size) {
-    static const char16_t* const words[] = {u"когда", u"мы",  u"вышли",   u"из",
-                                            u"дома,", u"над", u"рекой",   u"стоял",
-                                            u"туман", u"и",   u"тишина.", u"Глава"};
-    QByteArray bytes;
-    for (int line = 0; bytes.size() < size; ++line) {
-        QString text;
-        const int count = 4 + (line * 7) % 15;
-        for (int word = 0; word < count; ++word)
-            text += QString::fromUtf16(words[(line + word * 5) % 12]) + QLatin1Char(' ');
-        bytes += encode(text, CodePage::Dos866) + "\r\n";
-    }
-    bytes.truncate(size);
-    return bytes;
+    return encode(russianProse(size, false), CodePage::Dos866);
 }
 
 struct Samples {
@@ -110,15 +92,6 @@ __attribute__((noipa)) void oneRealign(TForm1& form, Samples& samples) {
 __attribute__((noipa)) void oneTurn(TForm1& form, Samples& samples) {
     ++turnCalls;
     timedTick(form, samples);
-}
-
-// Lets Qt finish what it does in slices from the event loop, the layout of
-// a new text above all, so that it is not counted in the ticks.
-void settle() {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void scrollToLine(TForm1& form, qint32 line) {

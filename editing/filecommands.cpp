@@ -92,29 +92,26 @@ void TForm1::NewClick(QObject*) {
 void TForm1::saveClick(QObject*) {
     // In notepad mode the view holds code page 1251 text with CR LF breaks:
     // its bytes are the file, nothing added.
-    if (!isUntitled(state.FileName)) {
+    if (!isUntitled(state.FileName))
         saveFileAtomically(state.FileName, memo1->text());
-    } else {
-        SaveTXTdialog.fileName = state.FileName;
-        if (dialogs().execute(SaveTXTdialog)) {
-            saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
-            state.FileName = SaveTXTdialog.fileName;
-            setWindowTitle(displayPath(state.FileName));
-        }
-    }
+    else
+        saveUnderChosenName();
     // Also after a cancelled dialog: the text is not offered for saving again.
     memo1->setModified(false);
 }
 
 void TForm1::Save1Click(QObject*) {
-    SaveTXTdialog.fileName = state.FileName;
-    if (dialogs().execute(SaveTXTdialog)) {
-        saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
-        state.FileName = SaveTXTdialog.fileName;
-        setWindowTitle(displayPath(state.FileName));
-    }
+    saveUnderChosenName();
     memo1->setModified(false);
     RedrawMemo();
+}
+
+void TForm1::saveUnderChosenName() {
+    SaveTXTdialog.fileName = state.FileName;
+    if (!dialogs().execute(SaveTXTdialog)) return;
+    saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
+    state.FileName = SaveTXTdialog.fileName;
+    setWindowTitle(displayPath(state.FileName));
 }
 
 // A failed save ends the command that asked, before it drops the text.
