@@ -4,6 +4,7 @@
 #include "platform/memoview.h"
 #include "platform/qtcolors.h"
 #include "platform/statuspanels.h"
+#include "settings/fontlook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,18 @@ int forcedCharset(const QAction* dosItem) {
     return dosItem->isChecked() ? OemCharset : RussianCharset;
 }
 
+// The view takes a font chosen in the font dialog. One too large for the
+// view's layout is taken a size smaller, as large as it can be, and the
+// message panel says which size that is.
+void takeChosenFont(MemoView* view, StatusPanels* status, const QFont& chosen, int charset) {
+    if (!view->setFont(chosen)) {
+        status->setPanelText(
+            2, QStringLiteral("шрифт уменьшен до %1 пт: крупнее строки не помещаются")
+                   .arg(storedFontSize(view->font(), view->logicalDpiY())));
+    }
+    view->setCharset(charset);
+}
+
 } // namespace
 
 void TForm1::Font1Click(QObject*) {
@@ -24,15 +37,13 @@ void TForm1::Font1Click(QObject*) {
     // After Cancel the dialog object still holds the font it was given, or
     // the one last applied: either is taken.
     dialogs().execute(FontDialog1);
-    memo1->setFont(FontDialog1.font);
-    memo1->setCharset(forcedCharset(DOS1));
+    takeChosenFont(memo1, StatusBar1, FontDialog1.font, forcedCharset(DOS1));
     // The view repaints by itself when its font changes.
     DetectFontHeight();
 }
 
 void TForm1::FontDialog1Apply(QObject*) {
-    memo1->setFont(FontDialog1.font);
-    memo1->setCharset(forcedCharset(DOS1));
+    takeChosenFont(memo1, StatusBar1, FontDialog1.font, forcedCharset(DOS1));
     DetectFontHeight();
     RedrawMemo();
 }

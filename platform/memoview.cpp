@@ -41,6 +41,36 @@ int pitchOf(const QFont& font) {
     return std::max(1, qCeil(QFontMetricsF(font).lineSpacing()));
 }
 
+// The font at the largest whole size, in the unit it is set in, whose pitch
+// is at most `maxPitch` (no smaller than a size of 1); a font that fits
+// already stays as it is.
+QFont fontWithPitchAtMost(QFont font, int maxPitch) {
+    const bool inPixels = font.pixelSize() > 0;
+    const auto sizeOf = [inPixels](const QFont& f) {
+        return inPixels ? qreal(f.pixelSize()) : f.pointSizeF();
+    };
+    const auto sized = [&font, inPixels](int size) {
+        QFont resized = font;
+        if (inPixels)
+            resized.setPixelSize(size);
+        else
+            resized.setPointSize(size);
+        return resized;
+    };
+    if (pitchOf(font) <= maxPitch) return font;
+    // The pitch grows about in step with the size: shrink in proportion,
+    // then take back the whole sizes the rounding of the pitch left room for.
+    for (int pitch = pitchOf(font); pitch > maxPitch; pitch = pitchOf(font)) {
+        const qreal size = sizeOf(font);
+        const int smaller = std::min(qFloor(size * maxPitch / pitch), qCeil(size) - 1);
+        if (smaller < 1) return font;
+        font = sized(smaller);
+    }
+    while (pitchOf(sized(int(sizeOf(font)) + 1)) <= maxPitch)
+        font = sized(int(sizeOf(font)) + 1);
+    return font;
+}
+
 } // namespace
 
 // How the view keeps to whole lines: every block carries a fixed line height
@@ -507,6 +537,12 @@ void MemoView::mousePressEvent(QMouseEvent* event) {
 
 bool MemoView::focusNextPrevChild(bool) {
     return false;
+}
+
+bool MemoView::setFont(const QFont& font) {
+    const QFont fitting = fontWithPitchAtMost(font, MaxLinePitch);
+    QTextEdit::setFont(fitting);
+    return fitting == font;
 }
 
 void MemoView::changeEvent(QEvent* event) {

@@ -130,6 +130,17 @@ public:
     // undo stays.
     qint32 linePitch() const { return m_linePitch; }
 
+    // The largest pitch the view takes. Qt's text layout never finishes a
+    // document taller than 2^23 pixels; the view holds at most 65535
+    // characters, so at most 65536 lines, each wrapped piece counted, and
+    // 65536 lines of 127 pixels stay below that.
+    static constexpr int MaxLinePitch = ((1 << 23) - 1) / (DefaultMaxLength + 1);
+
+    // Sets the view's font, in its own unit a size smaller where its pitch
+    // would be larger than MaxLinePitch. Answers whether the font was taken
+    // as given. (It hides QWidget::setFont, which would take any size.)
+    bool setFont(const QFont& font);
+
     // The vertical scroll range and position in lines as laid out, the first
     // line being 0. The position is the first visible line at whole-line
     // alignment; the pixel moves of scrollPictureUp() leave it as it is.

@@ -97,8 +97,9 @@ SettingsReading readStoredSettings(TRegistry& reg);
 
 // The largest stored size applied, in points (400 pixels at 96 dots per
 // inch). A larger one is taken as this: a font of 100,000 points would only
-// make every line taller than the screen, and laying out a page in glyphs
-// wider than the view takes Qt minutes.
+// make every line taller than the screen. The view then takes the largest
+// size whose lines it can lay out (MemoView::MaxLinePitch), which is smaller
+// still.
 inline constexpr qint32 MaxFontPoints = 300;
 
 qint32 pointsForPixels(qint32 pixels, int dotsPerInch);

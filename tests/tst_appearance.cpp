@@ -10,6 +10,7 @@
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -17,12 +18,15 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QtMath>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -77,6 +81,8 @@ private slots:
     void fontCommand_data();
     void fontCommand();
     void applyThenCancelKeepsTheAppliedFont();
+    void fontTooLargeForTheLayoutIsTakenSmaller_data();
+    void fontTooLargeForTheLayoutIsTakenSmaller();
     void charsetFollowsTheDisplayAfterEveryFontChange_data();
     void charsetFollowsTheDisplayAfterEveryFontChange();
     void colourCommands_data();
@@ -213,6 +219,80 @@ void AppearanceTest::applyThenCancelKeepsTheAppliedFont() {
     m_fontAnswers.enqueue([](FontDialog&) { return false; });
     QTest::keyClick(f.memo1, Qt::Key_F3);
     QCOMPARE(f.memo1->font().pixelSize(), 30);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QFont>("chosen");
+    QTest::addColumn<bool>("apply");
+    QTest::addColumn<bool>("reduced");
+    QFont points(QStringLiteral("Courier New"));
+    points.setPointSize(512);
+    QByteArray words;
+    while (words.size() < 16384)
+        words += "\xAB\xA8\xAD\xA8\xEF \xAB\xA8\xAD\xA8\xEF\r\n";
+    words.truncate(16384);
+    // Each of these once left the window laying the text out for good: a
+    // glyph wider than the view is a line of its own, and 16384 or 65535
+    // lines of that pitch make a document taller than Qt's layout can reach.
+    QTest::newRow("512 points on a page of short lines, OK")
+        << words << points << false << true;
+    QTest::newRow("900 pixels, Apply") << words << pixelFont(QStringLiteral("Courier New"), 900)
+                                       << true << true;
+    QTest::newRow("150 pixels on 65535 lone LFs")
+        << QByteArray(65535, '\n') << pixelFont(QStringLiteral("Courier New"), 150) << false
+        << true;
+    QTest::newRow("a large font that fits is taken as chosen")
+        << QByteArray(65535, '\n') << pixelFont(QStringLiteral("Courier New"), 60) << false
+        << false;
+}
+
+// The view takes the largest size of the chosen font whose lines it can lay
+// out, in the unit the font was chosen in, and says so; the window answers
+// at once.
+void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller() {
+    QFETCH(QByteArray, text);
+    QFETCH(QFont, chosen);
+    QFETCH(bool, apply);
+    QFETCH(bool, reduced);
+    TForm1& f = *m_form;
+    f.memo1->setText(text);
+    f.StatusBar1->setPanelText(2, QString());
+    m_fontAnswers.enqueue([&](FontDialog& dialog) {
+        dialog.font = chosen;
+        if (apply) dialog.applied();
+        return !apply;
+    });
+    QTest::keyClick(f.memo1, Qt::Key_F3);
+
+    const QFont taken = f.memo1->font();
+    const qint32 pitch = f.memo1->linePitch();
+    QVERIFY(pitch <= MemoView::MaxLinePitch);
+    QCOMPARE(f.state.LineHeight, pitch);
+    QCOMPARE(taken.pixelSize() > 0, chosen.pixelSize() > 0);
+    QCOMPARE(taken.family(), chosen.family());
+    const QString message = f.StatusBar1->panelText(2);
+    if (reduced) {
+        QVERIFY(taken.pixelSize() > 0 ? taken.pixelSize() < chosen.pixelSize()
+                                      : taken.pointSize() < chosen.pointSize());
+        // One size larger would not fit.
+        QFont larger = taken;
+        if (larger.pixelSize() > 0)
+            larger.setPixelSize(taken.pixelSize() + 1);
+        else
+            larger.setPointSize(taken.pointSize() + 1);
+        QVERIFY(qCeil(QFontMetricsF(larger).lineSpacing()) > MemoView::MaxLinePitch);
+        QVERIFY2(message.startsWith(QStringLiteral("шрифт уменьшен до ")), qPrintable(message));
+    } else {
+        QCOMPARE(taken, chosen);
+        QCOMPARE(message, QString());
+    }
+    // The whole text is laid out, every line at the pitch.
+    const qreal height = f.memo1->document()->documentLayout()->documentSize().height();
+    QVERIFY(height < (1 << 23));
+    QVERIFY(height >= f.memo1->document()->blockCount() * pitch);
+    QCOMPARE(f.memo1->text(), text);
     QVERIFY(m_log.errors.isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "support/viewfont.h"
 
 #include <QAction>
 #include <QDir>
@@ -1023,8 +1024,9 @@ void BookmarksTest::loadOfOddValues_data() {
     // The view's own 10 points stay.
     QTest::newRow("FontSize 0 keeps the size")
         << QByteArray("FontSize=0") << 10 << 100u << qsizetype(2);
+    // -1: the largest size the view lays out.
     QTest::newRow("FontSize 100000: the largest size")
-        << QByteArray("FontSize=100000") << MaxFontPoints << 100u << qsizetype(2);
+        << QByteArray("FontSize=100000") << -1 << 100u << qsizetype(2);
     QTest::newRow("ScrollSpeed 0") << QByteArray("ScrollSpeed=0") << 10 << 0u << qsizetype(2);
     QTest::newRow("Position past the text")
         << QByteArray("Position=99999") << 10 << 100u << qsizetype(-1);
@@ -1047,7 +1049,10 @@ void BookmarksTest::loadOfOddValues() {
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f().state.FileName, m_book2);
-    QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(fontPoints));
+    if (fontPoints > 0)
+        QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(fontPoints));
+    else
+        QVERIFY(isLargestPixelSizeTheViewTakes(f().memo1->font()));
     QCOMPARE(f().AStimer->interval(), interval);
     QCOMPARE(f().memo1->selStart(), caret < 0 ? f().memo1->textLength() : caret);
     QCOMPARE(f().windowState(), Qt::WindowNoState);

@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "support/viewfont.h"
 
 #include <QAction>
 #include <QFile>
@@ -434,8 +435,9 @@ void SettingsCommandsTest::storedFontSizesAreBounded_data() {
     QTest::addColumn<int>("pixels");
     QTest::newRow("0 keeps the size") << QByteArray("00000000") << 13;
     QTest::newRow("negative keeps the size") << QByteArray("fffffff4") << 13;
-    // 300 points, the largest applied, at 96 dots per inch.
-    QTest::newRow("100000 is taken as 300 points") << QByteArray("000186a0") << 400;
+    // Taken as 300 points, 400 pixels at 96 dots per inch, and then as the
+    // largest size the view lays out (-1).
+    QTest::newRow("100000 is taken as the largest size") << QByteArray("000186a0") << -1;
 }
 
 void SettingsCommandsTest::storedFontSizesAreBounded() {
@@ -446,7 +448,10 @@ void SettingsCommandsTest::storedFontSizesAreBounded() {
     writeStore(store);
     TForm1& f = start();
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
-    QCOMPARE(f.memo1->font().pixelSize(), pixels);
+    if (pixels > 0)
+        QCOMPARE(f.memo1->font().pixelSize(), pixels);
+    else
+        QVERIFY(isLargestPixelSizeTheViewTakes(f.memo1->font()));
     QCOMPARE(f.state.LineHeight, f.memo1->linePitch());
     QVERIFY(f.state.LinesPerScreen >= 0);
     // The window goes on: a page key and a repaint of the text.
