@@ -23,7 +23,7 @@ int forcedCharset(const QAction* dosItem) {
 void takeChosenFont(MemoView* view, StatusPanels* status, const QFont& chosen, int charset) {
     if (!view->setFont(chosen)) {
         status->setPanelText(
-            2, QStringLiteral("шрифт уменьшен до %1 пт: крупнее строки не помещаются")
+            2, QStringLiteral("шрифт уменьшен до %1 пт: больше не помещается")
                    .arg(storedFontSize(view->font(), view->logicalDpiY())));
     }
     view->setCharset(charset);
