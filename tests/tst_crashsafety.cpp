@@ -3,6 +3,9 @@
 // file over and over, in two generations; it is killed with SIGKILL at
 // random moments, again and again, and after each kill every file holds all
 // of the one generation or all of the other: never a mix, a part or nothing.
+// Its writes are made slow (--slow-writes), so that many kills land inside
+// one: on a fast disk, or in a build that slows the rest of the work more,
+// all 200 kills could fall between two writes.
 //
 // What a kill can leave besides: the hidden temporary file of the write it
 // cut (at most one for each file, since the next save of that file removes
@@ -15,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -63,9 +67,10 @@ void CrashSafetyTest::killedWriterLeavesEachFileWhole() {
     int cutMidWrite = 0, lockFileLeft = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         QProcess child;
-        child.start(QStringLiteral(WRITERCHILD), {"loop", folder.path()});
+        child.start(QStringLiteral(WRITERCHILD), {"--slow-writes", "loop", folder.path()});
         // The kill comes after a random number of files written, then a
-        // random stretch of work into the next one.
+        // random stretch of up to 20 ms into the next one (a slowed write of
+        // the text takes about 25 ms).
         const qsizetype filesBeforeKill = random.bounded(7);
         QByteArray output;
         while (!output.startsWith("started\n") || output.count('.') < filesBeforeKill) {
@@ -73,8 +78,7 @@ void CrashSafetyTest::killedWriterLeavesEachFileWhole() {
                      qPrintable("the writer stopped by itself: " + output));
             output += child.readAllStandardOutput();
         }
-        for (volatile quint32 spin = random.bounded(200000u); spin > 0;)
-            spin = spin - 1;
+        QThread::usleep(random.bounded(20000u));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(60000));
         QVERIFY2(

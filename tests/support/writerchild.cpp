@@ -19,11 +19,16 @@
 // Options:
 //   --file-size-limit N  no file may grow past N bytes (RLIMIT_FSIZE): the
 //                        write that would fails with EFBIG, as on a full disk
+//   --slow-writes        each write() moves at most 4096 bytes and waits
+//                        1 ms first, so that a file's write takes longer
+//                        than the rest of its work, however fast the disk
+//                        and however slow the build
 //   --as-nobody          when run as root, drop to the user nobody first, so
 //                        that permission bits count
 #include "support/writergenerations.h"
 
 #include "platform/errors.h"
+#include "platform/filefaults.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -33,6 +38,7 @@
 #include <csignal>
 #include <cstdio>
 #include <grp.h>
+#include <memory>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -106,9 +112,16 @@ int readOnlyMount(const QString& folder) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    std::unique_ptr<FileFaults> slowWrites;
     while (!args.isEmpty() && args.first().startsWith("--")) {
         const QString option = args.takeFirst();
-        if (option == "--file-size-limit" && !args.isEmpty()) {
+        if (option == "--slow-writes") {
+            FileFault slow{FileCall::Write};
+            slow.bytes = 4096;
+            slow.times = -1;
+            slow.before = [] { ::usleep(1000); };
+            slowWrites = std::make_unique<FileFaults>(std::vector<FileFault>{slow});
+        } else if (option == "--file-size-limit" && !args.isEmpty()) {
             // The failure comes back as EFBIG instead of ending the process.
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
