@@ -11,7 +11,7 @@
 #include <optional>
 
 // The texts of the files through which a Linux desktop learns that the
-// program opens its file types (the freedesktop.org specifications): a
+// program opens its file types, in the freedesktop.org formats: a
 // desktop entry, a shared-mime-info package, document icons, and the default
 // applications of mimeapps.list. Pure functions of their input, for
 // settings/desktopintegration.h to write.
@@ -27,8 +27,8 @@ inline constexpr char OwnershipMark[] = "Written by Folivex";
 bool isOwnFile(QByteArrayView content);
 
 // The executable's path as one argument of a desktop entry's Exec key: as it
-// is ("%" doubled) when it holds none of the characters the Desktop Entry
-// Specification reserves; else in double quotes, with the characters reserved
+// is ("%" doubled) when it holds none of the characters an Exec key
+// reserves; else in double quotes, with the characters reserved
 // inside quotes escaped and then the value's own escapes applied ("\" becomes
 // four backslashes, "$" becomes "\\$", "%" becomes "%%"). Nothing for a path
 // an entry cannot hold: one with bytes that are not UTF-8 (escaped bytes, see
