@@ -2,9 +2,12 @@
 
 #include "bench/percentile.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <ctime>
@@ -33,6 +36,16 @@ inline void settle() {
     waited.start();
     while (waited.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Handles the events a command left pending and finishes the layout of the
+// view's text, which Qt otherwise does in slices from the event loop; with
+// `paint`, also paints the view.
+inline void finishPending(QTextEdit* view, bool paint) {
+    QCoreApplication::processEvents();
+    view->document()->documentLayout()->documentSize(); // finishes the layout
+    if (paint) view->viewport()->repaint();
+    QCoreApplication::processEvents();
 }
 
 // A command's times: the call alone, and with what it left for the event

@@ -26,28 +26,19 @@
 #include "platform/memoview.h"
 #include "platform/statuspanels.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-void finishPending(TForm1& form) {
-    QCoreApplication::processEvents();
-    form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
-    form.memo1->viewport()->repaint();
-    QCoreApplication::processEvents();
-}
-
 void timed(TForm1& form, CommandSamples& samples, QAction* action) {
-    timeCommand(samples, [&] { action->trigger(); }, [&] { finishPending(form); });
+    timeCommand(samples, [&] { action->trigger(); }, [&] { finishPending(form.memo1, true); });
 }
 
 void printRow(const char* what, qint32 page, qsizetype position, const CommandSamples& s) {
@@ -64,7 +55,7 @@ void showPage(TForm1& form, qint32 page, qsizetype position) {
         form.RedrawMemo();
     });
     form.memo1->setSelStart(position);
-    finishPending(form);
+    finishPending(form.memo1, true);
 }
 
 } // namespace

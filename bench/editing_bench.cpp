@@ -24,12 +24,10 @@
 #include "platform/finddialog.h"
 #include "platform/memoview.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <functional>
@@ -54,12 +52,7 @@ QByteArray russianText(qsizetype size, CodePage codePage) {
 // document's layout.
 void timed(TForm1& form, CommandSamples& samples, const std::function<void()>& command) {
     timeCommand(
-        samples, [&] { form.runCommand(command); },
-        [&] {
-            QCoreApplication::processEvents();
-            form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
-            QCoreApplication::processEvents();
-        });
+        samples, [&] { form.runCommand(command); }, [&] { finishPending(form.memo1, false); });
 }
 
 void printRow(const char* what, qsizetype bytes, const CommandSamples& s) {

@@ -24,13 +24,11 @@
 #include "platform/memoview.h"
 #include "platform/savefile.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QTextDocument>
 
 #include <cstdio>
 #include <functional>
@@ -49,13 +47,7 @@ QString russianText(qsizetype size) {
 // and the rest of the document's layout.
 void timed(TForm1& form, CommandSamples& samples, const std::function<void()>& command) {
     timeCommand(
-        samples, [&] { form.runCommand(command); },
-        [&] {
-            QCoreApplication::processEvents();
-            form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
-            form.memo1->viewport()->repaint();
-            QCoreApplication::processEvents();
-        });
+        samples, [&] { form.runCommand(command); }, [&] { finishPending(form.memo1, true); });
 }
 
 void printRow(const char* what, qsizetype bytes, const CommandSamples& s) {
