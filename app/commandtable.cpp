@@ -3,12 +3,12 @@
 // it runs, in one place.
 #include "app/folxmain.h"
 
+#include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
-#include "platform/finddialog.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
-#include "platform/windowhints.h"
+#include "widgets/finddialog.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
+#include "widgets/windowhints.h"
 
 #include <QAction>
 #include <QApplication>

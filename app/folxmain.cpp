@@ -3,10 +3,10 @@
 #include "about/about.h"
 #include "autoscroll/options.h"
 #include "platform/errors.h"
-#include "platform/memoview.h"
-#include "platform/qtcolors.h"
-#include "platform/registry.h"
-#include "platform/windowhints.h"
+#include "store/registry.h"
+#include "widgets/memoview.h"
+#include "widgets/qtcolors.h"
+#include "widgets/windowhints.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/dialogs.h"
-#include "platform/finddialog.h"
 #include "state/readerstate.h"
+#include "widgets/dialogs.h"
+#include "widgets/finddialog.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -158,7 +158,7 @@ public:
 
     Dialogs& dialogs() { return *m_dialogs; }
 
-    // The file that takes the registry's place (platform/registry.h). Every
+    // The file that takes the registry's place (store/registry.h). Every
     // command that reads or writes settings, bookmarks or associations opens
     // the store there; tests point it at a folder of their own.
     const QString& storePath() const { return m_storePath; }

@@ -1,6 +1,6 @@
 #include "app/folxmain.h"
 
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>

@@ -1,10 +1,10 @@
 #include "app/folxmain.h"
 
 #include "autoscroll/engine.h"
+#include "autoscroll/intervaltimer.h"
 #include "autoscroll/readout.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

@@ -1,5 +1,5 @@
 #include "app/folxmain.h"
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QAction>
 

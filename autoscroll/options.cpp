@@ -2,12 +2,12 @@
 
 #include "app/folxmain.h"
 
+#include "autoscroll/intervaltimer.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QTabWidget>
-#include "platform/intervaltimer.h"
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "app/folxmain.h"
-#include "platform/statuspanels.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

@@ -2,7 +2,7 @@
 
 #include "app/folxmain.h"
 #include "bench/percentile.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

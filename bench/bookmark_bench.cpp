@@ -23,8 +23,8 @@
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +38,8 @@
 namespace {
 
 void timed(TForm1& form, CommandSamples& samples, QAction* action) {
-    timeCommand(samples, [&] { action->trigger(); }, [&] { finishPending(form.memo1, true); });
+    timeCommand(
+        samples, [&] { action->trigger(); }, [&] { finishPending(form.memo1, true); });
 }
 
 void printRow(const char* what, qint32 page, qsizetype position, const CommandSamples& s) {

@@ -21,8 +21,8 @@
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
 #include "platform/codepages.h"
-#include "platform/finddialog.h"
-#include "platform/memoview.h"
+#include "widgets/finddialog.h"
+#include "widgets/memoview.h"
 
 #include <QAction>
 #include <QApplication>

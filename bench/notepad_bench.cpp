@@ -21,8 +21,8 @@
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
 #include "platform/codepages.h"
-#include "platform/memoview.h"
 #include "platform/savefile.h"
+#include "widgets/memoview.h"
 
 #include <QApplication>
 #include <QClipboard>

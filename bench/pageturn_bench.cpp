@@ -13,8 +13,8 @@
 #include "bench/benchdialogs.h"
 #include "document/paging.h"
 #include "platform/fileio.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -23,9 +23,9 @@
 // the last column is the process's CPU time (CLOCK_PROCESS_CPUTIME_ID), which
 // leaves out the wait for the disk and for other processes.
 #include "bench/percentile.h"
-#include "platform/registry.h"
-#include "platform/registrytree.h"
 #include "platform/savefile.h"
+#include "store/registry.h"
+#include "store/registrytree.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,10 +12,10 @@
 // Each minute prints the page, the turns, the ticks, the RSS and the
 // descriptors.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "autoscroll/options.h"
 #include "bench/benchdialogs.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QAction>
 #include <QApplication>

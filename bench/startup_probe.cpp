@@ -8,7 +8,7 @@
 // difference is the time a user waits for the first page.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QApplication>
 #include <QTimer>

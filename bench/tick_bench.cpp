@@ -24,11 +24,11 @@
 // and divide each function's instructions by the number of its ticks, which
 // the benchmark prints.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
 #include "platform/codepages.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QAction>
 #include <QApplication>

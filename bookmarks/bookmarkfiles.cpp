@@ -6,10 +6,10 @@
 #include "bookmarks/readingbookmark.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
-#include "platform/inifile.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "settings/storedlook.h"
+#include "store/inifile.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QScopeGuard>

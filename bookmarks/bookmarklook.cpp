@@ -2,15 +2,15 @@
 // off the window when one is stored, and the steps that put them back.
 #include "app/folxmain.h"
 
+#include "autoscroll/intervaltimer.h"
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "settings/fontlook.h"
 #include "settings/storedlook.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

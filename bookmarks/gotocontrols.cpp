@@ -1,7 +1,7 @@
 #include "app/folxmain.h"
 
-#include "platform/registry.h"
-#include "settings/storekeys.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -1,8 +1,8 @@
 #include "bookmarks/readingbookmark.h"
 
-#include "platform/inifile.h"
-#include "platform/registry.h"
 #include "state/readerstate.h"
+#include "store/inifile.h"
+#include "store/registry.h"
 
 namespace N = BookmarkNames;
 using B = ReadingBookmark;

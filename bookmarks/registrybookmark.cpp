@@ -5,11 +5,11 @@
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
 #include "platform/fileio.h"
-#include "platform/memoview.h"
-#include "platform/registry.h"
-#include "platform/statuspanels.h"
 #include "settings/storedlook.h"
-#include "settings/storekeys.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

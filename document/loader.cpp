@@ -6,9 +6,9 @@
 #include "platform/codepages.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
-#include "platform/memoview.h"
 #include "platform/nativepath.h"
-#include "platform/statuspanels.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

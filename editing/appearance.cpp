@@ -1,10 +1,10 @@
 #include "app/folxmain.h"
 
 #include "platform/codepages.h"
-#include "platform/memoview.h"
-#include "platform/qtcolors.h"
-#include "platform/statuspanels.h"
 #include "settings/fontlook.h"
+#include "widgets/memoview.h"
+#include "widgets/qtcolors.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +22,8 @@ int forcedCharset(const QAction* dosItem) {
 // message panel says which size that is.
 void takeChosenFont(MemoView* view, StatusPanels* status, const QFont& chosen, int charset) {
     if (!view->setFont(chosen)) {
-        status->setPanelText(
-            2, QStringLiteral("шрифт уменьшен до %1 пт: больше не помещается")
-                   .arg(storedFontSize(view->font(), view->logicalDpiY())));
+        status->setPanelText(2, QStringLiteral("шрифт уменьшен до %1 пт: больше не помещается")
+                                    .arg(storedFontSize(view->font(), view->logicalDpiY())));
     }
     view->setCharset(charset);
 }

@@ -1,7 +1,7 @@
 #include "app/folxmain.h"
 
 #include "editing/clipboardtext.h"
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 
 #include "editing/documentfile.h"
 #include "platform/fileio.h"
-#include "platform/memoview.h"
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
-#include "platform/statuspanels.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

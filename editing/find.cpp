@@ -1,9 +1,9 @@
 #include "app/folxmain.h"
 
 #include "editing/findscan.h"
-#include "platform/finddialog.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "widgets/finddialog.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

@@ -12,8 +12,8 @@
 //   the new sections' headers, the lines are those of the file;
 // - the file's bytes decode to the very text that was written.
 #include "fuzz/fuzzcheck.h"
-#include "platform/inifile.h"
 #include "platform/nativepath.h"
+#include "store/inifile.h"
 
 #include <QString>
 #include <QStringList>

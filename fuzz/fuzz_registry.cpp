@@ -12,7 +12,7 @@
 //   whole parse reads, and to the same keys and values below that key; a
 //   file it refuses the whole parse refuses too.
 #include "fuzz/fuzzcheck.h"
-#include "platform/registrytree.h"
+#include "store/registrytree.h"
 
 #include <QByteArray>
 #include <QString>

@@ -33,3 +33,7 @@ bool hasEscapedBytes(QStringView text);
 // The path for people to read: each component that is not UTF-8 is shown
 // decoded as code page 1251, where such names most often come from.
 QString displayPath(QStringView path);
+
+// The folder part of a path: "." for a bare name, "/" for a name at the root.
+QString folderOf(const QString& path);
+QByteArray folderOf(const QByteArray& path);

@@ -31,13 +31,6 @@ struct StepFailure {
     throw StepFailure{code, systemReason(code)};
 }
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    if (slash == 0) return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
 // The file a write to `path` lands on: symbolic links are followed to their
 // end, also when that end does not exist yet.
 QByteArray resolveLinks(QByteArray path) {

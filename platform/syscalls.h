@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filefaults.h"
+#include <QtGlobal>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,11 +11,41 @@
 #include <utility>
 
 // The system calls of the file layer, all of them here, so that a test can
-// put a fault in the place of any one (platform/filefaults.h). They are the
+// put a fault in the place of any one (tests/support/filefaults.h). They are the
 // plain calls otherwise: none retries after EINTR, since what an
 // interruption means is the caller's to decide. Descriptors are opened with
 // O_CLOEXEC always.
 namespace sys {
+
+// The kinds of call, as the file layer makes them.
+enum class FileCall {
+    Open,       // open(), also of temporary and lock files
+    Stat,       // stat(), lstat(), fstat(), access(), readlink(): what a file is and its size
+    Read,       // pread()
+    Write,      // write()
+    Sync,       // fsync()
+    Close,      // close()
+    Rename,     // rename()
+    Unlink,     // unlink()
+    MakeFolder, // mkdir()
+    Lock,       // flock()
+    Chmod,      // fchmod()
+};
+
+// What a test puts in the place of the system: the program carries only this
+// hook, and with none installed a call costs the test of one null pointer.
+class FaultHook {
+public:
+    virtual ~FaultHook() = default;
+    // Before a call: the errno to fail it with, or 0 to let it through,
+    // perhaps with `count` lowered. A call on a descriptor has no path.
+    virtual int meet(FileCall call, const char* path, int fd, size_t& count) = 0;
+    virtual void opened(int fd, const char* path) = 0;
+    virtual void closed(int fd) = 0;
+};
+
+// The hook in force, or null.
+inline FaultHook* activeFaults = nullptr;
 
 namespace detail {
 

@@ -1,10 +1,10 @@
 #include "app/folxmain.h"
 
 #include "platform/fileio.h"
-#include "platform/registry.h"
-#include "platform/statuspanels.h"
 #include "settings/associations.h"
 #include "settings/desktopintegration.h"
+#include "store/registry.h"
+#include "widgets/statuspanels.h"
 
 #include <QScopeGuard>
 

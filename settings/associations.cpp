@@ -1,7 +1,7 @@
 #include "settings/associations.h"
 
-#include "platform/registry.h"
-#include "settings/storekeys.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
 
 namespace {
 

@@ -20,10 +20,6 @@ constexpr int ToolTimeoutMs = 30000;
 
 const IconKind AllIcons[] = {IconKind::Information, IconKind::DosText, IconKind::Bookmark};
 
-QString folderOf(const QString& path) {
-    return path.left(path.lastIndexOf(u'/'));
-}
-
 // The file's content; empty when there is none yet. Raises for a file that
 // cannot be read, or that is there but is not the program's own.
 QByteArray readOwnFile(const QString& path, bool mustBeOwn) {

@@ -1,13 +1,13 @@
 #include "app/folxmain.h"
 
+#include "autoscroll/intervaltimer.h"
 #include "platform/errors.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/registry.h"
-#include "platform/statuspanels.h"
 #include "settings/fontlook.h"
 #include "settings/storedsettings.h"
-#include "settings/storekeys.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
 #include "settings/storedsettings.h"
 
 #include "platform/errors.h"
-#include "platform/registry.h"
+#include "store/registry.h"
 
 #include <QtMath>
 

@@ -1,8 +1,8 @@
 #include "app/folxmain.h"
 
 #include "platform/codepages.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -4,11 +4,11 @@
 #include "app/folxmain.h"
 #include "platform/codepages.h"
 #include "platform/colors.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -26,8 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <QtMath>
 #include <QTimer>
+#include <QtMath>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -236,10 +236,9 @@ void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller_data() {
     // Each of these once left the window laying the text out for good: a
     // glyph wider than the view is a line of its own, and 16384 or 65535
     // lines of that pitch make a document taller than Qt's layout can reach.
-    QTest::newRow("512 points on a page of short lines, OK")
-        << words << points << false << true;
-    QTest::newRow("900 pixels, Apply") << words << pixelFont(QStringLiteral("Courier New"), 900)
-                                       << true << true;
+    QTest::newRow("512 points on a page of short lines, OK") << words << points << false << true;
+    QTest::newRow("900 pixels, Apply")
+        << words << pixelFont(QStringLiteral("Courier New"), 900) << true << true;
     QTest::newRow("150 pixels on 65535 lone LFs")
         << QByteArray(65535, '\n') << pixelFont(QStringLiteral("Courier New"), 150) << false
         << true;

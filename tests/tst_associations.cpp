@@ -4,12 +4,12 @@
 // and a clean-up that takes away exactly what the commands added.
 #include "app/folxmain.h"
 #include "platform/fileio.h"
-#include "platform/registry.h"
-#include "platform/statuspanels.h"
 #include "settings/desktopfiles.h"
+#include "store/registry.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,11 +26,6 @@ using ActionMember = QAction* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // Every file under a folder, by its path below it.
 QStringList filesUnder(const QString& folder) {

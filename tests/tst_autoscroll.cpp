@@ -2,12 +2,12 @@
 // the engine's waits and page turns with a real text view. The ticks are run
 // by calling AStimerTimer() directly; the timer itself never runs here.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QBackingStore>

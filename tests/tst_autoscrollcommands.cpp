@@ -1,11 +1,11 @@
 // Starting and stopping auto-scroll the ways a reader does, and the tick and
 // resize reaching the engine.
 #include "app/folxmain.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "autoscroll/intervaltimer.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,12 +3,12 @@
 #include "about/about.h"
 #include "about/help.h"
 #include "app/folxmain.h"
-#include "platform/intervaltimer.h"
+#include "autoscroll/intervaltimer.h"
 #include "autoscroll/options.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>

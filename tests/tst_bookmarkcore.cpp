@@ -3,9 +3,9 @@
 // offered; the messages; and the encoding a restore selects.
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
-#include "platform/inifile.h"
 #include "platform/nativepath.h"
-#include "platform/registry.h"
+#include "store/inifile.h"
+#include "store/registry.h"
 #include "support/fixtures.h"
 
 #include <QFile>
@@ -13,11 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // A bookmark in which every value differs from its file default.
 ReadingBookmark sample() {

@@ -3,20 +3,20 @@
 // ..." on bookmark files, and a start with a bookmark file; each against a
 // store and files in a folder of the test's own.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "bookmarks/readingbookmark.h"
 #include "platform/colors.h"
-#include "platform/inifile.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/registry.h"
-#include "platform/statuspanels.h"
 #include "settings/fontlook.h"
 #include "settings/storedsettings.h"
-#include "settings/storekeys.h"
+#include "store/inifile.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "support/viewfont.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QDir>
@@ -61,11 +61,6 @@ QByteArray pageMark(int page) {
 // "онео" in code page 866 and in code page 1251.
 const QByteArray DosLetters("\xAE\xAD\xA5\xAE");
 const QByteArray WinLetters("\xEE\xED\xE5\xEE");
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 } // namespace
 
@@ -138,6 +133,10 @@ private:
     qint32 slotInteger(const QString& name);
     QString slotString(const QString& name);
     QString writeBookmarkFile(const QString& name, const QByteArray& keys);
+    // The look the restore tests store, different from the layout's in every
+    // value: DOS display, these colours, `font`, no word wrap, no bars, a
+    // scroll speed of 150.
+    void verifyChangedLookRestored(const QFont& font);
     int pixelsFor(qint32 points) const;
 
     std::optional<QTemporaryDir> m_dir; // a new one for every test
@@ -204,6 +203,22 @@ void BookmarksTest::turnTo(int page) {
     while (f().state.CurrentPage < page)
         QTest::keyClick(f().memo1, Qt::Key_Right);
     QCOMPARE(f().state.CurrentPage, page);
+}
+
+void BookmarksTest::verifyChangedLookRestored(const QFont& font) {
+    QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
+    QCOMPARE(f().memo1->fontColorValue(), storedColor(200, 100, 50));
+    QCOMPARE(f().memo1->font(), font);
+    QVERIFY(!f().Wordwrap1->isChecked());
+    QVERIFY(!f().memo1->wordWrap());
+    QVERIFY(!f().StatusBar1->isVisible());
+    QVERIFY(!f().StatusShow->isChecked());
+    QVERIFY(!f().CoolBar1->isVisible());
+    QVERIFY(!f().ToolShow->isChecked());
+    QCOMPARE(f().AStimer->interval(), 150u);
+    QCOMPARE(f().state.EncodingKind, 1);
+    QVERIFY(f().DOS1->isChecked());
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
 }
 
 void BookmarksTest::writeSlot(const ReadingBookmark& bookmark, const QVariantMap& changes) {
@@ -438,19 +453,8 @@ void BookmarksTest::goToRestoresEverything() {
     QCOMPARE(f().memo1->selStart(), 500);
     QCOMPARE(f().memo1->selLength(), 0);
     QVERIFY(f().memo1->viewport()->rect().contains(f().memo1->cursorRect().center()));
-    QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
-    QCOMPARE(f().memo1->fontColorValue(), storedColor(200, 100, 50));
-    QCOMPARE(f().memo1->font(), stored);
-    QVERIFY(!f().Wordwrap1->isChecked());
-    QVERIFY(!f().memo1->wordWrap());
-    QVERIFY(!f().StatusBar1->isVisible());
-    QVERIFY(!f().StatusShow->isChecked());
-    QVERIFY(!f().CoolBar1->isVisible());
-    QVERIFY(!f().ToolShow->isChecked());
-    QCOMPARE(f().AStimer->interval(), 150u);
-    QCOMPARE(f().state.EncodingKind, 1);
-    QVERIFY(f().DOS1->isChecked());
-    QCOMPARE(panel(1), QStringLiteral("DOS"));
+    verifyChangedLookRestored(stored);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(panel(2), QStringLiteral("прочтена реестровая закладка [стр 3/поз 500] of book.nfo"));
     QCOMPARE(f().state.ScrollPixel, 0);
     QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
@@ -926,18 +930,9 @@ void BookmarksTest::loadRestoresEverything() {
     QCOMPARE(f().memo1->selStart(), 501);
     QCOMPARE(f().memo1->selLength(), 0);
     QVERIFY(f().memo1->viewport()->rect().contains(f().memo1->cursorRect().center()));
-    QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
-    QCOMPARE(f().memo1->fontColorValue(), storedColor(200, 100, 50));
-    QCOMPARE(f().memo1->font(), stored);
-    QVERIFY(!f().Wordwrap1->isChecked());
-    QVERIFY(!f().CoolBar1->isVisible());
-    QVERIFY(!f().ToolShow->isChecked());
-    QVERIFY(!f().StatusBar1->isVisible());
-    QVERIFY(!f().StatusShow->isChecked());
-    QCOMPARE(f().AStimer->interval(), 150u);
+    verifyChangedLookRestored(stored);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(f().windowState().testFlag(Qt::WindowMaximized));
-    QCOMPARE(f().state.EncodingKind, 1);
-    QVERIFY(f().DOS1->isChecked());
     QCOMPARE(panel(2), QStringLiteral("прочтена файловая закладка [стр 3 /поз 500] of book.nfo"));
     QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
     QVERIFY(!f().state.BookmarkFileArg);

@@ -4,10 +4,11 @@
 // puts in the notepad.
 #include "app/folxmain.h"
 #include "platform/codepages.h"
-#include "platform/memoview.h"
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,18 +20,6 @@ using ActionMember = QAction* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
 
 namespace {
-
-QByteArray operator""_bytes(const char* text, size_t size) {
-    return QByteArray(text, qsizetype(size));
-}
-
-QByteArray win(const QString& text) {
-    return encode(text, CodePage::Win1251);
-}
-
-QByteArray dos(const QString& text) {
-    return encode(text, CodePage::Dos866);
-}
 
 QClipboard* clipboard() {
     return QGuiApplication::clipboard();

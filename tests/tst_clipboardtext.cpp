@@ -1,16 +1,9 @@
 // The text between the view's bytes and the system clipboard, both ways.
 #include "editing/clipboardtext.h"
 #include "platform/codepages.h"
+#include "support/bytes.h"
 
 #include <QTest>
-
-namespace {
-
-QByteArray operator""_bytes(const char* text, size_t size) {
-    return QByteArray(text, qsizetype(size));
-}
-
-} // namespace
 
 class ClipboardTextTest : public QObject {
     Q_OBJECT

@@ -11,6 +11,7 @@
 // cut (at most one for each file, since the next save of that file removes
 // it), and the store's lock file (whose lock the system let go of with the
 // process, so the next commit takes it at once and removes the file).
+#include "support/fixtures.h"
 #include "support/writergenerations.h"
 
 #include <QDir>
@@ -26,16 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 // Whether another process could lock the file now, without waiting.
 bool lockIsFree(const QString& path) {

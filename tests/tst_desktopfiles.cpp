@@ -4,9 +4,9 @@
 // installed); the media-type package; and mimeapps.list edits that keep
 // every other line and undo exactly.
 #include "platform/nativepath.h"
-#include "platform/registry.h"
 #include "settings/associations.h"
 #include "settings/desktopfiles.h"
+#include "store/registry.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
 
@@ -17,11 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 const QStringList NfoDizTypes{"text/x-nfo", "text/x-folivex-diz"};
 

@@ -5,9 +5,9 @@
 #include "document/paging.h"
 #include "platform/checkedint.h"
 #include "platform/errors.h"
-#include "platform/filefaults.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "support/filefaults.h"
 #include "support/fixtures.h"
 
 #include <QFile>

@@ -3,13 +3,14 @@
 // dropped, closing the window, and what survives every failure.
 #include "app/folxmain.h"
 #include "platform/codepages.h"
-#include "platform/memoview.h"
 #include "platform/nativepath.h"
-#include "platform/statuspanels.h"
+#include "support/bytes.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,25 +34,8 @@ Q_DECLARE_METATYPE(ActionMember)
 
 namespace {
 
-QByteArray operator""_bytes(const char* text, size_t size) {
-    return QByteArray(text, qsizetype(size));
-}
-
-QByteArray win(const QString& text) {
-    return encode(text, CodePage::Win1251);
-}
-
-QByteArray dos(const QString& text) {
-    return encode(text, CodePage::Dos866);
-}
-
 // Enough of the letters detection counts to tell the two code pages apart.
 const QString Sample = QStringLiteral("Привет, мир! Он пошёл на море.\r\nВторая строка\r\n");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Runs `attempt` where permission bits bind. Root may write anywhere, so for
 // root it runs in a child process that has become the user nobody; the child
@@ -415,7 +399,7 @@ void FileCommandsTest::saveQuestionBeforeTheTextIsDropped() {
 
     QCOMPARE(m_log.questions, asked ? QStringList{"Сохранить файл?"} : QStringList());
     const bool saved = asked && yes;
-    QCOMPARE(fileBytes(file), saved ? original + "!" : original);
+    QCOMPARE(readBytes(file), saved ? original + "!" : original);
     QVERIFY(m_log.errors.isEmpty());
     if (command == &TForm1::New1) QCOMPARE(f.memo1->text(), QByteArray());
     if (command == &TForm1::Load1) {
@@ -441,7 +425,7 @@ void FileCommandsTest::savingAnUntitledTextAsksForItsName() {
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(proposed, UntitledName);
     QCOMPARE(title, QStringLiteral("Сохранение текстового файла"));
-    QCOMPARE(fileBytes(file), "abc\r\n\xCC\xE8\xF0"_bytes);
+    QCOMPARE(readBytes(file), "abc\r\n\xCC\xE8\xF0"_bytes);
     QCOMPARE(f.state.FileName, file);
     QCOMPARE(f.windowTitle(), file);
     QVERIFY(!f.memo1->isModified());
@@ -450,10 +434,10 @@ void FileCommandsTest::savingAnUntitledTextAsksForItsName() {
     // tool bar button alike.
     typeAtEnd(QStringLiteral("!"));
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fileBytes(file), "abc\r\n\xCC\xE8\xF0!"_bytes);
+    QCOMPARE(readBytes(file), "abc\r\n\xCC\xE8\xF0!"_bytes);
     typeAtEnd(QStringLiteral("?"));
     QTest::mouseClick(f.SaveButton, Qt::LeftButton);
-    QCOMPARE(fileBytes(file), "abc\r\n\xCC\xE8\xF0!?"_bytes);
+    QCOMPARE(readBytes(file), "abc\r\n\xCC\xE8\xF0!?"_bytes);
     QCOMPARE(m_log.fileDialogs, 1);
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
@@ -499,8 +483,8 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
 
     f.Save1->trigger();
     QCOMPARE(proposed, first);
-    QCOMPARE(fileBytes(second), "one\r\n2"_bytes);
-    QCOMPARE(fileBytes(first), "one\r\n"_bytes);
+    QCOMPARE(readBytes(second), "one\r\n2"_bytes);
+    QCOMPARE(readBytes(first), "one\r\n"_bytes);
     QCOMPARE(f.state.FileName, second);
     QCOMPARE(f.windowTitle(), second);
     QVERIFY(!f.memo1->isModified());
@@ -510,7 +494,7 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
     typeAtEnd(QStringLiteral("3"));
     m_saves.enqueue([](SaveFileDialog&) { return false; });
     f.Save1->trigger();
-    QCOMPARE(fileBytes(second), "one\r\n2"_bytes);
+    QCOMPARE(readBytes(second), "one\r\n2"_bytes);
     QCOMPARE(f.state.FileName, second);
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
@@ -580,7 +564,7 @@ void FileCommandsTest::saveKeepsTheFilesModeAndItsLink() {
 
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(fileBytes(target), "old!"_bytes);
+    QCOMPARE(readBytes(target), "old!"_bytes);
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
@@ -667,7 +651,7 @@ void FileCommandsTest::failedSaveKeepsTextNameAndFlag() {
         QVERIFY(f.memo1->isModified());
         QCOMPARE(f.memo1->text(), text);
         // The old file is whole, and no temporary file is left beside it.
-        if (!old.isNull()) QCOMPARE(fileBytes(targetPath), old);
+        if (!old.isNull()) QCOMPARE(readBytes(targetPath), old);
         QCOMPARE(QDir(QFileInfo(document).path())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  entries);

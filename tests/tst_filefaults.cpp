@@ -18,15 +18,15 @@
 #include "app/folxmain.h"
 #include "document/linebreaks.h"
 #include "platform/codepages.h"
-#include "platform/filefaults.h"
-#include "platform/memoview.h"
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
-#include "platform/statuspanels.h"
+#include "support/filefaults.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "support/writefaultrows.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,12 +4,13 @@
 #include "app/folxmain.h"
 #include "editing/findscan.h"
 #include "platform/codepages.h"
-#include "platform/finddialog.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/finddialog.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,18 +29,6 @@ namespace {
 // How the bytes are shown: an editable Windows text, or a raw book page in
 // DOS or Windows display.
 enum class Shown { Notepad, BookDos, BookWin };
-
-QByteArray operator""_bytes(const char* text, size_t size) {
-    return QByteArray(text, qsizetype(size));
-}
-
-QByteArray dos(const QString& text) {
-    return encode(text, CodePage::Dos866);
-}
-
-QByteArray win(const QString& text) {
-    return encode(text, CodePage::Win1251);
-}
 
 // Types `text` into `widget` one character at a time, as a keyboard does;
 // QTest::keyClicks() only knows Latin-1.

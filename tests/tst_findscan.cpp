@@ -2,6 +2,7 @@
 // hit lies, what the search text becomes and what status panel 2 says.
 #include "editing/findscan.h"
 #include "platform/codepages.h"
+#include "support/bytes.h"
 
 #include <QTest>
 
@@ -10,10 +11,6 @@
 Q_DECLARE_METATYPE(std::optional<FindHit>)
 
 namespace {
-
-QByteArray operator""_bytes(const char* text, size_t size) {
-    return QByteArray(text, qsizetype(size));
-}
 
 std::optional<FindHit> hit(qint32 line, qint32 column, qsizetype offset) {
     return FindHit{line, column, offset};

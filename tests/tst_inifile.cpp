@@ -2,9 +2,9 @@
 // read it (code page 1251 or UTF-8, names without regard to case, defaults
 // for whatever is missing or unreadable) and written whole or not at all,
 // keeping every line that is not being written.
-#include "platform/inifile.h"
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "store/inifile.h"
 #include "support/errorcapture.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
@@ -20,16 +20,6 @@
 namespace {
 
 const QString Section = QStringLiteral("bookmark045");
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 } // namespace
 

@@ -3,11 +3,11 @@
 #include "app/folxmain.h"
 #include "document/linebreaks.h"
 #include "platform/codepages.h"
-#include "platform/memoview.h"
 #include "platform/nativepath.h"
-#include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The main window as the user meets it: menus, tool bar, pop-up menu, status
 // bar and shortcuts, and the Qt dialogs behind the Dialogs interface.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
-#include "platform/dialogs.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "widgets/dialogs.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAccessible>
 #include <QAction>

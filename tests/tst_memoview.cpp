@@ -1,6 +1,7 @@
 #include "platform/codepages.h"
 #include "platform/colors.h"
-#include "platform/memoview.h"
+#include "support/bytes.h"
+#include "widgets/memoview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -22,10 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-QByteArray operator""_bytes(const char* text, size_t size) {
-    return QByteArray(text, qsizetype(size));
-}
 
 // What the view must show for `bytes`: one line per line break of any kind,
 // each line's bytes as characters of the code page.

@@ -1,10 +1,10 @@
 // The keys pressed in the text view turn the pages of a book.
 #include "app/folxmain.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QFile>
 #include <QTemporaryDir>

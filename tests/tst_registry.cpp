@@ -2,11 +2,11 @@
 // every type round trip, names that compare without regard to case, the
 // original failures, and a file that is never lost: not to a crash, not to
 // a second running copy, not to a file it cannot parse.
-#include "platform/filefaults.h"
 #include "platform/nativepath.h"
-#include "platform/registry.h"
 #include "platform/savefile.h"
+#include "store/registry.h"
 #include "support/errorcapture.h"
+#include "support/filefaults.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
 
@@ -53,15 +53,6 @@ const QByteArray SmallStore = "Windows Registry Editor Version 5.00\n"
                               "[HKEY_CLASSES_ROOT\\Empty]\n";
 
 const QString SmallStoreFile = pathFromNative("/\x9a\n");
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 QString messageOf(const std::optional<FolivexError>& error) {
     return error ? error->message() : QStringLiteral("<no error>");

@@ -22,19 +22,9 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 mode_t modeOf(const QString& path) {
     struct stat st;
     return ::stat(nativePath(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
 }
 
 // A value that is larger than a page and holds every byte value.

@@ -5,16 +5,16 @@
 // error and are never overwritten. Each window uses a store of its own in a
 // temporary folder.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "platform/colors.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
 #include "platform/nativepath.h"
-#include "platform/statuspanels.h"
 #include "settings/storedsettings.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "support/viewfont.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QFile>
@@ -57,11 +57,6 @@ QByteArray otherLook(const QByteArray& leaveOut = {}) {
         lines.remove(start, lines.indexOf('\n', start) - start + 1);
     }
     return Header + OptionsSection + lines;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 QFont pixelFont(const QString& family, int pixels) {
@@ -335,7 +330,7 @@ void SettingsCommandsTest::missingValuesAndSwitches_data() {
         << unknownState << false << true << 50u << int(Qt::WindowNoState);
     QByteArray zeroSpeed = otherLook();
     zeroSpeed.replace("\"ScrollSpeed\"=dword:00000032", "\"ScrollSpeed\"=dword:00000000");
-    // The timer then gives no ticks at all (platform/intervaltimer.h).
+    // The timer then gives no ticks at all (autoscroll/intervaltimer.h).
     QTest::newRow("speed 0") << zeroSpeed << false << true << 0u << int(Qt::WindowNoState);
 }
 

@@ -1,12 +1,12 @@
 // The first paint turns the command line into the first document.
 #include "app/folxmain.h"
+#include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
-#include "platform/intervaltimer.h"
-#include "platform/memoview.h"
-#include "platform/statuspanels.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>

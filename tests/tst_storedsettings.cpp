@@ -2,8 +2,8 @@
 // file holds them, letter for letter and in order; reading in the order they
 // are applied, stopping at the first value that fails; and font sizes that
 // come back as they went.
-#include "platform/registry.h"
 #include "settings/storedsettings.h"
+#include "store/registry.h"
 #include "support/fixtures.h"
 
 #include <QFile>

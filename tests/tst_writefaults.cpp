@@ -6,9 +6,10 @@
 // close or rename, EINTR, short writes). A failed write leaves the old file
 // whole and nothing beside it, and its error names the file and the reason;
 // an interruption or a short write costs nothing.
-#include "platform/filefaults.h"
 #include "platform/nativepath.h"
 #include "support/errorcapture.h"
+#include "support/filefaults.h"
+#include "support/fixtures.h"
 #include "support/writefaultrows.h"
 #include "support/writergenerations.h"
 
@@ -24,16 +25,6 @@
 namespace {
 
 enum Writer { Text, Store, Bookmarks };
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 const QStringList ThreeFiles{"b.zkl", "registry.reg", "text.txt"};
 

@@ -3,10 +3,11 @@
 // under Xvfb (tests/on_xvfb.sh), which skips it where xclip is missing.
 #include "app/folxmain.h"
 #include "platform/codepages.h"
-#include "platform/memoview.h"
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/memoview.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,14 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray win(const QString& text) {
-    return encode(text, CodePage::Win1251);
-}
-
-QByteArray dos(const QString& text) {
-    return encode(text, CodePage::Dos866);
-}
 
 // Waits for a program while the window goes on answering the X server: the
 // program may be asking this very window for the clipboard's text.

@@ -10,6 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A file's bytes, or "<unreadable>", which no test expects, when it cannot be
+// read: a comparison then fails showing that.
+inline QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every name in a folder, hidden ones and leftovers of a write included.
+inline QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
 // Writes a small fixture file under `folder`, making its subfolders; the test
 // stops at once when it cannot, since nothing after that would mean anything.
 inline QString writeFixture(const QTemporaryDir& folder, const QString& relativePath,

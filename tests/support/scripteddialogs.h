@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QQueue>
 #include <QStringList>
@@ -41,44 +41,38 @@ public:
     ScriptedDialogs(Log* log, QQueue<bool>* yesNo = nullptr,
                     QQueue<std::function<bool(OpenFileDialog&)>>* open = nullptr,
                     QQueue<std::function<bool(SaveFileDialog&)>>* save = nullptr)
-        : log(log), yesNoAnswers(yesNo), openAnswers(open), saveAnswers(save)
-    {
-    }
+        : log(log)
+        , yesNoAnswers(yesNo)
+        , openAnswers(open)
+        , saveAnswers(save) {}
 
-    void showError(const QString& message, const QString& details = {}) override
-    {
+    void showError(const QString& message, const QString& details = {}) override {
         log->errors << message;
         log->errorDetails << details;
     }
     void showInformation(const QString& message) override { log->informations << message; }
-    bool askYesNo(const QString& question) override
-    {
+    bool askYesNo(const QString& question) override {
         log->questions << question;
         if (duringQuestion) duringQuestion();
         return yesNoAnswers && !yesNoAnswers->isEmpty() && yesNoAnswers->dequeue();
     }
-    bool execute(OpenFileDialog& dialog) override
-    {
+    bool execute(OpenFileDialog& dialog) override {
         ++log->fileDialogs;
         return openAnswers && !openAnswers->isEmpty() && openAnswers->dequeue()(dialog);
     }
-    bool execute(SaveFileDialog& dialog) override
-    {
+    bool execute(SaveFileDialog& dialog) override {
         ++log->fileDialogs;
         return saveAnswers && !saveAnswers->isEmpty() && saveAnswers->dequeue()(dialog);
     }
-    bool execute(FontDialog& dialog) override
-    {
+    bool execute(FontDialog& dialog) override {
         ++log->fontDialogs;
         return fontAnswers && !fontAnswers->isEmpty() && fontAnswers->dequeue()(dialog);
     }
-    bool execute(ColorDialog& dialog) override
-    {
+    bool execute(ColorDialog& dialog) override {
         ++log->colorDialogs;
         return colorAnswers && !colorAnswers->isEmpty() && colorAnswers->dequeue()(dialog);
     }
-    bool execute(PrintDialog&) override
-    {
+    bool execute(PrintDialog&) override {
         ++log->printDialogs;
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include <QFont>
 #include <QFontMetricsF>

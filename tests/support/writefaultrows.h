@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filefaults.h"
+#include "support/filefaults.h"
 
 #include <QByteArray>
 #include <QTest>

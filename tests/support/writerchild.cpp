@@ -28,7 +28,7 @@
 #include "support/writergenerations.h"
 
 #include "platform/errors.h"
-#include "platform/filefaults.h"
+#include "support/filefaults.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/inifile.h"
-#include "platform/registry.h"
 #include "platform/savefile.h"
+#include "store/inifile.h"
+#include "store/registry.h"
 
 #include <QFile>
 #include <QTemporaryDir>

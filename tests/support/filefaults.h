@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/syscalls.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -12,23 +14,9 @@
 // the file layer must still meet each of them soundly. While a FileFaults
 // object lives, each call of platform/syscalls.h that matches one of its
 // faults fails with that fault's errno, or moves fewer bytes, or lets a test
-// change the file just before it. With no FileFaults alive a call costs the
-// test of one null pointer.
+// change the file just before it.
 
-// The kinds of call, as the file layer makes them.
-enum class FileCall {
-    Open,       // open(), also of temporary and lock files
-    Stat,       // stat(), lstat(), fstat(), access(), readlink(): what a file is and its size
-    Read,       // pread()
-    Write,      // write()
-    Sync,       // fsync()
-    Close,      // close()
-    Rename,     // rename()
-    Unlink,     // unlink()
-    MakeFolder, // mkdir()
-    Lock,       // flock()
-    Chmod,      // fchmod()
-};
+using sys::FileCall;
 
 struct FileFault {
     FileCall call;
@@ -50,7 +38,7 @@ struct FileFault {
     std::function<void()> before;
 };
 
-class FileFaults {
+class FileFaults : public sys::FaultHook {
 public:
     explicit FileFaults(std::vector<FileFault> faults);
     ~FileFaults();
@@ -62,12 +50,10 @@ public:
     // The calls that met a fault.
     int hits() const { return m_hits; }
 
-    // For platform/syscalls.h. Counts the call and applies the first fault
-    // that matches it: the errno to fail with, or 0 with `count` perhaps
-    // lowered.
-    int meet(FileCall call, const char* path, int fd, size_t& count);
-    void opened(int fd, const char* path);
-    void closed(int fd);
+    // Counts the call and applies the first fault that matches it.
+    int meet(FileCall call, const char* path, int fd, size_t& count) override;
+    void opened(int fd, const char* path) override;
+    void closed(int fd) override;
 
 private:
     struct Armed {
@@ -79,10 +65,5 @@ private:
     // Descriptors opened while this lived, with their paths.
     std::vector<std::pair<int, QByteArray>> m_open;
     int m_hits = 0;
-    FileFaults* m_outer;
+    sys::FaultHook* m_outer;
 };
-
-namespace sys {
-// The FileFaults in force, or null: the one test every call makes.
-inline FileFaults* activeFaults = nullptr;
-} // namespace sys

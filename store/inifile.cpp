@@ -1,8 +1,9 @@
-#include "platform/inifile.h"
+#include "store/inifile.h"
 
 #include "platform/codepages.h"
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "store/foldcase.h"
 
 #include <QList>
 
@@ -11,10 +12,6 @@ namespace {
 // Bookmark files hold a few hundred bytes; anything this large is not one.
 constexpr qint64 MaxIniBytes = 16 * 1024 * 1024;
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
-
-QString fold(QStringView text) {
-    return text.toString().toCaseFolded();
-}
 
 bool hasHighBytes(QByteArrayView bytes) {
     for (char c : bytes)
@@ -56,10 +53,10 @@ IniDocument IniDocument::parse(QStringView text) {
         const qsizetype equals = trimmed.indexOf(u'=');
         if (trimmed.startsWith(u'[') && close > 0) {
             line.kind = Line::Section;
-            line.folded = fold(trimmed.sliced(1, close - 1).trimmed());
+            line.folded = foldCase(trimmed.sliced(1, close - 1).trimmed());
         } else if (!trimmed.startsWith(u';') && equals >= 0) {
             line.kind = Line::Entry;
-            line.folded = fold(trimmed.left(equals).trimmed());
+            line.folded = foldCase(trimmed.left(equals).trimmed());
             QStringView value = trimmed.sliced(equals + 1).trimmed();
             if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
                 value = value.sliced(1, value.size() - 2);
@@ -77,9 +74,9 @@ qsizetype IniDocument::findSection(const QString& folded) const {
 }
 
 std::optional<QString> IniDocument::value(QStringView section, QStringView key) const {
-    const qsizetype start = findSection(fold(section));
+    const qsizetype start = findSection(foldCase(section));
     if (start < 0) return std::nullopt;
-    const QString folded = fold(key);
+    const QString folded = foldCase(key);
     for (qsizetype i = start + 1; i < qsizetype(m_lines.size()); ++i) {
         const Line& line = m_lines[i];
         if (line.kind == Line::Section) break;
@@ -94,17 +91,17 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     Line entry;
     entry.kind = Line::Entry;
     entry.text = key + u'=' + (quoted ? u'"' + value + u'"' : value);
-    entry.folded = fold(key);
+    entry.folded = foldCase(key);
     entry.value = value;
 
-    const qsizetype start = findSection(fold(section));
+    const qsizetype start = findSection(foldCase(section));
     if (start < 0) {
         if (!m_lines.empty() && !QStringView(m_lines.back().text).trimmed().isEmpty())
             m_lines.push_back({});
         Line header;
         header.kind = Line::Section;
         header.text = u'[' + section + u']';
-        header.folded = fold(section);
+        header.folded = foldCase(section);
         m_lines.push_back(std::move(header));
         m_lines.push_back(std::move(entry));
         return;

@@ -1,7 +1,7 @@
-#include "platform/memoview.h"
+#include "widgets/memoview.h"
 
 #include "platform/codepages.h"
-#include "platform/qtcolors.h"
+#include "widgets/qtcolors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "store/registry.h"
 
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
@@ -15,12 +15,6 @@ constexpr qint64 MaxStoreBytes = 64 * 1024 * 1024;
 // lock held longer belongs to a copy that hangs; give up rather than freeze.
 constexpr int LockWaitMs = 3000;
 constexpr int MaxKeyNameLength = 255;
-
-QString folderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0) return QStringLiteral(".");
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
 
 } // namespace
 

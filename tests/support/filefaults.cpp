@@ -1,4 +1,4 @@
-#include "platform/filefaults.h"
+#include "support/filefaults.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include "platform/fileio.h"
 #include "platform/nativepath.h"

@@ -1,6 +1,7 @@
-#include "platform/registrytree.h"
+#include "store/registrytree.h"
 
 #include "platform/nativepath.h"
+#include "store/foldcase.h"
 
 #include <QStringList>
 
@@ -13,19 +14,6 @@ namespace {
 
 constexpr char16_t Separator = u'\\';
 
-// Names compare by their case folding. Most names are ASCII, which folds
-// without Qt's Unicode tables.
-QString fold(QStringView text) {
-    QString folded(text.size(), Qt::Uninitialized);
-    QChar* to = folded.data();
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) return text.toString().toCaseFolded();
-        *to++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-    }
-    return folded;
-}
-
 // FNV-1a of the case folding, without making the folded text for ASCII.
 size_t foldedHash(QStringView name) {
     size_t hash = 14695981039346656037u;
@@ -34,7 +22,7 @@ size_t foldedHash(QStringView name) {
         if (u >= 0x80) {
             // Fold it whole: a non-ASCII name may fold to ASCII (U+212A to "k").
             hash = 14695981039346656037u;
-            for (QChar f : fold(name))
+            for (QChar f : foldCase(name))
                 hash = (hash ^ f.unicode()) * 1099511628211u;
             return hash;
         }
@@ -56,7 +44,7 @@ bool sameFolded(QStringView a, QStringView b) {
         }
         if (i == a.size()) return true;
     }
-    return fold(a) == fold(b);
+    return foldCase(a) == foldCase(b);
 }
 
 constexpr std::array<QStringView, 5> RootNames = {
@@ -93,8 +81,8 @@ RegistryValue RegistryValue::integer(QString name, qint32 number) {
 }
 
 bool RegistryTree::isAtOrBelow(QStringView path, QStringView key) {
-    const QString folded = fold(path);
-    const QString foldedKey = fold(key);
+    const QString folded = foldCase(path);
+    const QString foldedKey = foldCase(key);
     return folded.startsWith(foldedKey) &&
            (folded.size() == foldedKey.size() || folded[foldedKey.size()] == Separator);
 }
@@ -127,7 +115,7 @@ const RegistryTree::Stored* RegistryTree::atOrBelow(const QString& folded) const
 
 bool RegistryTree::keyExists(QStringView path) const {
     if (!path.contains(Separator)) return isRootName(path);
-    return atOrBelow(fold(path)) != nullptr;
+    return atOrBelow(foldCase(path)) != nullptr;
 }
 
 QString RegistryTree::spelling(QStringView path) const {
@@ -138,7 +126,7 @@ QString RegistryTree::spelling(QStringView path) const {
     qsizetype low = 1, high = names.size();
     while (low < high) {
         const qsizetype middle = (low + high + 1) / 2;
-        if (atOrBelow(fold(names.mid(0, middle).join(Separator))))
+        if (atOrBelow(foldCase(names.mid(0, middle).join(Separator))))
             low = middle;
         else
             high = middle - 1;
@@ -149,14 +137,14 @@ QString RegistryTree::spelling(QStringView path) const {
     QString spelled =
         low == 1
             ? root
-            : firstNames(atOrBelow(fold(names.mid(0, low).join(Separator)))->section.path, low);
+            : firstNames(atOrBelow(foldCase(names.mid(0, low).join(Separator)))->section.path, low);
     for (qsizetype i = low; i < names.size(); ++i)
         spelled += Separator + names[i];
     return spelled;
 }
 
 size_t RegistryTree::sectionIndexFor(QStringView path, bool spellLikeParents) {
-    QString folded = fold(path);
+    QString folded = foldCase(path);
     const auto it = m_byFolded.find(folded);
     if (it != m_byFolded.end()) return it->second;
     Stored added;
@@ -177,7 +165,7 @@ bool RegistryTree::createKey(QStringView path) {
 }
 
 bool RegistryTree::deleteKey(QStringView path) {
-    const QString folded = fold(path);
+    const QString folded = foldCase(path);
     if (!folded.contains(Separator)) return false; // a root stays
     std::vector<QString> gone;
     if (m_byFolded.count(folded)) gone.push_back(folded);
@@ -208,7 +196,7 @@ qsizetype RegistryTree::findValue(const Stored& section, QStringView name, size_
 }
 
 const RegistryValue* RegistryTree::value(QStringView path, QStringView name) const {
-    const Stored* section = find(fold(path));
+    const Stored* section = find(foldCase(path));
     if (!section) return nullptr;
     const qsizetype at = findValue(*section, name, foldedHash(name));
     return at < 0 ? nullptr : &section->section.values[at];

@@ -1,4 +1,4 @@
-#include "platform/statuspanels.h"
+#include "widgets/statuspanels.h"
 
 #include <QLabel>
 

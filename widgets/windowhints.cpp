@@ -1,4 +1,4 @@
-#include "platform/windowhints.h"
+#include "widgets/windowhints.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/errors.h"
-#include "platform/registrytree.h"
+#include "store/registrytree.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/qtcolors.h"
+#include "widgets/qtcolors.h"
 
 #include "platform/colors.h"
 

@@ -1,4 +1,4 @@
-#include "platform/intervaltimer.h"
+#include "autoscroll/intervaltimer.h"
 
 #include <algorithm>
 #include <limits>
