@@ -4,6 +4,7 @@
 #include "app/folxmain.h"
 
 #include "autoscroll/intervaltimer.h"
+#include "editing/findscan.h"
 #include "platform/codepages.h"
 #include "widgets/finddialog.h"
 #include "widgets/memoview.h"
@@ -461,6 +462,9 @@ void TForm1::createComponents() {
             [this] { runCommand([this] { FindDialog1Find(FindDialog1); }); });
     connect(FindDialog1, &QDialog::finished, this,
             [this] { runCommand([this] { FindDialog1Close(FindDialog1); }); });
+    // Every text the program puts in the view goes through one call: the
+    // next search starts at its top, whichever command brought it.
+    connect(memo1, &MemoView::textReplaced, this, [this] { forgetLastHit(state); });
     ReplaceDialog1.down = true;
     ReplaceDialog1.matchCase = false;
 

@@ -98,6 +98,12 @@ MemoView::MemoView(QWidget* parent)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setViewportMargins(SideMargin, 0, SideMargin, 0);
+    // The selection looks the same while the focus is elsewhere: a find hit
+    // stays selected while the find dialog keeps the focus.
+    QPalette colors = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colors.setBrush(QPalette::Inactive, role, colors.brush(QPalette::Active, role));
+    setPalette(colors);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MemoView::snapToLineTop);
     m_linePitch = pitchOf(font());
     verticalScrollBar()->setSingleStep(m_linePitch);
@@ -159,6 +165,7 @@ qsizetype MemoView::textLength() const {
 void MemoView::setText(QByteArrayView bytes) {
     const qsizetype nul = bytes.indexOf('\0');
     load(nul < 0 ? bytes : bytes.first(nul));
+    emit textReplaced();
 }
 
 void MemoView::setText(QByteArrayView bytes, int charsetCode) {

@@ -55,7 +55,8 @@ public:
     qsizetype textLength() const;
 
     // Replaces the whole text with `bytes` up to their first NUL, however
-    // long, and clears the modified flag and the change to undo.
+    // long, and clears the modified flag and the change to undo; then
+    // textReplaced() follows.
     void setText(QByteArrayView bytes);
     // The same, drawn in the code page of `charsetCode` from the start: a
     // text for another code page is laid out once, not a second time by
@@ -167,6 +168,11 @@ public:
     // back buffer, so the view never draws straight to the screen anyway.
     bool doubleBuffered() const { return m_doubleBuffered; }
     void setDoubleBuffered(bool on) { m_doubleBuffered = on; }
+
+signals:
+    // The program put a whole new text in (setText()): another file, page
+    // or untitled text. Switching the code page is no new text.
+    void textReplaced();
 
 protected:
     bool event(QEvent* event) override;
