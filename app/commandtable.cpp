@@ -4,6 +4,7 @@
 #include "app/folxmain.h"
 
 #include "autoscroll/intervaltimer.h"
+#include "editing/clipboardtext.h"
 #include "editing/findscan.h"
 #include "platform/codepages.h"
 #include "widgets/finddialog.h"
@@ -465,6 +466,10 @@ void TForm1::createComponents() {
     // Every text the program puts in the view goes through one call: the
     // next search starts at its top, whichever command brought it.
     connect(memo1, &MemoView::textReplaced, this, [this] { forgetLastHit(state); });
+    // What typing or a paste leaves out at the view's limit is not dropped
+    // without a word.
+    connect(memo1, &MemoView::inputCut, this,
+            [this] { StatusBar1->setPanelText(2, inputCutMessage(memo1->maxLength())); });
     ReplaceDialog1.down = true;
     ReplaceDialog1.matchCase = false;
 
