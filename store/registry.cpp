@@ -30,9 +30,23 @@ RegistryError RegistryError::setData(const QString& name, const QString& details
     return RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name), details);
 }
 
+RegistryError RegistryError::setData(const QString& name, const SaveError& failure) {
+    return RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name), failure);
+}
+
 RegistryError RegistryError::createKey(const QString& key, const QString& details) {
     return RegistryError(QStringLiteral("Failed to create key %1").arg(key), details);
 }
+
+RegistryError RegistryError::createKey(const QString& key, const SaveError& failure) {
+    return RegistryError(QStringLiteral("Failed to create key %1").arg(key), failure);
+}
+
+RegistryError::RegistryError(QString message, const SaveError& failure)
+    : FolivexError(std::move(message), failure.details())
+    , m_notWritten(true)
+    // FileLock's own code for a lock it waited for in vain.
+    , m_lockHeld(failure.code() == EWOULDBLOCK) {}
 
 RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
                                    const QString& reason) {
@@ -157,11 +171,12 @@ void TRegistry::commitPending() {
             return true;
         });
     } catch (const SaveError& failure) {
-        throw RegistryError::setData(batch.front().value.name, failure.details());
+        throw RegistryError::setData(batch.front().value.name, failure);
     }
 }
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+    m_createFailure.reset();
     const std::optional<QString> path = resolve(key);
     commitPending();
     if (!path) return false;
@@ -170,7 +185,8 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
         if (!canCreate) return false;
         try {
             commit([&path](RegistryTree& fresh) { return fresh.createKey(*path); });
-        } catch (const SaveError&) {
+        } catch (const SaveError& failure) {
+            m_createFailure = failure;
             return false;
         }
     }
@@ -196,7 +212,7 @@ bool TRegistry::CreateKey(const QString& key) {
     try {
         commit([&path](RegistryTree& fresh) { return fresh.createKey(*path); });
     } catch (const SaveError& failure) {
-        throw RegistryError::createKey(key, failure.details());
+        throw RegistryError::createKey(key, failure);
     }
     return true;
 }

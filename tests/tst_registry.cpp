@@ -17,8 +17,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +100,7 @@ private slots:
     void staleLockOfADeadProcessDoesNotBlock_data();
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
+    void writeFailuresTellALockHeldFromAStoreNotWritten();
     void lockFileKeepsTheBytesOfTheStoresName();
     void storeLivesInTheConfigFolder();
     void limitedReadParsesOnlyItsKeys();
@@ -733,6 +736,49 @@ void RegistryTest::lockHeldByARunningCopyFailsTheCommit() {
     held.unlock();
     QCOMPARE(readBytes(path), SmallStore);
     QVERIFY(reg.CreateKey("New"));
+}
+
+// Commands tell the two apart: a store that cannot be written is the
+// status bar's business, another copy holding it the error box's.
+void RegistryTest::writeFailuresTellALockHeldFromAStoreNotWritten() {
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "registry.reg", SmallStore);
+    const auto failure = [](const std::function<void()>& call) -> std::optional<RegistryError> {
+        try {
+            call();
+        } catch (const RegistryError& error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+
+    TRegistry reg(path);
+    QVERIFY(reg.OpenKey(BookmarkKey, false));
+    QVERIFY(!reg.createFailure());
+    reg.WriteString("file", "/books/long.txt");
+    {
+        FileSizeLimit limit(10);
+        const std::optional<RegistryError> tooLarge = failure([&] { reg.CloseKey(); });
+        QVERIFY(tooLarge && tooLarge->notWritten() && !tooLarge->lockHeld());
+        QVERIFY(!reg.OpenKey("New", true));
+        QCOMPARE(reg.createFailure()->code(), EFBIG);
+    }
+    {
+        QLockFile held(path + ".lock");
+        QVERIFY(held.lock());
+        QVERIFY(!reg.OpenKey("New", true));
+        QCOMPARE(reg.createFailure()->code(), EWOULDBLOCK);
+        QVERIFY(reg.OpenKey(BookmarkKey, false));
+        QVERIFY(!reg.createFailure());
+        reg.WriteInteger("page", 4);
+        const std::optional<RegistryError> busy = failure([&] { reg.CloseKey(); });
+        QVERIFY(busy && busy->notWritten() && busy->lockHeld());
+        QCOMPARE(busy->message(), "Failed to set data for 'page'");
+    }
+    // Errors that are no failed write are neither.
+    const std::optional<RegistryError> noKey = failure([&] { reg.WriteString("file", "x"); });
+    QVERIFY(noKey && !noKey->notWritten() && !noKey->lockHeld());
+    QCOMPARE(readBytes(path), SmallStore);
 }
 
 // A store whose name is not UTF-8 (its path escaped, as pathFromNative
