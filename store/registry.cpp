@@ -2,6 +2,7 @@
 
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "platform/syscalls.h"
 
 #include <QStandardPaths>
 
@@ -50,11 +51,13 @@ RegistryError::RegistryError(QString message, const SaveError& failure)
 
 RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
                                    const QString& reason) {
-    return RegistryError(
+    RegistryError error(
         QStringLiteral("Ошибка в файле настроек %1, строка %2")
             .arg(displayPath(storePath))
             .arg(line),
         fileErrorDetails(storePath, QStringLiteral("line %1: %2").arg(line).arg(reason)));
+    error.m_damaged = true;
+    return error;
 }
 
 RegistryError RegistryError::unreadable(const QString& storePath, const QString& details) {
@@ -66,6 +69,55 @@ RegistryError RegistryError::unreadable(const QString& storePath, const QString&
 QString defaultStorePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/folivex/registry.reg");
+}
+
+namespace {
+
+// The n-th name a damaged store may be moved aside under, from 1.
+QString asideName(const QString& storePath, QDate day, int n) {
+    const QString name = storePath + QStringLiteral(".broken-") + day.toString(Qt::ISODate);
+    return n == 1 ? name : name + u'-' + QString::number(n);
+}
+
+// Far more than anyone keeps; a name that is still taken then is an error.
+constexpr int MaxAsideNames = 1000;
+
+} // namespace
+
+QString storeAsideName(const QString& storePath, QDate day) {
+    for (int n = 1; n < MaxAsideNames; ++n) {
+        struct stat status {};
+        const QString name = asideName(storePath, day, n);
+        if (sys::lstat(nativePath(name).constData(), &status) != 0 && errno == ENOENT) return name;
+    }
+    return asideName(storePath, day, MaxAsideNames);
+}
+
+QString moveStoreAside(const QString& storePath, QDate day) {
+    const FileLock lock(storePath + QStringLiteral(".lock"), LockWaitMs);
+    const auto fail = [](const QString& name, int code) {
+        throw SaveError(name, code, systemReason(code));
+    };
+    for (int n = 1; n <= MaxAsideNames; ++n) {
+        const QString name = asideName(storePath, day, n);
+        const QByteArray native = nativePath(name);
+        // The name is taken for this move first, so that the rename below
+        // can only replace the empty file made here.
+        const int fd = sys::retryInterrupted([&] {
+            return sys::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        });
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) fail(name, errno);
+        sys::close(fd);
+        if (sys::rename(nativePath(storePath).constData(), native.constData()) != 0) {
+            const int code = errno;
+            sys::unlink(native.constData());
+            fail(name, code);
+        }
+        return name;
+    }
+    fail(asideName(storePath, day, MaxAsideNames), EEXIST);
+    return {};
 }
 
 TRegistry::TRegistry(QString storePath, RegistryRoot root)

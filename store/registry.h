@@ -4,6 +4,7 @@
 #include "platform/savefile.h"
 #include "store/registrytree.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -62,11 +63,15 @@ public:
     // copy holds its lock: callers tell the user these two apart.
     bool notWritten() const { return m_notWritten; }
     bool lockHeld() const { return m_lockHeld; }
+    // Whether the store's file cannot be parsed: nothing the program does
+    // with the store works until it is mended or moved aside.
+    bool damaged() const { return m_damaged; }
 
 private:
     RegistryError(QString message, const SaveError& failure);
     bool m_notWritten = false;
     bool m_lockHeld = false;
+    bool m_damaged = false;
 };
 
 class TRegistry {
@@ -170,3 +175,15 @@ private:
 
 // $XDG_CONFIG_HOME/folivex/registry.reg, through QStandardPaths.
 QString defaultStorePath();
+
+// A store whose file cannot be parsed is never overwritten; the user can
+// have it moved aside instead, and the next write starts a new one. It goes
+// beside itself under the name "<file>.broken-<day>" (registry.reg.broken-
+// 2026-12-16), with "-2", "-3" ... added where that name is taken: no file
+// moved aside before is ever overwritten.
+//
+// The name the file would take now.
+QString storeAsideName(const QString& storePath, QDate day);
+// Moves it there, holding the store's lock, and answers the name it took.
+// Raises SaveError naming the new name when the file cannot be moved.
+QString moveStoreAside(const QString& storePath, QDate day);

@@ -87,6 +87,7 @@ private slots:
     void deletesKeysWithTheirSubKeys();
     void neverOverwritesAFileItCannotParse_data();
     void neverOverwritesAFileItCannotParse();
+    void aDamagedFileIsMovedAsideUnderAFreeName();
     void readsWhatAnExportMayHold_data();
     void readsWhatAnExportMayHold();
     void anyDamagedFileGivesAnErrorOrAStableStore();
@@ -441,6 +442,49 @@ void RegistryTest::neverOverwritesAFileItCannotParse() {
     // The pure parser says the same.
     const RegistryParseResult parsed = parseRegistryFile(bytes);
     QCOMPARE(parsed.errorLine, line);
+
+    // The clean-up offers to move such a file aside; nothing else does.
+    try {
+        TRegistry(path).KeyExists("Software");
+        QFAIL("no error");
+    } catch (const RegistryError& error) {
+        QVERIFY(error.damaged());
+    }
+}
+
+// Moved aside, a damaged store keeps its bytes under a dated name beside it;
+// names taken by files moved aside earlier are passed over, never replaced.
+void RegistryTest::aDamagedFileIsMovedAsideUnderAFreeName() {
+    QTemporaryDir folder;
+    const QByteArray damaged = "REGEDIT4\n";
+    const QString path = writeFixture(folder, "registry.reg", damaged);
+    writeFixture(folder, "registry.reg.broken-2026-12-16", "first");
+    writeFixture(folder, "registry.reg.broken-2026-12-16-2", "second");
+    const QDate day(2026, 12, 16);
+    QCOMPARE(storeAsideName(path, QDate(2026, 12, 17)), path + ".broken-2026-12-17");
+    QCOMPARE(storeAsideName(path, day), path + ".broken-2026-12-16-3");
+
+    // A move the system refuses leaves everything as it was.
+    {
+        FileFaults faults({{FileCall::Rename, EACCES, -1, ".broken-2026-12-16-3", 0, 1}});
+        const auto error = errorFrom([&] { moveStoreAside(path, day); });
+        QVERIFY(error);
+        QVERIFY2(error->details().startsWith(path + ".broken-2026-12-16-3: "),
+                 qPrintable(error->details()));
+    }
+    QCOMPARE(entries(folder.path()), QStringList({"registry.reg", "registry.reg.broken-2026-12-16",
+                                                  "registry.reg.broken-2026-12-16-2"}));
+
+    QCOMPARE(moveStoreAside(path, day), path + ".broken-2026-12-16-3");
+    QCOMPARE(readBytes(path + ".broken-2026-12-16-3"), damaged);
+    QCOMPARE(readBytes(path + ".broken-2026-12-16"), "first");
+    QCOMPARE(readBytes(path + ".broken-2026-12-16-2"), "second");
+    QVERIFY(!QFile::exists(path));
+    // The next write starts a new store.
+    TRegistry fresh(path);
+    QVERIFY(fresh.OpenKey(BookmarkKey, true));
+    fresh.CloseKey();
+    QVERIFY(TRegistry(path).KeyExists(BookmarkKey));
 }
 
 void RegistryTest::readsWhatAnExportMayHold_data() {
