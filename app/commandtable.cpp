@@ -4,6 +4,8 @@
 #include "app/folxmain.h"
 
 #include "autoscroll/intervaltimer.h"
+#include "editing/clipboardtext.h"
+#include "editing/findscan.h"
 #include "platform/codepages.h"
 #include "widgets/finddialog.h"
 #include "widgets/memoview.h"
@@ -461,6 +463,13 @@ void TForm1::createComponents() {
             [this] { runCommand([this] { FindDialog1Find(FindDialog1); }); });
     connect(FindDialog1, &QDialog::finished, this,
             [this] { runCommand([this] { FindDialog1Close(FindDialog1); }); });
+    // Every text the program puts in the view goes through one call: the
+    // next search starts at its top, whichever command brought it.
+    connect(memo1, &MemoView::textReplaced, this, [this] { forgetLastHit(state); });
+    // What typing or a paste leaves out at the view's limit is not dropped
+    // without a word.
+    connect(memo1, &MemoView::inputCut, this,
+            [this] { StatusBar1->setPanelText(2, inputCutMessage(memo1->maxLength())); });
     ReplaceDialog1.down = true;
     ReplaceDialog1.matchCase = false;
 

@@ -15,6 +15,11 @@
 #include <QScopeGuard>
 
 void TForm1::bmSaveClick(QObject*) {
+    if (!namesADocument(state.FileName)) {
+        StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile);
+        RedrawMemo();
+        return;
+    }
     SaveBMdialog.fileName = suggestedBookmarkFileName(state.FileName);
     if (!dialogs().execute(SaveBMdialog)) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
@@ -60,7 +65,7 @@ void TForm1::bmLoadClick(QObject*) {
                 TIniFile ini(bookmarkPath);
                 stored = readBookmarkFile(ini, currentBookmark());
             }
-            if (!fileExists(stored.file)) {
+            if (!namesADocument(stored.file) || !fileExists(stored.file)) {
                 StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
             } else {
                 found = true;
@@ -81,12 +86,14 @@ void TForm1::bmLoadClick(QObject*) {
                 ToolShow->setChecked(CoolBar1->isVisibleTo(this));
                 setStatusBarShown(stored.statusBar);
                 applyWindowStateCode(stored.windowState);
-                StatusBar1->setPanelText(2,
-                                         bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
-                                                         stored.position, stored.file));
             }
         }
-        if (found) openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+        if (found) {
+            openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+            // Only now: a restore that opened nothing never reports itself read.
+            StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
+                                                        stored.position, stored.file));
+        }
         DetectFontHeight();
         RedrawMemo();
     });

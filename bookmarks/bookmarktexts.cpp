@@ -36,6 +36,10 @@ QString storedDocumentPath(const QString& fileName, const QString& currentFolder
     return currentFolder + u'/' + fileName;
 }
 
+bool namesADocument(const QString& fileName) {
+    return !fileName.isEmpty() && fileName != UntitledName;
+}
+
 QString bookmarkMessage(BookmarkDone done, qint32 page, qint64 position, QStringView fileName) {
     QString start;
     QString positionMark = QStringLiteral("/поз ");

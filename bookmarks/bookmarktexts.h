@@ -19,6 +19,12 @@ QString suggestedBookmarkFileName(QStringView fileName);
 // from another folder. The untitled name is not a path and stays as it is.
 QString storedDocumentPath(const QString& fileName, const QString& currentFolder);
 
+// Whether a bookmark can keep or reopen this document: a text that was
+// never saved has no file. Older versions stored its untitled name, a
+// relative one, which would open whatever file of that name lies in the
+// current folder; read back, it counts as no file too.
+bool namesADocument(const QString& fileName);
+
 enum class BookmarkDone { RegistryStored, RegistryRead, FileStored, FileRead };
 
 // "записана реестровая закладка [стр 3/поз 120] of story.txt" and its three
@@ -30,4 +36,5 @@ inline const QString WriteFailed = QStringLiteral("Ошибка записи з�
 inline const QString ReadFailed = QStringLiteral("Ошибка чтения закладки");
 inline const QString DocumentNotFound = QStringLiteral("не найден файл указанный в закладке");
 inline const QString NoBookmarkFile = QStringLiteral("глюки..");
+inline const QString NoDocumentFile = QStringLiteral("закладка не записана: у текста нет файла");
 } // namespace BookmarkTexts

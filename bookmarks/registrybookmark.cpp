@@ -24,14 +24,35 @@ QString name(QStringView value) {
 } // namespace
 
 void TForm1::AddBookmark1Click(QObject*) {
-    TRegistry registry(storePath());
-    if (!registry.OpenKey(StoreKeys::Bookmark, true)) {
+    if (!namesADocument(state.FileName)) {
+        // Nothing a later F7 could open: the stored bookmark stays as it was.
+        StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile);
+        return;
+    }
+    // One cause, one message, whether a slot was stored before or not: a
+    // store that cannot be written (a read-only config folder, a full disk)
+    // says "Ошибка записи закладки"; another running copy holding the
+    // store's lock brings the error box that names it.
+    bool stored = false;
+    try {
+        TRegistry registry(storePath());
+        if (registry.OpenKey(StoreKeys::Bookmark, true)) {
+            writeRegistryBookmark(registry, currentBookmark());
+            // The values reach the store's file here, all of them or none.
+            registry.CloseKey();
+            stored = true;
+        } else if (registry.createFailure()) {
+            // A slot that could not be made fails as its first value's
+            // write would, and is told apart below like every write.
+            throw RegistryError::setData(name(N::File), *registry.createFailure());
+        }
+    } catch (const RegistryError& error) {
+        if (!error.notWritten() || error.lockHeld()) throw;
+    }
+    if (!stored) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
         return;
     }
-    writeRegistryBookmark(registry, currentBookmark());
-    // The values reach the store's file here, all of them or none.
-    registry.CloseKey();
     setGoToBookmarkEnabled(true);
     StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::RegistryStored, state.CurrentPage,
                                                 memo1->selStart(), state.FileName));
@@ -43,11 +64,14 @@ void TForm1::GoToBookmark1Click(QObject*) {
         QString storedFile;
         qint32 position = 0;
         bool found = false;
+        // Said once the document is open: a restore that opened nothing
+        // never reports itself read.
+        QString readMessage;
         {
             TRegistry registry(storePath());
             if (registry.OpenKey(StoreKeys::Bookmark, false)) {
                 storedFile = registry.ReadString(name(N::File));
-                if (!fileExists(storedFile)) {
+                if (!namesADocument(storedFile) || !fileExists(storedFile)) {
                     StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
                 } else {
                     found = true;
@@ -66,9 +90,8 @@ void TForm1::GoToBookmark1Click(QObject*) {
                                       : encodingForCharset(registry.ReadInteger(name(N::Charset))));
                     setViewFontSize(registry.ReadInteger(name(N::FontSize)));
                     if (registry.ValueExists(name(N::Version))) {
-                        StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::RegistryRead,
-                                                                    state.CurrentPage, position,
-                                                                    storedFile));
+                        readMessage = bookmarkMessage(BookmarkDone::RegistryRead, state.CurrentPage,
+                                                      position, storedFile);
                         // Each flag is applied as it is read: a true one
                         // replaces the whole style.
                         setViewFontStyle({registry.ReadBool(name(N::FontStyleBold)), false, false});
@@ -84,7 +107,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
                             Wordwrap1Click();
                     } else {
                         // An older slot: the place comes back, the look it lacks stays.
-                        StatusBar1->setPanelText(2, BookmarkTexts::ReadFailed);
+                        readMessage = BookmarkTexts::ReadFailed;
                     }
                 }
                 registry.CloseKey();
@@ -93,6 +116,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
         if (found) {
             openBookmarkedDocument(storedFile, position, CaretAt::Before);
             state.ScrollPixel = 0;
+            StatusBar1->setPanelText(2, readMessage);
         }
         DetectFontHeight();
     });

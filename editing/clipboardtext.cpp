@@ -20,14 +20,13 @@ QByteArray pastedBytesOf(QStringView clipboardText) {
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && at + 1 < clipboardText.size() && clipboardText[at + 1] == u'\n') ++at;
             text += QLatin1String("\r\n");
-        } else if (c.isHighSurrogate() && at + 1 < clipboardText.size() &&
-                   clipboardText[at + 1].isLowSurrogate()) {
-            // One character, one "?": encode() would give one for each half.
-            text += u'?';
-            ++at;
         } else {
             text += c;
         }
     }
-    return encode(text, CodePage::Win1251);
+    return encodeCharacters(text, CodePage::Win1251);
+}
+
+QString inputCutMessage(int maxLength) {
+    return QStringLiteral("текст не длиннее %1 символов: лишнее не вставлено").arg(maxLength);
 }

@@ -24,3 +24,8 @@ QString clipboardTextOf(QByteArrayView selected, int charsetCode);
 // the Basic Multilingual Plane too). The text ends at its first NUL, as the
 // view's own text does.
 QByteArray pastedBytesOf(QStringView clipboardText);
+
+// Status panel 2 when typing or a paste left characters out because the text
+// view holds no more than `maxLength`: "текст не длиннее 65535 символов:
+// лишнее не вставлено".
+QString inputCutMessage(int maxLength);

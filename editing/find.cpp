@@ -18,27 +18,25 @@ void TForm1::FindDialog1Find(QObject*) {
     // unwrap to list its lines, this view would only lay the whole text out
     // twice (about 40 ms for 64 KB) and lose its place for nothing.
     const FindOptions choices = FindDialog1->options();
-    if (!choices.down || !choices.matchCase || choices.wholeWord)
-        dialogs().showInformation(UnsupportedFindMessage);
-
+    const bool supported = choices.down && choices.matchCase && !choices.wholeWord;
     const QString typed = FindDialog1->findText();
-    const QByteArray searched = searchBytes(typed, memo1->charset());
-    const FindStep step = findNext(state, memo1->text(), searched, typed);
+    const FindStep step =
+        findNext(state, memo1->text(), searchText(typed, memo1->charset()), typed);
     StatusBar1->setPanelText(2, step.statusLine);
 
-    if (!step.hit) {
-        dialogs().showInformation(notFoundMessage(typed));
-        return;
+    if (step.hit) {
+        // As long as the typed text: one byte per UTF-16 unit, as searched.
+        // The focus stays in the find dialog, so that Enter finds the next
+        // hit instead of typing over this one; the view shows the selection
+        // all the same.
+        memo1->setSelStart(step.hit->offset);
+        memo1->setSelLength(typed.size());
     }
-    // As long as the typed text: one byte per UTF-16 unit, as searched.
-    memo1->setSelStart(step.hit->offset);
-    memo1->setSelLength(typed.size());
-    activateWindow();
-    memo1->setFocus();
+    if (const std::optional<QString> box = findBoxText(supported, step.hit.has_value(), typed))
+        dialogs().showInformation(*box);
 }
 
 void TForm1::FindDialog1Close(QObject*) {
-    state.LastSearchPos = 0;
-    state.LastSearchLine = 0;
+    forgetLastHit(state);
     StatusBar1->setPanelText(2, QString());
 }

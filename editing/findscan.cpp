@@ -2,10 +2,20 @@
 
 #include "platform/codepages.h"
 
-QByteArray searchBytes(const QString& typed, int charsetCode) {
-    const QByteArray windowsText = encode(typed, CodePage::Win1251);
-    return codePageForCharset(charsetCode) == CodePage::Dos866 ? charToOem(windowsText)
-                                                               : windowsText;
+SearchText searchText(const QString& typed, int charsetCode) {
+    SearchText searched{encode(typed, CodePage::Win1251)};
+    QByteArray& bytes = searched.bytes;
+    if (codePageForCharset(charsetCode) == CodePage::Dos866) {
+        const QByteArray own = encode(typed, CodePage::Dos866);
+        const QByteArray lookAlikes = charToOem(bytes);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = own[i] != '?' ? own[i] : lookAlikes[i];
+    }
+    // Both conversions give '?' for what they cannot hold.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '?' && typed[i] != u'?') searched.canOccur = false;
+    }
+    return searched;
 }
 
 std::optional<FindHit> scanForNext(QByteArrayView text, QByteArrayView searched, qint32 lastLine,
@@ -46,17 +56,26 @@ QString notFoundMessage(const QString& typed) {
     return QStringLiteral("Не удаётся найти \"") + typed + QLatin1Char('"');
 }
 
-FindStep findNext(ReaderState& state, QByteArrayView text, const QByteArray& searched,
+std::optional<QString> findBoxText(bool supported, bool found, const QString& typed) {
+    if (found) return supported ? std::nullopt : std::optional(UnsupportedFindMessage);
+    if (supported) return notFoundMessage(typed);
+    return UnsupportedFindMessage + QLatin1Char('\n') + notFoundMessage(typed);
+}
+
+void forgetLastHit(ReaderState& state) {
+    state.LastSearchPos = 0;
+    state.LastSearchLine = 0;
+}
+
+FindStep findNext(ReaderState& state, QByteArrayView text, const SearchText& searched,
                   const QString& typed) {
-    if (state.LastSearchText != searched) {
-        state.LastSearchPos = 0;
-        state.LastSearchLine = 0;
-    }
+    if (state.LastSearchText != searched.bytes) forgetLastHit(state);
     FindStep step;
-    step.statusLine = findStatusLine(state.LastSearchPos, state.LastSearchLine, searched,
+    step.statusLine = findStatusLine(state.LastSearchPos, state.LastSearchLine, searched.bytes,
                                      state.LastSearchText, typed);
-    state.LastSearchText = searched;
-    step.hit = scanForNext(text, searched, state.LastSearchLine, state.LastSearchPos);
+    state.LastSearchText = searched.bytes;
+    if (searched.canOccur)
+        step.hit = scanForNext(text, searched.bytes, state.LastSearchLine, state.LastSearchPos);
     if (step.hit) {
         state.LastSearchPos = step.hit->column;
         state.LastSearchLine = step.hit->line;

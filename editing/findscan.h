@@ -21,11 +21,22 @@
 inline const QString UnsupportedFindMessage =
     QStringLiteral("в данной версии не реализован такой поиск");
 
-// The typed text as the scan compares it: in code page 1251, turned into
-// code page 866 when the view draws its bytes as DOS text (`charsetCode`
-// 255). One byte per UTF-16 unit of `typed`, so the length never changes; a
-// character code page 1251 lacks becomes '?'.
-QByteArray searchBytes(const QString& typed, int charsetCode);
+// The typed text as the scan compares it: one byte per UTF-16 unit of
+// `typed`, so the length never changes, in the code page the view draws its
+// bytes with. In Windows display that is code page 1251. In DOS display
+// (`charsetCode` 255) a character of code page 866 takes its own byte (frame
+// lines and shades included), and a Windows character code page 866 lacks
+// takes the look-alike the conversion of Windows text to code page 866 gives
+// it ("€" becomes "E", "«" a '"').
+//
+// A character that has no byte there at all (an emoji, a CJK letter) cannot
+// occur in the text: the search finds nothing, rather than the '?' a text
+// holds for such a character or any question mark of its own.
+struct SearchText {
+    QByteArray bytes;
+    bool canOccur = true;
+};
+SearchText searchText(const QString& typed, int charsetCode);
 
 struct FindHit {
     qint32 line = 0;      // 0-based line of the view's text
@@ -51,14 +62,25 @@ QString findStatusLine(qint32 lastColumn, qint32 lastLine, QByteArrayView search
 // The message of a search that found nothing: Не удаётся найти "text".
 QString notFoundMessage(const QString& typed);
 
+// The one box a press of Find Next brings, if any: the note that the choices
+// (`supported` false: up, without case or whole words) are not implemented,
+// the not-found message, or both in one box, the note first.
+std::optional<QString> findBoxText(bool supported, bool found, const QString& typed);
+
+// Empties the find memory: the next search starts at the top of the text.
+// Closing the find dialog does it, and so does every new text in the view
+// (a file opened, a page turned, New, a bookmark restored), whose lines have
+// nothing to do with the last hit.
+void forgetLastHit(ReaderState& state);
+
 // One search step on the find memory of `state`: forgets the last hit when
 // `searched` differs from the text searched last, builds the status line
 // from the memory as it then stands, keeps `searched` as the text searched
 // last and moves the memory to the hit, if there is one. A search without a
-// hit leaves the memory where it was.
+// hit leaves the memory where it was; a text that cannot occur has none.
 struct FindStep {
     QString statusLine;
     std::optional<FindHit> hit;
 };
-FindStep findNext(ReaderState& state, QByteArrayView text, const QByteArray& searched,
+FindStep findNext(ReaderState& state, QByteArrayView text, const SearchText& searched,
                   const QString& typed);

@@ -80,7 +80,7 @@ void checkStep(QByteArrayView text, const QByteArray& searched, const QByteArray
     const qint32 fromLine = same ? lastLine : 0;
     const qint32 fromColumn = same ? lastColumn : 0;
 
-    const FindStep step = findNext(state, text, searched, QString());
+    const FindStep step = findNext(state, text, SearchText{searched}, QString());
     FUZZ_CHECK(state.LastSearchText == searched);
     FUZZ_CHECK(step.statusLine == findStatusLine(fromColumn, fromLine, searched, lastSearched, {}));
     const std::optional<FindHit> hit = scanForNext(text, searched, fromLine, fromColumn);

@@ -224,6 +224,18 @@ QByteArray encode(QStringView text, CodePage codePage) {
     return bytes;
 }
 
+QByteArray encodeCharacters(QStringView text, CodePage codePage) {
+    QByteArray bytes = encode(text, codePage);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++kept) {
+        bytes[kept] = bytes[i];
+        // Both halves are '?' already: the low one goes.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    }
+    bytes.truncate(kept);
+    return bytes;
+}
+
 void oemToCharInPlace(QByteArray& bytes) {
     for (char& byte : bytes)
         byte = OemToChar[std::uint8_t(byte)];

@@ -29,6 +29,12 @@ QString decode(QByteArrayView bytes, CodePage codePage);
 // Basic Multilingual Plane thus gives "??"). The exact inverse of decode().
 QByteArray encode(QStringView text, CodePage codePage);
 
+// Unicode to bytes for text coming in from outside (typed, pasted, dropped):
+// one byte per character, so a character outside the Basic Multilingual
+// Plane, a surrogate pair, becomes one '?' like any other the code page
+// lacks. Otherwise as encode().
+QByteArray encodeCharacters(QStringView text, CodePage codePage);
+
 // Code page 866 to code page 1251 in place, the length unchanged. Characters
 // both code pages carry keep their identity; those code page 1251 lacks (box
 // drawing, shades, a few symbols) become look-alikes, listed in codepages.cpp.

@@ -26,15 +26,29 @@ void TForm1::nfodiz1Click(QObject*) {
 
 void TForm1::ClearRegestry1Click(QObject*) {
     // Also when an error ends the clean-up: the bookmark may be gone.
-    const auto disableGoTo = qScopeGuard([this] { setGoToBookmarkEnabled(false); });
+    auto disableGoTo = qScopeGuard([this] { setGoToBookmarkEnabled(false); });
     bool cleared = false;
-    {
+    try {
         TRegistry reg(storePath());
         cleared = clearStore(reg);
+    } catch (const RegistryError& error) {
+        // A file that cannot be parsed is never written over, so every
+        // clean-up would meet it again: offer to move it aside instead.
+        if (!error.damaged()) throw;
+        const QDate today = QDate::currentDate();
+        if (!dialogs().askYesNo(
+                damagedStoreQuestion(error.message(), storeAsideName(storePath(), today)))) {
+            // Nothing was deleted: the bookmark's controls stay as they are.
+            disableGoTo.dismiss();
+            StatusBar1->setPanelText(2, NotClearedText);
+            return;
+        }
+        moveStoreAside(storePath(), today);
+        TRegistry fresh(storePath());
+        cleared = clearStore(fresh);
     }
     // The desktop's side of the associations comes after their keys, and
     // goes only while everything before it went.
     if (cleared) cleared = unregisterFromDesktop(DesktopFolders::current());
-    StatusBar1->setPanelText(2, cleared ? QStringLiteral("реестр очищен")
-                                        : QStringLiteral("ошибка очистки реестра"));
+    StatusBar1->setPanelText(2, cleared ? ClearedText : NotClearedText);
 }

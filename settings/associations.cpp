@@ -1,5 +1,6 @@
 #include "settings/associations.h"
 
+#include "platform/nativepath.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
 
@@ -79,4 +80,10 @@ bool clearStore(TRegistry& reg) {
         if (reg.KeyExists(key)) cleared = reg.DeleteKey(key);
     }
     return cleared;
+}
+
+QString damagedStoreQuestion(const QString& damage, const QString& asideName) {
+    const QString shown = displayPath(asideName);
+    return damage + QStringLiteral(".\nОтложить испорченный файл как ") +
+           shown.sliced(shown.lastIndexOf(u'/') + 1) + QStringLiteral(" и начать новый?");
 }

@@ -72,3 +72,13 @@ inline const QStringList ClassKeysToClear{".oem", "folx_oem", ".zkl", "folx_zkl"
 // worked; answers whether they all did. The registry object ends with its
 // root set to HKEY_CLASSES_ROOT.
 bool clearStore(TRegistry& reg);
+
+// The clean-up's answers in status panel 2.
+inline const QString ClearedText = QStringLiteral("реестр очищен");
+inline const QString NotClearedText = QStringLiteral("ошибка очистки реестра");
+
+// The clean-up's question when the store's file cannot be parsed: `damage`
+// is the store's own message, which names the file and the line, and
+// `asideName` the path the file would be moved to. Yes moves it and clears
+// a new, empty store.
+QString damagedStoreQuestion(const QString& damage, const QString& asideName);

@@ -2,6 +2,7 @@
 
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "platform/syscalls.h"
 
 #include <QStandardPaths>
 
@@ -30,17 +31,33 @@ RegistryError RegistryError::setData(const QString& name, const QString& details
     return RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name), details);
 }
 
+RegistryError RegistryError::setData(const QString& name, const SaveError& failure) {
+    return RegistryError(QStringLiteral("Failed to set data for '%1'").arg(name), failure);
+}
+
 RegistryError RegistryError::createKey(const QString& key, const QString& details) {
     return RegistryError(QStringLiteral("Failed to create key %1").arg(key), details);
 }
 
+RegistryError RegistryError::createKey(const QString& key, const SaveError& failure) {
+    return RegistryError(QStringLiteral("Failed to create key %1").arg(key), failure);
+}
+
+RegistryError::RegistryError(QString message, const SaveError& failure)
+    : FolivexError(std::move(message), failure.details())
+    , m_notWritten(true)
+    // FileLock's own code for a lock it waited for in vain.
+    , m_lockHeld(failure.code() == EWOULDBLOCK) {}
+
 RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
                                    const QString& reason) {
-    return RegistryError(
+    RegistryError error(
         QStringLiteral("Ошибка в файле настроек %1, строка %2")
             .arg(displayPath(storePath))
             .arg(line),
         fileErrorDetails(storePath, QStringLiteral("line %1: %2").arg(line).arg(reason)));
+    error.m_damaged = true;
+    return error;
 }
 
 RegistryError RegistryError::unreadable(const QString& storePath, const QString& details) {
@@ -52,6 +69,55 @@ RegistryError RegistryError::unreadable(const QString& storePath, const QString&
 QString defaultStorePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/folivex/registry.reg");
+}
+
+namespace {
+
+// The n-th name a damaged store may be moved aside under, from 1.
+QString asideName(const QString& storePath, QDate day, int n) {
+    const QString name = storePath + QStringLiteral(".broken-") + day.toString(Qt::ISODate);
+    return n == 1 ? name : name + u'-' + QString::number(n);
+}
+
+// Far more than anyone keeps; a name that is still taken then is an error.
+constexpr int MaxAsideNames = 1000;
+
+} // namespace
+
+QString storeAsideName(const QString& storePath, QDate day) {
+    for (int n = 1; n < MaxAsideNames; ++n) {
+        struct stat status {};
+        const QString name = asideName(storePath, day, n);
+        if (sys::lstat(nativePath(name).constData(), &status) != 0 && errno == ENOENT) return name;
+    }
+    return asideName(storePath, day, MaxAsideNames);
+}
+
+QString moveStoreAside(const QString& storePath, QDate day) {
+    const FileLock lock(storePath + QStringLiteral(".lock"), LockWaitMs);
+    const auto fail = [](const QString& name, int code) {
+        throw SaveError(name, code, systemReason(code));
+    };
+    for (int n = 1; n <= MaxAsideNames; ++n) {
+        const QString name = asideName(storePath, day, n);
+        const QByteArray native = nativePath(name);
+        // The name is taken for this move first, so that the rename below
+        // can only replace the empty file made here.
+        const int fd = sys::retryInterrupted([&] {
+            return sys::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        });
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) fail(name, errno);
+        sys::close(fd);
+        if (sys::rename(nativePath(storePath).constData(), native.constData()) != 0) {
+            const int code = errno;
+            sys::unlink(native.constData());
+            fail(name, code);
+        }
+        return name;
+    }
+    fail(asideName(storePath, day, MaxAsideNames), EEXIST);
+    return {};
 }
 
 TRegistry::TRegistry(QString storePath, RegistryRoot root)
@@ -157,11 +223,12 @@ void TRegistry::commitPending() {
             return true;
         });
     } catch (const SaveError& failure) {
-        throw RegistryError::setData(batch.front().value.name, failure.details());
+        throw RegistryError::setData(batch.front().value.name, failure);
     }
 }
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+    m_createFailure.reset();
     const std::optional<QString> path = resolve(key);
     commitPending();
     if (!path) return false;
@@ -170,7 +237,8 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
         if (!canCreate) return false;
         try {
             commit([&path](RegistryTree& fresh) { return fresh.createKey(*path); });
-        } catch (const SaveError&) {
+        } catch (const SaveError& failure) {
+            m_createFailure = failure;
             return false;
         }
     }
@@ -196,7 +264,7 @@ bool TRegistry::CreateKey(const QString& key) {
     try {
         commit([&path](RegistryTree& fresh) { return fresh.createKey(*path); });
     } catch (const SaveError& failure) {
-        throw RegistryError::createKey(key, failure.details());
+        throw RegistryError::createKey(key, failure);
     }
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/savefile.h"
 #include "store/registrytree.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -48,9 +50,28 @@ public:
     static RegistryError getData(const QString& name);
     static RegistryError invalidType(const QString& name);
     static RegistryError setData(const QString& name, const QString& details);
+    // The store's file could not take the value: `failure` is the file
+    // layer's, whose details it keeps.
+    static RegistryError setData(const QString& name, const SaveError& failure);
     static RegistryError createKey(const QString& key, const QString& details);
+    static RegistryError createKey(const QString& key, const SaveError& failure);
     static RegistryError parse(const QString& storePath, qsizetype line, const QString& reason);
     static RegistryError unreadable(const QString& storePath, const QString& details);
+
+    // Whether the store's file could not be written (a read-only config
+    // folder, a full disk ...), and whether that was because another running
+    // copy holds its lock: callers tell the user these two apart.
+    bool notWritten() const { return m_notWritten; }
+    bool lockHeld() const { return m_lockHeld; }
+    // Whether the store's file cannot be parsed: nothing the program does
+    // with the store works until it is mended or moved aside.
+    bool damaged() const { return m_damaged; }
+
+private:
+    RegistryError(QString message, const SaveError& failure);
+    bool m_notWritten = false;
+    bool m_lockHeld = false;
+    bool m_damaged = false;
 };
 
 class TRegistry {
@@ -87,6 +108,9 @@ public:
     // Raises RegistryError when the store's file cannot be parsed or read,
     // and "Failed to set data" when the earlier values cannot be committed.
     bool OpenKey(const QString& key, bool canCreate);
+    // Why the last OpenKey answered false for a key it could not create in
+    // a store it could not write; empty when it did not fail so.
+    const std::optional<SaveError>& createFailure() const { return m_createFailure; }
     // Commits the values written since the key was opened and ends the use of
     // the key. The key is closed also when the commit fails, which raises
     // "Failed to set data for '<first value>'".
@@ -146,7 +170,20 @@ private:
     std::optional<RegistryTree> m_tree;  // the file as last read, with our writes
     QByteArray m_treeSource;             // the bytes m_tree was read from
     std::vector<PendingWrite> m_pending;
+    std::optional<SaveError> m_createFailure;
 };
 
 // $XDG_CONFIG_HOME/folivex/registry.reg, through QStandardPaths.
 QString defaultStorePath();
+
+// A store whose file cannot be parsed is never overwritten; the user can
+// have it moved aside instead, and the next write starts a new one. It goes
+// beside itself under the name "<file>.broken-<day>" (registry.reg.broken-
+// 2026-12-16), with "-2", "-3" ... added where that name is taken: no file
+// moved aside before is ever overwritten.
+//
+// The name the file would take now.
+QString storeAsideName(const QString& storePath, QDate day);
+// Moves it there, holding the store's lock, and answers the name it took.
+// Raises SaveError naming the new name when the file cannot be moved.
+QString moveStoreAside(const QString& storePath, QDate day);

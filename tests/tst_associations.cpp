@@ -12,6 +12,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,6 +66,8 @@ private slots:
     void desktopThatCannotBeWritten();
     void missingToolsAreSkippedAndFailingOnesReported();
     void damagedStoreStopsBeforeTheDesktop();
+    void clearOffersToMoveADamagedStoreAside_data();
+    void clearOffersToMoveADamagedStoreAside();
     void twoWindowsStoringAtOnceKeepBothValues();
 
 private:
@@ -85,11 +88,13 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_savedPath;
     ScriptedDialogs::Log m_log;
+    QQueue<bool> m_yesNo;
     std::vector<std::unique_ptr<TForm1>> m_forms;
 };
 
 void AssociationsTest::init() {
     m_log = {};
+    m_yesNo.clear();
     m_dir.remove();
     m_dir = QTemporaryDir();
     QVERIFY(m_dir.isValid());
@@ -106,8 +111,8 @@ void AssociationsTest::cleanup() {
 }
 
 TForm1& AssociationsTest::start() {
-    m_forms.push_back(std::make_unique<TForm1>(QStringList(), m_dir.path(),
-                                               std::make_unique<ScriptedDialogs>(&m_log)));
+    m_forms.push_back(std::make_unique<TForm1>(
+        QStringList(), m_dir.path(), std::make_unique<ScriptedDialogs>(&m_log, &m_yesNo)));
     TForm1& form = *m_forms.back();
     form.setStorePath(storePath());
     if (!showAndHandleCommandLine(form)) qFatal("the window never got past its first paint");
@@ -378,11 +383,70 @@ void AssociationsTest::damagedStoreStopsBeforeTheDesktop() {
     TForm1& f = start();
     m_log = {};
     f.ztkoem1->trigger();
+    // The clean-up asks instead (see below); answered No, it stops there too.
     f.ClearRegestry1->trigger();
     const QString error = "Ошибка в файле настроек " + storePath() + ", строка 3";
-    QCOMPARE(m_log.errors, QStringList({error, error}));
+    QCOMPARE(m_log.errors, QStringList({error}));
+    QCOMPARE(m_log.questions.size(), 1);
     QCOMPARE(readBytes(storePath()), damaged);
     QCOMPARE(filesUnder(data()), QStringList());
+}
+
+void AssociationsTest::clearOffersToMoveADamagedStoreAside_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes: moved aside, a new store cleared") << true;
+    QTest::newRow("No: everything stays") << false;
+}
+
+// A store that cannot be parsed is never written over, so the clean-up would
+// fail on it for ever. It offers to move the file aside under a dated name,
+// and keeps one moved aside earlier (tst_registry checks the names).
+void AssociationsTest::clearOffersToMoveADamagedStoreAside() {
+    QFETCH(bool, yes);
+    TForm1& f = start();
+    f.nfodiz1->trigger();
+    QVERIFY(QFile::exists(data("mime/packages/folivex.xml")));
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CLASSES_ROOT\\.zkl\n";
+    writeFixture(m_dir, "config/folivex/registry.reg", damaged);
+    const QString earlier = "registry.reg.broken-" + QDate::currentDate().toString(Qt::ISODate);
+    writeFixture(m_dir, "config/folivex/" + earlier, "moved aside earlier");
+    f.rdBookmarkButton->setEnabled(true);
+    f.GoToBookmark1->setEnabled(true);
+    f.StatusBar1->setPanelText(2, QString());
+    m_log = {};
+
+    m_yesNo.enqueue(yes);
+    f.ClearRegestry1->trigger();
+
+    QCOMPARE(m_log.errors, QStringList());
+    QCOMPARE(m_log.questions.size(), 1);
+    const QString question = m_log.questions.first();
+    const QString damage = "Ошибка в файле настроек " + storePath() + ", строка 3.\n";
+    QVERIFY2(question.startsWith(damage + "Отложить испорченный файл как registry.reg.broken-") &&
+                 question.endsWith(" и начать новый?"),
+             qPrintable(question));
+    const QString aside = question.section(' ', -4, -4);
+    QVERIFY2(aside != earlier, qPrintable(aside));
+    QCOMPARE(readBytes(config("folivex/" + earlier)), "moved aside earlier");
+    if (yes) {
+        QCOMPARE(readBytes(config("folivex/" + aside)), damaged);
+        QVERIFY(!QFile::exists(storePath()));
+        QCOMPARE(f.StatusBar1->panelText(2), "реестр очищен");
+        // The rest of the clean-up went on.
+        QVERIFY(!QFile::exists(data("mime/packages/folivex.xml")));
+        QVERIFY(!f.GoToBookmark1->isEnabled());
+        // The next start finds an empty store, not a damaged one.
+        TForm1& next = start();
+        QCOMPARE(next.StatusBar1->panelText(2), "Установки не прочтены");
+        QCOMPARE(m_log.errors, QStringList());
+    } else {
+        QCOMPARE(readBytes(storePath()), damaged);
+        QVERIFY(!QFile::exists(config("folivex/" + aside)));
+        QCOMPARE(f.StatusBar1->panelText(2), "ошибка очистки реестра");
+        QVERIFY(QFile::exists(data("mime/packages/folivex.xml")));
+        QVERIFY(f.GoToBookmark1->isEnabled());
+        QVERIFY(f.rdBookmarkButton->isEnabled());
+    }
 }
 
 void AssociationsTest::twoWindowsStoringAtOnceKeepBothValues() {

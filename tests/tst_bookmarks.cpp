@@ -11,6 +11,8 @@
 #include "store/inifile.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
+#include "support/bytes.h"
+#include "support/filefaults.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
@@ -34,6 +36,13 @@ namespace {
 
 // How a command is reached: its key, its tool bar button or its pop-up item.
 enum class Way { Key, Button, Popup };
+
+// Why the store's folder cannot be written: a file stands in its place, its
+// permissions, or the system refusing the lock file (which root meets too).
+enum class Unwritable { FileForFolder, ReadOnlyFolder, Refused };
+
+// The commands that store a bookmark, as an untitled text reaches them.
+enum class Store { PopupItem, AddBookmark, SaveBookmarkFile };
 
 constexpr int LineLength = 32;
 
@@ -65,6 +74,8 @@ const QByteArray WinLetters("\xEE\xED\xE5\xEE");
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Unwritable)
+Q_DECLARE_METATYPE(Store)
 
 class BookmarksTest : public QObject {
     Q_OBJECT
@@ -79,7 +90,11 @@ private slots:
     void storeIsOfferedInTheNotepadByThePopupOnly();
     void storeWithoutAWritableConfigFolder_data();
     void storeWithoutAWritableConfigFolder();
+    void storeThatCannotBeCommittedKeepsTheOldSlot_data();
     void storeThatCannotBeCommittedKeepsTheOldSlot();
+    void aTextWithoutAFileIsNotBookmarked_data();
+    void aTextWithoutAFileIsNotBookmarked();
+    void anUntitledNameStoredEarlierOpensNothing();
     void goToRestoresEverything_data();
     void goToRestoresEverything();
     void goToKeepsWhatAFailureLeaves_data();
@@ -116,6 +131,8 @@ private slots:
     void startWithABookmarkFile_data();
     void startWithABookmarkFile();
     void startWithABookmarkWhoseDocumentIsMissing();
+    void startWithABookmarkWhoseDocumentCannotBeOpened_data();
+    void startWithABookmarkWhoseDocumentCannotBeOpened();
     void startWithABareBookmarkName();
 
 private:
@@ -365,38 +382,69 @@ void BookmarksTest::storeIsOfferedInTheNotepadByThePopupOnly() {
 }
 
 void BookmarksTest::storeWithoutAWritableConfigFolder_data() {
-    QTest::addColumn<bool>("readOnlyFolder");
-    QTest::newRow("a file stands where the config folder should be") << false;
-    QTest::newRow("read-only config folder") << true;
+    QTest::addColumn<Unwritable>("cause");
+    QTest::addColumn<bool>("slotStored");
+    QTest::newRow("a file stands where the config folder should be")
+        << Unwritable::FileForFolder << false;
+    QTest::newRow("read-only config folder") << Unwritable::ReadOnlyFolder << false;
+    QTest::newRow("read-only config folder, a slot stored") << Unwritable::ReadOnlyFolder << true;
+    QTest::newRow("the lock file refused") << Unwritable::Refused << false;
+    QTest::newRow("the lock file refused, a slot stored") << Unwritable::Refused << true;
 }
 
+// One cause, one message: with or without a slot stored before, the status
+// text and no box; the slot stays as it was.
 void BookmarksTest::storeWithoutAWritableConfigFolder() {
-    QFETCH(bool, readOnlyFolder);
-    if (readOnlyFolder && ::geteuid() == 0) QSKIP("root writes to read-only folders");
+    QFETCH(Unwritable, cause);
+    QFETCH(bool, slotStored);
+    if (cause == Unwritable::ReadOnlyFolder && ::geteuid() == 0)
+        QSKIP("root writes to read-only folders");
     const QString config = m_dir->filePath("config");
-    if (readOnlyFolder) {
-        QDir().mkpath(config);
-        QCOMPARE(::chmod(QFile::encodeName(config).constData(), 0500), 0);
-    } else {
-        writeFixture(*m_dir, "config", "not a folder");
-    }
+    if (cause == Unwritable::FileForFolder) writeFixture(*m_dir, "config", "not a folder");
     start({m_book});
-    f().setGoToBookmarkEnabled(false);
-    QTest::keyClick(f().memo1, Qt::Key_F6);
-    ::chmod(QFile::encodeName(config).constData(), 0700);
+    if (slotStored) QTest::keyClick(f().memo1, Qt::Key_F6);
+    const QByteArray before = slotStored ? readBytes(m_store) : QByteArray();
+    QVERIFY(m_log.errors.isEmpty());
+    if (cause == Unwritable::ReadOnlyFolder) {
+        QDir().mkpath(m_dir->filePath("config/folivex"));
+        QCOMPARE(::chmod(QFile::encodeName(config + "/folivex").constData(), 0500), 0);
+    }
+    turnTo(2);
+    f().setGoToBookmarkEnabled(slotStored);
+    {
+        std::optional<FileFaults> faults;
+        if (cause == Unwritable::Refused)
+            faults.emplace(std::vector<FileFault>{{FileCall::Open, EACCES, -1, ".lock", 0, -1}});
+        QTest::keyClick(f().memo1, Qt::Key_F6);
+    }
+    ::chmod(QFile::encodeName(config + "/folivex").constData(), 0700);
 
     QCOMPARE(panel(2), QStringLiteral("Ошибка записи закладки"));
-    QVERIFY(m_log.errors.isEmpty());
-    QVERIFY(!QFile::exists(m_store));
-    QVERIFY(!f().GoToBookmark1->isEnabled());
+    QCOMPARE(m_log.errors, QStringList());
+    if (slotStored)
+        QCOMPARE(readBytes(m_store), before);
+    else
+        QVERIFY(!QFile::exists(m_store));
+    QCOMPARE(f().GoToBookmark1->isEnabled(), slotStored);
+}
+
+void BookmarksTest::storeThatCannotBeCommittedKeepsTheOldSlot_data() {
+    QTest::addColumn<bool>("slotStored");
+    QTest::newRow("a slot stored") << true;
+    QTest::newRow("no slot yet") << false;
 }
 
 // Another running copy holds the store's lock longer than a commit waits: the
-// values never reach the file, and the slot that was there stays whole.
+// values never reach the file, and the slot that was there stays whole. The
+// error box says so, with or without a slot stored before.
 void BookmarksTest::storeThatCannotBeCommittedKeepsTheOldSlot() {
+    QFETCH(bool, slotStored);
     start({m_book});
-    QTest::keyClick(f().memo1, Qt::Key_F6);
-    QCOMPARE(slotInteger("page"), 1);
+    if (slotStored) {
+        QTest::keyClick(f().memo1, Qt::Key_F6);
+        QCOMPARE(slotInteger("page"), 1);
+    }
+    QDir().mkpath(m_dir->filePath("config/folivex"));
     const QByteArray before = readBytes(m_store);
     turnTo(2);
     f().setGoToBookmarkEnabled(false);
@@ -407,9 +455,89 @@ void BookmarksTest::storeThatCannotBeCommittedKeepsTheOldSlot() {
         QTest::keyClick(f().memo1, Qt::Key_F6);
     }
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("Failed to set data for 'file'")});
+    QVERIFY2(
+        m_log.errorDetails.first().startsWith(m_store + QStringLiteral(".lock: held by "
+                                                                       "another running copy")),
+        qPrintable(m_log.errorDetails.first()));
     QCOMPARE(readBytes(m_store), before);
+    QCOMPARE(QFile::exists(m_store), slotStored);
     QCOMPARE(panel(2), QString());
     QVERIFY(!f().GoToBookmark1->isEnabled());
+}
+
+void BookmarksTest::aTextWithoutAFileIsNotBookmarked_data() {
+    QTest::addColumn<Store>("command");
+    QTest::newRow("pop-up Поставить закладку") << Store::PopupItem;
+    QTest::newRow("F6's command") << Store::AddBookmark;
+    QTest::newRow("Сохранить закладку ...'s command") << Store::SaveBookmarkFile;
+}
+
+// An untitled text has no file a bookmark could reopen: its name is no path,
+// and stored it would open any file of that name in the current folder. The
+// status bar says so, and the bookmark stored before stays.
+void BookmarksTest::aTextWithoutAFileIsNotBookmarked() {
+    QFETCH(Store, command);
+    start({m_book});
+    turnTo(3);
+    QTest::keyClick(f().memo1, Qt::Key_F6);
+    const QByteArray before = readBytes(m_store);
+    QTest::keyClick(f().memo1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
+    QTest::keyClicks(f().memo1, "abc");
+    writeFixture(*m_dir, QStringLiteral("here/безымянный.txt"), "a file of that name");
+
+    switch (command) {
+    case Store::PopupItem:
+        f().pm_setBM->trigger();
+        break;
+    case Store::AddBookmark:
+        f().AddBookmark1Click();
+        break;
+    case Store::SaveBookmarkFile:
+        f().bmSaveClick();
+        break;
+    }
+
+    QCOMPARE(panel(2), QStringLiteral("закладка не записана: у текста нет файла"));
+    QCOMPARE(readBytes(m_store), before);
+    QCOMPARE(m_log.fileDialogs, 0);
+    QVERIFY(m_log.errors.isEmpty());
+    // F7 goes back to the book.
+    m_yesNo.enqueue(false);
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    QCOMPARE(f().state.FileName, m_book);
+    QCOMPARE(f().state.CurrentPage, 3);
+}
+
+// A bookmark an older version stored for an untitled text holds the bare
+// untitled name: read back, it names no document, whatever file of that name
+// the current folder has.
+void BookmarksTest::anUntitledNameStoredEarlierOpensNothing() {
+    writeFixture(*m_dir, QStringLiteral("here/безымянный.txt"), "a file of that name");
+    const QString untitled = QStringLiteral("безымянный.txt");
+    ReadingBookmark slot = slotForSecondBook();
+    slot.file = untitled;
+    writeSlot(slot);
+    const QString path = writeBookmarkFile(
+        "untitled.zkl", "[bookmark045]\r\nfile=" + win(untitled) + "\r\npage=1\r\n");
+    start({m_book});
+    turnTo(2);
+
+    QTest::keyClick(f().memo1, Qt::Key_F7);
+    QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
+    QCOMPARE(f().state.FileName, m_book);
+    QCOMPARE(f().state.CurrentPage, 2);
+
+    f().StatusBar1->setPanelText(2, QString());
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+    QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
+    QCOMPARE(f().state.FileName, m_book);
+    QCOMPARE(f().state.CurrentPage, 2);
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void BookmarksTest::goToRestoresEverything_data() {
@@ -504,10 +632,13 @@ void BookmarksTest::goToKeepsWhatAFailureLeaves() {
     const ReadingBookmark slot = slotForSecondBook();
     writeSlot(slot, changes);
     f().state.LineHeight = -1;
+    const QString said = panel(2);
 
     QTest::keyClick(f().memo1, Qt::Key_F7);
 
     QCOMPARE(m_log.errors, QStringList{error});
+    // Nothing was opened: no "прочтена ..." beside the error box.
+    QCOMPARE(panel(2), said);
     QCOMPARE(f().state.CurrentPage, page);
     QCOMPARE(f().memo1->colorValue(), coloursApplied ? slot.bgColor : colour);
     QCOMPARE(f().state.EncodingKind, encodingApplied ? 3 : 1);
@@ -708,9 +839,11 @@ void BookmarksTest::goToThatCannotLoadLeavesTheNotepadWhole() {
     slot.file = document;
     slot.chrs = 1; // DOS text: the notepad must not be drawn as DOS text
     writeSlot(slot);
+    const QString said = panel(2);
     QTest::keyClick(f().memo1, Qt::Key_F7);
 
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("File access denied")});
+    QCOMPARE(panel(2), said);
     QCOMPARE(f().state.FileName, m_notes);
     QVERIFY(!f().state.BookMode);
     QVERIFY(!f().memo1->isReadOnly());
@@ -736,7 +869,10 @@ void BookmarksTest::goToAPageBeyondTheEnd() {
     ReadingBookmark slot = slotForSecondBook();
     slot.page = page;
     writeSlot(slot);
+    const QString said = panel(2);
     QTest::keyClick(f().memo1, Qt::Key_F7);
+    // The book opened at another page than the bookmark's: not "прочтена".
+    QCOMPARE(panel(2), said);
 
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("Range check error")});
     // The box's second line says which page the book no longer has.
@@ -958,17 +1094,20 @@ void BookmarksTest::loadOfABadFile_data() {
     QTest::addColumn<qint32>("page");
 
     const QString notFound = QStringLiteral("не найден файл указанный в закладке");
-    const QString read = QStringLiteral("прочтена файловая закладка [стр %1 /поз 1] of second.txt");
     const QByteArray second("[bookmark045]\r\nfile=@/books/second.txt\r\n");
     QTest::newRow("empty") << QByteArray() << "" << notFound << false << 2;
     QTest::newRow("binary") << QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00\xff[\x00]=", 14) << ""
                             << notFound << false << 2;
     QTest::newRow("no section") << QByteArray("[bookmark]\r\nfile=@/books/second.txt\r\n") << ""
                                 << notFound << false << 2;
+    // The book opens at page 1, not at the bookmark's page: nothing says
+    // the bookmark was read.
     QTest::newRow("page 0") << second + "page=0\r\n"
-                            << "Range check error" << read.arg(0) << true << 1;
+                            << "Range check error"
+                            << "" << true << 1;
     QTest::newRow("page beyond the end") << second + "page=4\r\n"
-                                         << "Range check error" << read.arg(4) << true << 1;
+                                         << "Range check error"
+                                         << "" << true << 1;
     QTest::newRow("negative Position: the page is already taken over")
         << second + "page=3\r\nPosition=-1\r\n"
         << "Range check error"
@@ -976,12 +1115,16 @@ void BookmarksTest::loadOfABadFile_data() {
     QTest::newRow("negative ScrollSpeed") << second + "ScrollSpeed=-5\r\n"
                                           << "Range check error"
                                           << "" << false << 1;
+    // Opened nothing, read nothing.
     QTest::newRow("file names a folder")
         << QByteArray("[bookmark045]\r\nfile=@/books\r\n") << "File access denied"
-        << QStringLiteral("прочтена файловая закладка [стр 1 /поз 1] of books") << false << 1;
+        << "" << false << 1;
     QTest::newRow("file names a named pipe")
         << QByteArray("[bookmark045]\r\nfile=@/pipe\r\n") << "File access denied"
-        << QStringLiteral("прочтена файловая закладка [стр 1 /поз 1] of pipe") << false << 1;
+        << "" << false << 1;
+    QTest::newRow("file names a device")
+        << QByteArray("[bookmark045]\r\nfile=/dev/zero\r\n") << "File access denied"
+        << "" << false << 1;
 }
 
 void BookmarksTest::loadOfABadFile() {
@@ -1158,6 +1301,30 @@ void BookmarksTest::startWithABookmarkWhoseDocumentIsMissing() {
     f().bmLoad->trigger();
     QCOMPARE(m_log.fileDialogs, 1);
     QCOMPARE(panel(2), QStringLiteral("глюки.."));
+}
+
+void BookmarksTest::startWithABookmarkWhoseDocumentCannotBeOpened_data() {
+    QTest::addColumn<QByteArray>("document"); // "@" stands for the test's folder
+    QTest::newRow("a named pipe") << QByteArray("@/pipe.txt");
+    QTest::newRow("a device") << QByteArray("/dev/zero");
+    QTest::newRow("a folder") << QByteArray("@/books");
+}
+
+// The error box names the file and the reason; the empty untitled text opens
+// under it, and nothing says the bookmark was read.
+void BookmarksTest::startWithABookmarkWhoseDocumentCannotBeOpened() {
+    QFETCH(QByteArray, document);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath("pipe.txt")).constData(), 0600), 0);
+    const QString path = writeBookmarkFile("pipe.zkl", "[bookmark045]\r\nfile=" + document +
+                                                           "\r\npage=2\r\nPosition=5\r\n");
+    start({path});
+
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("File access denied")});
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QVERIFY(!f().memo1->isReadOnly());
+    QCOMPARE(f().memo1->text(), QByteArray());
 }
 
 void BookmarksTest::startWithABareBookmarkName() {

@@ -9,6 +9,7 @@
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@ private slots:
     void pasteInsertsCodePage1251_data();
     void pasteInsertsCodePage1251();
     void undoRightAfterALoadChangesNothing();
+    void whatDoesNotFitIsReported();
 
 private:
     // Opens `bytes` through the Open dialog: as a book with the read-only
@@ -261,6 +263,44 @@ void ClipboardTest::undoRightAfterALoadChangesNothing() {
     QVERIFY(m_log.questions.isEmpty());
     QTest::keySequence(f.memo1, QKeySequence::Undo);
     QCOMPARE(f.memo1->text(), QByteArray());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// Typing and pasting stop at 65535 bytes; status panel 2 says so each time
+// something is left out, and only then.
+void ClipboardTest::whatDoesNotFitIsReported() {
+    TForm1& f = *m_form;
+    const QString said = QStringLiteral("текст не длиннее 65535 символов: лишнее не вставлено");
+    open(QByteArray(65532, 'a'), false);
+    f.memo1->setSelStart(0);
+    f.StatusBar1->setPanelText(2, QString());
+
+    clipboard()->setText(QStringLiteral("xy"));
+    QTest::keySequence(f.memo1, QKeySequence::Paste);
+    QCOMPARE(f.memo1->textLength(), 65534);
+    QCOMPARE(f.StatusBar1->panelText(2), QString());
+
+    clipboard()->setText(QStringLiteral("Ёж"));
+    QTest::keySequence(f.memo1, QKeySequence::Paste);
+    QCOMPARE(f.memo1->text().left(3), "xy\xA8"_bytes);
+    QCOMPARE(f.memo1->textLength(), 65535);
+    QCOMPARE(f.StatusBar1->panelText(2), said);
+
+    f.StatusBar1->setPanelText(2, QString());
+    QTest::keyClick(f.memo1, Qt::Key_Z);
+    QCOMPARE(f.StatusBar1->panelText(2), said);
+    f.StatusBar1->setPanelText(2, QString());
+    QTest::keyClick(f.memo1, Qt::Key_Return);
+    QCOMPARE(f.StatusBar1->panelText(2), said);
+    QCOMPARE(f.memo1->textLength(), 65535);
+
+    // Typing over a selection fits again.
+    f.StatusBar1->setPanelText(2, QString());
+    f.memo1->setSelStart(0);
+    f.memo1->setSelLength(1);
+    QTest::keyClick(f.memo1, Qt::Key_Z);
+    QCOMPARE(f.memo1->text().left(3), "zy\xA8"_bytes);
+    QCOMPARE(f.StatusBar1->panelText(2), QString());
     QVERIFY(m_log.errors.isEmpty());
 }
 

@@ -74,6 +74,8 @@ private slots:
     void everyByteRoundTrips();
     void encodeMarksMissingCharacters_data();
     void encodeMarksMissingCharacters();
+    void encodeCharactersGivesOneBytePerCharacter_data();
+    void encodeCharactersGivesOneBytePerCharacter();
     void sharedCharactersConvertExactly();
     void conversionsKeepLength();
     void oemToCharUsesLookAlikes_data();
@@ -163,6 +165,33 @@ void TestCodePages::encodeMarksMissingCharacters() {
     QFETCH(CodePage, codePage);
     QFETCH(QByteArray, expected);
     QCOMPARE(encode(text, codePage), expected);
+}
+
+void TestCodePages::encodeCharactersGivesOneBytePerCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CodePage>("codePage");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("an emoji is one '?'")
+        << QStringLiteral("X\U0001F600Y") << CodePage::Win1251 << QByteArray("X?Y");
+    QTest::newRow("two emoji in a row, in 866")
+        << QStringLiteral("\U0001F600\U0001F44Dz") << CodePage::Dos866 << QByteArray("??z");
+    QTest::newRow("Cyrillic and a CJK letter as encode() gives them")
+        << QStringLiteral("Ёж中") << CodePage::Win1251 << QByteArray("\xA8\xE6?");
+    QTest::newRow("a lone high half is a character of its own")
+        << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << CodePage::Win1251
+        << QByteArray("a?b");
+    QTest::newRow("a lone low half at the start")
+        << QChar(0xDE00) + QStringLiteral("b") << CodePage::Win1251 << QByteArray("?b");
+    QTest::newRow("a high half at the end")
+        << QStringLiteral("b") + QChar(0xD83D) << CodePage::Win1251 << QByteArray("b?");
+}
+
+void TestCodePages::encodeCharactersGivesOneBytePerCharacter() {
+    QFETCH(QString, text);
+    QFETCH(CodePage, codePage);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(encodeCharacters(text, codePage), expected);
 }
 
 // Every character both code pages carry must come out as itself, both ways.

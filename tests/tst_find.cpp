@@ -17,9 +17,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(FindOptions)
@@ -29,6 +31,9 @@ namespace {
 // How the bytes are shown: an editable Windows text, or a raw book page in
 // DOS or Windows display.
 enum class Shown { Notepad, BookDos, BookWin };
+
+// How another text comes into the view.
+enum class Replacement { Open, New, Bookmark };
 
 // Types `text` into `widget` one character at a time, as a keyboard does;
 // QTest::keyClicks() only knows Latin-1.
@@ -58,6 +63,9 @@ private slots:
     void statusLineAndClosing();
     void enterInTheDialogFindsNext();
     void pageTurnWithTheDialogOpen();
+    void anotherTextIsSearchedFromItsTop_data();
+    void anotherTextIsSearchedFromItsTop();
+    void focusStaysInTheDialog();
     void longAndForeignFindTexts();
     void viewStaysWithoutAHitAndShowsAHit();
 
@@ -67,16 +75,21 @@ private:
     void pressFindNext() {
         QTest::mouseClick(m_form->FindDialog1->findNextButton(), Qt::LeftButton);
     }
+    // Opens `path` through the Open dialog, as a book or in the notepad.
+    void openFile(const QString& path, bool book);
 
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
+    QQueue<std::function<bool(OpenFileDialog&)>> m_opens;
     std::unique_ptr<TForm1> m_form;
 };
 
 void FindTest::init() {
     m_log = {};
+    m_opens.clear();
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
-                                      std::make_unique<ScriptedDialogs>(&m_log));
+                                      std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_opens));
+    m_form->setStorePath(m_dir.filePath(QStringLiteral("registry.reg")));
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -104,6 +117,17 @@ void FindTest::show(const QByteArray& bytes, Shown shown) {
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f.memo1->text(), bytes.left(ReaderState::PageSize));
     QCOMPARE(f.memo1->charset(), shown == Shown::BookDos ? OemCharset : RussianCharset);
+}
+
+void FindTest::openFile(const QString& path, bool book) {
+    m_opens.enqueue([path, book](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        dialog.readOnlyChecked = book;
+        return true;
+    });
+    m_form->Load1->trigger();
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_form->state.FileName, path);
 }
 
 void FindTest::openFindDialog_data() {
@@ -203,10 +227,12 @@ void FindTest::findNextSteps_data() {
     QTest::newRow("no line holds the text")
         << "ab c\r\nABC"_bytes << Shown::Notepad << true << "abc" << plain << QList<qsizetype>{-1}
         << QStringList{notFoundAbc};
+    // One box a press: without a hit the note and "not found" share it.
     QTest::newRow("direction up: message, then down all the same")
         << "ABC\r\nabc\r\nabc"_bytes << Shown::Notepad << true << "abc"
-        << FindOptions{false, true, false} << QList<qsizetype>{5, 10, -1}
-        << QStringList{unsupported, unsupported, unsupported, notFoundAbc};
+        << FindOptions{false, true, false} << QList<qsizetype>{5, 10, -1, -1}
+        << QStringList{unsupported, unsupported, unsupported + '\n' + notFoundAbc,
+                       unsupported + '\n' + notFoundAbc};
     QTest::newRow("match case off: message, then case-sensitive all the same")
         << "ABC\r\nabc"_bytes << Shown::Notepad << true << "abc" << FindOptions{true, false, false}
         << QList<qsizetype>{5} << QStringList{unsupported};
@@ -242,17 +268,20 @@ void FindTest::findNextSteps() {
     typeText(f.FindDialog1->findEdit(), typed);
     QCOMPARE(f.FindDialog1->findText(), typed);
     f.FindDialog1->setOptions(options);
-    const QByteArray searched = searchBytes(typed, f.memo1->charset());
+    const QByteArray searched = searchText(typed, f.memo1->charset()).bytes;
 
     for (qsizetype press = 0; press < selections.size(); ++press) {
-        const qsizetype notFoundBefore = m_log.informations.count(notFoundMessage(typed));
+        const auto countNotFound = [&] {
+            return std::count_if(
+                m_log.informations.cbegin(), m_log.informations.cend(),
+                [&](const QString& box) { return box.endsWith(notFoundMessage(typed)); });
+        };
+        const qsizetype notFoundBefore = countNotFound();
         f.memo1->setSelStart(0);
         pressFindNext();
         const qsizetype expected = selections[press];
         const QString what = QStringLiteral("press %1").arg(press + 1);
-        QVERIFY2(m_log.informations.count(notFoundMessage(typed)) ==
-                     notFoundBefore + (expected < 0),
-                 qPrintable(what));
+        QVERIFY2(countNotFound() == notFoundBefore + (expected < 0), qPrintable(what));
         if (expected >= 0) {
             QCOMPARE(f.memo1->selStart(), expected);
             QCOMPARE(f.memo1->selLength(), typed.size());
@@ -279,8 +308,6 @@ void FindTest::statusLineAndClosing() {
              QStringLiteral("LastSearchPos[0] LastSearchLine[0] SS[abc] LSS[] FT[abc]"));
     QCOMPARE(f.state.LastSearchLine, 3);
     QCOMPARE(f.state.LastSearchPos, 5);
-    // The view has the focus and shows the selection.
-    QTRY_COMPARE(QApplication::focusWidget(), f.memo1);
     QVERIFY(f.FindDialog1->isVisible());
 
     pressFindNext();
@@ -322,26 +349,133 @@ void FindTest::enterInTheDialogFindsNext() {
     QVERIFY(f.FindDialog1->isVisible());
 }
 
-// The memory is not touched by a page turn: on the next page the search
-// skips the lines above the last hit and a hit at its line and column.
+// A turned page is another text: the search starts at its top. Switching
+// between DOS and Windows display shows the same text, and the search goes on
+// below the last hit.
 void FindTest::pageTurnWithTheDialogOpen() {
     TForm1& f = *m_form;
-    const QByteArray page1 = "a\r\nb\r\nc\r\n    abc\r\n";
+    const QByteArray page1 = "a\r\nabc\r\nc\r\n    abc\r\nabc\r\n";
     const QByteArray page2 = "abc\r\nb\r\nc\r\n    abc\r\n abc\r\n";
     show(page1 + QByteArray(16384 - page1.size(), ' ') + page2, Shown::BookWin);
     QCOMPARE(f.state.PageCount, 2);
     openDialog();
     QTest::keyClicks(f.FindDialog1->findEdit(), "abc");
     pressFindNext();
-    QCOMPARE(f.memo1->selStart(), 13);
+    QCOMPARE(f.memo1->selStart(), 3);
+    QTest::mouseClick(f.OEMButton, Qt::LeftButton);
+    QTest::mouseClick(f.WINButton, Qt::LeftButton);
+    pressFindNext();
+    QCOMPARE(f.memo1->selStart(), 15);
 
-    QTRY_COMPARE(QApplication::focusWidget(), f.memo1);
     QTest::keyClick(f.memo1, Qt::Key_Right);
     QCOMPARE(f.state.CurrentPage, 2);
     pressFindNext();
-    QCOMPARE(f.state.LastSearchLine, 4);
-    QCOMPARE(f.memo1->selStart(), 21);
+    QCOMPARE(f.state.LastSearchLine, 0);
+    QCOMPARE(f.memo1->selStart(), 0);
+    pressFindNext();
+    QCOMPARE(f.memo1->selStart(), 15);
     QVERIFY(m_log.informations.isEmpty());
+}
+
+void FindTest::anotherTextIsSearchedFromItsTop_data() {
+    QTest::addColumn<Replacement>("replacement");
+    QTest::newRow("Open") << Replacement::Open;
+    QTest::newRow("New, then typed") << Replacement::New;
+    QTest::newRow("F7 restores a bookmark") << Replacement::Bookmark;
+}
+
+// Three hits in one text, then another text with the dialog still open: the
+// next Find Next takes its first line that holds the text, not one below the
+// line of the third hit.
+void FindTest::anotherTextIsSearchedFromItsTop() {
+    QFETCH(Replacement, replacement);
+    TForm1& f = *m_form;
+    const QString cat = QStringLiteral("кот");
+    const QString a = writeFixture(m_dir, QStringLiteral("a.txt"),
+                                   win(u"кот\r\nпёс\r\nкот\r\nкот\r\nкот\r\n"_qs));
+    const QString b =
+        writeFixture(m_dir, QStringLiteral("b.txt"),
+                     win(u"кот 0\r\nкот 1\r\nкот 2\r\nкот 3\r\nкот 4\r\nкот 5\r\n"_qs));
+    if (replacement == Replacement::Bookmark) {
+        openFile(b, true);
+        QTest::keyClick(f.memo1, Qt::Key_F6);
+        QVERIFY(m_log.errors.isEmpty());
+    }
+    openFile(a, false);
+    openDialog();
+    typeText(f.FindDialog1->findEdit(), cat);
+    for (int press = 0; press < 3; ++press)
+        pressFindNext();
+    QCOMPARE(f.state.LastSearchLine, 3);
+
+    switch (replacement) {
+    case Replacement::Open:
+        openFile(b, false);
+        break;
+    case Replacement::New:
+        f.New1->trigger();
+        typeText(f.memo1, cat);
+        QTest::keyClick(f.memo1, Qt::Key_Return);
+        typeText(f.memo1, cat);
+        break;
+    case Replacement::Bookmark:
+        QTest::keyClick(f.memo1, Qt::Key_F7);
+        QCOMPARE(f.state.FileName, b);
+        break;
+    }
+    pressFindNext();
+    QVERIFY(m_log.informations.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(f.memo1->selStart(), 0);
+    QCOMPARE(f.memo1->selText(), win(cat));
+    pressFindNext();
+    QCOMPARE(f.memo1->selStart(), replacement == Replacement::New ? 5 : 7);
+}
+
+// The focus stays in the dialog: Enter, pressed again to find the next hit,
+// never types a line break over the selected one. The view shows the hit
+// selected, and in view, all the same.
+void FindTest::focusStaysInTheDialog() {
+    // Many desktops draw an unfocused selection pale grey; the window is
+    // made again under such a palette.
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette desktop = before;
+    desktop.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xEE, 0xEE, 0xEE));
+    QApplication::setPalette(desktop);
+    init();
+    TForm1& f = *m_form;
+    const QByteArray text = "x\r\nabc\r\nabc\r\n"_bytes;
+    show(text, Shown::Notepad);
+    openDialog();
+    QTRY_COMPARE(QApplication::focusWidget(), f.FindDialog1->findEdit());
+    QTest::keyClicks(f.FindDialog1->findEdit(), "abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.memo1->selStart(), 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.memo1->selStart(), 8);
+    QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(QApplication::activeWindow(), f.FindDialog1);
+    QVERIFY(f.FindDialog1->isAncestorOf(QApplication::focusWidget()));
+
+    // The selection is drawn in the highlight colour although the view has
+    // no focus: most of the hit's box is that colour, the rest its letters.
+    QVERIFY(!f.memo1->hasFocus());
+    const QColor highlight = f.memo1->palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage shown = f.memo1->viewport()->grab().toImage();
+    QTextCursor end = f.memo1->textCursor();
+    QTextCursor start = end;
+    start.setPosition(end.selectionStart());
+    const QRect hit = f.memo1->cursorRect(start).united(f.memo1->cursorRect(end));
+    QVERIFY(f.memo1->viewport()->rect().contains(hit));
+    int highlighted = 0;
+    for (int y = hit.top(); y <= hit.bottom(); ++y) {
+        for (int x = hit.left(); x <= hit.right(); ++x)
+            highlighted += shown.pixelColor(x, y) == highlight;
+    }
+    QVERIFY2(
+        highlighted > hit.width() * hit.height() / 2,
+        qPrintable(QStringLiteral("%1 of %2").arg(highlighted).arg(hit.width() * hit.height())));
 }
 
 void FindTest::longAndForeignFindTexts() {
@@ -361,23 +495,32 @@ void FindTest::longAndForeignFindTexts() {
                                              kept + QStringLiteral("] LSS[] FT[") + kept +
                                              QLatin1Char(']'));
 
-    // Characters code page 866 lacks: look-alikes and '?' stand in for them,
-    // one byte per UTF-16 unit, and the search goes on as usual.
+    // A character code page 866 lacks takes its look-alike, one byte per
+    // UTF-16 unit, and the search goes on as usual.
     show("x\r\nE5 ?? a"_bytes, Shown::BookDos);
     edit->clear();
     typeText(edit, QString::fromUtf8("€5"));
     pressFindNext();
     QCOMPARE(f.memo1->selStart(), 3);
     QCOMPARE(f.memo1->selText(), "E5"_bytes);
-    edit->clear();
-    typeText(edit, QString::fromUtf8("\U0001F600"));
+    // An emoji or a CJK letter has no byte in the text's code page: the '?'
+    // a text holds in its place, or of its own, is no hit.
+    for (const Shown display : {Shown::BookDos, Shown::BookWin}) {
+        show("what?? no\r\n?"_bytes, display);
+        for (const QString& typed : {QString::fromUtf8("\U0001F600"), QString::fromUtf8("\u4E2Dz"),
+                                     QString::fromUtf8("\u4E2D")}) {
+            m_log.informations.clear();
+            edit->clear();
+            typeText(edit, typed);
+            pressFindNext();
+            QCOMPARE(m_log.informations, QStringList{notFoundMessage(typed)});
+            QCOMPARE(f.memo1->selLength(), 0);
+        }
+    }
+    // Its own question marks it finds.
+    edit->setText(QStringLiteral("??"));
     pressFindNext();
-    QCOMPARE(f.memo1->selStart(), 6);
-    QCOMPARE(f.memo1->selText(), "??"_bytes);
-    edit->clear();
-    typeText(edit, QString::fromUtf8("\u4E2Dz"));
-    pressFindNext();
-    QCOMPARE(m_log.informations, QStringList{notFoundMessage(QString::fromUtf8("\u4E2Dz"))});
+    QCOMPARE(f.memo1->selStart(), 4);
     QVERIFY(m_log.errors.isEmpty());
 }
 

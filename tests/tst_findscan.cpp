@@ -9,6 +9,7 @@
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<FindHit>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -24,11 +25,13 @@ class FindScanTest : public QObject {
 private slots:
     void scan_data();
     void scan();
-    void searchBytesFollowTheCharset_data();
-    void searchBytesFollowTheCharset();
+    void searchTextFollowsTheCharset_data();
+    void searchTextFollowsTheCharset();
     void statusLine_data();
     void statusLine();
     void notFoundMessageNamesTheTypedText();
+    void oneBoxAPress_data();
+    void oneBoxAPress();
     void memoryAcrossSearchSteps();
 };
 
@@ -97,28 +100,42 @@ void FindScanTest::scan() {
     QCOMPARE(text.mid(found->offset, searched.size()), searched);
 }
 
-void FindScanTest::searchBytesFollowTheCharset_data() {
+void FindScanTest::searchTextFollowsTheCharset_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("charset");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("canOccur");
 
-    QTest::newRow("Latin text as it is") << "abc" << OemCharset << "abc"_bytes;
+    QTest::newRow("Latin text as it is") << "abc" << OemCharset << "abc"_bytes << true;
     QTest::newRow("Cyrillic, WIN display: code page 1251")
-        << "Привет" << RussianCharset << "\xCF\xF0\xE8\xE2\xE5\xF2"_bytes;
+        << "Привет" << RussianCharset << "\xCF\xF0\xE8\xE2\xE5\xF2"_bytes << true;
     QTest::newRow("Cyrillic, DOS display: code page 866")
-        << "Привет" << OemCharset << "\x8F\xE0\xA8\xA2\xA5\xE2"_bytes;
-    QTest::newRow("not in code page 866: a look-alike") << "5€" << OemCharset << "5E"_bytes;
-    QTest::newRow("in neither code page: '?' per UTF-16 unit")
-        << QString::fromUtf8("a\u4E2D\U0001F600") << OemCharset << "a???"_bytes;
+        << "Привет" << OemCharset << "\x8F\xE0\xA8\xA2\xA5\xE2"_bytes << true;
+    QTest::newRow("not in code page 866: a look-alike") << "5€" << OemCharset << "5E"_bytes << true;
+    QTest::newRow("frames and shades of a DOS page: their own bytes")
+        << "║░" << OemCharset << "\xBA\xB0"_bytes << true;
+    QTest::newRow("question marks of its own")
+        << "what?" << RussianCharset << "what?"_bytes << true;
+    // Such a character is "?" in a text: "??" would find any two question marks.
+    QTest::newRow("an emoji, WIN display: cannot occur")
+        << QString::fromUtf8("\U0001F600") << RussianCharset << "??"_bytes << false;
+    QTest::newRow("an emoji, DOS display: cannot occur")
+        << QString::fromUtf8("a\U0001F600") << OemCharset << "a??"_bytes << false;
+    QTest::newRow("a CJK letter: cannot occur")
+        << QString::fromUtf8("a\u4E2D") << OemCharset << "a?"_bytes << false;
+    QTest::newRow("a frame in WIN display: cannot occur")
+        << "║" << RussianCharset << "?"_bytes << false;
 }
 
-void FindScanTest::searchBytesFollowTheCharset() {
+void FindScanTest::searchTextFollowsTheCharset() {
     QFETCH(QString, typed);
     QFETCH(int, charset);
     QFETCH(QByteArray, expected);
-    const QByteArray bytes = searchBytes(typed, charset);
-    QCOMPARE(bytes, expected);
-    QCOMPARE(bytes.size(), typed.size());
+    QFETCH(bool, canOccur);
+    const SearchText searched = searchText(typed, charset);
+    QCOMPARE(searched.bytes, expected);
+    QCOMPARE(searched.bytes.size(), typed.size());
+    QCOMPARE(searched.canOccur, canOccur);
 }
 
 void FindScanTest::statusLine_data() {
@@ -160,20 +177,41 @@ void FindScanTest::notFoundMessageNamesTheTypedText() {
     QCOMPARE(notFoundMessage(QString()), QStringLiteral("Не удаётся найти \"\""));
 }
 
+void FindScanTest::oneBoxAPress_data() {
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<std::optional<QString>>("expected");
+
+    const QString notFound = QStringLiteral("Не удаётся найти \"abc\"");
+    const QString unsupported = QStringLiteral("в данной версии не реализован такой поиск");
+    QTest::newRow("a hit") << true << true << std::optional<QString>();
+    QTest::newRow("no hit") << true << false << std::optional(notFound);
+    QTest::newRow("a hit, choices not implemented") << false << true << std::optional(unsupported);
+    QTest::newRow("no hit, choices not implemented: both in one box")
+        << false << false << std::optional(unsupported + QLatin1Char('\n') + notFound);
+}
+
+void FindScanTest::oneBoxAPress() {
+    QFETCH(bool, supported);
+    QFETCH(bool, found);
+    QFETCH(std::optional<QString>, expected);
+    QCOMPARE(findBoxText(supported, found, QStringLiteral("abc")), expected);
+}
+
 // The memory moves to each hit, stays after a miss and starts again at the
 // top when the text changes.
 void FindScanTest::memoryAcrossSearchSteps() {
     const QByteArray text = "abc\r\nx\r\nabc\r\nabd"_bytes;
     ReaderState state;
 
-    FindStep step = findNext(state, text, "abc", QStringLiteral("abc"));
+    FindStep step = findNext(state, text, SearchText{"abc"}, QStringLiteral("abc"));
     QVERIFY(step.hit);
     QCOMPARE(step.hit->line, 0);
     QCOMPARE(step.statusLine,
              QStringLiteral("LastSearchPos[0] LastSearchLine[0] SS[abc] LSS[] FT[abc]"));
     QCOMPARE(state.LastSearchText, "abc"_bytes);
 
-    step = findNext(state, text, "abc", QStringLiteral("abc"));
+    step = findNext(state, text, SearchText{"abc"}, QStringLiteral("abc"));
     QVERIFY(step.hit);
     QCOMPARE(step.hit->line, 2);
     QCOMPARE(step.statusLine,
@@ -182,18 +220,28 @@ void FindScanTest::memoryAcrossSearchSteps() {
     QCOMPARE(state.LastSearchPos, 1);
 
     for (int again = 0; again < 2; ++again) {
-        step = findNext(state, text, "abc", QStringLiteral("abc"));
+        step = findNext(state, text, SearchText{"abc"}, QStringLiteral("abc"));
         QVERIFY(!step.hit);
         QCOMPARE(state.LastSearchLine, 2);
         QCOMPARE(state.LastSearchPos, 1);
     }
 
     // Another text forgets the last hit before the status line is made.
-    step = findNext(state, text, "ab", QStringLiteral("ab"));
+    step = findNext(state, text, SearchText{"ab"}, QStringLiteral("ab"));
     QVERIFY(step.hit);
     QCOMPARE(step.hit->line, 0);
     QCOMPARE(step.statusLine,
              QStringLiteral("LastSearchPos[0] LastSearchLine[0] SS[ab] LSS[abc] FT[ab]"));
+
+    // A text that cannot occur finds nothing, though the text holds its
+    // bytes, and leaves the memory where it starts for a new text.
+    const QByteArray marks = "what?? no\r\n??"_bytes;
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    step = findNext(state, marks, searchText(emoji, RussianCharset), emoji);
+    QVERIFY(!step.hit);
+    QCOMPARE(state.LastSearchLine, 0);
+    QCOMPARE(state.LastSearchPos, 0);
+    QCOMPARE(state.LastSearchText, "??"_bytes);
 }
 
 QTEST_GUILESS_MAIN(FindScanTest)

@@ -10,8 +10,10 @@
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -98,6 +100,9 @@ struct PaintCounter : QObject {
     }
 };
 
+// The ways a text comes in from the user.
+enum class Entry { Key, InputMethod, Paste, Drop };
+
 bool clipboardHolds(const QString& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return false;
@@ -127,6 +132,8 @@ private slots:
     void inputMethodCommitInsertsWhatFits();
     void typedCharactersBecomeStoredBytes_data();
     void typedCharactersBecomeStoredBytes();
+    void anEmojiComesInAsOneQuestionMark_data();
+    void anEmojiComesInAsOneQuestionMark();
     void charsetSwitchKeepsBytesAndState();
     void charsetSwitchDropsUndoHistory_data();
     void charsetSwitchDropsUndoHistory();
@@ -261,29 +268,32 @@ void TestMemoView::typingStopsAtMaxLength_data() {
     QTest::addColumn<int>("selLength");
     QTest::addColumn<QString>("keys"); // '\r' is the Enter key
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("cut"); // a key was left out: inputCut()
 
+    QTest::newRow("fits") << 6 << "abc"_bytes << 3 << 0 << "d\r"
+                          << "abcd\r\n"_bytes << false;
     QTest::newRow("stops at the limit") << 6 << "abc"_bytes << 3 << 0 << "defgh\r"
-                                        << "abcdef"_bytes;
+                                        << "abcdef"_bytes << true;
     QTest::newRow("over a selection, fills its bytes and the room")
         << 6 << "abcdef"_bytes << 1 << 2 << "xyz"
-        << "axydef"_bytes;
+        << "axydef"_bytes << true;
     // A text the program put in may be longer than the limit; an edit never
     // makes it longer still, but what the user selects can be typed over.
     QTest::newRow("longer than the limit: nothing is inserted")
         << 4 << "abcdef"_bytes << 6 << 0 << "x\r"
-        << "abcdef"_bytes;
+        << "abcdef"_bytes << true;
     QTest::newRow("longer than the limit: a key replaces a selection")
         << 4 << "abcdef"_bytes << 1 << 2 << "xyz"
-        << "axdef"_bytes;
+        << "axdef"_bytes << true;
     QTest::newRow("longer than the limit: Enter replaces two selected bytes")
         << 4 << "abcdef"_bytes << 2 << 2 << "\r"
-        << "ab\r\nef"_bytes;
+        << "ab\r\nef"_bytes << false;
     QTest::newRow("longer than the limit: Enter needs two selected bytes")
         << 4 << "abcdef"_bytes << 2 << 1 << "\r"
-        << "abcdef"_bytes;
+        << "abcdef"_bytes << true;
     const QByteArray loaded = "\r\n"_bytes.repeated(65535);
     QTest::newRow("131070 bytes of CR LF, limit 65535: nothing is inserted")
-        << MemoView::DefaultMaxLength << loaded << 1000 << 0 << "x \r" << loaded;
+        << MemoView::DefaultMaxLength << loaded << 1000 << 0 << "x \r" << loaded << true;
 }
 
 void TestMemoView::typingStopsAtMaxLength() {
@@ -293,6 +303,7 @@ void TestMemoView::typingStopsAtMaxLength() {
     QFETCH(int, selLength);
     QFETCH(QString, keys);
     QFETCH(QByteArray, expected);
+    QFETCH(bool, cut);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
@@ -300,6 +311,7 @@ void TestMemoView::typingStopsAtMaxLength() {
     view.setText(bytes);
     view.setSelStart(selStart);
     view.setSelLength(selLength);
+    QSignalSpy cuts(&view, &MemoView::inputCut);
 
     for (QChar key : keys) {
         if (key == u'\r')
@@ -309,6 +321,7 @@ void TestMemoView::typingStopsAtMaxLength() {
     }
 
     QCOMPARE(view.text(), expected);
+    QCOMPARE(!cuts.isEmpty(), cut);
 }
 
 void TestMemoView::enterInsertsCrLf() {
@@ -335,29 +348,32 @@ void TestMemoView::pasteInsertsWhatFits_data() {
     QTest::addColumn<int>("charset");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
+    QTest::addColumn<bool>("cut");     // something was left out: inputCut()
 
     QTest::newRow("every kind of break becomes CR LF")
         << QStringLiteral("x\ny\r\nz\rw") << 100 << RussianCharset << "abx\r\ny\r\nz\r\nw"_bytes
-        << 0;
-    QTest::newRow("cut to fit") << QStringLiteral("xyz") << 4 << RussianCharset << "abxy"_bytes
-                                << 0;
+        << 0 << false;
+    QTest::newRow("cut to fit") << QStringLiteral("xyz") << 4 << RussianCharset << "abxy"_bytes << 0
+                                << true;
     QTest::newRow("a CR LF that does not fit whole is left out")
-        << QStringLiteral("x\ny") << 4 << RussianCharset << "abx"_bytes << 0;
+        << QStringLiteral("x\ny") << 4 << RussianCharset << "abx"_bytes << 0 << true;
     QTest::newRow("nothing at the limit")
-        << QStringLiteral("x") << 2 << RussianCharset << "ab"_bytes << 0;
+        << QStringLiteral("x") << 2 << RussianCharset << "ab"_bytes << 0 << true;
     QTest::newRow("ends at a NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << 100
-                                   << RussianCharset << "abx"_bytes << 0;
+                                   << RussianCharset << "abx"_bytes << 0 << false;
     const QString cyrillicAndEuro = QStringLiteral("Жё€");
     QTest::newRow("code page 866 stores what it has")
         << cyrillicAndEuro << 100 << OemCharset
-        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Dos866) << 0;
+        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Dos866) << 0 << false;
     QTest::newRow("code page 1251 stores what it has")
         << cyrillicAndEuro << 100 << RussianCharset
-        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Win1251) << 0;
+        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Win1251) << 0 << false;
+    QTest::newRow("an emoji is one '?', also where it fills the room")
+        << QStringLiteral("X\U0001F600Y") << 5 << RussianCharset << "abX?Y"_bytes << 0 << false;
     QTest::newRow("nothing into a text longer than the limit")
-        << QStringLiteral("x") << 1 << RussianCharset << "ab"_bytes << 0;
+        << QStringLiteral("x") << 1 << RussianCharset << "ab"_bytes << 0 << true;
     QTest::newRow("longer than the limit: what the selection gives back")
-        << QStringLiteral("xyz") << 1 << RussianCharset << "xy"_bytes << 2;
+        << QStringLiteral("xyz") << 1 << RussianCharset << "xy"_bytes << 2 << true;
 }
 
 void TestMemoView::pasteInsertsWhatFits() {
@@ -366,6 +382,7 @@ void TestMemoView::pasteInsertsWhatFits() {
     QFETCH(int, charset);
     QFETCH(QByteArray, expected);
     QFETCH(int, selected);
+    QFETCH(bool, cut);
     if (!clipboardHolds(clipboard)) QSKIP("This platform has no clipboard");
     Window w;
     MemoView& view = *w.view;
@@ -375,11 +392,13 @@ void TestMemoView::pasteInsertsWhatFits() {
     view.setText("ab"_bytes);
     view.setSelStart(2 - selected);
     view.setSelLength(selected);
+    QSignalSpy cuts(&view, &MemoView::inputCut);
 
     QTest::keySequence(&view, QKeySequence::Paste);
 
     QCOMPARE(view.text(), expected);
     QCOMPARE(shownLines(view), expectedLines(expected, charset));
+    QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
 void TestMemoView::inputMethodCommitInsertsWhatFits_data() {
@@ -387,13 +406,15 @@ void TestMemoView::inputMethodCommitInsertsWhatFits_data() {
     QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
     QTest::addColumn<QString>("commit");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("fits") << 10 << 0 << QStringLiteral("cd") << "abcd"_bytes;
-    QTest::newRow("line breaks are left out") << 10 << 0 << QStringLiteral("c\nd") << "abcd"_bytes;
-    QTest::newRow("cut at the limit") << 3 << 0 << QStringLiteral("cd") << "abc"_bytes;
+    QTest::addColumn<bool>("cut"); // something was left out for the limit: inputCut()
+    QTest::newRow("fits") << 10 << 0 << QStringLiteral("cd") << "abcd"_bytes << false;
+    QTest::newRow("line breaks are left out")
+        << 10 << 0 << QStringLiteral("c\nd") << "abcd"_bytes << false;
+    QTest::newRow("cut at the limit") << 3 << 0 << QStringLiteral("cd") << "abc"_bytes << true;
     QTest::newRow("nothing into a text longer than the limit")
-        << 1 << 0 << QStringLiteral("cd") << "ab"_bytes;
+        << 1 << 0 << QStringLiteral("cd") << "ab"_bytes << true;
     QTest::newRow("longer than the limit: what the selection gives back")
-        << 1 << 1 << QStringLiteral("cd") << "ac"_bytes;
+        << 1 << 1 << QStringLiteral("cd") << "ac"_bytes << true;
 }
 
 // What an input method commits, say a composed letter, is typing too.
@@ -402,6 +423,7 @@ void TestMemoView::inputMethodCommitInsertsWhatFits() {
     QFETCH(int, selected);
     QFETCH(QString, commit);
     QFETCH(QByteArray, expected);
+    QFETCH(bool, cut);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
@@ -409,12 +431,14 @@ void TestMemoView::inputMethodCommitInsertsWhatFits() {
     view.setText("ab"_bytes);
     view.setSelStart(2 - selected);
     view.setSelLength(selected);
+    QSignalSpy cuts(&view, &MemoView::inputCut);
 
     QInputMethodEvent event;
     event.setCommitString(commit);
     QApplication::sendEvent(&view, &event);
 
     QCOMPARE(view.text(), expected);
+    QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
 void TestMemoView::typedCharactersBecomeStoredBytes_data() {
@@ -437,6 +461,60 @@ void TestMemoView::typedCharactersBecomeStoredBytes() {
     const QByteArray expected = encode(typed, codePageForCharset(charset));
     QCOMPARE(view.text(), expected);
     QCOMPARE(shownLines(view), expectedLines(expected, charset));
+}
+
+void TestMemoView::anEmojiComesInAsOneQuestionMark_data() {
+    QTest::addColumn<Entry>("entry");
+    QTest::newRow("typed") << Entry::Key;
+    QTest::newRow("committed by an input method") << Entry::InputMethod;
+    QTest::newRow("pasted") << Entry::Paste;
+    QTest::newRow("dropped") << Entry::Drop;
+}
+
+// One character, one '?', however it comes in; "X??Y" would be two bytes for
+// one character, and a caret or a find hit off by one after it.
+void TestMemoView::anEmojiComesInAsOneQuestionMark() {
+    QFETCH(Entry, entry);
+    const QString text = QStringLiteral("X\U0001F600Y");
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setCharset(RussianCharset);
+    view.setText("ab"_bytes);
+    view.setSelStart(1);
+
+    switch (entry) {
+    case Entry::Key:
+        for (const QString& key : {text.left(1), text.mid(1, 2), text.right(1)})
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, key, Qt::NoModifier);
+        break;
+    case Entry::InputMethod: {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(&view, &event);
+        break;
+    }
+    case Entry::Paste:
+        if (!clipboardHolds(text)) QSKIP("This platform has no clipboard");
+        QTest::keySequence(&view, QKeySequence::Paste);
+        break;
+    case Entry::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = view.cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+        break;
+    }
+    }
+
+    QCOMPARE(view.text(), "aX?Yb"_bytes);
+    QCOMPARE(view.selStart(), 4);
 }
 
 void TestMemoView::charsetSwitchKeepsBytesAndState() {

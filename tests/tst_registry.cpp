@@ -17,8 +17,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +87,7 @@ private slots:
     void deletesKeysWithTheirSubKeys();
     void neverOverwritesAFileItCannotParse_data();
     void neverOverwritesAFileItCannotParse();
+    void aDamagedFileIsMovedAsideUnderAFreeName();
     void readsWhatAnExportMayHold_data();
     void readsWhatAnExportMayHold();
     void anyDamagedFileGivesAnErrorOrAStableStore();
@@ -98,6 +101,7 @@ private slots:
     void staleLockOfADeadProcessDoesNotBlock_data();
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
+    void writeFailuresTellALockHeldFromAStoreNotWritten();
     void lockFileKeepsTheBytesOfTheStoresName();
     void storeLivesInTheConfigFolder();
     void limitedReadParsesOnlyItsKeys();
@@ -438,6 +442,49 @@ void RegistryTest::neverOverwritesAFileItCannotParse() {
     // The pure parser says the same.
     const RegistryParseResult parsed = parseRegistryFile(bytes);
     QCOMPARE(parsed.errorLine, line);
+
+    // The clean-up offers to move such a file aside; nothing else does.
+    try {
+        TRegistry(path).KeyExists("Software");
+        QFAIL("no error");
+    } catch (const RegistryError& error) {
+        QVERIFY(error.damaged());
+    }
+}
+
+// Moved aside, a damaged store keeps its bytes under a dated name beside it;
+// names taken by files moved aside earlier are passed over, never replaced.
+void RegistryTest::aDamagedFileIsMovedAsideUnderAFreeName() {
+    QTemporaryDir folder;
+    const QByteArray damaged = "REGEDIT4\n";
+    const QString path = writeFixture(folder, "registry.reg", damaged);
+    writeFixture(folder, "registry.reg.broken-2026-12-16", "first");
+    writeFixture(folder, "registry.reg.broken-2026-12-16-2", "second");
+    const QDate day(2026, 12, 16);
+    QCOMPARE(storeAsideName(path, QDate(2026, 12, 17)), path + ".broken-2026-12-17");
+    QCOMPARE(storeAsideName(path, day), path + ".broken-2026-12-16-3");
+
+    // A move the system refuses leaves everything as it was.
+    {
+        FileFaults faults({{FileCall::Rename, EACCES, -1, ".broken-2026-12-16-3", 0, 1}});
+        const auto error = errorFrom([&] { moveStoreAside(path, day); });
+        QVERIFY(error);
+        QVERIFY2(error->details().startsWith(path + ".broken-2026-12-16-3: "),
+                 qPrintable(error->details()));
+    }
+    QCOMPARE(entries(folder.path()), QStringList({"registry.reg", "registry.reg.broken-2026-12-16",
+                                                  "registry.reg.broken-2026-12-16-2"}));
+
+    QCOMPARE(moveStoreAside(path, day), path + ".broken-2026-12-16-3");
+    QCOMPARE(readBytes(path + ".broken-2026-12-16-3"), damaged);
+    QCOMPARE(readBytes(path + ".broken-2026-12-16"), "first");
+    QCOMPARE(readBytes(path + ".broken-2026-12-16-2"), "second");
+    QVERIFY(!QFile::exists(path));
+    // The next write starts a new store.
+    TRegistry fresh(path);
+    QVERIFY(fresh.OpenKey(BookmarkKey, true));
+    fresh.CloseKey();
+    QVERIFY(TRegistry(path).KeyExists(BookmarkKey));
 }
 
 void RegistryTest::readsWhatAnExportMayHold_data() {
@@ -733,6 +780,49 @@ void RegistryTest::lockHeldByARunningCopyFailsTheCommit() {
     held.unlock();
     QCOMPARE(readBytes(path), SmallStore);
     QVERIFY(reg.CreateKey("New"));
+}
+
+// Commands tell the two apart: a store that cannot be written is the
+// status bar's business, another copy holding it the error box's.
+void RegistryTest::writeFailuresTellALockHeldFromAStoreNotWritten() {
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "registry.reg", SmallStore);
+    const auto failure = [](const std::function<void()>& call) -> std::optional<RegistryError> {
+        try {
+            call();
+        } catch (const RegistryError& error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+
+    TRegistry reg(path);
+    QVERIFY(reg.OpenKey(BookmarkKey, false));
+    QVERIFY(!reg.createFailure());
+    reg.WriteString("file", "/books/long.txt");
+    {
+        FileSizeLimit limit(10);
+        const std::optional<RegistryError> tooLarge = failure([&] { reg.CloseKey(); });
+        QVERIFY(tooLarge && tooLarge->notWritten() && !tooLarge->lockHeld());
+        QVERIFY(!reg.OpenKey("New", true));
+        QCOMPARE(reg.createFailure()->code(), EFBIG);
+    }
+    {
+        QLockFile held(path + ".lock");
+        QVERIFY(held.lock());
+        QVERIFY(!reg.OpenKey("New", true));
+        QCOMPARE(reg.createFailure()->code(), EWOULDBLOCK);
+        QVERIFY(reg.OpenKey(BookmarkKey, false));
+        QVERIFY(!reg.createFailure());
+        reg.WriteInteger("page", 4);
+        const std::optional<RegistryError> busy = failure([&] { reg.CloseKey(); });
+        QVERIFY(busy && busy->notWritten() && busy->lockHeld());
+        QCOMPARE(busy->message(), "Failed to set data for 'page'");
+    }
+    // Errors that are no failed write are neither.
+    const std::optional<RegistryError> noKey = failure([&] { reg.WriteString("file", "x"); });
+    QVERIFY(noKey && !noKey->notWritten() && !noKey->lockHeld());
+    QCOMPARE(readBytes(path), SmallStore);
 }
 
 // A store whose name is not UTF-8 (its path escaped, as pathFromNative

@@ -37,6 +37,7 @@ private slots:
     void anotherProgramReadsTheCopy_data();
     void anotherProgramReadsTheCopy();
     void pasteTakesWhatAnotherProgramPut();
+    void middleClickPastesTheSelectionLikeCtrlV();
 
 private:
     QTemporaryDir m_dir;
@@ -120,6 +121,34 @@ void X11ClipboardTest::pasteTakesWhatAnotherProgramPut() {
     xclip.waitForFinished();
     QVERIFY(taken);
     QCOMPARE(f.memo1->text(), "<" + win(QStringLiteral("Строка\r\nдва ?")));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// The X primary selection, pasted with the middle button, goes in as Ctrl+V
+// puts the clipboard in: an emoji is one '?', never "??".
+void X11ClipboardTest::middleClickPastesTheSelectionLikeCtrlV() {
+    TForm1& f = *m_form;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("ours"), QClipboard::Selection);
+    QVERIFY(QTest::qWaitFor([&] { return clipboard->ownsSelection(); }));
+
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-quiet"),
+                                          QStringLiteral("-selection"), QStringLiteral("primary")});
+    QVERIFY(xclip.waitForStarted());
+    xclip.write(QStringLiteral("X😀Y").toUtf8());
+    xclip.closeWriteChannel();
+    const bool taken = QTest::qWaitFor([&] { return !clipboard->ownsSelection(); }, 20000);
+    if (taken) {
+        f.memo1->setText(QByteArrayView("<>"));
+        // In the empty room right of the text: the caret goes to its end.
+        QTest::mouseClick(f.memo1->viewport(), Qt::MiddleButton, Qt::NoModifier,
+                          QPoint(f.memo1->viewport()->width() - 5, 5));
+    }
+    xclip.kill();
+    xclip.waitForFinished();
+    QVERIFY(taken);
+    QCOMPARE(f.memo1->text(), "<>X?Y");
     QVERIFY(m_log.errors.isEmpty());
 }
 

@@ -71,6 +71,16 @@ QFont fontWithPitchAtMost(QFont font, int maxPitch) {
     return font;
 }
 
+// Whether a key's text is a character to insert: a printable one, or a Tab.
+// An emoji comes as a surrogate pair, printable as a whole.
+bool isTyping(const QString& text) {
+    if (text.isEmpty()) return false;
+    char32_t first = text.front().unicode();
+    if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        first = QChar::surrogateToUcs4(text[0], text[1]);
+    return QChar::isPrint(first) || first == u'\t';
+}
+
 } // namespace
 
 // How the view keeps to whole lines: every block carries a fixed line height
@@ -98,6 +108,12 @@ MemoView::MemoView(QWidget* parent)
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setViewportMargins(SideMargin, 0, SideMargin, 0);
+    // The selection looks the same while the focus is elsewhere: a find hit
+    // stays selected while the find dialog keeps the focus.
+    QPalette colors = palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colors.setBrush(QPalette::Inactive, role, colors.brush(QPalette::Active, role));
+    setPalette(colors);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MemoView::snapToLineTop);
     m_linePitch = pitchOf(font());
     verticalScrollBar()->setSingleStep(m_linePitch);
@@ -159,6 +175,7 @@ qsizetype MemoView::textLength() const {
 void MemoView::setText(QByteArrayView bytes) {
     const qsizetype nul = bytes.indexOf('\0');
     load(nul < 0 ? bytes : bytes.first(nul));
+    emit textReplaced();
 }
 
 void MemoView::setText(QByteArrayView bytes, int charsetCode) {
@@ -493,7 +510,7 @@ void MemoView::handleKey(QKeyEvent* event) {
     }
 
     const QString typed = event->text();
-    if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')) {
+    if (isTyping(typed)) {
         const QString inserted = fittedToRoom(asStored(typed));
         if (inserted.isEmpty()) {
             event->accept();
@@ -678,18 +695,20 @@ void MemoView::endUpdate() {
     viewport()->repaint();
 }
 
-// What the view's bytes hold for `typed`: characters the code page lacks
-// come back as the byte encode() gave them.
+// What the view's bytes hold for `typed`: a character the code page lacks,
+// one outside the Basic Multilingual Plane included, comes back as the one
+// '?' that stands for it.
 QString MemoView::asStored(const QString& typed) const {
     const CodePage codePage = codePageForCharset(m_charset);
-    return decode(encode(typed, codePage), codePage);
+    return decode(encodeCharacters(typed, codePage), codePage);
 }
 
 // The part of `text` (line breaks as '\n', two bytes each) that fits in
 // place of the selection without passing maxLength(). A text the program
 // made longer than that takes no more than the selection gives back, so an
 // edit there never lengthens it, while typing over a selection still works.
-QString MemoView::fittedToRoom(QString text) const {
+// What is left out is reported by inputCut().
+QString MemoView::fittedToRoom(QString text) {
     const qsizetype room = std::max<qsizetype>(m_maxLength - textLength(), 0) + selLength();
     qsizetype used = 0;
     qsizetype kept = 0;
@@ -697,7 +716,10 @@ QString MemoView::fittedToRoom(QString text) const {
         used += text[kept] == u'\n' ? 2 : 1;
         if (used > room) break;
     }
-    text.truncate(kept);
+    if (kept < text.size()) {
+        text.truncate(kept);
+        emit inputCut();
+    }
     return text;
 }
 
@@ -776,8 +798,7 @@ MemoView::EditKind MemoView::editKindOf(const QKeyEvent* event) {
         break;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && (text.front().isPrint() || text.front() == u'\t'))
-        return EditKind::Typing;
+    if (isTyping(text)) return EditKind::Typing;
     return EditKind::Other;
 }
 

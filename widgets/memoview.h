@@ -27,8 +27,9 @@ class QTextCharFormat;
 // - maxLength() limits what the user types and pastes, not what the program
 //   puts in: setText() takes a text of any length. Typing and pasting never
 //   make the text longer than maxLength(), nor a text already longer than it
-//   any longer, and what they insert is shown as the bytes it became: a
-//   character the code page lacks turns into the byte that stands for it.
+//   any longer (inputCut() tells when they leave something out), and what
+//   they insert is shown as the bytes it became: a character the code page
+//   lacks, an emoji too, turns into the one byte that stands for it.
 // - A read-only view still lets the user move the caret and select text with
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
@@ -55,7 +56,8 @@ public:
     qsizetype textLength() const;
 
     // Replaces the whole text with `bytes` up to their first NUL, however
-    // long, and clears the modified flag and the change to undo.
+    // long, and clears the modified flag and the change to undo; then
+    // textReplaced() follows.
     void setText(QByteArrayView bytes);
     // The same, drawn in the code page of `charsetCode` from the start: a
     // text for another code page is laid out once, not a second time by
@@ -168,6 +170,14 @@ public:
     bool doubleBuffered() const { return m_doubleBuffered; }
     void setDoubleBuffered(bool on) { m_doubleBuffered = on; }
 
+signals:
+    // The program put a whole new text in (setText()): another file, page
+    // or untitled text. Switching the code page is no new text.
+    void textReplaced();
+    // Typing, a paste or a drop left characters out: the text would have
+    // grown past maxLength().
+    void inputCut();
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -213,7 +223,7 @@ private:
     void placeAt(int top, qint32 pixelOffset);
 
     QString asStored(const QString& typed) const;
-    QString fittedToRoom(QString text) const;
+    QString fittedToRoom(QString text);
     void insertAtCaret(const QString& text);
     void handleKey(QKeyEvent* event);
 
