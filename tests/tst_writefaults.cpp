@@ -89,6 +89,8 @@ private slots:
     void readOnlyFileSystem();
     void withoutPermission_data();
     void withoutPermission();
+    void saveAsToAnotherUsersLinkInTmp_data();
+    void saveAsToAnotherUsersLinkInTmp();
 
 private:
     static void writeMeetsFault(Writer writer);
@@ -302,6 +304,50 @@ void WriteFaultsTest::withoutPermission() {
     for (const WriterFile& file : writerFiles())
         QCOMPARE(readBytes(folder.filePath(file.name)), file.content(0));
     QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+void WriteFaultsTest::saveAsToAnotherUsersLinkInTmp_data() {
+    QTest::addColumn<int>("linkOwner");
+    QTest::addColumn<bool>("followed");
+
+    QTest::newRow("planted by another user") << 1 << false; // daemon
+    QTest::newRow("made by the user who saves") << 65534 << true;
+    QTest::newRow("made by the owner of the folder") << 0 << true;
+}
+
+// The user nobody saves to shared/notes.txt, a link to their own ~/.profile
+// in a folder like /tmp (root's, sticky, writable by all). A link someone
+// else planted there is not followed, as the kernel would not follow it.
+void WriteFaultsTest::saveAsToAnotherUsersLinkInTmp() {
+    QFETCH(int, linkOwner);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0) QSKIP("the links of other users can only be made by root");
+    QTemporaryDir folder;
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    QDir(folder.path()).mkpath("shared");
+    QCOMPARE(::chmod(QFile::encodeName(folder.filePath("shared")).constData(), 01777), 0);
+    const QString home = folder.filePath("home");
+    const QString profile = writeFixture(folder, "home/.profile", "PATH=/usr/bin\n");
+    for (const QString& path : {home, profile})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    const QString link = folder.filePath("shared/notes.txt");
+    QVERIFY(QFile::link(profile, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(-1)), 0);
+
+    const ChildRun run = runWriterChild({"--as-nobody", "save", link});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList line = run.lines.at("save");
+    if (followed) {
+        QCOMPARE(line, QStringList{"ok"});
+        QCOMPARE(readBytes(profile), QByteArray("saved\n"));
+        return;
+    }
+    QCOMPARE(line.value(0), "Cannot create file " + link);
+    QCOMPARE(line.value(1), link + ": " + systemReason(EACCES) +
+                                " (a symbolic link that another user owns in a shared folder "
+                                "with the sticky bit is not followed)");
+    QCOMPARE(readBytes(profile), QByteArray("PATH=/usr/bin\n"));
+    QCOMPARE(entries(home), QStringList{".profile"});
 }
 
 QTEST_GUILESS_MAIN(WriteFaultsTest)

@@ -6,6 +6,9 @@
 //   writerchild [options] write FOLDER GENERATION
 //       writes the three files of FOLDER once and prints one line for each:
 //       "<file>\tok", or "<file>\t<error message>\t<error details>"
+//   writerchild [options] save FILE
+//       saves the text "saved\n" to FILE as Save does and prints one line:
+//       "save\tok", or "save\t<error message>\t<error details>"
 //   writerchild loop FOLDER
 //       prints "started", then writes generation 0, 1, 0, ... until it is
 //       killed, printing "." after each file
@@ -138,6 +141,15 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "write") {
         writeAll(args[1], args[2].toInt());
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "save") {
+        try {
+            saveFileAtomically(args[1], "saved\n");
+            say("save\tok");
+        } catch (const FolivexError& error) {
+            say("save\t" + error.message().toUtf8() + '\t' + error.details().toUtf8());
+        }
         return 0;
     }
     if (args.size() == 2 && args[0] == "loop") {
