@@ -9,6 +9,13 @@
 //   writerchild [options] save FILE
 //       saves the text "saved\n" to FILE as Save does and prints one line:
 //       "save\tok", or "save\t<error message>\t<error details>"
+//   writerchild store-rounds STORE NAME ROUNDS
+//       prints "started", waits for a line on its standard input (so that
+//       two of them can be set off together), then commits the values
+//       NAME0 .. NAME<ROUNDS-1>
+//       (the integer i for NAMEi) to the key Software\Zovrel\Folivex\Race
+//       of the settings store STORE, one commit each, and prints "done", or
+//       the error's texts
 //   writerchild loop FOLDER
 //       prints "started", then writes generation 0, 1, 0, ... until it is
 //       killed, printing "." after each file
@@ -150,6 +157,25 @@ int main(int argc, char** argv) {
         } catch (const FolivexError& error) {
             say("save\t" + error.message().toUtf8() + '\t' + error.details().toUtf8());
         }
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "store-rounds") {
+        say("started");
+        char go[16];
+        if (!std::fgets(go, sizeof go, stdin)) return 2;
+        try {
+            for (int round = 0; round < args[3].toInt(); ++round) {
+                TRegistry reg(args[1]);
+                if (!reg.OpenKey("Software\\Zovrel\\Folivex\\Race", true))
+                    throw FolivexError("OpenKey failed", args[1]);
+                reg.WriteInteger(args[2] + QString::number(round), round);
+                reg.CloseKey();
+            }
+        } catch (const FolivexError& error) {
+            say(error.message().toUtf8() + '\t' + error.details().toUtf8());
+            return 1;
+        }
+        say("done");
         return 0;
     }
     if (args.size() == 2 && args[0] == "loop") {
