@@ -214,7 +214,9 @@ void syncFolder(const QByteArray& folder) {
     const int synced = sys::retryInterrupted([fd] { return sys::fsync(fd); });
     const int code = errno;
     sys::close(fd);
-    if (synced != 0) failWith(code);
+    // Some file systems cannot sync a folder (EINVAL); their renames are
+    // as lasting as they get.
+    if (synced != 0 && code != EINVAL) failWith(code);
 }
 
 // The new file takes the old one's owner and group where the system lets
