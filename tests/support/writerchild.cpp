@@ -1,7 +1,9 @@
 // The program's three atomic writes, run in a child process by the tests of
 // real write faults and of crash safety: a text saved whole, the settings
 // store committed, a bookmark file updated. Each write holds one of two
-// generations, 0 or 1, whose files differ in every value and in size.
+// generations, 0 or 1, whose files differ in every value and in size. It
+// also saves one text as another user would (a link in /tmp), and commits
+// to the store beside a second child (two running copies at once).
 //
 //   writerchild [options] write FOLDER GENERATION
 //       writes the three files of FOLDER once and prints one line for each:
