@@ -13,8 +13,8 @@
 //   before a "=" or between "[" and "]" in the file) reads as before.
 // - Lines: the lines of the file stay, in their order, but for at most one
 //   line for each key written, which holds that key before its "="; every
-//   line that is new is blank, the header of a section written, or a
-//   written key with its value as written.
+//   line that is new is the header of a section written (after a blank
+//   line), or a written key with its value as written.
 #include "fuzz/fuzzcheck.h"
 #include "platform/nativepath.h"
 #include "store/inifile.h"
@@ -140,13 +140,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(equals >= 0 && writtenKeys.count(fold(gone.left(equals))));
         ++removed;
     };
-    for (const QString& line : after) {
+    // A blank line is new only before a new section's header: the writer
+    // adds one there and nowhere else.
+    const auto isNew = [&](qsizetype i) {
+        const QString& line = after[i];
+        if (newLines.count(line)) return true;
+        return QStringView(line).trimmed().isEmpty() && i + 1 < after.size() &&
+               after[i + 1].startsWith(u'[') && newLines.count(after[i + 1]);
+    };
+    for (qsizetype i = 0; i < after.size(); ++i) {
         for (;;) {
-            if (at < before.size() && before[at] == line) {
+            if (at < before.size() && before[at] == after[i]) {
                 ++at;
                 break;
             }
-            if (QStringView(line).trimmed().isEmpty() || newLines.count(line)) break;
+            if (isNew(i)) break;
             // Not new: a line of the file before it went, one holding a written key.
             removeOld();
         }
