@@ -22,8 +22,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -132,35 +134,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         newLines.insert(write.key + QStringLiteral("=\"") + value + u'"');
     }
     const QStringList before = writtenLines(same), after = writtenLines(written);
-    qsizetype at = 0, removed = 0;
-    const auto removeOld = [&] {
-        FUZZ_CHECK(at < before.size());
-        const QString& gone = before[at++];
-        const qsizetype equals = gone.indexOf(u'=');
-        FUZZ_CHECK(equals >= 0 && writtenKeys.count(fold(gone.left(equals))));
-        ++removed;
+    // A line of the file may go only when it held a written key, at most
+    // one for each; a line may be new only when it is a written key's or a
+    // written section's header, or the blank line the writer puts before a
+    // new section; each write adds at most those three lines.
+    const auto removable = [&](const QString& line) {
+        const qsizetype equals = line.indexOf(u'=');
+        return equals >= 0 && writtenKeys.count(fold(line.left(equals))) > 0;
     };
-    // A blank line is new only before a new section's header: the writer
-    // adds one there and nowhere else.
     const auto isNew = [&](qsizetype i) {
         const QString& line = after[i];
         if (newLines.count(line)) return true;
         return QStringView(line).trimmed().isEmpty() && i + 1 < after.size() &&
                after[i + 1].startsWith(u'[') && newLines.count(after[i + 1]);
     };
-    for (qsizetype i = 0; i < after.size(); ++i) {
-        for (;;) {
-            if (at < before.size() && before[at] == after[i]) {
-                ++at;
-                break;
-            }
-            if (isNew(i)) break;
-            // Not new: a line of the file before it went, one holding a written key.
-            removeOld();
+    const qsizetype maxRemoved = qsizetype(last.size());
+    const qsizetype maxAdded = 3 * qsizetype(writes.size());
+    // Whether after[i..] can come from before[at..]: a search over the
+    // three choices at each line, which the budgets keep small; the states
+    // that fail are remembered.
+    std::set<std::tuple<qsizetype, qsizetype, qsizetype>> failed;
+    std::function<bool(qsizetype, qsizetype, qsizetype)> aligns = [&](qsizetype i, qsizetype at,
+                                                                      qsizetype removed) {
+        const qsizetype added = i - (at - removed);
+        if (i == after.size()) {
+            if (removed + (before.size() - at) > maxRemoved) return false;
+            for (qsizetype rest = at; rest < before.size(); ++rest)
+                if (!removable(before[rest])) return false;
+            return true;
         }
-    }
-    while (at < before.size())
-        removeOld();
-    FUZZ_CHECK(removed <= qsizetype(last.size()));
+        if (failed.count({i, at, removed})) return false;
+        const bool found =
+            (at < before.size() && before[at] == after[i] && aligns(i + 1, at + 1, removed)) ||
+            (added < maxAdded && isNew(i) && aligns(i + 1, at, removed)) ||
+            (at < before.size() && removed < maxRemoved && removable(before[at]) &&
+             aligns(i, at + 1, removed + 1));
+        if (!found) failed.insert({i, at, removed});
+        return found;
+    };
+    FUZZ_CHECK(aligns(0, 0, 0));
     return 0;
 }
