@@ -14,10 +14,10 @@
 //   writerchild store-rounds STORE NAME ROUNDS
 //       prints "started", waits for a line on its standard input (so that
 //       two of them can be set off together), then commits the values
-//       NAME0 .. NAME<ROUNDS-1>
-//       (the integer i for NAMEi) to the key Software\Zovrel\Folivex\Race
-//       of the settings store STORE, one commit each, and prints "done", or
-//       the error's texts
+//       NAME0 .. NAME<ROUNDS-1> (the integer i for NAMEi) to the key
+//       Software\Zovrel\Folivex\Race of the settings store STORE, one
+//       commit each (made again when the other child's lock kept it out for
+//       the whole wait), and prints "done", or the error's texts
 //   writerchild loop FOLDER
 //       prints "started", then writes generation 0, 1, 0, ... until it is
 //       killed, printing "." after each file
@@ -165,13 +165,26 @@ int main(int argc, char** argv) {
         say("started");
         char go[16];
         if (!std::fgets(go, sizeof go, stdin)) return 2;
+        // A commit that waited its 3 s for the other child's lock (a disk
+        // slow to sync) is made again: the test is about values lost, and a
+        // commit refused is not one.
+        const auto commit = [&](int round) {
+            TRegistry reg(args[1]);
+            if (!reg.OpenKey("Software\\Zovrel\\Folivex\\Race", true)) return false;
+            reg.WriteInteger(args[2] + QString::number(round), round);
+            try {
+                reg.CloseKey();
+            } catch (const FolivexError& error) {
+                if (!error.details().contains("held by another running copy")) throw;
+                return false;
+            }
+            return true;
+        };
         try {
             for (int round = 0; round < args[3].toInt(); ++round) {
-                TRegistry reg(args[1]);
-                if (!reg.OpenKey("Software\\Zovrel\\Folivex\\Race", true))
-                    throw FolivexError("OpenKey failed", args[1]);
-                reg.WriteInteger(args[2] + QString::number(round), round);
-                reg.CloseKey();
+                int tries = 0;
+                while (!commit(round))
+                    if (++tries == 20) throw FolivexError("the lock never came free", args[1]);
             }
         } catch (const FolivexError& error) {
             say(error.message().toUtf8() + '\t' + error.details().toUtf8());
