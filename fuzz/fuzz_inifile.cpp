@@ -1,16 +1,20 @@
 // Bookmark files on any bytes and any writes. The input is a 16-bit length,
 // that many bytes of a file, then writes as section, key and value, each
 // ended by a NUL and read as a file name's bytes (platform/nativepath.h).
-// - A file read and written again without writes keeps every line, with
-//   CR LF after each;
-// - after the writes a line of the file can hold, each written key reads
-//   back its last value, also after the text went to bytes and back and
-//   when asked for by its names case-folded, and every key that was not
-//   written reads as before;
-// - every other line stays, in its order: blank lines are only ever added
-//   (one before a new section), and apart from those, the written keys and
-//   the new sections' headers, the lines are those of the file;
-// - the file's bytes decode to the very text that was written.
+// Nothing here tells the kinds of lines apart as the reader does: the
+// properties hold for any reading of the lines, so the target cannot share
+// the reader's mistakes.
+// - Round trip: a file read and written without writes is the same text
+//   with each line ended by CR LF, and reading that again changes nothing;
+//   the bytes written decode to the very text.
+// - Model: after the writes a line can hold, each written key reads back its
+//   last value (also from the file's bytes, and by its names case-folded),
+//   and every other name asked for (those of the writes and whatever stands
+//   before a "=" or between "[" and "]" in the file) reads as before.
+// - Lines: the lines of the file stay, in their order, but for at most one
+//   line for each key written, which holds that key before its "="; every
+//   line that is new is the header of a section written (after a blank
+//   line), or a written key with its value as written.
 #include "fuzz/fuzzcheck.h"
 #include "platform/nativepath.h"
 #include "store/inifile.h"
@@ -18,9 +22,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
-#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,96 +37,39 @@ QString fold(QStringView text) {
     return text.trimmed().toString().toCaseFolded();
 }
 
-// The lines of a text as the file's reader takes them: a last line break
-// ends the last line rather than starting an empty one; CR LF and LF end a
-// line.
-QStringList linesOf(QStringView text) {
-    QStringList lines;
-    if (text.isEmpty()) return lines;
-    if (text.endsWith(u'\n')) text.chop(1);
-    for (QStringView line : text.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        lines << line.toString();
-    }
-    return lines;
-}
-
-QString joined(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
+// The text with CR LF as LF and a last line ended, as a file written again
+// holds it apart from the CRs.
+QString normalised(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
     return text;
 }
 
-// The folded name of a section's header line, if the line is one.
-std::optional<QString> headerName(QStringView line) {
-    const QStringView trimmed = line.trimmed();
-    const qsizetype close = trimmed.indexOf(u']');
-    if (!trimmed.startsWith(u'[') || close <= 0) return std::nullopt;
-    return fold(trimmed.sliced(1, close - 1));
+// The lines of a text the writer produced: every line ends in CR LF.
+QStringList writtenLines(const QString& text) {
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast(); // after the last CR LF
+    return lines;
 }
 
-// The folded key of an entry line, if the line is one.
-std::optional<QString> entryKey(QStringView line) {
-    const QStringView trimmed = line.trimmed();
-    const qsizetype equals = trimmed.indexOf(u'=');
-    if (headerName(line) || trimmed.startsWith(u';') || equals < 0) return std::nullopt;
-    return fold(trimmed.left(equals));
+// Names to ask for: whatever stands before a "=", and between a "[" and the
+// next "]", on any line. More than the file holds does no harm: a name that
+// is not there must stay not there.
+void addProbes(const QString& text, QStringList& sections, QStringList& keys) {
+    for (const QString& line : text.split(u'\n')) {
+        const qsizetype open = line.indexOf(u'['), close = line.indexOf(u']', open + 1);
+        if (open >= 0 && close > open && sections.size() < 16)
+            sections << line.mid(open + 1, close - open - 1);
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals >= 0 && keys.size() < 16) keys << line.left(equals);
+    }
 }
 
-struct Entry {
-    QString section; // as the header gives it, to ask for the value
+struct Write {
+    QString section;
     QString key;
-    NamePair folded;
+    QString value;
 };
-
-// Every entry of the lines with the section it is in; entries before the
-// first section are in none and cannot be asked for.
-std::vector<Entry> entriesOf(const QStringList& lines) {
-    std::vector<Entry> entries;
-    std::optional<QString> section;
-    QString spelled;
-    for (const QString& line : lines) {
-        if (const auto name = headerName(line)) {
-            section = name;
-            const QStringView trimmed = QStringView(line).trimmed();
-            spelled = trimmed.sliced(1, trimmed.indexOf(u']') - 1).trimmed().toString();
-        } else if (const auto key = entryKey(line); key && section) {
-            const QStringView trimmed = QStringView(line).trimmed();
-            entries.push_back({spelled,
-                               trimmed.left(trimmed.indexOf(u'=')).trimmed().toString(),
-                               {*section, *key}});
-        }
-    }
-    return entries;
-}
-
-// The lines without blank lines, without the entries of written keys and
-// without the headers of sections the writes added.
-QStringList keptLines(const QStringList& lines, const std::set<NamePair>& written,
-                      const std::set<QString>& addedSections) {
-    QStringList kept;
-    std::optional<QString> section;
-    for (const QString& line : lines) {
-        if (QStringView(line).trimmed().isEmpty()) continue;
-        if (const auto name = headerName(line)) {
-            section = name;
-            if (addedSections.count(*name)) continue;
-        } else if (const auto key = entryKey(line);
-                   key && section && written.count({*section, *key})) {
-            continue;
-        }
-        kept << line;
-    }
-    return kept;
-}
-
-qsizetype blankLines(const QStringList& lines) {
-    qsizetype count = 0;
-    for (const QString& line : lines)
-        count += QStringView(line).trimmed().isEmpty();
-    return count;
-}
 
 } // namespace
 
@@ -133,26 +81,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView writeBytes = rest.sliced(fileBytes.size());
 
     const QString text = decodeIniText(fileBytes);
-    const QStringList original = linesOf(text);
     IniDocument document = IniDocument::parse(text);
     const IniDocument unchanged = document;
-    FUZZ_CHECK(document.text() == joined(original));
+    const QString same = unchanged.text();
+    FUZZ_CHECK(normalised(same).remove(u'\r') == normalised(text).remove(u'\r'));
+    FUZZ_CHECK(same.count(QStringLiteral("\r\n")) == normalised(text).count(u'\n'));
+    FUZZ_CHECK(IniDocument::parse(same).text() == same);
 
-    // The writes a line can hold, and the last value of each key.
-    std::map<NamePair, std::pair<NamePair, QString>> last; // folded -> spelled, value
-    std::set<QString> sectionsBefore;
-    for (const QString& line : original)
-        if (const auto name = headerName(line)) sectionsBefore.insert(*name);
-    std::set<QString> addedSections;
+    // The writes a line can hold, and the model: the last value of each key.
+    std::vector<Write> writes;
+    std::map<NamePair, QString> last;
     const QList<QByteArray> parts = writeBytes.toByteArray().split('\0');
     for (qsizetype i = 0; i + 3 <= parts.size() && i < 3 * 8; i += 3) {
-        const QString section = pathFromNative(parts[i]);
-        const QString key = pathFromNative(parts[i + 1]);
-        const QString value = pathFromNative(parts[i + 2]);
-        if (iniWriteRefusal(section, key, value)) continue;
-        document.setValue(section, key, value);
-        last[{fold(section), fold(key)}] = {{section, key}, value};
-        if (!sectionsBefore.count(fold(section))) addedSections.insert(fold(section));
+        const Write write{pathFromNative(parts[i]), pathFromNative(parts[i + 1]),
+                          pathFromNative(parts[i + 2])};
+        if (iniWriteRefusal(write.section, write.key, write.value)) continue;
+        document.setValue(write.section, write.key, write.value);
+        writes.push_back(write);
+        last[{fold(write.section), fold(write.key)}] = write.value;
     }
 
     const QString written = document.text();
@@ -161,25 +107,71 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IniDocument reread = IniDocument::parse(decodeIniText(bytes));
     FUZZ_CHECK(reread.text() == written);
 
-    std::set<NamePair> writtenKeys;
-    for (const auto& [folded, spelledValue] : last) {
-        writtenKeys.insert(folded);
-        const auto& [spelled, value] = spelledValue;
-        FUZZ_CHECK(document.value(spelled.first, spelled.second) == value);
-        FUZZ_CHECK(reread.value(spelled.first, spelled.second) == value);
-        FUZZ_CHECK(reread.value(spelled.first.toCaseFolded(), spelled.second.toCaseFolded()) ==
-                   value);
+    for (const Write& write : writes) {
+        const QString& value = last.at({fold(write.section), fold(write.key)});
+        FUZZ_CHECK(document.value(write.section, write.key) == value);
+        FUZZ_CHECK(reread.value(write.section, write.key) == value);
+        FUZZ_CHECK(reread.value(write.section.toCaseFolded(), write.key.toCaseFolded()) == value);
     }
-    for (const Entry& entry : entriesOf(original)) {
-        if (writtenKeys.count(entry.folded)) continue;
-        FUZZ_CHECK(reread.value(entry.section, entry.key) ==
-                   unchanged.value(entry.section, entry.key));
+    QStringList sections, keys;
+    for (const Write& write : writes) {
+        sections << write.section;
+        keys << write.key;
     }
+    addProbes(text, sections, keys);
+    for (const QString& section : sections)
+        for (const QString& key : keys)
+            if (!last.count({fold(section), fold(key)}))
+                FUZZ_CHECK(reread.value(section, key) == unchanged.value(section, key));
 
-    const QStringList after = linesOf(written);
-    FUZZ_CHECK(keptLines(after, writtenKeys, addedSections) ==
-               keptLines(original, writtenKeys, addedSections));
-    const qsizetype addedBlanks = blankLines(after) - blankLines(original);
-    FUZZ_CHECK(addedBlanks >= 0 && addedBlanks <= qsizetype(addedSections.size()));
+    // The lines of the file, matched in order against the lines written.
+    std::set<QString> writtenKeys, newLines;
+    for (const Write& write : writes) {
+        const QString& value = last.at({fold(write.section), fold(write.key)});
+        writtenKeys.insert(fold(write.key));
+        newLines.insert(u'[' + write.section + u']');
+        newLines.insert(write.key + u'=' + value);
+        newLines.insert(write.key + QStringLiteral("=\"") + value + u'"');
+    }
+    const QStringList before = writtenLines(same), after = writtenLines(written);
+    // A line of the file may go only when it held a written key, at most
+    // one for each; a line may be new only when it is a written key's or a
+    // written section's header, or the blank line the writer puts before a
+    // new section; each write adds at most those three lines.
+    const auto removable = [&](const QString& line) {
+        const qsizetype equals = line.indexOf(u'=');
+        return equals >= 0 && writtenKeys.count(fold(line.left(equals))) > 0;
+    };
+    const auto isNew = [&](qsizetype i) {
+        const QString& line = after[i];
+        if (newLines.count(line)) return true;
+        return QStringView(line).trimmed().isEmpty() && i + 1 < after.size() &&
+               after[i + 1].startsWith(u'[') && newLines.count(after[i + 1]);
+    };
+    const qsizetype maxRemoved = qsizetype(last.size());
+    const qsizetype maxAdded = 3 * qsizetype(writes.size());
+    // Whether after[i..] can come from before[at..]: a search over the
+    // three choices at each line, which the budgets keep small; the states
+    // that fail are remembered.
+    std::set<std::tuple<qsizetype, qsizetype, qsizetype>> failed;
+    std::function<bool(qsizetype, qsizetype, qsizetype)> aligns = [&](qsizetype i, qsizetype at,
+                                                                      qsizetype removed) {
+        const qsizetype added = i - (at - removed);
+        if (i == after.size()) {
+            if (removed + (before.size() - at) > maxRemoved) return false;
+            for (qsizetype rest = at; rest < before.size(); ++rest)
+                if (!removable(before[rest])) return false;
+            return true;
+        }
+        if (failed.count({i, at, removed})) return false;
+        const bool found =
+            (at < before.size() && before[at] == after[i] && aligns(i + 1, at + 1, removed)) ||
+            (added < maxAdded && isNew(i) && aligns(i + 1, at, removed)) ||
+            (at < before.size() && removed < maxRemoved && removable(before[at]) &&
+             aligns(i, at + 1, removed + 1));
+        if (!found) failed.insert({i, at, removed});
+        return found;
+    };
+    FUZZ_CHECK(aligns(0, 0, 0));
     return 0;
 }

@@ -163,6 +163,32 @@ def main():
                         for write_ in writes for part in write_)
         write("inifile", name, struct.pack("<H", len(data)) + data + tail)
 
+    # Store edits: each an operation (0 create, 1 write text, 2 write
+    # integer, 3 delete, 4 ask for a key, 5 ask for a value), a path (root
+    # and depth in one byte, then a byte for each name), and for the writes
+    # and the value asked for a name's byte, then a text's length and bytes
+    # or an integer's byte. See fuzz_registryedit.cpp.
+    def path(root, *names):
+        return bytes([root + 3 * len(names), *names])
+    options = path(0, 0, 2, 4)  # HKEY_LOCAL_MACHINE\Software\Zovrel\Ключ
+    for name, ops in [
+        ("create-write-delete", [bytes([0]) + options,
+                                 bytes([1]) + options + bytes([1, 4]) + b"Mono",
+                                 bytes([2]) + options + bytes([2, 12]),
+                                 bytes([5]) + path(1, 1, 3, 5) + bytes([3]),
+                                 bytes([3]) + path(0, 0, 2),
+                                 bytes([4]) + options]),
+        ("names-in-other-cases", [bytes([1]) + path(0, 6) + bytes([6, 3]) + b"abc",
+                                  bytes([1]) + path(1, 7) + bytes([7, 2]) + b"de",
+                                  bytes([0]) + path(0, 7, 6),
+                                  bytes([3]) + path(1, 6, 7),
+                                  bytes([5]) + path(0, 7) + bytes([6])]),
+        ("escaped-bytes-and-classes-root", [bytes([1]) + path(2, 0) + bytes([0, 3]) + b"\x9a/\n",
+                                            bytes([0]) + path(2, 1, 3),
+                                            bytes([3]) + path(2, 0, 3)]),
+    ]:
+        write("registryedit", name, b"".join(ops))
+
 
 if __name__ == "__main__":
     main()

@@ -25,10 +25,33 @@ QString notRegularReason() {
 struct StepFailure {
     int code;
     QString reason;
+    // What is at fault when it is not the file itself: the folder that
+    // refuses a new file, or a link on the way. Native bytes; empty for the
+    // file.
+    QByteArray at = {};
 };
 
 [[noreturn]] void failWith(int code) {
     throw StepFailure{code, systemReason(code)};
+}
+
+// The kernel refuses to follow a symbolic link in a folder that everyone may
+// write to and that has the sticky bit (/tmp) when the link belongs neither
+// to the one who follows it nor to the folder's owner (fs.protected_symlinks):
+// another user could otherwise plant /tmp/notes.txt -> ~/.profile and have
+// a save replace that. Links followed here never meet the kernel's check, so
+// the same rule is applied to each of them, dangling ones too.
+void refuseForeignLinkInSharedFolder(const QByteArray& link, const struct stat& linkStatus) {
+    if (linkStatus.st_uid == ::geteuid()) return;
+    struct stat folder;
+    if (sys::stat(folderOf(link).constData(), &folder) != 0) failWith(errno);
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (!shared || folder.st_uid == linkStatus.st_uid) return;
+    throw StepFailure{EACCES,
+                      systemReason(EACCES) +
+                          QStringLiteral(" (a symbolic link that another user owns in a shared "
+                                         "folder with the sticky bit is not followed)"),
+                      link};
 }
 
 // The file a write to `path` lands on: symbolic links are followed to their
@@ -41,6 +64,7 @@ QByteArray resolveLinks(QByteArray path) {
             failWith(errno);
         }
         if (!S_ISLNK(st.st_mode)) return path;
+        refuseForeignLinkInSharedFolder(path, st);
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = sys::readlink(path.constData(), target.data(), target.size());
         if (length < 0) failWith(errno);
@@ -54,8 +78,9 @@ QByteArray resolveLinks(QByteArray path) {
 void writeAll(int fd, QByteArrayView bytes) {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
+    off_t offset = 0;
     while (left > 0) {
-        const ssize_t done = sys::write(fd, data, size_t(left));
+        const ssize_t done = sys::pwrite(fd, data, size_t(left), offset);
         if (done < 0) {
             if (errno == EINTR) continue;
             failWith(errno);
@@ -64,15 +89,54 @@ void writeAll(int fd, QByteArrayView bytes) {
         if (done == 0) failWith(EIO);
         data += done;
         left -= done;
+        offset += done;
+    }
+}
+
+void syncFile(int fd) {
+    if (sys::retryInterrupted([fd] { return sys::fsync(fd); }) != 0) failWith(errno);
+}
+
+void closeFile(int fd) {
+    // EINTR from close() still closes the file on Linux, and fsync has
+    // already reported what the disk did.
+    if (sys::close(fd) != 0 && errno != EINTR) failWith(errno);
+}
+
+// The content of an open regular file, from its start.
+QByteArray readAll(int fd) {
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + 64 * 1024);
+        const ssize_t got = sys::pread(fd, bytes.data() + at, size_t(64 * 1024), off_t(at));
+        if (got < 0) {
+            bytes.truncate(at);
+            if (errno == EINTR) continue;
+            failWith(errno);
+        }
+        bytes.truncate(at + got);
+        if (got == 0) return bytes;
     }
 }
 
 // Temporary files are named ".<name>.<process>.<random>.tmp" beside the file
 // they replace, and their writer holds a flock() on them until the rename.
 // A writer killed before the rename leaves its temporary file behind; the
-// next save of the same file removes it.
+// next save of the same file removes it. A whole copy of a file written in
+// place ends in ".old" instead (see writeInPlace).
 QByteArray temporaryPrefix(const QByteArray& target) {
     return folderOf(target) + "/." + target.mid(target.lastIndexOf('/') + 1).left(64) + '.';
+}
+
+// A folder where no file may be made is the folder's fault, not the file's:
+// the file itself may well be writable.
+[[noreturn]] void failMakingFileIn(const QByteArray& target, int code) {
+    if (code != EACCES && code != EPERM) failWith(code);
+    throw StepFailure{code,
+                      systemReason(code) + QStringLiteral(" (saving needs to create a temporary "
+                                                          "file in this folder)"),
+                      folderOf(target)};
 }
 
 int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
@@ -87,7 +151,7 @@ int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
             sys::flock(fd, LOCK_EX | LOCK_NB);
             return fd;
         }
-        if (errno != EEXIST) failWith(errno);
+        if (errno != EEXIST) failMakingFileIn(target, errno);
     }
     failWith(EEXIST);
 }
@@ -96,11 +160,22 @@ bool processIsRunning(qint64 pid) {
     return pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// Whether a file holds exactly `bytes`; false when it cannot be read.
+bool holdsExactly(const QByteArray& path, const QByteArray& bytes) {
+    const FileContent content = readWholeFile(pathFromNative(path), bytes.size());
+    return content.ok() && content.bytes == bytes;
+}
+
 // Removes the temporary files that earlier saves of `target` left when they
 // were killed: their process has ended and nobody holds their lock. The
 // process is asked first because a writer takes its lock only just after
 // making the file; the lock covers a writer on another machine sharing the
 // folder. Best effort: whatever cannot be removed stays, hidden and harmless.
+//
+// A whole copy of the old content left by an in-place write that was cut
+// (".old") may be the only whole version of the file: it goes only when the
+// file holds the very same bytes, that is when the write was cut before it
+// touched the file.
 void removeAbandonedTemporaries(const QByteArray& target) {
     const QByteArray folder = folderOf(target);
     const QByteArray prefix = temporaryPrefix(target).mid(folder.size() + 1);
@@ -108,7 +183,8 @@ void removeAbandonedTemporaries(const QByteArray& target) {
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (!name.startsWith(prefix) || !name.endsWith(".tmp")) continue;
+        const bool copy = name.endsWith(".old");
+        if (!name.startsWith(prefix) || !(copy || name.endsWith(".tmp"))) continue;
         const QByteArray middle = name.sliced(prefix.size(), name.size() - prefix.size() - 4);
         bool isNumber = false;
         const qint64 pid = middle.left(middle.indexOf('.')).toLongLong(&isNumber);
@@ -118,11 +194,113 @@ void removeAbandonedTemporaries(const QByteArray& target) {
         if (fd < 0) continue;
         struct stat st;
         if (sys::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            sys::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            sys::unlink(path.constData());
+            sys::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            try {
+                if (!copy || holdsExactly(target, readAll(fd))) sys::unlink(path.constData());
+            } catch (const StepFailure&) {
+                // Unreadable: it stays.
+            }
+        }
         sys::close(fd);
     }
     ::closedir(dir);
+}
+
+// Makes a rename in the folder last through a crash of the system.
+void syncFolder(const QByteArray& folder) {
+    const int fd = sys::retryInterrupted(
+        [&] { return sys::open(folder.constData(), O_RDONLY | O_DIRECTORY); });
+    if (fd < 0) failWith(errno);
+    const int synced = sys::retryInterrupted([fd] { return sys::fsync(fd); });
+    const int code = errno;
+    sys::close(fd);
+    // Some file systems cannot sync a folder (EINVAL); their renames are
+    // as lasting as they get.
+    if (synced != 0 && code != EINVAL) failWith(code);
+}
+
+// The new file takes the old one's owner and group where the system lets
+// it: only root may give a file to another user, and anyone may give a
+// file of theirs to a group they belong to.
+void keepOwner(int fd, const struct stat& old) {
+    struct stat now;
+    if (sys::fstat(fd, &now) != 0) failWith(errno);
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return;
+    const auto refused = [] { return errno == EPERM || errno == EINVAL; };
+    if (sys::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    if (!refused()) failWith(errno);
+    if (now.st_gid != old.st_gid && sys::fchown(fd, uid_t(-1), old.st_gid) != 0 && !refused())
+        failWith(errno);
+}
+
+// A file with more than one name (hard links) is written in place: a rename
+// would give the new content to this name alone. Its old content is first
+// copied whole into a temporary file beside it, synced and renamed to
+// ".<name>.<process>.<random>.old" (the folder synced too); then the file is
+// cut to nothing, written and synced, and the copy removed. A write that
+// fails puts the old content back; a writer killed in between leaves the
+// file old, or cut short, or new, and in the last two cases the copy beside
+// it holds the whole old content, which no later save removes.
+void writeInPlace(const QByteArray& target, QByteArrayView bytes) {
+    int fd = sys::retryInterrupted(
+        [&] { return sys::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK); });
+    if (fd < 0) failWith(errno);
+    QByteArray copyName;
+    int copyFd = -1;
+    QByteArray old;
+    try {
+        struct stat st;
+        if (sys::fstat(fd, &st) != 0) failWith(errno);
+        if (!S_ISREG(st.st_mode)) throw StepFailure{EINVAL, notRegularReason()};
+        old = readAll(fd);
+        QByteArray temporary;
+        copyFd = createTemporary(target, 0600, temporary);
+        try {
+            writeAll(copyFd, old);
+            syncFile(copyFd);
+            copyName = temporary.chopped(4) + ".old";
+            if (sys::rename(temporary.constData(), copyName.constData()) != 0) failWith(errno);
+        } catch (...) {
+            sys::unlink(temporary.constData());
+            throw;
+        }
+        syncFolder(folderOf(target));
+    } catch (...) {
+        if (copyFd >= 0) sys::close(copyFd);
+        if (!copyName.isEmpty()) sys::unlink(copyName.constData());
+        sys::close(fd);
+        throw;
+    }
+
+    const auto rewrite = [fd](QByteArrayView content) {
+        if (sys::ftruncate(fd, 0) != 0) failWith(errno);
+        writeAll(fd, content);
+        syncFile(fd);
+    };
+    try {
+        rewrite(bytes);
+    } catch (const StepFailure& failure) {
+        bool restored = false;
+        try {
+            rewrite(old);
+            restored = true;
+        } catch (const StepFailure&) {
+        }
+        sys::close(fd);
+        sys::close(copyFd);
+        if (restored) {
+            sys::unlink(copyName.constData());
+            throw;
+        }
+        throw StepFailure{failure.code,
+                          failure.reason + QStringLiteral(" (its old content is kept in %1)")
+                                               .arg(displayPath(pathFromNative(copyName))),
+                          failure.at};
+    }
+    // The content is synced: what close() could still report, fsync has.
+    sys::close(fd);
+    sys::unlink(copyName.constData());
+    sys::close(copyFd);
 }
 
 void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& options) {
@@ -142,20 +320,23 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
         failWith(errno);
     }
     removeAbandonedTemporaries(target);
+    if (exists && st.st_nlink > 1) return writeInPlace(target, bytes);
 
     // A new file gets its mode through open(), which applies the umask; the
     // replacement of an existing one starts private and takes the old bits.
     QByteArray temporary;
     int fd = createTemporary(target, exists ? 0600 : options.newFileMode, temporary);
     try {
-        if (exists && sys::fchmod(fd, st.st_mode & 07777) != 0) failWith(errno);
+        if (exists) {
+            // The owner first: a change of owner clears the set-user-ID bits.
+            keepOwner(fd, st);
+            if (sys::fchmod(fd, st.st_mode & 07777) != 0) failWith(errno);
+        }
         writeAll(fd, bytes);
-        if (sys::retryInterrupted([fd] { return sys::fsync(fd); }) != 0) failWith(errno);
-        const int closed = sys::close(fd);
+        syncFile(fd);
+        const int closing = fd;
         fd = -1;
-        // EINTR from close() still closes the file on Linux, and fsync has
-        // already reported what the disk did.
-        if (closed != 0 && errno != EINTR) failWith(errno);
+        closeFile(closing);
         // The folder is not synced after the rename: a crash right after it
         // may bring back the old file, but always whole, as with QSaveFile.
         if (sys::rename(temporary.constData(), target.constData()) != 0) failWith(errno);
@@ -168,9 +349,9 @@ void save(const QByteArray& native, QByteArrayView bytes, const SaveOptions& opt
 
 } // namespace
 
-SaveError::SaveError(const QString& path, int code, const QString& reason)
+SaveError::SaveError(const QString& path, int code, const QString& reason, const QString& atFault)
     : FolivexError(QStringLiteral("Cannot create file %1").arg(displayPath(path)),
-                   fileErrorDetails(path, reason))
+                   fileErrorDetails(atFault.isNull() ? path : atFault, reason))
     , m_code(code) {}
 
 QString systemReason(int code) {
@@ -181,7 +362,8 @@ void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOpt
     try {
         save(nativePath(path), bytes, options);
     } catch (const StepFailure& failure) {
-        throw SaveError(path, failure.code, failure.reason);
+        throw SaveError(path, failure.code, failure.reason,
+                        failure.at.isEmpty() ? QString() : pathFromNative(failure.at));
     }
 }
 
@@ -242,13 +424,21 @@ FileLock::FileLock(const QString& path, int waitMs)
     const QByteArray native = nativePath(path);
     const QDeadlineTimer deadline(waitMs);
     const auto fail = [&path](int code) { throw SaveError(path, code, systemReason(code)); };
+    const auto failMaking = [&](int code) {
+        if (code != EACCES && code != EPERM) fail(code);
+        throw SaveError(path, code,
+                        systemReason(code) + QStringLiteral(" (the lock needs to create a file "
+                                                            "in this folder)"),
+                        folderOf(path));
+    };
     for (int pause = 1;; pause = std::min(pause * 2, 50)) {
         // Made here, or left by an earlier holder (a copy that was killed).
         bool made = true;
         int fd = sys::retryInterrupted([&] {
             return sys::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         });
-        if (fd < 0 && errno == EEXIST) {
+        if (fd < 0 && errno != EEXIST) failMaking(errno);
+        if (fd < 0) {
             made = false;
             fd = sys::retryInterrupted(
                 [&] { return sys::open(native.constData(), O_RDWR | O_NOFOLLOW); });
@@ -274,6 +464,13 @@ FileLock::FileLock(const QString& path, int waitMs)
             continue;
         }
         const int code = errno;
+        // A file system that has no locks (EOPNOTSUPP, which is ENOTSUP on
+        // Linux; ENOLCK from NFS without its lock service) holds none for
+        // anyone: go on without one, as the temporary files do.
+        if (code == EOPNOTSUPP || code == ENOLCK) {
+            m_fd = fd;
+            return;
+        }
         if (code != EWOULDBLOCK && code != EINTR) {
             // Where no lock can be taken no one holds one: the file made for
             // it would only be left behind.

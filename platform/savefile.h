@@ -17,10 +17,14 @@
 
 // A write that did not happen. message() is "Cannot create file <path>";
 // details() is "<path>: <the system's reason>", which the store and the INI
-// file keep when they raise the failure under their own texts.
+// file keep when they raise the failure under their own texts. Where the
+// fault lies elsewhere, details() names that instead: the folder where no
+// file may be made ("<folder>: Permission denied (saving needs to create a
+// temporary file in this folder)"), or a symbolic link that is not followed.
 class SaveError : public FolivexError {
 public:
-    SaveError(const QString& path, int code, const QString& reason);
+    SaveError(const QString& path, int code, const QString& reason,
+              const QString& atFault = QString());
     // The errno value behind the failure, or 0 when it has none.
     int code() const { return m_code; }
 
@@ -37,10 +41,23 @@ struct SaveOptions {
 
 // Writes bytes to path as a whole or not at all: a temporary file in the same
 // folder gets every byte and is flushed to the disk, then renamed over the
-// target. When path is a symbolic link, the file it points to is replaced and
-// the link stays. A folder or any other file that is not a regular file in the
-// target's place is refused, and so is a file that may not be written to. On failure the temporary
-// file is removed, the old file is untouched, and SaveError is raised.
+// target, with the old file's owner and group where the system lets us (only
+// root may keep another user's ownership; a group the user belongs to is
+// kept) and its permission bits. When path is a symbolic link, the file it
+// points to is replaced and the link stays; a link that another user owns in
+// a shared sticky folder such as /tmp is refused at any hop, as the kernel's
+// fs.protected_symlinks refuses it. A folder or any other file that is not a
+// regular file in the target's place is refused, and so is a file that may
+// not be written to. On failure the temporary file is removed, the old file
+// is untouched, and SaveError is raised.
+//
+// A file with more than one hard link is written in place instead, so that
+// every name keeps showing the same file: its old content is copied whole
+// into a hidden file beside it first (".<name>.<process>.<random>.old" once
+// complete and synced), and removed when the new content is synced. A
+// failed write puts the old content back. A writer killed in the middle
+// leaves the file old, new, or cut short with the whole old content in that
+// hidden copy, which no later save removes while the file differs from it.
 void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOptions& options = {});
 
 // An exclusive lock for the changes of one process at a time (the settings
@@ -49,6 +66,9 @@ void saveFileAtomically(const QString& path, QByteArrayView bytes, const SaveOpt
 // ends, so a copy killed while it held the lock never blocks the next one;
 // the file it leaves is locked again and removed by the next holder. The
 // file names its holder's process; it is removed when the lock is let go.
+// On a file system that has no locks (flock() fails with EOPNOTSUPP, or
+// ENOLCK as NFS without its lock service does) the changes go on without
+// one, as the temporary files of saveFileAtomically do.
 class FileLock {
 public:
     // Waits up to waitMs milliseconds for the lock. Raises SaveError naming

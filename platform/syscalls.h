@@ -22,7 +22,7 @@ enum class FileCall {
     Open,       // open(), also of temporary and lock files
     Stat,       // stat(), lstat(), fstat(), access(), readlink(): what a file is and its size
     Read,       // pread()
-    Write,      // write()
+    Write,      // pwrite()
     Sync,       // fsync()
     Close,      // close()
     Rename,     // rename()
@@ -30,6 +30,8 @@ enum class FileCall {
     MakeFolder, // mkdir()
     Lock,       // flock()
     Chmod,      // fchmod()
+    Chown,      // fchown()
+    Truncate,   // ftruncate()
 };
 
 // What a test puts in the place of the system: the program carries only this
@@ -99,9 +101,9 @@ inline ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
                              [&] { return ::pread(fd, buffer, count, offset); });
 }
 
-inline ssize_t write(int fd, const void* data, size_t count) {
+inline ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
     return detail::faultable(FileCall::Write, nullptr, fd, count,
-                             [&] { return ::write(fd, data, count); });
+                             [&] { return ::pwrite(fd, data, count, offset); });
 }
 
 inline int fsync(int fd) {
@@ -110,6 +112,16 @@ inline int fsync(int fd) {
 
 inline int fchmod(int fd, mode_t mode) {
     return detail::faultable(FileCall::Chmod, nullptr, fd, [&] { return ::fchmod(fd, mode); });
+}
+
+inline int fchown(int fd, uid_t owner, gid_t group) {
+    return detail::faultable(FileCall::Chown, nullptr, fd,
+                             [&] { return ::fchown(fd, owner, group); });
+}
+
+inline int ftruncate(int fd, off_t length) {
+    return detail::faultable(FileCall::Truncate, nullptr, fd,
+                             [&] { return ::ftruncate(fd, length); });
 }
 
 inline int flock(int fd, int operation) {

@@ -2,13 +2,13 @@
 
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "platform/syscalls.h"
 #include "settings/desktopfiles.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -86,7 +86,7 @@ bool removeOwnFile(const QString& path, bool& removed) {
     if (content.missing()) return true;
     if (!content.ok()) return false;
     if (!isOwnFile(content.bytes)) return true;
-    if (::unlink(nativePath(path).constData()) != 0 && errno != ENOENT) return false;
+    if (sys::unlink(nativePath(path).constData()) != 0 && errno != ENOENT) return false;
     removed = true;
     return true;
 }
@@ -162,7 +162,7 @@ bool unregisterFromDesktop(const DesktopFolders& folders) {
         if (left != mimeapps.bytes) {
             if (left.trimmed().isEmpty()) {
                 // Nothing but what the program put there.
-                if (::unlink(nativePath(folders.mimeapps()).constData()) != 0) return false;
+                if (sys::unlink(nativePath(folders.mimeapps()).constData()) != 0) return false;
             } else {
                 try {
                     saveFileAtomically(folders.mimeapps(), left);

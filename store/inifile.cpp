@@ -9,8 +9,6 @@
 
 namespace {
 
-// Bookmark files hold a few hundred bytes; anything this large is not one.
-constexpr qint64 MaxIniBytes = 16 * 1024 * 1024;
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
 bool hasHighBytes(QByteArrayView bytes) {
@@ -174,7 +172,7 @@ TIniFile::~TIniFile() = default;
 
 IniDocument& TIniFile::document() {
     if (!m_document) {
-        const FileContent content = readWholeFile(m_fileName, MaxIniBytes);
+        const FileContent content = readWholeFile(m_fileName, MaxIniFileBytes);
         m_document =
             content.ok() ? IniDocument::parse(decodeIniText(content.bytes)) : IniDocument();
     }
@@ -230,7 +228,7 @@ void TIniFile::UpdateFile() {
     if (m_pending.empty()) return;
     const std::vector<PendingWrite> batch = std::exchange(m_pending, {});
     m_document.reset();
-    const FileContent content = readWholeFile(m_fileName, MaxIniBytes);
+    const FileContent content = readWholeFile(m_fileName, MaxIniFileBytes);
     if (!content.ok() && !content.missing()) throw IniWriteError(m_fileName, content.details);
     IniDocument fresh =
         content.ok() ? IniDocument::parse(decodeIniText(content.bytes)) : IniDocument();

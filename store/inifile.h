@@ -85,10 +85,17 @@ public:
     IniWriteError(const QString& fileName, const QString& details);
 };
 
+// Bookmark files hold a few hundred bytes. A larger file is not one: it is
+// not read, so that a hostile one cannot cost much memory (each line of a
+// file is kept as an object; 16 MiB of line breaks once made 1.5 GB of them).
+inline constexpr qint64 MaxIniFileBytes = 64 * 1024;
+
 // One INI file for the length of one command. Reads never fail: a file that
 // is missing, unreadable, not a regular file (a folder, a FIFO: nothing
-// waits) or too large reads as empty, and a key that is absent or not a
-// number gives the default.
+// waits) or larger than MaxIniFileBytes reads as empty, and a key that is
+// absent or not a number gives the default; UpdateFile() refuses to replace
+// such a file, naming the reason ("file too large (more than 65536 bytes are
+// not read)").
 //
 // Writes are batched and reach the file in one atomic replace when the
 // command calls UpdateFile(), so a failure leaves the whole old file and

@@ -6,6 +6,7 @@
 #include "platform/fileio.h"
 #include "settings/desktopfiles.h"
 #include "store/registry.h"
+#include "support/filefaults.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
@@ -61,6 +62,8 @@ private slots:
     void clearTakesAwayExactlyWhatWasAdded();
     void clearWithNothingStored();
     void clearThatFailsLeavesTheRestInPlace();
+    void clearThatCannotRemoveADesktopFile_data();
+    void clearThatCannotRemoveADesktopFile();
     void filesOfOthersAreNeverReplaced_data();
     void filesOfOthersAreNeverReplaced();
     void desktopThatCannotBeWritten();
@@ -306,6 +309,34 @@ void AssociationsTest::clearThatFailsLeavesTheRestInPlace() {
     left << "config/folivex/registry.reg.lock";
     left.sort();
     QCOMPARE(filesUnder(m_dir.path()), left);
+}
+
+void AssociationsTest::clearThatCannotRemoveADesktopFile_data() {
+    QTest::addColumn<QString>("file"); // under the test's folder
+    QTest::newRow("the desktop entry") << "data/applications/folivex.desktop";
+    QTest::newRow("a mimeapps.list that held only the program's lines") << "config/mimeapps.list";
+    QTest::newRow("an icon") << "data/icons/hicolor/scalable/mimetypes/folivex-information.svg";
+}
+
+// The clean-up removes the desktop's files through the file layer, so a
+// removal the system refuses is met like any other failure of the file layer.
+void AssociationsTest::clearThatCannotRemoveADesktopFile() {
+    QFETCH(QString, file);
+    qputenv("PATH", QFile::encodeName(m_dir.filePath("no-tools")));
+    TForm1& f = start();
+    f.nfodiz1->trigger();
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    const QString path = m_dir.filePath(file);
+    const QByteArray content = readBytes(path);
+    QVERIFY(!content.isEmpty());
+    {
+        FileFaults faults({{FileCall::Unlink, EACCES, -1, QFile::encodeName(file)}});
+        f.ClearRegestry1->trigger();
+        QCOMPARE(faults.hits(), 1);
+    }
+    QCOMPARE(m_log.errors, QStringList());
+    QCOMPARE(f.StatusBar1->panelText(2), "ошибка очистки реестра");
+    QCOMPARE(readBytes(path), content);
 }
 
 void AssociationsTest::filesOfOthersAreNeverReplaced_data() {

@@ -11,19 +11,28 @@
 // cut (at most one for each file, since the next save of that file removes
 // it), and the store's lock file (whose lock the system let go of with the
 // process, so the next commit takes it at once and removes the file).
+//
+// A text with a second hard link is written in place, and there a kill in
+// the middle may leave the file cut short: then the hidden copy beside it
+// (".text.txt.<process>.<random>.old") holds a whole generation, and no
+// later save removes it while the file differs from it. Both names stay one
+// file.
 #include "support/fixtures.h"
 #include "support/writergenerations.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +46,35 @@ bool lockIsFree(const QString& path) {
     return free;
 }
 
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QStringList hidden(const QString& folder, const QString& file, const QString& suffix) {
+    return QDir(folder).entryList({"." + file + ".*" + suffix}, QDir::Files | QDir::Hidden);
+}
+
+// Starts the looping writer and kills it with SIGKILL after a random number
+// of files written, then a random stretch of up to 20 ms into the next one
+// (a slowed write of the text takes about 25 ms). Empty, or what went wrong.
+QString killWriterOnce(const QString& folder, QRandomGenerator& random) {
+    QProcess child;
+    child.start(QStringLiteral(WRITERCHILD), {"--slow-writes", "loop", folder});
+    const qsizetype filesBeforeKill = random.bounded(7);
+    QByteArray output;
+    while (!output.startsWith("started\n") || output.count('.') < filesBeforeKill) {
+        if (!child.waitForReadyRead(60000)) return "the writer stopped by itself: " + output;
+        output += child.readAllStandardOutput();
+    }
+    QThread::usleep(random.bounded(20000u));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    if (!child.waitForFinished(60000)) return "the writer could not be ended";
+    if (child.exitStatus() != QProcess::CrashExit)
+        return "the writer stopped by itself: " + output + child.readAllStandardOutput();
+    return {};
+}
+
 } // namespace
 
 class CrashSafetyTest : public QObject {
@@ -44,6 +82,7 @@ class CrashSafetyTest : public QObject {
 
 private slots:
     void killedWriterLeavesEachFileWhole();
+    void killedInPlaceWriteLeavesAWholeVersion();
 };
 
 void CrashSafetyTest::killedWriterLeavesEachFileWhole() {
@@ -57,24 +96,8 @@ void CrashSafetyTest::killedWriterLeavesEachFileWhole() {
 
     int cutMidWrite = 0, lockFileLeft = 0;
     for (int kill = 0; kill < Kills; ++kill) {
-        QProcess child;
-        child.start(QStringLiteral(WRITERCHILD), {"--slow-writes", "loop", folder.path()});
-        // The kill comes after a random number of files written, then a
-        // random stretch of up to 20 ms into the next one (a slowed write of
-        // the text takes about 25 ms).
-        const qsizetype filesBeforeKill = random.bounded(7);
-        QByteArray output;
-        while (!output.startsWith("started\n") || output.count('.') < filesBeforeKill) {
-            QVERIFY2(child.waitForReadyRead(60000),
-                     qPrintable("the writer stopped by itself: " + output));
-            output += child.readAllStandardOutput();
-        }
-        QThread::usleep(random.bounded(20000u));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(60000));
-        QVERIFY2(
-            child.exitStatus() == QProcess::CrashExit,
-            qPrintable("the writer stopped by itself: " + output + child.readAllStandardOutput()));
+        const QString failure = killWriterOnce(folder.path(), random);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         for (const WriterFile& file : writerFiles()) {
             const QByteArray bytes = readBytes(folder.filePath(file.name));
@@ -106,6 +129,61 @@ void CrashSafetyTest::killedWriterLeavesEachFileWhole() {
           Kills, cutMidWrite, lockFileLeft);
     // Kills that all fell between two writes would prove nothing.
     QVERIFY(cutMidWrite > 0);
+}
+
+void CrashSafetyTest::killedInPlaceWriteLeavesAWholeVersion() {
+    constexpr int Kills = 100;
+    QTemporaryDir folder;
+    for (const WriterFile& file : writerFiles())
+        file.write(folder.path(), 0);
+    const QString text = folder.filePath("text.txt");
+    const QString link = folder.filePath("text-link.txt");
+    QCOMPARE(::link(QFile::encodeName(text).constData(), QFile::encodeName(link).constData()), 0);
+    const ino_t inode = inodeOf(text);
+    const WriterFile& textWriter = writerFiles()[0];
+    const auto whole = [&textWriter](const QByteArray& bytes) {
+        return bytes == textWriter.content(0) || bytes == textWriter.content(1);
+    };
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    qInfo("kill moments drawn with seed %u", seed);
+
+    int cutShort = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        const QString failure = killWriterOnce(folder.path(), random);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        QCOMPARE(inodeOf(text), inode);
+        QCOMPARE(inodeOf(link), inode);
+        QVERIFY(hidden(folder.path(), "text.txt", ".tmp").size() <= 1);
+        if (!whole(readBytes(text))) {
+            // A copy made by a later save of the cut file is a copy of what
+            // it found; the one the first cut write left is whole.
+            ++cutShort;
+            const QStringList copies = hidden(folder.path(), "text.txt", ".old");
+            QVERIFY2(std::any_of(copies.cbegin(), copies.cend(),
+                                 [&](const QString& copy) {
+                                     return whole(readBytes(folder.filePath(copy)));
+                                 }),
+                     qPrintable(QStringLiteral("text.txt after kill %1 is cut short, and no "
+                                               "whole copy is beside it")
+                                    .arg(kill)));
+        }
+        for (const WriterFile& file : writerFiles()) {
+            if (&file == &textWriter) continue;
+            const QByteArray bytes = readBytes(folder.filePath(file.name));
+            QVERIFY(bytes == file.content(0) || bytes == file.content(1));
+        }
+    }
+
+    for (const WriterFile& file : writerFiles())
+        file.write(folder.path(), 1);
+    QCOMPARE(readBytes(link), textWriter.content(1));
+    QCOMPARE(inodeOf(link), inode);
+    QVERIFY(hidden(folder.path(), "text.txt", ".tmp").isEmpty());
+    const QStringList copies = hidden(folder.path(), "text.txt", ".old");
+    qInfo("%d kills: the text was cut short %d times; %lld hidden copies are left", Kills, cutShort,
+          qsizetype(copies.size()));
 }
 
 QTEST_GUILESS_MAIN(CrashSafetyTest)

@@ -1,8 +1,8 @@
 // What a registration writes, without a window: the HKEY_CLASSES_ROOT keys in
 // the store, in their order and spelling, and their clean-up; the desktop
-// entry's Exec quoting (checked by desktop-file-validate where it is
-// installed); the media-type package; and mimeapps.list edits that keep
-// every other line and undo exactly.
+// entry's Exec quoting (read back as a launcher reads it, and checked by
+// desktop-file-validate where it is installed); the media-type package; and
+// mimeapps.list edits that keep every other line and undo exactly.
 #include "platform/nativepath.h"
 #include "settings/associations.h"
 #include "settings/desktopfiles.h"
@@ -19,6 +19,95 @@
 namespace {
 
 const QStringList NfoDizTypes{"text/x-nfo", "text/x-folivex-diz"};
+
+// The arguments of a desktop entry's Exec value as a launcher takes them, by
+// the rules of the Desktop Entry Specification ("The Exec key"), written
+// here from the specification and not from the writer: first the escapes of
+// every string value (\s, \n, \t, \r, \\); then the value splits at
+// spaces into arguments, where an argument in double quotes may hold
+// anything and takes "\"", "\`", "\$" and "\\" as the character after the
+// backslash; last "%%" in an argument is a literal "%" (other field codes
+// stay for the launcher to expand). Nothing for a value that breaks the
+// rules: an escape that is not one, a quote left open, or a reserved
+// character outside quotes.
+std::optional<QStringList> launcherArguments(const QString& exec) {
+    QString value;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (c != u'\\' || i + 1 == exec.size()) {
+            value += c;
+            continue;
+        }
+        const QChar next = exec[++i];
+        switch (next.unicode()) {
+        case 's':
+            value += u' ';
+            break;
+        case 'n':
+            value += u'\n';
+            break;
+        case 't':
+            value += u'\t';
+            break;
+        case 'r':
+            value += u'\r';
+            break;
+        case '\\':
+            value += u'\\';
+            break;
+        default: // no other escape is defined, and GLib refuses the value
+            return std::nullopt;
+        }
+    }
+
+    static const QString reservedOutsideQuotes = QStringLiteral("\t\n\"'\\><~|&;$*?#()`");
+    QStringList arguments;
+    QString argument;
+    bool inArgument = false, quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (quoted) {
+            if (c == u'"') {
+                quoted = false;
+            } else if (c == u'\\') {
+                if (i + 1 == value.size() || !QStringLiteral("\"`$\\").contains(value[i + 1]))
+                    return std::nullopt;
+                argument += value[++i];
+            } else {
+                argument += c;
+            }
+        } else if (c == u' ') {
+            if (inArgument) arguments << std::exchange(argument, {});
+            inArgument = false;
+        } else if (c == u'"') {
+            quoted = inArgument = true;
+        } else if (reservedOutsideQuotes.contains(c)) {
+            return std::nullopt;
+        } else {
+            argument += c;
+            inArgument = true;
+        }
+    }
+    if (quoted) return std::nullopt;
+    if (inArgument) arguments << argument;
+
+    for (QString& each : arguments) {
+        QString literal;
+        for (qsizetype i = 0; i < each.size(); ++i) {
+            literal += each[i];
+            if (each[i] == u'%' && i + 1 < each.size() && each[i + 1] == u'%') ++i;
+        }
+        each = literal;
+    }
+    return arguments;
+}
+
+// The value of the Exec key of a desktop entry's own group.
+QString execValue(const QByteArray& entry) {
+    for (const QByteArray& line : entry.split('\n'))
+        if (line.startsWith("Exec=")) return QString::fromUtf8(line.mid(5));
+    return {};
+}
 
 } // namespace
 
@@ -194,12 +283,25 @@ void DesktopFilesTest::quotesTheExecutableForExec_data() {
                                        << "\"/opt/100 %%/folivex\"";
     QTest::newRow("shell characters") << "/opt/a;b|c&d'e(f)*?#~<>/folivex"
                                       << "\"/opt/a;b|c&d'e(f)*?#~<>/folivex\"";
+    // Where the escapes of strings and the quoting meet.
+    QTest::newRow("backslash before an s") << "/opt/a\\sb/folivex"
+                                           << "\"/opt/a\\\\\\\\sb/folivex\"";
+    QTest::newRow("two backslashes and a quote") << "/opt/a\\\\\"b/folivex"
+                                                 << "\"/opt/a\\\\\\\\\\\\\\\\\\\\\"b/folivex\"";
+    QTest::newRow("a field code's look-alike") << "/opt/%f/folivex"
+                                               << "/opt/%%f/folivex";
+    QTest::newRow("all of them") << "/opt/my $HOME \\ \"100%\"/folivex"
+                                 << "\"/opt/my \\\\$HOME \\\\\\\\ \\\\\"100%%\\\\\"/folivex\"";
 }
 
 void DesktopFilesTest::quotesTheExecutableForExec() {
     QFETCH(QString, path);
     QFETCH(QString, argument);
     QCOMPARE(quotedExecArgument(path).value_or("<refused>"), argument);
+    // What a launcher makes of the entry's Exec line.
+    const QByteArray entryText = desktopEntry(argument, {"text/x-nfo"});
+    QCOMPARE(launcherArguments(execValue(entryText)).value_or(QStringList{"<broken>"}),
+             QStringList({path, "%f"}));
 
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (validator.isEmpty()) return; // scripts/install-deps.sh installs it

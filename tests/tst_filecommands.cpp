@@ -584,7 +584,8 @@ void FileCommandsTest::failedSaveKeepsTextNameAndFlag_data() {
     QTest::newRow("a missing folder")
         << "missing/new.txt" << none << 0 << 0 << false << 0 << "No such file or directory";
     QTest::newRow("a read-only folder")
-        << "locked/new.txt" << none << 0555 << 0 << false << 0 << "Permission denied";
+        << "locked/new.txt" << none << 0555 << 0 << false << 0
+        << "Permission denied (saving needs to create a temporary file in this folder)";
     QTest::newRow("a read-only file")
         << "readonly.txt"
         << "old text"_bytes << 0 << 0444 << false << 0 << "Permission denied";
@@ -645,7 +646,9 @@ void FileCommandsTest::failedSaveKeepsTextNameAndFlag() {
                 QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
         }
         QCOMPARE(m_log.errors, QStringList{"Cannot create file " + displayPath(targetPath)});
-        QCOMPARE(m_log.errorDetails, QStringList{displayPath(targetPath) + ": " + reason});
+        // A reason that names "this folder" is given for the folder.
+        const QString atFault = reason.endsWith("this folder)") ? folder : targetPath;
+        QCOMPARE(m_log.errorDetails, QStringList{displayPath(atFault) + ": " + reason});
         QCOMPARE(f.state.FileName, document);
         QCOMPARE(f.windowTitle(), document);
         QVERIFY(f.memo1->isModified());

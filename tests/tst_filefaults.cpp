@@ -613,7 +613,7 @@ void FileFaultsTest::saveMeetsFaults() {
         return;
     }
     QCOMPARE(m_log.errors, QStringList{"Cannot create file " + path});
-    QCOMPARE(m_log.errorDetails, QStringList{path + ": " + systemReason(reason)});
+    QCOMPARE(m_log.errorDetails, QStringList{writeFailureDetails(path, reason)});
     QCOMPARE(readWholeFile(path, 1 << 20).bytes, old);
     QVERIFY(m_form->memo1->isModified());
 }
@@ -694,7 +694,7 @@ void FileFaultsTest::settingsStoreWriteMeetsFaults() {
         return;
     }
     QCOMPARE(m_log.errors, QStringList{"Failed to set data for 'BGColor'"});
-    QCOMPARE(m_log.errorDetails, QStringList{storePath() + ": " + systemReason(reason)});
+    QCOMPARE(m_log.errorDetails, QStringList{writeFailureDetails(storePath(), reason)});
     QCOMPARE(panel(2), QStringLiteral("прежнее сообщение"));
     QCOMPARE(readWholeFile(storePath(), 1 << 20).bytes, old);
 }
@@ -734,7 +734,7 @@ void FileFaultsTest::bookmarkFileSaveMeetsFaults() {
         return;
     }
     QCOMPARE(m_log.errors, QStringList{"Unable to write to " + path});
-    QCOMPARE(m_log.errorDetails, QStringList{path + ": " + systemReason(reason)});
+    QCOMPARE(m_log.errorDetails, QStringList{writeFailureDetails(path, reason)});
     QCOMPARE(written, old);
     QCOMPARE(panel(2), QStringLiteral("прежнее сообщение"));
 }

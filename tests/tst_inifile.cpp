@@ -15,11 +15,30 @@
 #include <QTest>
 
 #include <climits>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 const QString Section = QStringLiteral("bookmark045");
+
+// The peak resident memory, in KiB, of a child process that reads the file
+// as a bookmark; -1 when the child fails. The child is a copy of this
+// process, so what the reading adds is its peak less that of a child that
+// reads an empty file.
+long peakKibReading(const QString& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TIniFile ini(path);
+        ::_exit(ini.ReadString(Section, "file", {}).isNull() ? 1 : 0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return -1;
+    return usage.ru_maxrss;
+}
 
 } // namespace
 
@@ -44,6 +63,9 @@ private slots:
     void readsAnythingElseAsEmptyAndNeverWaits_data();
     void readsAnythingElseAsEmptyAndNeverWaits();
     void writesOnlyWhenTheCommandCommits();
+    void readsFilesUpToTheLimitOnly();
+    void fileAtTheLimitCostsLittleMemory_data();
+    void fileAtTheLimitCostsLittleMemory();
 };
 
 void IniFileTest::readsAFileOfTheOriginalProgram() {
@@ -402,6 +424,50 @@ void IniFileTest::writesOnlyWhenTheCommandCommits() {
     ini.WriteString(Section, "file", "/a.txt");
     ini.UpdateFile();
     QCOMPARE(readBytes(path), "[bookmark045]\r\nfile=/a.txt\r\n");
+}
+
+void IniFileTest::readsFilesUpToTheLimitOnly() {
+    QTemporaryDir folder;
+    const QByteArray head = "[bookmark045]\r\npage=5\r\n";
+    const QString atLimit =
+        writeFixture(folder, "at.zkl", head + QByteArray(MaxIniFileBytes - head.size(), ';'));
+    const QString past =
+        writeFixture(folder, "past.zkl", head + QByteArray(MaxIniFileBytes - head.size() + 1, ';'));
+    QCOMPARE(TIniFile(atLimit).ReadInteger(Section, "page", 1), 5);
+
+    TIniFile ini(past);
+    QCOMPARE(ini.ReadInteger(Section, "page", 1), 1);
+    ini.WriteInteger(Section, "page", 2);
+    const auto error = errorFrom([&] { ini.UpdateFile(); });
+    QVERIFY(error);
+    QCOMPARE(error->message(), "Unable to write to " + past);
+    QCOMPARE(error->details(), past + ": file too large (more than 65536 bytes are not read)");
+}
+
+void IniFileTest::fileAtTheLimitCostsLittleMemory_data() {
+    QTest::addColumn<QByteArray>("line"); // repeated up to the limit
+    QTest::newRow("line breaks") << QByteArray("\n");
+    QTest::newRow("keys without values") << QByteArray("k=\n");
+    QTest::newRow("sections") << QByteArray("[s]\n");
+}
+
+// A hostile ".zkl" of short lines builds one object per line: 16 MiB of line
+// breaks once took 1.5 GB. At the limit the reading must stay within a few
+// megabytes (about 6 MiB for line breaks; the bound leaves room for the
+// sanitizers' shadow memory and the allocator's slack).
+void IniFileTest::fileAtTheLimitCostsLittleMemory() {
+    QFETCH(QByteArray, line);
+    QTemporaryDir folder;
+    const QString empty = writeFixture(folder, "empty.zkl", {});
+    const QByteArray bytes = line.repeated(MaxIniFileBytes / line.size());
+    const QString full = writeFixture(folder, "full.zkl", bytes);
+    const long base = peakKibReading(empty);
+    const long peak = peakKibReading(full);
+    QVERIFY(base > 0 && peak > 0);
+    const long lines = long(bytes.count('\n'));
+    qInfo("%ld lines: %ld KiB above a child that reads an empty file", lines, peak - base);
+    QVERIFY2(peak - base <= 64 * 1024,
+             qPrintable(QStringLiteral("%1 KiB for %2 lines").arg(peak - base).arg(lines)));
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)

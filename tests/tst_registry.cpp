@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private slots:
     void failedCommitOfCreateAndDeleteKeepsTheOldFile();
     void dropsUncommittedWritesWhenReleased();
     void twoObjectsCommittingInTurnKeepEachOthersValues();
+    void twoProcessesCommittingAtOnceKeepEveryValue();
     void staleLockOfADeadProcessDoesNotBlock_data();
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
@@ -726,6 +728,46 @@ void RegistryTest::twoObjectsCommittingInTurnKeepEachOthersValues() {
     QCOMPARE(reg.ReadString("Font"), "Mono");
     QCOMPARE(reg.ReadInteger("FontSize"), 12);
     QCOMPARE(reg.ReadInteger("ScrollSpeed"), 50);
+}
+
+// Two running copies that commit at the same moment, again and again: each
+// commit reads the file again under the lock, so no value of one is lost to
+// the other's replace. (With the lock taken away, about half of them went.)
+void RegistryTest::twoProcessesCommittingAtOnceKeepEveryValue() {
+    constexpr int Rounds = 150;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("registry.reg");
+    QProcess first, second;
+    for (QProcess* child : {&first, &second})
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(WRITERCHILD), {"store-rounds", path, "a", QString::number(Rounds)});
+    second.start(QStringLiteral(WRITERCHILD), {"store-rounds", path, "b", QString::number(Rounds)});
+    // Both set off together once both are running.
+    for (QProcess* child : {&first, &second}) {
+        QVERIFY(child->waitForReadyRead(60000));
+        QCOMPARE(child->readLine(), "started\n");
+    }
+    for (QProcess* child : {&first, &second}) {
+        child->write("go\n");
+        QVERIFY(child->waitForBytesWritten(60000));
+    }
+    for (QProcess* child : {&first, &second}) {
+        QVERIFY(child->waitForFinished(240000));
+        const QByteArray said = child->readAllStandardOutput();
+        QVERIFY2(child->exitCode() == 0 && said == "done\n", said.constData());
+    }
+
+    TRegistry reg(path);
+    QVERIFY(reg.OpenKey("Software\\Zovrel\\Folivex\\Race", false));
+    QStringList lost;
+    for (const QString name : {"a", "b"})
+        for (int round = 0; round < Rounds; ++round)
+            if (!reg.ValueExists(name + QString::number(round)) ||
+                reg.ReadInteger(name + QString::number(round)) != round)
+                lost << name + QString::number(round);
+    QVERIFY2(lost.isEmpty(),
+             qPrintable(QStringLiteral("%1 values lost: %2").arg(lost.size()).arg(lost.join(' '))));
+    QCOMPARE(entries(folder.path()), QStringList{"registry.reg"});
 }
 
 void RegistryTest::staleLockOfADeadProcessDoesNotBlock_data() {

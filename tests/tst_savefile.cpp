@@ -1,12 +1,15 @@
 // The atomic writer and the whole-file reader under the settings store, the
 // bookmark files and Save: a write lands whole or not at all, keeps the
-// file's permissions and symbolic links, and names the file and the system's
-// reason when it fails; a read never waits on a FIFO.
+// file's permissions, owner, hard links and symbolic links (but follows no
+// link another user planted in a shared sticky folder), and names the file,
+// or the folder at fault, and the system's reason when it fails; a read never
+// waits on a FIFO.
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
 #include "support/errorcapture.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
+#include "support/writefaultrows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +30,16 @@ mode_t modeOf(const QString& path) {
     return ::stat(nativePath(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+struct stat statusOf(const QString& path) {
+    struct stat st {};
+    ::lstat(nativePath(path).constData(), &st);
+    return st;
+}
+
+// Users other than root that every Linux system has: daemon and bin.
+constexpr uid_t AnotherUser = 1;
+constexpr uid_t ThirdUser = 2;
+
 // A value that is larger than a page and holds every byte value.
 QByteArray sampleBytes(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -46,6 +59,13 @@ private slots:
     void setsTheModeOfNewFilesAndKeepsThatOfOldOnes();
     void writesThroughSymbolicLinksAndKeepsThem_data();
     void writesThroughSymbolicLinksAndKeepsThem();
+    void refusesLinksOfOtherUsersInSharedStickyFolders_data();
+    void refusesLinksOfOtherUsersInSharedStickyFolders();
+    void keepsTheOwnerAndGroupWhereTheSystemLets_data();
+    void keepsTheOwnerAndGroupWhereTheSystemLets();
+    void writesAFileWithHardLinksInPlace();
+    void inPlaceWriteThatFailsPutsTheOldContentBack_data();
+    void inPlaceWriteThatFailsPutsTheOldContentBack();
     void writesNamesThatAreNotUtf8();
     void failsNamingTheFileAndTheReason_data();
     void failsNamingTheFileAndTheReason();
@@ -133,6 +153,206 @@ void SaveFileTest::writesThroughSymbolicLinksAndKeepsThem() {
     QCOMPARE(entries(folder.filePath("real")), QStringList{QFileInfo(realFile).fileName()});
 }
 
+void SaveFileTest::refusesLinksOfOtherUsersInSharedStickyFolders_data() {
+    QTest::addColumn<int>("folderMode");     // of the folder the link is in
+    QTest::addColumn<int>("folderOwner");    // 0: root, who runs the test
+    QTest::addColumn<int>("linkOwner");      // of the link that is followed second, if any
+    QTest::addColumn<int>("firstLinkOwner"); // of the link saved to
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("refused");
+
+    const int root = 0, another = int(AnotherUser), third = int(ThirdUser);
+    QTest::newRow("another user's link in /tmp-like folder")
+        << 01777 << root << -1 << another << true << true;
+    QTest::newRow("another user's dangling link")
+        << 01777 << root << -1 << another << false << true;
+    QTest::newRow("another user's link reached through our own")
+        << 01777 << root << another << root << true << true;
+    QTest::newRow("the follower's own link in another user's folder")
+        << 01777 << another << -1 << root << true << false;
+    QTest::newRow("a link of the folder's owner")
+        << 01777 << another << -1 << another << true << false;
+    QTest::newRow("a third user's link in another user's folder")
+        << 01777 << another << -1 << third << true << true;
+    QTest::newRow("sticky folder that not everyone may write")
+        << 01775 << root << -1 << another << true << false;
+    QTest::newRow("world-writable folder without the sticky bit")
+        << 0777 << root << -1 << another << true << false;
+}
+
+// Another user's /tmp/notes.txt -> ~/.profile must not make a Save As to
+// /tmp/notes.txt replace ~/.profile: the kernel's fs.protected_symlinks rule,
+// applied by the writer, which follows links itself.
+void SaveFileTest::refusesLinksOfOtherUsersInSharedStickyFolders() {
+    QFETCH(int, folderMode);
+    QFETCH(int, folderOwner);
+    QFETCH(int, linkOwner);
+    QFETCH(int, firstLinkOwner);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, refused);
+    if (::geteuid() != 0) QSKIP("links of other users can only be made by root");
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("shared");
+    QDir(folder.path()).mkpath("home");
+    const QString profile = folder.filePath("home/.profile");
+    if (targetExists) writeFixture(folder, "home/.profile", "PATH=/usr/bin\n");
+    const QString shared = folder.filePath("shared");
+    QCOMPARE(::chmod(nativePath(shared).constData(), mode_t(folderMode)), 0);
+    QCOMPARE(::chown(nativePath(shared).constData(), uid_t(folderOwner), gid_t(-1)), 0);
+    const QString link = folder.filePath("shared/notes.txt");
+    const QString second = folder.filePath("shared/second");
+    if (linkOwner >= 0) {
+        QVERIFY(QFile::link("../home/.profile", second));
+        QCOMPARE(::lchown(nativePath(second).constData(), uid_t(linkOwner), gid_t(-1)), 0);
+        QVERIFY(QFile::link("second", link));
+    } else {
+        QVERIFY(QFile::link("../home/.profile", link));
+    }
+    QCOMPARE(::lchown(nativePath(link).constData(), uid_t(firstLinkOwner), gid_t(-1)), 0);
+    const QByteArray before = readBytes(profile);
+
+    const auto error = errorFrom([&] { saveFileAtomically(link, "rm -rf ~\n"); });
+    if (!refused) {
+        QVERIFY2(!error, error ? qPrintable(error->details()) : "");
+        QCOMPARE(readBytes(profile), QByteArray("rm -rf ~\n"));
+        return;
+    }
+    QVERIFY(error);
+    QCOMPARE(error->message(), "Cannot create file " + link);
+    const QString refusedLink = linkOwner >= 0 ? second : link;
+    QCOMPARE(error->details(), refusedLink + ": " + systemReason(EACCES) +
+                                   " (a symbolic link that another user owns in a shared folder "
+                                   "with the sticky bit is not followed)");
+    QCOMPARE(readBytes(profile), before);
+    QCOMPARE(entries(folder.filePath("home")),
+             targetExists ? QStringList{".profile"} : QStringList());
+}
+
+void SaveFileTest::keepsTheOwnerAndGroupWhereTheSystemLets_data() {
+    QTest::addColumn<int>("refusedChowns"); // fchown calls that fail with EPERM
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<int>("group");
+
+    QTest::newRow("owner and group kept") << 0 << int(AnotherUser) << int(ThirdUser);
+    // As for a user who may not give files away but belongs to the group.
+    QTest::newRow("group kept where the owner may not be") << 1 << 0 << int(ThirdUser);
+    QTest::newRow("neither may be kept: the save goes on") << 2 << 0 << 0;
+}
+
+// Every save is a rename of a new file: without fchown the file would pass to
+// whoever saved it (root editing a user's file took it over).
+void SaveFileTest::keepsTheOwnerAndGroupWhereTheSystemLets() {
+    QFETCH(int, refusedChowns);
+    QFETCH(int, owner);
+    QFETCH(int, group);
+    if (::geteuid() != 0) QSKIP("only root may make files of other users");
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "doc.txt", "old");
+    QCOMPARE(::chown(nativePath(path).constData(), AnotherUser, ThirdUser), 0);
+    QCOMPARE(::chmod(nativePath(path).constData(), 02664), 0);
+    {
+        FileFaults faults({{FileCall::Chown, EPERM, -1, {}, 0, refusedChowns}});
+        saveFileAtomically(path, "new");
+    }
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    const struct stat st = statusOf(path);
+    QCOMPARE(int(st.st_uid), owner);
+    QCOMPARE(int(st.st_gid), group);
+    // Set after the change of owner, which would clear the set-group-ID bit.
+    QCOMPARE(int(st.st_mode & 07777), 02664);
+    QCOMPARE(entries(folder.path()), QStringList{"doc.txt"});
+}
+
+// A rename would give the new content to one name and leave the other names
+// on the old file.
+void SaveFileTest::writesAFileWithHardLinksInPlace() {
+    QTemporaryDir folder;
+    const QString path = writeFixture(folder, "doc.txt", sampleBytes(70000));
+    const QString other = folder.filePath("same-file.txt");
+    QCOMPARE(::link(nativePath(path).constData(), nativePath(other).constData()), 0);
+    QCOMPARE(::chmod(nativePath(path).constData(), 0640), 0);
+    const struct stat before = statusOf(path);
+
+    saveFileAtomically(path, "short new text");
+    QCOMPARE(readBytes(path), QByteArray("short new text"));
+    QCOMPARE(readBytes(other), QByteArray("short new text"));
+    const struct stat after = statusOf(path);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(int(after.st_mode & 07777), 0640);
+    QCOMPARE(entries(folder.path()), QStringList({"doc.txt", "same-file.txt"}));
+}
+
+void SaveFileTest::inPlaceWriteThatFailsPutsTheOldContentBack_data() {
+    QTest::addColumn<FileCall>("call");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("pathEnd"); // ".tmp": the copy of the old content
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("details"); // %1: the file, %2: its folder
+    QTest::addColumn<bool>("copyKept");
+
+    const QByteArray copy = ".tmp", file = "doc.txt";
+    QTest::newRow("disk full while copying the old content")
+        << FileCall::Write << ENOSPC << copy << 1 << "%1: " + systemReason(ENOSPC) << false;
+    QTest::newRow("the copy cannot be synced")
+        << FileCall::Sync << EIO << copy << 1 << "%1: " + systemReason(EIO) << false;
+    QTest::newRow("the copy cannot be renamed") << FileCall::Rename << EIO << QByteArray(".old")
+                                                << 1 << "%1: " + systemReason(EIO) << false;
+    QTest::newRow("the folder takes no copy")
+        << FileCall::Open << EACCES << copy << 1
+        << "%2: " + systemReason(EACCES) +
+               " (saving needs to create a temporary file in this folder)"
+        << false;
+    QTest::newRow("the file cannot be cut")
+        << FileCall::Truncate << EIO << file << 1 << "%1: " + systemReason(EIO) << false;
+    QTest::newRow("disk full writing the file")
+        << FileCall::Write << ENOSPC << file << 1 << "%1: " + systemReason(ENOSPC) << false;
+    QTest::newRow("the file cannot be synced")
+        << FileCall::Sync << EIO << file << 1 << "%1: " + systemReason(EIO) << false;
+    // The old content cannot go back either: the copy stays and is named.
+    QTest::newRow("the file takes no write at all")
+        << FileCall::Write << EIO << file << -1
+        << "%1: " + systemReason(EIO) + " (its old content is kept in %3)" << true;
+}
+
+void SaveFileTest::inPlaceWriteThatFailsPutsTheOldContentBack() {
+    QFETCH(FileCall, call);
+    QFETCH(int, error);
+    QFETCH(QByteArray, pathEnd);
+    QFETCH(int, times);
+    QFETCH(QString, details);
+    QFETCH(bool, copyKept);
+    QTemporaryDir folder;
+    const QByteArray old = sampleBytes(5000);
+    const QString path = writeFixture(folder, "doc.txt", old);
+    const QString other = folder.filePath("same-file.txt");
+    QCOMPARE(::link(nativePath(path).constData(), nativePath(other).constData()), 0);
+
+    std::optional<FolivexError> failure;
+    {
+        FileFaults faults({{call, error, -1, pathEnd, 0, times}});
+        failure = errorFrom([&] { saveFileAtomically(path, sampleBytes(9000).mid(7)); });
+        QVERIFY(faults.hits() > 0);
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "Cannot create file " + path);
+    QStringList left = entries(folder.path());
+    left.removeOne("doc.txt");
+    left.removeOne("same-file.txt");
+    QCOMPARE(left.size(), copyKept ? 1 : 0);
+    const QString copy = copyKept ? folder.filePath(left.first()) : QString();
+    QCOMPARE(failure->details(),
+             details.replace("%1", path).replace("%2", folder.path()).replace("%3", copy));
+    if (copyKept) {
+        QVERIFY(left.first().startsWith(".doc.txt.") && left.first().endsWith(".old"));
+        QCOMPARE(readBytes(copy), old);
+    } else {
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(readBytes(other), old);
+        QCOMPARE(statusOf(path).st_nlink, nlink_t(2));
+    }
+}
+
 void SaveFileTest::writesNamesThatAreNotUtf8() {
     QTemporaryDir folder;
     // "Книга.txt" in code page 1251: not UTF-8, so the name holds escaped bytes.
@@ -217,7 +437,9 @@ void SaveFileTest::failureInTheMiddleKeepsTheOldFileWhole() {
 
 // A save killed before its rename leaves its temporary file; the next save
 // of the same file removes it once the process that made it has ended and
-// no one holds its lock. Any other stays.
+// no one holds its lock. Any other stays, and so does a whole copy left by a
+// cut in-place write while the file differs from it: it may be the only
+// whole version.
 void SaveFileTest::removesTemporaryFilesOfKilledSaves() {
     QTemporaryDir folder;
     const QString path = writeFixture(folder, "doc.txt", "old");
@@ -232,6 +454,8 @@ void SaveFileTest::removesTemporaryFilesOfKilledSaves() {
     const QString locked = writeFixture(folder, ".doc.txt." + dead + ".5e6f.tmp", "held");
     const QString otherFile = writeFixture(folder, ".other.txt." + dead + ".7a8b.tmp", "x");
     const QString notOurs = writeFixture(folder, ".doc.txt.backup.tmp", "y");
+    const QString sameCopy = writeFixture(folder, ".doc.txt." + dead + ".9a0b.old", "old");
+    const QString onlyWhole = writeFixture(folder, ".doc.txt." + dead + ".1c2d.old", "older");
     // Held as a writer on another machine sharing the folder holds it.
     const int holder = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_CLOEXEC);
     QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -240,7 +464,8 @@ void SaveFileTest::removesTemporaryFilesOfKilledSaves() {
     ::close(holder);
     QCOMPARE(readBytes(path), QByteArray("new"));
     QVERIFY(!QFile::exists(killed));
-    for (const QString& kept : {running, locked, otherFile, notOurs})
+    QVERIFY(!QFile::exists(sameCopy));
+    for (const QString& kept : {running, locked, otherFile, notOurs, onlyWhole})
         QVERIFY2(QFile::exists(kept), qPrintable(kept));
 }
 

@@ -81,12 +81,16 @@ private slots:
     void bookmarkFileUpdateMeetsFaults() { writeMeetsFault(Bookmarks); }
     void storeCommitFailsOnItsLockOrItsRead_data();
     void storeCommitFailsOnItsLockOrItsRead();
+    void storeCommitsWhereTheSystemHasNoLocks_data();
+    void storeCommitsWhereTheSystemHasNoLocks();
     void bookmarkFileThatCannotBeReadIsNotReplaced();
 
     void fullDiskInAChild();
     void readOnlyFileSystem();
     void withoutPermission_data();
     void withoutPermission();
+    void saveAsToAnotherUsersLinkInTmp_data();
+    void saveAsToAnotherUsersLinkInTmp();
 
 private:
     static void writeMeetsFault(Writer writer);
@@ -116,7 +120,7 @@ void WriteFaultsTest::writeMeetsFault(Writer writer) {
     } else {
         QVERIFY(failure);
         QCOMPARE(failure->message(), failureMessage(writer, folder.path()));
-        QCOMPARE(failure->details(), path + ": " + systemReason(reason));
+        QCOMPARE(failure->details(), writeFailureDetails(path, reason));
         QCOMPARE(readBytes(path), file.content(0));
     }
     // No temporary file and no lock file stay.
@@ -133,8 +137,8 @@ void WriteFaultsTest::storeCommitFailsOnItsLockOrItsRead_data() {
     const QString setData = "Failed to set data for 'Font'";
     QTest::newRow("the lock file cannot be made on a read-only file system")
         << FileCall::Open << EROFS << QByteArray(".lock") << setData << "registry.reg.lock";
-    QTest::newRow("the system has no locks to give")
-        << FileCall::Lock << ENOLCK << QByteArray(".lock") << setData << "registry.reg.lock";
+    QTest::newRow("a lock the system refuses")
+        << FileCall::Lock << EINVAL << QByteArray(".lock") << setData << "registry.reg.lock";
     const QString unreadable = "Не удаётся прочесть файл настроек %1/registry.reg";
     QTest::newRow("the store cannot be read again")
         << FileCall::Read << EIO << QByteArray("registry.reg") << unreadable << "registry.reg";
@@ -161,6 +165,31 @@ void WriteFaultsTest::storeCommitFailsOnItsLockOrItsRead() {
     QCOMPARE(failure->message(), QString(message).replace("%1", folder.path()));
     QCOMPARE(failure->details(), folder.filePath(failedFile) + ": " + systemReason(error));
     QCOMPARE(readBytes(folder.filePath("registry.reg")), store.content(0));
+    QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+void WriteFaultsTest::storeCommitsWhereTheSystemHasNoLocks_data() {
+    QTest::addColumn<int>("error");
+    // ENOTSUP is the same number on Linux.
+    QTest::newRow("a file system without flock") << EOPNOTSUPP;
+    QTest::newRow("NFS without its lock service") << ENOLCK;
+}
+
+// The temporary files go on without their locks there; so must the store's
+// commit, or settings could never be saved on such a file system.
+void WriteFaultsTest::storeCommitsWhereTheSystemHasNoLocks() {
+    QFETCH(int, error);
+    QTemporaryDir folder;
+    prepare(folder);
+    const WriterFile& store = writerFiles()[Store];
+    std::optional<FolivexError> failure;
+    {
+        FileFaults faults({{FileCall::Lock, error, -1, {}, 0, -1}});
+        failure = errorFrom([&] { store.write(folder.path(), 1); });
+        QVERIFY(faults.hits() > 0);
+    }
+    QVERIFY2(!failure, failure ? qPrintable(failure->details()) : "");
+    QCOMPARE(readBytes(folder.filePath("registry.reg")), store.content(1));
     QCOMPARE(entries(folder.path()), ThreeFiles);
 }
 
@@ -220,15 +249,25 @@ void WriteFaultsTest::readOnlyFileSystem() {
 void WriteFaultsTest::withoutPermission_data() {
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<QString>("storeMessage"); // %1: the folder
-    QTest::addColumn<QString>("storeFailedFile");
+    // %1: the folder; the text's and the bookmark file's details, then the
+    // store's message and details.
+    QTest::addColumn<QString>("fileDetails");
+    QTest::addColumn<QString>("storeMessage");
+    QTest::addColumn<QString>("storeDetails");
 
     const QString setData = "Failed to set data for 'Font'";
-    QTest::newRow("read-only files") << 0444 << 0777 << setData << "registry.reg";
-    QTest::newRow("read-only folder") << 0666 << 0555 << setData << "registry.reg.lock";
+    const QString denied = systemReason(EACCES);
+    QTest::newRow("read-only files")
+        << 0444 << 0777 << "%1/<file>: " + denied << setData << "%1/registry.reg: " + denied;
+    // The files may be written; the folder takes no new file.
+    QTest::newRow("read-only folder")
+        << 0666 << 0555
+        << "%1: " + denied + " (saving needs to create a temporary file in this folder)" << setData
+        << "%1: " + denied + " (the lock needs to create a file in this folder)";
     QTest::newRow("files no one may read or write")
-        << 0000 << 0777 << "Не удаётся прочесть файл настроек %1/registry.reg"
-        << "registry.reg";
+        << 0000 << 0777 << "%1/<file>: " + denied
+        << "Не удаётся прочесть файл настроек %1/registry.reg"
+        << "%1/registry.reg: " + denied;
 }
 
 // Root passes every permission check; the child gives up root first, so the
@@ -236,8 +275,9 @@ void WriteFaultsTest::withoutPermission_data() {
 void WriteFaultsTest::withoutPermission() {
     QFETCH(int, fileMode);
     QFETCH(int, folderMode);
+    QFETCH(QString, fileDetails);
     QFETCH(QString, storeMessage);
-    QFETCH(QString, storeFailedFile);
+    QFETCH(QString, storeDetails);
     QTemporaryDir folder;
     prepare(folder);
     const QByteArray native = QFile::encodeName(folder.path());
@@ -251,18 +291,63 @@ void WriteFaultsTest::withoutPermission() {
         ::chmod(QFile::encodeName(folder.filePath(name)).constData(), 0600);
 
     QCOMPARE(run.exitCode, 0);
+    fileDetails.replace("%1", folder.path());
     const QStringList text = run.lines.at("text.txt");
     QCOMPARE(text.value(0), failureMessage(Text, folder.path()));
-    QCOMPARE(text.value(1), folder.filePath("text.txt") + ": " + systemReason(EACCES));
+    QCOMPARE(text.value(1), QString(fileDetails).replace("<file>", "text.txt"));
     const QStringList store = run.lines.at("registry.reg");
-    QCOMPARE(store.value(0), QString(storeMessage).replace("%1", folder.path()));
-    QCOMPARE(store.value(1), folder.filePath(storeFailedFile) + ": " + systemReason(EACCES));
+    QCOMPARE(store.value(0), storeMessage.replace("%1", folder.path()));
+    QCOMPARE(store.value(1), storeDetails.replace("%1", folder.path()));
     const QStringList bookmarks = run.lines.at("b.zkl");
     QCOMPARE(bookmarks.value(0), failureMessage(Bookmarks, folder.path()));
-    QCOMPARE(bookmarks.value(1), folder.filePath("b.zkl") + ": " + systemReason(EACCES));
+    QCOMPARE(bookmarks.value(1), QString(fileDetails).replace("<file>", "b.zkl"));
     for (const WriterFile& file : writerFiles())
         QCOMPARE(readBytes(folder.filePath(file.name)), file.content(0));
     QCOMPARE(entries(folder.path()), ThreeFiles);
+}
+
+void WriteFaultsTest::saveAsToAnotherUsersLinkInTmp_data() {
+    QTest::addColumn<int>("linkOwner");
+    QTest::addColumn<bool>("followed");
+
+    QTest::newRow("planted by another user") << 1 << false; // daemon
+    QTest::newRow("made by the user who saves") << 65534 << true;
+    QTest::newRow("made by the owner of the folder") << 0 << true;
+}
+
+// The user nobody saves to shared/notes.txt, a link to their own ~/.profile
+// in a folder like /tmp (root's, sticky, writable by all). A link someone
+// else planted there is not followed, as the kernel would not follow it.
+void WriteFaultsTest::saveAsToAnotherUsersLinkInTmp() {
+    QFETCH(int, linkOwner);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0) QSKIP("the links of other users can only be made by root");
+    QTemporaryDir folder;
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    QDir(folder.path()).mkpath("shared");
+    QCOMPARE(::chmod(QFile::encodeName(folder.filePath("shared")).constData(), 01777), 0);
+    const QString home = folder.filePath("home");
+    const QString profile = writeFixture(folder, "home/.profile", "PATH=/usr/bin\n");
+    for (const QString& path : {home, profile})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    const QString link = folder.filePath("shared/notes.txt");
+    QVERIFY(QFile::link(profile, link));
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(-1)), 0);
+
+    const ChildRun run = runWriterChild({"--as-nobody", "save", link});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList line = run.lines.at("save");
+    if (followed) {
+        QCOMPARE(line, QStringList{"ok"});
+        QCOMPARE(readBytes(profile), QByteArray("saved\n"));
+        return;
+    }
+    QCOMPARE(line.value(0), "Cannot create file " + link);
+    QCOMPARE(line.value(1), link + ": " + systemReason(EACCES) +
+                                " (a symbolic link that another user owns in a shared folder "
+                                "with the sticky bit is not followed)");
+    QCOMPARE(readBytes(profile), QByteArray("PATH=/usr/bin\n"));
+    QCOMPARE(entries(home), QStringList{".profile"});
 }
 
 QTEST_GUILESS_MAIN(WriteFaultsTest)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 FileFaults::FileFaults(std::vector<FileFault> faults)
-    : m_calls(size_t(FileCall::Chmod) + 1)
+    : m_calls(size_t(FileCall::Truncate) + 1)
     , m_outer(sys::activeFaults) {
     for (FileFault& fault : faults)
         m_faults.push_back({std::move(fault)});

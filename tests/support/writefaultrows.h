@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/nativepath.h"
+#include "platform/savefile.h"
 #include "support/filefaults.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QTest>
 
 #include <cerrno>
@@ -55,4 +58,14 @@ inline void addWriteFaultRows() {
         << FileCall::Write << 0 << 1000LL << temporary << -1 << 0;
     QTest::newRow("short writes of one byte at first")
         << FileCall::Write << 0 << 1LL << temporary << 5 << 0;
+}
+
+// The second line of the error box for a row above that fails with `reason`
+// on the file at `path`: the folder is named where it refuses the temporary
+// file (the only permission fault of the rows), the file otherwise.
+inline QString writeFailureDetails(const QString& path, int reason) {
+    if (reason == EACCES)
+        return folderOf(path) + ": " + systemReason(EACCES) +
+               " (saving needs to create a temporary file in this folder)";
+    return path + ": " + systemReason(reason);
 }

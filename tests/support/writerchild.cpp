@@ -1,11 +1,23 @@
 // The program's three atomic writes, run in a child process by the tests of
 // real write faults and of crash safety: a text saved whole, the settings
 // store committed, a bookmark file updated. Each write holds one of two
-// generations, 0 or 1, whose files differ in every value and in size.
+// generations, 0 or 1, whose files differ in every value and in size. It
+// also saves one text as another user would (a link in /tmp), and commits
+// to the store beside a second child (two running copies at once).
 //
 //   writerchild [options] write FOLDER GENERATION
 //       writes the three files of FOLDER once and prints one line for each:
 //       "<file>\tok", or "<file>\t<error message>\t<error details>"
+//   writerchild [options] save FILE
+//       saves the text "saved\n" to FILE as Save does and prints one line:
+//       "save\tok", or "save\t<error message>\t<error details>"
+//   writerchild store-rounds STORE NAME ROUNDS
+//       prints "started", waits for a line on its standard input (so that
+//       two of them can be set off together), then commits the values
+//       NAME0 .. NAME<ROUNDS-1> (the integer i for NAMEi) to the key
+//       Software\Zovrel\Folivex\Race of the settings store STORE, one
+//       commit each (made again when the other child's lock kept it out for
+//       the whole wait), and prints "done", or the error's texts
 //   writerchild loop FOLDER
 //       prints "started", then writes generation 0, 1, 0, ... until it is
 //       killed, printing "." after each file
@@ -138,6 +150,47 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 3 && args[0] == "write") {
         writeAll(args[1], args[2].toInt());
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "save") {
+        try {
+            saveFileAtomically(args[1], "saved\n");
+            say("save\tok");
+        } catch (const FolivexError& error) {
+            say("save\t" + error.message().toUtf8() + '\t' + error.details().toUtf8());
+        }
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "store-rounds") {
+        say("started");
+        char go[16];
+        if (!std::fgets(go, sizeof go, stdin)) return 2;
+        // A commit that waited its 3 s for the other child's lock (a disk
+        // slow to sync) is made again: the test is about values lost, and a
+        // commit refused is not one.
+        const auto commit = [&](int round) {
+            TRegistry reg(args[1]);
+            if (!reg.OpenKey("Software\\Zovrel\\Folivex\\Race", true)) return false;
+            reg.WriteInteger(args[2] + QString::number(round), round);
+            try {
+                reg.CloseKey();
+            } catch (const FolivexError& error) {
+                if (!error.details().contains("held by another running copy")) throw;
+                return false;
+            }
+            return true;
+        };
+        try {
+            for (int round = 0; round < args[3].toInt(); ++round) {
+                int tries = 0;
+                while (!commit(round))
+                    if (++tries == 20) throw FolivexError("the lock never came free", args[1]);
+            }
+        } catch (const FolivexError& error) {
+            say(error.message().toUtf8() + '\t' + error.details().toUtf8());
+            return 1;
+        }
+        say("done");
         return 0;
     }
     if (args.size() == 2 && args[0] == "loop") {
