@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <cerrno>
+
 namespace {
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
@@ -165,6 +167,9 @@ std::optional<qint32> parseIniInteger(QStringView text) {
 IniWriteError::IniWriteError(const QString& fileName, const QString& details)
     : FolivexError(QStringLiteral("Unable to write to %1").arg(displayPath(fileName)), details) {}
 
+IniReadError::IniReadError(const QString& fileName, const QString& details)
+    : FolivexError(QStringLiteral("Unable to read %1").arg(displayPath(fileName)), details) {}
+
 TIniFile::TIniFile(QString fileName)
     : m_fileName(std::move(fileName)) {}
 
@@ -173,19 +178,26 @@ TIniFile::~TIniFile() = default;
 IniDocument& TIniFile::document() {
     if (!m_document) {
         const FileContent content = readWholeFile(m_fileName, MaxIniFileBytes);
+        m_tooLarge = content.error == EFBIG ? content.details : QString();
         m_document =
             content.ok() ? IniDocument::parse(decodeIniText(content.bytes)) : IniDocument();
     }
     return *m_document;
 }
 
+const IniDocument& TIniFile::documentToRead() {
+    const IniDocument& read = document();
+    if (!m_tooLarge.isEmpty()) throw IniReadError(m_fileName, m_tooLarge);
+    return read;
+}
+
 QString TIniFile::ReadString(const QString& section, const QString& ident,
                              const QString& defaultValue) {
-    return document().value(section, ident).value_or(defaultValue);
+    return documentToRead().value(section, ident).value_or(defaultValue);
 }
 
 qint32 TIniFile::ReadInteger(const QString& section, const QString& ident, qint32 defaultValue) {
-    const std::optional<QString> text = document().value(section, ident);
+    const std::optional<QString> text = documentToRead().value(section, ident);
     if (!text) return defaultValue;
     return parseIniInteger(*text).value_or(defaultValue);
 }

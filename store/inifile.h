@@ -85,17 +85,24 @@ public:
     IniWriteError(const QString& fileName, const QString& details);
 };
 
+// "Unable to read <file>", with the file and the reason in details().
+class IniReadError : public FolivexError {
+public:
+    IniReadError(const QString& fileName, const QString& details);
+};
+
 // Bookmark files hold a few hundred bytes. A larger file is not one: it is
 // not read, so that a hostile one cannot cost much memory (each line of a
 // file is kept as an object; 16 MiB of line breaks once made 1.5 GB of them).
 inline constexpr qint64 MaxIniFileBytes = 64 * 1024;
 
-// One INI file for the length of one command. Reads never fail: a file that
-// is missing, unreadable, not a regular file (a folder, a FIFO: nothing
-// waits) or larger than MaxIniFileBytes reads as empty, and a key that is
-// absent or not a number gives the default; UpdateFile() refuses to replace
-// such a file, naming the reason ("file too large (more than 65536 bytes are
-// not read)").
+// One INI file for the length of one command. A file that is missing,
+// unreadable or not a regular file (a folder, a FIFO: nothing waits) reads
+// as empty, as the profile functions read it, and a key that is absent or
+// not a number gives the default. A file larger than MaxIniFileBytes is no
+// bookmark file at all: reading a key from it raises IniReadError ("file too
+// large (more than 65536 bytes are not read)"). UpdateFile() refuses to
+// replace a file it could not read, naming the reason.
 //
 // Writes are batched and reach the file in one atomic replace when the
 // command calls UpdateFile(), so a failure leaves the whole old file and
@@ -137,8 +144,11 @@ private:
         QString value;
     };
     IniDocument& document();
+    // The document for a read of a key: raises for a file too large to read.
+    const IniDocument& documentToRead();
 
     QString m_fileName;
     std::optional<IniDocument> m_document;
+    QString m_tooLarge; // the details of a file too large to read, else empty
     std::vector<PendingWrite> m_pending;
 };

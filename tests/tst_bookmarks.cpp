@@ -1125,6 +1125,10 @@ void BookmarksTest::loadOfABadFile_data() {
     QTest::newRow("file names a device")
         << QByteArray("[bookmark045]\r\nfile=/dev/zero\r\n") << "File access denied"
         << "" << false << 1;
+    // A valid bookmark followed by 64 KiB of anything is no bookmark file.
+    QTest::newRow("larger than 64 KiB")
+        << second + "page=3\r\n" + QByteArray(64 * 1024, ';') << "Unable to read @/bad.zkl"
+        << "" << false << 2;
 }
 
 void BookmarksTest::loadOfABadFile() {
@@ -1145,6 +1149,7 @@ void BookmarksTest::loadOfABadFile() {
     });
     f().bmLoad->trigger();
 
+    error.replace(u'@', m_dir->path());
     QCOMPARE(m_log.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(panel(2), message);
     QCOMPARE(f().state.FileName, opened ? m_book2 : m_book);

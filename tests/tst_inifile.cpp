@@ -370,7 +370,6 @@ void IniFileTest::readsAnythingElseAsEmptyAndNeverWaits_data() {
     QTest::newRow("binary file") << "binary.zkl" << true;
     QTest::newRow("folder") << "folder" << false;
     QTest::newRow("FIFO without a writer") << "fifo" << false;
-    QTest::newRow("file too large to be a bookmark") << "large.zkl" << false;
 }
 
 void IniFileTest::readsAnythingElseAsEmptyAndNeverWaits() {
@@ -383,9 +382,6 @@ void IniFileTest::readsAnythingElseAsEmptyAndNeverWaits() {
     writeFixture(folder, "binary.zkl", binary);
     QDir(folder.path()).mkdir("folder");
     QCOMPARE(::mkfifo(nativePath(folder.filePath("fifo")).constData(), 0600), 0);
-    QFile large(writeFixture(folder, "large.zkl", "[bookmark045]\npage=5\n"));
-    QVERIFY(large.resize(17 * 1024 * 1024)); // sparse: no disk used
-
     const QString path = folder.filePath(name);
     TIniFile ini(path);
     QCOMPARE(ini.ReadString(Section, "file", "default"), "default");
@@ -435,13 +431,23 @@ void IniFileTest::readsFilesUpToTheLimitOnly() {
         writeFixture(folder, "past.zkl", head + QByteArray(MaxIniFileBytes - head.size() + 1, ';'));
     QCOMPARE(TIniFile(atLimit).ReadInteger(Section, "page", 1), 5);
 
+    // Not a bookmark file: reading it says so, and it is not replaced unseen.
+    const QString reason = past + ": file too large (more than 65536 bytes are not read)";
     TIniFile ini(past);
-    QCOMPARE(ini.ReadInteger(Section, "page", 1), 1);
+    auto error = errorFrom([&] { ini.ReadInteger(Section, "page", 1); });
+    QVERIFY(error);
+    QCOMPARE(error->message(), "Unable to read " + past);
+    QCOMPARE(error->details(), reason);
     ini.WriteInteger(Section, "page", 2);
-    const auto error = errorFrom([&] { ini.UpdateFile(); });
+    error = errorFrom([&] { ini.UpdateFile(); });
     QVERIFY(error);
     QCOMPARE(error->message(), "Unable to write to " + past);
-    QCOMPARE(error->details(), past + ": file too large (more than 65536 bytes are not read)");
+    QCOMPARE(error->details(), reason);
+
+    // Nor a sparse file of 17 MiB that reads as gigabytes of nothing.
+    QFile large(writeFixture(folder, "large.zkl", head));
+    QVERIFY(large.resize(17 * 1024 * 1024));
+    QVERIFY(errorFrom([&] { TIniFile(large.fileName()).ReadString(Section, "file", {}); }));
 }
 
 void IniFileTest::fileAtTheLimitCostsLittleMemory_data() {
