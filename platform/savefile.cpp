@@ -75,10 +75,9 @@ QByteArray resolveLinks(QByteArray path) {
     failWith(ELOOP);
 }
 
-void writeAll(int fd, QByteArrayView bytes) {
+void writeAll(int fd, QByteArrayView bytes, off_t offset = 0) {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
-    off_t offset = 0;
     while (left > 0) {
         const ssize_t done = sys::pwrite(fd, data, size_t(left), offset);
         if (done < 0) {
@@ -103,20 +102,42 @@ void closeFile(int fd) {
     if (sys::close(fd) != 0 && errno != EINTR) failWith(errno);
 }
 
-// The content of an open regular file, from its start.
-QByteArray readAll(int fd) {
-    QByteArray bytes;
-    for (;;) {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + 64 * 1024);
-        const ssize_t got = sys::pread(fd, bytes.data() + at, size_t(64 * 1024), off_t(at));
-        if (got < 0) {
-            bytes.truncate(at);
+constexpr qsizetype CopyChunk = 64 * 1024;
+
+// Up to CopyChunk bytes of an open file from `offset`; fewer only at its end.
+QByteArray readChunk(int fd, off_t offset) {
+    QByteArray bytes(CopyChunk, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t done =
+            sys::pread(fd, bytes.data() + got, size_t(bytes.size() - got), offset + got);
+        if (done < 0) {
             if (errno == EINTR) continue;
             failWith(errno);
         }
-        bytes.truncate(at + got);
-        if (got == 0) return bytes;
+        if (done == 0) break;
+        got += done;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+// Copies the whole content of one open file into another, from their starts,
+// a chunk at a time: a file of any size costs no more memory than a chunk.
+void copyContent(int from, int to) {
+    for (off_t offset = 0;; offset += CopyChunk) {
+        const QByteArray chunk = readChunk(from, offset);
+        writeAll(to, chunk, offset);
+        if (chunk.size() < CopyChunk) return;
+    }
+}
+
+// Whether two open files hold the same bytes.
+bool sameContent(int a, int b) {
+    for (off_t offset = 0;; offset += CopyChunk) {
+        const QByteArray chunk = readChunk(a, offset);
+        if (chunk != readChunk(b, offset)) return false;
+        if (chunk.size() < CopyChunk) return true;
     }
 }
 
@@ -144,7 +165,7 @@ int createTemporary(const QByteArray& target, mode_t mode, QByteArray& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
         const int fd = sys::retryInterrupted([&] {
-            return sys::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+            return sys::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
         });
         if (fd >= 0) {
             // A file system without locks only costs the clean-up below.
@@ -160,10 +181,20 @@ bool processIsRunning(qint64 pid) {
     return pid == ::getpid() || ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-// Whether a file holds exactly `bytes`; false when it cannot be read.
-bool holdsExactly(const QByteArray& path, const QByteArray& bytes) {
-    const FileContent content = readWholeFile(pathFromNative(path), bytes.size());
-    return content.ok() && content.bytes == bytes;
+// Whether the file at `path` holds what the open file `fd` holds; false
+// when it cannot be read.
+bool holdsTheSame(const QByteArray& path, int fd) {
+    const int other = sys::retryInterrupted(
+        [&] { return sys::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK); });
+    if (other < 0) return false;
+    bool same = false;
+    try {
+        struct stat st;
+        same = sys::fstat(other, &st) == 0 && S_ISREG(st.st_mode) && sameContent(other, fd);
+    } catch (const StepFailure&) {
+    }
+    sys::close(other);
+    return same;
 }
 
 // Removes the temporary files that earlier saves of `target` left when they
@@ -196,7 +227,7 @@ void removeAbandonedTemporaries(const QByteArray& target) {
         if (sys::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             sys::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             try {
-                if (!copy || holdsExactly(target, readAll(fd))) sys::unlink(path.constData());
+                if (!copy || holdsTheSame(target, fd)) sys::unlink(path.constData());
             } catch (const StepFailure&) {
                 // Unreadable: it stays.
             }
@@ -247,16 +278,14 @@ void writeInPlace(const QByteArray& target, QByteArrayView bytes) {
     if (fd < 0) failWith(errno);
     QByteArray copyName;
     int copyFd = -1;
-    QByteArray old;
     try {
         struct stat st;
         if (sys::fstat(fd, &st) != 0) failWith(errno);
         if (!S_ISREG(st.st_mode)) throw StepFailure{EINVAL, notRegularReason()};
-        old = readAll(fd);
         QByteArray temporary;
         copyFd = createTemporary(target, 0600, temporary);
         try {
-            writeAll(copyFd, old);
+            copyContent(fd, copyFd);
             syncFile(copyFd);
             copyName = temporary.chopped(4) + ".old";
             if (sys::rename(temporary.constData(), copyName.constData()) != 0) failWith(errno);
@@ -272,17 +301,19 @@ void writeInPlace(const QByteArray& target, QByteArrayView bytes) {
         throw;
     }
 
-    const auto rewrite = [fd](QByteArrayView content) {
+    const auto cut = [fd] {
         if (sys::ftruncate(fd, 0) != 0) failWith(errno);
-        writeAll(fd, content);
-        syncFile(fd);
     };
     try {
-        rewrite(bytes);
+        cut();
+        writeAll(fd, bytes);
+        syncFile(fd);
     } catch (const StepFailure& failure) {
         bool restored = false;
         try {
-            rewrite(old);
+            cut();
+            copyContent(copyFd, fd);
+            syncFile(fd);
             restored = true;
         } catch (const StepFailure&) {
         }

@@ -323,7 +323,8 @@ void SaveFileTest::inPlaceWriteThatFailsPutsTheOldContentBack() {
     QFETCH(QString, details);
     QFETCH(bool, copyKept);
     QTemporaryDir folder;
-    const QByteArray old = sampleBytes(5000);
+    // More than two of the chunks the old content is copied in, both ways.
+    const QByteArray old = sampleBytes(150001);
     const QString path = writeFixture(folder, "doc.txt", old);
     const QString other = folder.filePath("same-file.txt");
     QCOMPARE(::link(nativePath(path).constData(), nativePath(other).constData()), 0);
