@@ -63,11 +63,12 @@ int openForReading(const QString& path, std::optional<InOutError>& failure) {
     return -1;
 }
 
-// The entry of `folder` whose lossy reading is `lossyName`, when exactly one is.
-std::optional<QByteArray> uniqueEntryReadAs(const QString& folder, const QString& lossyName) {
+// The entry of `folder` whose lossy reading is `lossyName`; raises
+// UnresolvedNameError unless exactly one entry reads so.
+QByteArray uniqueEntryReadAs(const QString& folder, const QString& lossyName) {
     DIR* dir = ::opendir(nativePath(folder).constData());
-    if (!dir) return std::nullopt;
-    std::optional<QByteArray> found;
+    if (!dir) throw UnresolvedNameError(fileErrorDetails(folder, qt_error_string(errno)));
+    QByteArray found;
     int matches = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
@@ -79,7 +80,14 @@ std::optional<QByteArray> uniqueEntryReadAs(const QString& folder, const QString
         }
     }
     ::closedir(dir);
-    if (matches != 1) return std::nullopt;
+    if (matches == 0)
+        throw UnresolvedNameError(fileErrorDetails(
+            folder, QStringLiteral("no name here reads as \"%1\"").arg(lossyName)));
+    if (matches > 1)
+        throw UnresolvedNameError(fileErrorDetails(
+            folder, QStringLiteral("%1 names here read as \"%2\"; rename them so that they differ")
+                        .arg(matches)
+                        .arg(lossyName)));
     return found;
 }
 
@@ -137,16 +145,21 @@ QString resolveLossyPath(const QString& path) {
     const QStringList components = path.split(u'/');
     QString resolved;
     for (qsizetype i = 0; i < components.size(); ++i) {
-        if (i > 0) resolved += u'/';
         const QString& component = components[i];
-        std::optional<QByteArray> entry;
+        const QString folder = i == 0               ? QStringLiteral(".")
+                               : resolved.isEmpty() ? QStringLiteral("/")
+                                                    : resolved;
+        if (i > 0) resolved += u'/';
         if (component.contains(QChar::ReplacementCharacter))
-            entry =
-                uniqueEntryReadAs(resolved.isEmpty() ? QStringLiteral(".") : resolved, component);
-        resolved += entry ? pathFromNative(*entry) : component;
+            resolved += pathFromNative(uniqueEntryReadAs(folder, component));
+        else
+            resolved += component;
     }
     return resolved;
 }
+
+UnresolvedNameError::UnresolvedNameError(QString details)
+    : FolivexError(QStringLiteral("Не удаётся определить выбранный файл"), std::move(details)) {}
 
 QString programPath() {
     QByteArray target(4096, Qt::Uninitialized);

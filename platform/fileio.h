@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -48,12 +50,24 @@ private:
     QString m_path;
 };
 
+// A name picked in a file dialog that cannot be traced back to exactly one
+// entry of its folder. Writing or reading it under the dialog's lossy reading
+// would reach a file the user never picked, so it is refused; the details
+// name the folder.
+class UnresolvedNameError : public FolivexError {
+public:
+    explicit UnresolvedNameError(QString details);
+};
+
 // File dialogs decode the names they list lossily: every byte that is not
 // UTF-8 becomes U+FFFD, and that name opens nothing. For a path holding
 // U+FFFD this finds the real entries by listing each such component's folder
 // and keeping the one entry whose lossy reading is that component; the path
-// comes back with the real bytes (escaped as pathFromNative() does). A
-// component with no match, or with several, is left as it was.
+// comes back with the real bytes (escaped as pathFromNative() does).
+// Components without U+FFFD, such as a new name typed in full, stay as they
+// are. A component that no entry reads as, or several do (\xCA\xED.txt and
+// \xCB\xED.txt both read as "\uFFFD\uFFFD.txt"), or whose folder cannot be
+// listed, raises UnresolvedNameError.
 QString resolveLossyPath(const QString& path);
 
 // The folder of the running program, with the bytes of its name kept.

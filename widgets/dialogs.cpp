@@ -61,10 +61,32 @@ void prepare(QFileDialog& box, const FileDialogSettings& settings) {
     if (!settings.fileName.isEmpty()) box.selectFile(qtReading(settings.fileName));
 }
 
-// Keeps the choice in the dialog object for the next use, with the real
-// bytes of names Qt could only show with U+FFFD in them.
-void keep(const QFileDialog& box, FileDialogSettings& settings) {
-    settings.fileName = resolveLossyPath(box.selectedFiles().value(0));
+// Qt's Open dialog looks for the picked file under the name as it lists it,
+// so it finds none whose name is not UTF-8 and refuses it as not found. Such
+// a pick is let through here, and chosenFile() traces it to its file.
+class OpenBox : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList picked = selectedFiles();
+        if (picked.size() == 1 && picked.first().contains(QChar::ReplacementCharacter))
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+// The file the dialog's choice stands for, with the real bytes of names Qt
+// could only show with U+FFFD in them.
+QString chosenFile(const QFileDialog& box) {
+    return resolveLossyPath(box.selectedFiles().value(0));
+}
+
+// Keeps the choice in the dialog object for the next use.
+void keep(const QFileDialog& box, const QString& chosen, FileDialogSettings& settings) {
+    settings.fileName = chosen;
     settings.initialDir = resolveLossyPath(box.directory().absolutePath());
 }
 
@@ -96,7 +118,7 @@ bool QtDialogs::askYesNo(const QString& question) {
 }
 
 bool QtDialogs::execute(OpenFileDialog& dialog) {
-    QFileDialog box(m_parent);
+    OpenBox box(m_parent);
     prepare(box, dialog);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
@@ -110,7 +132,7 @@ bool QtDialogs::execute(OpenFileDialog& dialog) {
             box.layout()->addWidget(readOnly);
     }
     if (box.exec() != QDialog::Accepted) return false;
-    keep(box, dialog);
+    keep(box, chosenFile(box), dialog);
     if (readOnly) dialog.readOnlyChecked = readOnly->isChecked();
     return true;
 }
@@ -122,7 +144,7 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.askBeforeOverwrite);
     if (box.exec() != QDialog::Accepted) return false;
-    keep(box, dialog);
+    keep(box, chosenFile(box), dialog);
     return true;
 }
 

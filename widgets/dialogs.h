@@ -64,7 +64,9 @@ public:
     virtual bool askYesNo(const QString& question) = 0;
 
     // Each shows its dialog modally; true when the user confirmed, and then
-    // the dialog object holds the choice.
+    // the dialog object holds the choice. A file dialog's choice that cannot
+    // be traced to the file it stands for raises UnresolvedNameError
+    // (platform/fileio.h).
     virtual bool execute(OpenFileDialog& dialog) = 0;
     virtual bool execute(SaveFileDialog& dialog) = 0;
     virtual bool execute(FontDialog& dialog) = 0;
