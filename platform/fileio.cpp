@@ -190,3 +190,10 @@ bool fileExists(const QString& path) {
     struct stat status {};
     return ::stat(native.constData(), &status) == 0;
 }
+
+bool isFolder(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty() || native.contains('\0')) return false;
+    struct stat status {};
+    return sys::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}

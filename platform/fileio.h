@@ -82,3 +82,5 @@ QString currentFolder();
 // Whether anything of that name is there, following symbolic links: a
 // folder or a named pipe counts, since opening it is what refuses it.
 bool fileExists(const QString& path);
+// Whether a folder is there, following symbolic links.
+bool isFolder(const QString& path);

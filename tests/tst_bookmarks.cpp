@@ -876,6 +876,7 @@ void BookmarksTest::saveThatFailsKeepsTheOldFile() {
         dialog.fileName = path;
         return true;
     });
+    if (readOnlyFolder) m_yesNo.enqueue(true); // replace the old file
     f().bmSave->trigger();
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 

@@ -83,6 +83,7 @@ private slots:
     void savingAnUntitledTextAsksForItsName();
     void cancelledSaveDialogStillClearsTheModifiedFlag();
     void saveAsWritesUnderTheChosenName();
+    void savingUnderANameThatExistsAsksFirst();
     void savedBytesAreTheViewsText_data();
     void savedBytesAreTheViewsText();
     void saveKeepsTheFilesModeAndItsLink();
@@ -496,6 +497,40 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
     f.Save1->trigger();
     QCOMPARE(readBytes(second), "one\r\n2"_bytes);
     QCOMPARE(f.state.FileName, second);
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// The dialog asks before its choice replaces a file; No shows it again.
+// Both ways into the dialog: "Сохранить ..." and Ctrl+S of an untitled text.
+void FileCommandsTest::savingUnderANameThatExistsAsksFirst() {
+    TForm1& f = *m_form;
+    const QString other = write(QStringLiteral("other.txt"), "other"_bytes);
+    const QString fresh = path(QStringLiteral("fresh.txt"));
+    const auto choose = [this](const QString& file) {
+        m_saves.enqueue([file](SaveFileDialog& dialog) {
+            dialog.fileName = file;
+            return true;
+        });
+    };
+    typeAtEnd(QStringLiteral("text"));
+    choose(other);
+    m_answers.enqueue(false);
+    choose(fresh);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions, QStringList{overwriteQuestion(other)});
+    QCOMPARE(readBytes(other), "other"_bytes);
+    QCOMPARE(readBytes(fresh), "text"_bytes);
+    QCOMPARE(f.state.FileName, fresh);
+
+    typeAtEnd(QStringLiteral("!"));
+    choose(other);
+    m_answers.enqueue(true);
+    f.Save1->trigger();
+    QCOMPARE(m_log.questions.size(), 2);
+    QCOMPARE(m_log.questions.last(), overwriteQuestion(other));
+    QCOMPARE(readBytes(other), "text!"_bytes);
+    QCOMPARE(f.state.FileName, other);
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
 }

@@ -127,6 +127,13 @@ DialogsInTurn::Step pick(const QString& path) {
     });
 }
 
+DialogsInTurn::Step press(QMessageBox::StandardButton button, QString* text = nullptr) {
+    return answer<QMessageBox>([button, text](QMessageBox* box) {
+        if (text) *text = box->text();
+        box->button(button)->click();
+    });
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -170,6 +177,8 @@ private slots:
     void closingTheQuestionAnswersNo();
     void openDialogKeepsTheReadOnlyBox();
     void bookmarkNamedWithoutExtensionIsSavedAsZkl();
+    void saveDialogAsksBeforeReplacingAFile_data();
+    void saveDialogAsksBeforeReplacingAFile();
     void pickThatNamesNoSingleFileIsRefused_data();
     void pickThatNamesNoSingleFileIsRefused();
     void openDialogOpensAFileWhoseNameIsNotUtf8();
@@ -787,7 +796,7 @@ void MainWindowTest::dialogObjectsStartWithTheirSettings() {
     QCOMPARE(form.SaveTXTdialog.title, QStringLiteral("Сохранение текстового файла"));
     QCOMPARE(form.SaveTXTdialog.filter, form.OpenTXTDialog.filter);
     QCOMPARE(form.SaveTXTdialog.defaultExt, QStringLiteral("txt"));
-    QVERIFY(!form.SaveTXTdialog.askBeforeOverwrite);
+    QVERIFY(form.SaveTXTdialog.askBeforeOverwrite);
     QCOMPARE(form.OpenBMDialog.title, QStringLiteral("Загрузка закладки из файла"));
     QCOMPARE(form.OpenBMDialog.defaultExt, QStringLiteral("zkl"));
     QVERIFY(!form.OpenBMDialog.readOnlyBoxShown);
@@ -926,6 +935,62 @@ void MainWindowTest::bookmarkNamedWithoutExtensionIsSavedAsZkl() {
     });
     QVERIFY(dialogs.execute(dialog));
     QCOMPARE(QFileInfo(dialog.fileName).fileName(), QStringLiteral("Война.zkl"));
+}
+
+void MainWindowTest::saveDialogAsksBeforeReplacingAFile_data() {
+    QTest::addColumn<QByteArray>("name"); // the bytes of the file that is there
+    QTest::newRow("a UTF-8 name") << QByteArray("Война.txt");
+    // Listed as "\uFFFD\uFFFD.txt": Qt's own question looks for a file of
+    // that name, finds none, and replaces the real one without asking.
+    QTest::newRow("a name in code page 1251 bytes") << QByteArray("\xC2\xEE.txt");
+}
+
+// The real dialog, its question and the answer No, which shows the dialog
+// again, in the folder it was given.
+void MainWindowTest::saveDialogAsksBeforeReplacingAFile() {
+    QFETCH(QByteArray, name);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray base = QFile::encodeName(folder.path()) + '/';
+    NativeEntries made;
+    QVERIFY(made.make(base + name, "old"));
+    const QString existing = pathFromNative(base + name);
+    const QString listed = QFile::decodeName(base + name); // as the dialog lists it
+    const QString fresh = folder.filePath(QStringLiteral("новый.txt"));
+
+    QtDialogs dialogs(nullptr);
+    SaveFileDialog dialog;
+    dialog.askBeforeOverwrite = true;
+    dialog.initialDir = folder.path();
+    QString shownIn;
+    QString question;
+    {
+        DialogsInTurn script({answer<QFileDialog>([&](QFileDialog* box) {
+                                  shownIn = box->directory().absolutePath();
+                                  pick(listed)(box);
+                              }),
+                              press(QMessageBox::No, &question), pick(fresh)});
+        QVERIFY(dialogs.execute(dialog));
+        QCOMPARE(script.met, QStringList({"QFileDialog", "QMessageBox", "QFileDialog"}));
+    }
+    QCOMPARE(shownIn, folder.path());
+    QCOMPARE(question, overwriteQuestion(existing));
+    QCOMPARE(dialog.fileName, fresh);
+
+    {
+        DialogsInTurn script({pick(listed), press(QMessageBox::Yes)});
+        QVERIFY(dialogs.execute(dialog));
+        QCOMPARE(script.met, QStringList({"QFileDialog", "QMessageBox"}));
+    }
+    QCOMPARE(nativePath(dialog.fileName), base + name);
+
+    // Told not to ask, it does not.
+    dialog.askBeforeOverwrite = false;
+    {
+        DialogsInTurn script({pick(listed)});
+        QVERIFY(dialogs.execute(dialog));
+        QCOMPARE(script.met, QStringList{"QFileDialog"});
+    }
 }
 
 void MainWindowTest::pickThatNamesNoSingleFileIsRefused_data() {

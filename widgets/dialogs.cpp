@@ -39,6 +39,11 @@ QStringList qtNameFilters(const QString& filter) {
     return filters;
 }
 
+QString overwriteQuestion(const QString& path) {
+    return QStringLiteral("%1 уже существует.\nЗаменить его?")
+        .arg(displayPath(path.mid(path.lastIndexOf(u'/') + 1)));
+}
+
 namespace {
 
 // Qt's dialog lists names through the same lossy decoding, so a kept name
@@ -142,10 +147,27 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
     prepare(box, dialog);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
-    box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.askBeforeOverwrite);
-    if (box.exec() != QDialog::Accepted) return false;
-    keep(box, chosenFile(box), dialog);
-    return true;
+    // Qt's own question looks for the file under the name as it lists it,
+    // and so misses one whose name is not UTF-8: the question is asked here,
+    // of the file the choice stands for, and No shows the dialog again.
+    box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    for (;;) {
+        if (box.exec() != QDialog::Accepted) return false;
+        const QString chosen = chosenFile(box);
+        if (!dialog.askBeforeOverwrite || !fileExists(chosen) || isFolder(chosen) ||
+            askReplace(chosen)) {
+            keep(box, chosen, dialog);
+            return true;
+        }
+    }
+}
+
+bool QtDialogs::askReplace(const QString& path) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    overwriteQuestion(path), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::execute(FontDialog& dialog) {

@@ -27,8 +27,13 @@ struct OpenFileDialog : FileDialogSettings {
 };
 
 struct SaveFileDialog : FileDialogSettings {
+    // A name of a file that exists is confirmed with overwriteQuestion()
+    // first; No returns to the dialog.
     bool askBeforeOverwrite = false;
 };
+
+// The question before a Save dialog's choice replaces the file at `path`.
+QString overwriteQuestion(const QString& path);
 
 struct FontDialog {
     QFont font;
@@ -94,5 +99,8 @@ public:
     bool execute(PrintDialog& dialog) override;
 
 private:
+    // The question before a save replaces the file at `path`; true for Yes.
+    bool askReplace(const QString& path);
+
     QWidget* m_parent;
 };
