@@ -57,10 +57,12 @@ public:
     void WIN1Click(QObject* sender = nullptr);
     void RedrawMemo();
 
-    // Start-up, first paint and closing.
+    // Start-up, first paint and closing. FormClose sets `action` to
+    // CloseAction::None to keep the window open.
+    enum class CloseAction { Free, None };
     void FormShow(QObject* sender = nullptr);
     void FormPaint(QObject* sender = nullptr);
-    void FormClose(QObject* sender = nullptr);
+    void FormClose(QObject* sender, CloseAction& action);
     void exitClick(QObject* sender = nullptr);
 
     // Document file commands: open, new, save, save under a name, the save
@@ -69,7 +71,11 @@ public:
     void NewClick(QObject* sender = nullptr);
     void saveClick(QObject* sender = nullptr);
     void Save1Click(QObject* sender = nullptr);
-    void AskSaveFile();
+    // Offers a modified notepad text for saving. False when the user stopped
+    // the save (cancelled its dialog): the command that asked then stops
+    // too, before it drops the text. A save that fails raises its error,
+    // which also stops it.
+    [[nodiscard]] bool AskSaveFile();
     void Print1Click(QObject* sender = nullptr);
 
     // Clipboard and undo.
@@ -274,9 +280,12 @@ private:
     StoredSettings currentSettings() const;
     void applySettings(const SettingsReading& reading);
     void registerFileTypes(AssociationPair pair);
+    // Save's work: true when the text was written, false when the user
+    // stopped it.
+    bool saveDocument();
     // Asks for a name in the Save dialog and saves the text under it; the
-    // document takes the name. Cancelled, nothing changes.
-    void saveUnderChosenName();
+    // document takes the name. Cancelled, nothing changes and it is false.
+    bool saveUnderChosenName();
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the

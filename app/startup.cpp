@@ -54,19 +54,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // One close asks once: a close that comes while the question, the Save
 // dialog or the error box of another is open is refused, and one after a
 // close that went ahead (the window already hidden) does not ask again. A
-// save that fails keeps the window open.
+// save that is cancelled or fails keeps the window open.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_closeAsking) {
         event->ignore();
         return;
     }
     if (!m_closeAsked) {
-        bool saveFailed = false;
+        CloseAction action = CloseAction::Free;
         {
             const QScopedValueRollback asking(m_closeAsking, true);
-            runCommand([this] { FormClose(this); }, [&saveFailed] { saveFailed = true; });
+            runCommand([&] { FormClose(this, action); }, [&] { action = CloseAction::None; });
         }
-        if (saveFailed) {
+        if (action == CloseAction::None) {
             event->ignore();
             return;
         }
@@ -167,8 +167,10 @@ void TForm1::becomeUntitled() {
     state.FileName = UntitledName;
 }
 
-void TForm1::FormClose(QObject*) {
-    AskSaveFile();
+// A save the user stops, or one that fails, keeps the window open with the
+// text in it.
+void TForm1::FormClose(QObject*, CloseAction& action) {
+    if (!AskSaveFile()) action = CloseAction::None;
 }
 
 void TForm1::exitClick(QObject*) {

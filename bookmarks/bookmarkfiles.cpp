@@ -37,7 +37,7 @@ void TForm1::bmLoadClick(QObject*) {
     // over, whatever its outcome, the next load goes by the usual rules and
     // "Открыть закладку ..." asks for a file again.
     const auto startedWithBookmark = qScopeGuard([this] { state.BookmarkFileArg = false; });
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     restoringBookmark([this] {
         QString bookmarkPath;
         if (state.BookmarkFileArg) {

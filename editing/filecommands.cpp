@@ -30,7 +30,7 @@ struct ShownDocument {
 } // namespace
 
 void TForm1::Load1Click(QObject*) {
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     if (dialogs().execute(OpenTXTDialog)) {
         const ShownDocument shown{
             state.FileName, state.CurrentPage, state.PageCount,          state.EncodingKind,
@@ -72,7 +72,7 @@ void TForm1::Load1Click(QObject*) {
 }
 
 void TForm1::NewClick(QObject*) {
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     memo1->setText(QByteArrayView());
     state.FileName = UntitledName;
     setWindowTitle(state.FileName);
@@ -90,35 +90,41 @@ void TForm1::NewClick(QObject*) {
 }
 
 void TForm1::saveClick(QObject*) {
-    // In notepad mode the view holds code page 1251 text with CR LF breaks:
-    // its bytes are the file, nothing added.
-    if (!isUntitled(state.FileName))
-        saveFileAtomically(state.FileName, memo1->text());
-    else
-        saveUnderChosenName();
-    // Also after a cancelled dialog: the text is not offered for saving again.
-    memo1->setModified(false);
+    saveDocument();
 }
 
 void TForm1::Save1Click(QObject*) {
     saveUnderChosenName();
-    memo1->setModified(false);
     RedrawMemo();
 }
 
-void TForm1::saveUnderChosenName() {
-    SaveTXTdialog.fileName = state.FileName;
-    if (!dialogs().execute(SaveTXTdialog)) return;
-    saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
-    state.FileName = SaveTXTdialog.fileName;
-    setWindowTitle(displayPath(state.FileName));
+// A save the user stops (Cancel in the dialog) writes nothing and leaves the
+// text modified, so it is offered again before it is dropped.
+bool TForm1::saveDocument() {
+    if (isUntitled(state.FileName)) return saveUnderChosenName();
+    // In notepad mode the view holds code page 1251 text with CR LF breaks:
+    // its bytes are the file, nothing added.
+    saveFileAtomically(state.FileName, memo1->text());
+    memo1->setModified(false);
+    return true;
 }
 
-// A failed save ends the command that asked, before it drops the text.
-void TForm1::AskSaveFile() {
-    if (state.BookMode) return;
-    if (!memo1->isModified()) return;
-    if (dialogs().askYesNo(SaveQuestion)) saveClick();
+bool TForm1::saveUnderChosenName() {
+    SaveTXTdialog.fileName = state.FileName;
+    if (!dialogs().execute(SaveTXTdialog)) return false;
+    saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
+    memo1->setModified(false);
+    state.FileName = SaveTXTdialog.fileName;
+    setWindowTitle(displayPath(state.FileName));
+    return true;
+}
+
+bool TForm1::AskSaveFile() {
+    if (state.BookMode) return true;
+    if (!memo1->isModified()) return true;
+    // No drops the text; Yes goes on only once it is saved.
+    if (!dialogs().askYesNo(SaveQuestion)) return true;
+    return saveDocument();
 }
 
 void TForm1::Print1Click(QObject*) {

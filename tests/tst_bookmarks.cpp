@@ -683,7 +683,7 @@ void BookmarksTest::goToFromAModifiedNotepadAsksFirst() {
     if (!slotStored) {
         // Still the notepad's: the question comes again before it is dropped.
         QCOMPARE(f().state.FileName, m_notes);
-        f().AskSaveFile();
+        QVERIFY(f().AskSaveFile());
         QCOMPARE(m_log.questions.size(), 2);
     }
 }

@@ -81,7 +81,9 @@ private slots:
     void saveQuestionBeforeTheTextIsDropped_data();
     void saveQuestionBeforeTheTextIsDropped();
     void savingAnUntitledTextAsksForItsName();
-    void cancelledSaveDialogStillClearsTheModifiedFlag();
+    void cancelledSaveStopsTheCommandThatAsked_data();
+    void cancelledSaveStopsTheCommandThatAsked();
+    void cancelledSaveKeepsTheTextModified();
     void saveAsWritesUnderTheChosenName();
     void savingUnderANameThatExistsAsksFirst();
     void savedBytesAreTheViewsText_data();
@@ -126,6 +128,8 @@ void FileCommandsTest::init() {
     auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, &m_answers, &m_opens, &m_saves);
     m_dialogs = dialogs.get();
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(), std::move(dialogs));
+    // The registry bookmark some tests store goes with the test's files.
+    m_form->setStorePath(path(QStringLiteral("store/registry.reg")));
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->memo1->setFocus();
@@ -134,8 +138,9 @@ void FileCommandsTest::init() {
 void FileCommandsTest::cleanup() {
     m_form.reset();
     // Folders a test made read-only, so that the next test's files can go.
-    for (const QFileInfo& entry :
-         QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& entry : QDir(m_dir.path())
+                                      .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                     QDir::Hidden | QDir::System)) {
         ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0700 : 0600);
         if (entry.isDir())
             QDir(entry.filePath()).removeRecursively();
@@ -444,28 +449,79 @@ void FileCommandsTest::savingAnUntitledTextAsksForItsName() {
     QVERIFY(m_log.errors.isEmpty());
 }
 
-void FileCommandsTest::cancelledSaveDialogStillClearsTheModifiedFlag() {
+void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked_data() {
+    QTest::addColumn<ActionMember>("command");
+    QTest::newRow("New keeps the text") << &TForm1::New1;
+    QTest::newRow("Open shows no Open dialog") << &TForm1::Load1;
+    QTest::newRow("closing keeps the window open") << &TForm1::exit;
+    QTest::newRow("F7 does not open the bookmarked book") << &TForm1::GoToBookmark1;
+    QTest::newRow("a bookmark file is not asked for") << &TForm1::bmLoad;
+}
+
+// Yes to "Сохранить файл?", then Cancel in the Save dialog. Not as the old
+// design had it (the text dropped unsaved, the window closed): Cancel
+// cancels the command that asked, and the text stays, still modified.
+void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked() {
+    QFETCH(ActionMember, command);
+    TForm1& f = *m_form;
+    // A registry bookmark of a book, for F7 to go back to.
+    open(write(QStringLiteral("book.txt"), win(Sample).repeated(400)), true);
+    f.pm_setBM->trigger();
+    QVERIFY(f.GoToBookmark1->isEnabled());
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    typeAtEnd(QStringLiteral("новый текст"));
+    const int dialogsBefore = m_log.fileDialogs;
+    m_answers.enqueue(true);
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+
+    (f.*command)->trigger();
+
+    QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
+    QCOMPARE(m_log.fileDialogs, dialogsBefore + 1); // the Save dialog alone
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.memo1->text(), win(QStringLiteral("новый текст")));
+    QVERIFY(f.memo1->isModified());
+    QCOMPARE(f.state.FileName, UntitledName);
+    QVERIFY(!f.state.BookMode);
+    QCOMPARE(entries(m_dir.path()), QStringList({"book.txt", "store"}));
+
+    // The next try asks again.
+    m_answers.enqueue(false);
+    m_opens.enqueue([](OpenFileDialog&) { return false; });
+    (f.*command)->trigger();
+    QCOMPARE(m_log.questions.size(), 2);
+}
+
+// "Сохранить ..." or Ctrl+S, then Esc: the text is still offered for saving
+// before it is dropped. It used to count as saved, and closing the window
+// then lost it without a word.
+void FileCommandsTest::cancelledSaveKeepsTheTextModified() {
     TForm1& f = *m_form;
     typeAtEnd(QStringLiteral("a"));
     m_saves.enqueue([](SaveFileDialog&) { return false; });
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_log.fileDialogs, 1);
-    QVERIFY(!f.memo1->isModified());
+    QVERIFY(f.memo1->isModified());
     QCOMPARE(f.state.FileName, UntitledName);
     QCOMPARE(f.windowTitle(), QStringLiteral("Folivex v0.47"));
-    // Nothing left to offer: New asks no question.
-    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(m_log.questions.isEmpty());
 
-    // Yes, then Cancel in the Save dialog: the text goes unsaved.
-    typeAtEnd(QStringLiteral("b"));
-    m_answers.enqueue(true);
-    m_saves.enqueue([](SaveFileDialog&) { return false; });
-    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    // Still offered before Open drops it.
+    const QString file = write(QStringLiteral("named.txt"), "old"_bytes);
+    m_answers.enqueue(false);
+    open(file, false);
     QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
-    QCOMPARE(m_log.fileDialogs, 2);
-    QCOMPARE(f.memo1->text(), QByteArray());
-    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    typeAtEnd(QStringLiteral("!"));
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+    f.Save1->trigger();
+    QVERIFY(f.memo1->isModified());
+    QCOMPARE(readBytes(file), "old"_bytes);
+
+    m_answers.enqueue(false);
+    f.close();
+    QCOMPARE(m_log.questions, QStringList({"Сохранить файл?", "Сохранить файл?"}));
+    QVERIFY(!f.isVisible());
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void FileCommandsTest::saveAsWritesUnderTheChosenName() {
@@ -491,13 +547,13 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
     QVERIFY(!f.memo1->isModified());
     QCOMPARE(f.state.ScrollPixel, 0);
 
-    // Cancelled: nothing written, the flag cleared all the same.
+    // Cancelled: nothing written, the text still to be saved.
     typeAtEnd(QStringLiteral("3"));
     m_saves.enqueue([](SaveFileDialog&) { return false; });
     f.Save1->trigger();
     QCOMPARE(readBytes(second), "one\r\n2"_bytes);
     QCOMPARE(f.state.FileName, second);
-    QVERIFY(!f.memo1->isModified());
+    QVERIFY(f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
 }
 
