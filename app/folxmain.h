@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/documentfile.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
 #include "widgets/finddialog.h"
@@ -72,9 +73,9 @@ public:
     void saveClick(QObject* sender = nullptr);
     void Save1Click(QObject* sender = nullptr);
     // Offers a modified notepad text for saving. False when the user stopped
-    // the save (cancelled its dialog): the command that asked then stops
-    // too, before it drops the text. A save that fails raises its error,
-    // which also stops it.
+    // the save (cancelled its dialog, or answered No to writing over the
+    // file): the command that asked then stops too, before it drops the
+    // text. A save that fails raises its error, which also stops it.
     [[nodiscard]] bool AskSaveFile();
     void Print1Click(QObject* sender = nullptr);
 
@@ -286,6 +287,15 @@ private:
     // Asks for a name in the Save dialog and saves the text under it; the
     // document takes the name. Cancelled, nothing changes and it is false.
     bool saveUnderChosenName();
+    // Before the text is written to `target`: when that is the file the text
+    // came from, asks whether to write over it if another program changed it
+    // since or the text was cut at a NUL byte. False for No.
+    bool confirmWriteOver(const QString& target);
+    // Writes the text to `path`, which becomes the file it came from.
+    void writeText(const QString& path);
+    // Status panel 2 for the text shown after a load: says that it was cut
+    // at a NUL byte, or is empty.
+    QString loadNotice() const;
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the
@@ -316,6 +326,7 @@ private:
 
     QStringList m_arguments;
     QString m_executableDir;
+    TextSource m_source; // of the notepad's text
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_storePath;
     WindowHints* m_hints = nullptr;

@@ -1,6 +1,7 @@
 #include "app/folxmain.h"
 
 #include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>
@@ -147,6 +148,12 @@ void TForm1::handleCommandLine() {
         startUntitled();
         return;
     }
+    // The stored settings report in panel 2, but a text cut at a NUL byte
+    // matters more, also when they cannot be read.
+    const auto cutNotice = qScopeGuard([this] {
+        if (const QString notice = loadNotice(); !notice.isEmpty())
+            StatusBar1->setPanelText(2, notice);
+    });
     ReadOptions();
 }
 
@@ -162,6 +169,7 @@ void TForm1::startUntitled() {
 }
 
 void TForm1::becomeUntitled() {
+    m_source = {};
     notepadmode();
     WIN1Click();
     state.FileName = UntitledName;

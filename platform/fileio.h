@@ -8,6 +8,14 @@
 #include <optional>
 #include <utility>
 
+// What a save compares to tell whether a file is still the one a text was
+// loaded from: its size and the time of its last change, to the nanosecond.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // A document opened for reading for the length of one operation: the handle
 // is closed when the object goes, on every path. Only regular files are
 // opened: a named pipe, socket or device is refused without waiting, since
@@ -22,7 +30,8 @@ public:
     ~ReadOnlyFile();
     ReadOnlyFile(ReadOnlyFile&& other) noexcept
         : m_fd(std::exchange(other.m_fd, -1))
-        , m_path(std::move(other.m_path)) {}
+        , m_path(std::move(other.m_path))
+        , m_stamp(other.m_stamp) {}
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
@@ -32,6 +41,8 @@ public:
     static std::optional<ReadOnlyFile> tryOpen(const QString& path);
 
     qint64 size() const;
+    // The file's size and change time as it was opened.
+    FileStamp stamp() const { return m_stamp; }
 
     // Reads exactly count bytes at offset. A file that has become shorter
     // than that raises "Read beyond end of file".
@@ -43,12 +54,22 @@ public:
     QByteArray readUpTo(qint64 offset, qint64 count) const;
 
 private:
-    ReadOnlyFile(int fd, QString path)
+    ReadOnlyFile(int fd, QString path, FileStamp stamp)
         : m_fd(fd)
-        , m_path(std::move(path)) {}
+        , m_path(std::move(path))
+        , m_stamp(stamp) {}
     int m_fd = -1;
     QString m_path;
+    FileStamp m_stamp;
 };
+
+// The stamp of the file at path, following symbolic links; nothing when
+// there is no such file or it cannot be looked at.
+std::optional<FileStamp> fileStamp(const QString& path);
+
+// Whether both paths name one file that exists (the same device and inode),
+// also when they are spelt differently or one is a symbolic link.
+bool sameFile(const QString& first, const QString& second);
 
 // A name picked in a file dialog that cannot be traced back to exactly one
 // entry of its folder. Writing or reading it under the dialog's lossy reading

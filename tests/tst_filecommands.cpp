@@ -23,6 +23,8 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <sys/stat.h>
@@ -86,6 +88,10 @@ private slots:
     void cancelledSaveKeepsTheTextModified();
     void saveAsWritesUnderTheChosenName();
     void savingUnderANameThatExistsAsksFirst();
+    void textCutAtANulByteIsNotSavedOverItsFileUnasked();
+    void cutTextIsReportedAfterAStartWithTheFile();
+    void fileChangedByAnotherProgramIsNotOverwrittenUnasked_data();
+    void fileChangedByAnotherProgramIsNotOverwrittenUnasked();
     void savedBytesAreTheViewsText_data();
     void savedBytesAreTheViewsText();
     void saveKeepsTheFilesModeAndItsLink();
@@ -588,6 +594,120 @@ void FileCommandsTest::savingUnderANameThatExistsAsksFirst() {
     QCOMPARE(readBytes(other), "text!"_bytes);
     QCOMPARE(f.state.FileName, other);
     QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// A 10 KB file with a NUL at byte 100 shows its first 100 bytes. Ctrl+S
+// used to write those 100 bytes over the whole file without a word.
+void FileCommandsTest::textCutAtANulByteIsNotSavedOverItsFileUnasked() {
+    TForm1& f = *m_form;
+    QByteArray bytes = QByteArray("a").repeated(100) + '\0' + QByteArray("b").repeated(10139);
+    const QString file = write(QStringLiteral("cut.txt"), bytes);
+    open(file, false);
+    QCOMPARE(f.memo1->text(), bytes.left(100));
+    QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 100)"));
+    typeAtEnd(QStringLiteral("!"));
+
+    // No: nothing written, and the command that asked stops too.
+    m_answers.enqueue(false);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions,
+             QStringList{"Текст был обрезан при загрузке. Записать его поверх файла?"});
+    QCOMPARE(readBytes(file), bytes);
+    QVERIFY(f.memo1->isModified());
+    m_answers << true << false; // Yes to "Сохранить файл?", No to writing over the file
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 3);
+    QCOMPARE(readBytes(file), bytes);
+    QCOMPARE(f.memo1->text(), bytes.left(100) + "!");
+
+    // Saved under another name, it writes over nothing.
+    const QString copy = path(QStringLiteral("copy.txt"));
+    m_saves.enqueue([copy](SaveFileDialog& dialog) {
+        dialog.fileName = copy;
+        return true;
+    });
+    f.Save1->trigger();
+    QCOMPARE(m_log.questions.size(), 3);
+    QCOMPARE(readBytes(copy), bytes.left(100) + "!");
+
+    // Back to the cut file: Yes writes the text over it, which is then the
+    // whole file, and the next save asks nothing.
+    open(file, false);
+    typeAtEnd(QStringLiteral("?"));
+    m_answers.enqueue(true);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), bytes.left(100) + "?");
+    QCOMPARE(panel(2), QString());
+    typeAtEnd(QStringLiteral("?"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), bytes.left(100) + "??");
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// The notice outlives the report of the stored settings a start writes.
+void FileCommandsTest::cutTextIsReportedAfterAStartWithTheFile() {
+    const QString file = write(QStringLiteral("cut.txt"), QByteArray("abc\0def", 7));
+    m_form.reset();
+    auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, &m_answers, &m_opens, &m_saves);
+    m_form = std::make_unique<TForm1>(QStringList{file}, m_dir.path(), std::move(dialogs));
+    m_form->setStorePath(path(QStringLiteral("store/registry.reg")));
+    QVERIFY(showAndHandleCommandLine(*m_form));
+    QCOMPARE(m_form->memo1->text(), "abc"_bytes);
+    QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 3)"));
+}
+
+void FileCommandsTest::fileChangedByAnotherProgramIsNotOverwrittenUnasked_data() {
+    QTest::addColumn<QByteArray>("changedTo"); // what the other program writes
+    QTest::addColumn<bool>("replaced");        // as a new file renamed over it, as editors save
+    QTest::newRow("grown") << "doc\r\nmore"_bytes << false;
+    QTest::newRow("same size, written later") << "DOC"_bytes << false;
+    QTest::newRow("replaced by a new file") << "new text"_bytes << true;
+}
+
+// The file the text came from changes on disk while it is edited. Saving
+// used to overwrite that change unasked.
+void FileCommandsTest::fileChangedByAnotherProgramIsNotOverwrittenUnasked() {
+    QFETCH(QByteArray, changedTo);
+    QFETCH(bool, replaced);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("doc.txt"), "doc"_bytes);
+    // An hour ago, so that a change made in the same clock tick still shows.
+    struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), past, 0), 0);
+    open(file, false);
+    typeAtEnd(QStringLiteral("!"));
+    if (replaced) {
+        write(QStringLiteral("doc.new"), changedTo);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(path(QStringLiteral("doc.new")), file));
+    } else {
+        write(QStringLiteral("doc.txt"), changedTo);
+    }
+
+    // No: the other program's text stays, so does ours, and closing stops.
+    m_answers.enqueue(false);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions, QStringList{"Файл изменён другой программой. Сохранить поверх?"});
+    QCOMPARE(readBytes(file), changedTo);
+    QVERIFY(f.memo1->isModified());
+    m_answers << true << false; // Yes to "Сохранить файл?", No to writing over the file
+    f.close();
+    QCOMPARE(m_log.questions.size(), 3);
+    QVERIFY(f.isVisible());
+    QCOMPARE(readBytes(file), changedTo);
+
+    // Yes writes over it; what was written is the new reference.
+    m_answers.enqueue(true);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), "doc!"_bytes);
+    typeAtEnd(QStringLiteral("?"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), "doc!?"_bytes);
     QVERIFY(m_log.errors.isEmpty());
 }
 
