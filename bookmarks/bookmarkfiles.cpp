@@ -6,6 +6,7 @@
 #include "bookmarks/readingbookmark.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
+#include "platform/nativepath.h"
 #include "settings/storedlook.h"
 #include "store/inifile.h"
 #include "widgets/memoview.h"
@@ -16,6 +17,8 @@
 
 void TForm1::bmSaveClick(QObject*) {
     SaveBMdialog.fileName = suggestedBookmarkFileName(state.FileName);
+    // The dialog opens in the book's folder, not where the last one went.
+    if (state.FileName.contains(u'/')) SaveBMdialog.initialDir = folderOf(state.FileName);
     if (!dialogs().execute(SaveBMdialog)) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
         RedrawMemo();

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -820,10 +821,13 @@ void BookmarksTest::saveWritesTheFile() {
         dialog.fileName = path;
         return true;
     });
+    f().SaveBMdialog.initialDir = m_dir->filePath("marks");
     f().bmSave->trigger();
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(shown.fileName, QStringLiteral("book.zkl"));
+    // In the book's folder, not where the dialog was used last.
+    QCOMPARE(shown.initialDir, QFileInfo(m_book).path());
     QCOMPARE(shown.title, QStringLiteral("Сохранение закладки в файл"));
     QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
     QCOMPARE(shown.defaultExt, QStringLiteral("zkl"));
