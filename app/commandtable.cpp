@@ -432,7 +432,9 @@ void TForm1::createComponents() {
     SaveTXTdialog.title = QStringLiteral("Сохранение текстового файла");
     SaveTXTdialog.filter = OpenTXTDialog.filter;
     SaveTXTdialog.defaultExt = QStringLiteral("txt");
-    SaveTXTdialog.askBeforeOverwrite = false;
+    // A text saved under another file's name replaces it only when the user
+    // says so.
+    SaveTXTdialog.askBeforeOverwrite = true;
 
     // A name typed without an extension gets ".zkl": under any other one
     // (the original's ".закладка") the bookmark would be hidden by the

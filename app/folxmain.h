@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/documentfile.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
 #include "widgets/finddialog.h"
@@ -57,10 +58,12 @@ public:
     void WIN1Click(QObject* sender = nullptr);
     void RedrawMemo();
 
-    // Start-up, first paint and closing.
+    // Start-up, first paint and closing. FormClose sets `action` to
+    // CloseAction::None to keep the window open.
+    enum class CloseAction { Free, None };
     void FormShow(QObject* sender = nullptr);
     void FormPaint(QObject* sender = nullptr);
-    void FormClose(QObject* sender = nullptr);
+    void FormClose(QObject* sender, CloseAction& action);
     void exitClick(QObject* sender = nullptr);
 
     // Document file commands: open, new, save, save under a name, the save
@@ -69,7 +72,11 @@ public:
     void NewClick(QObject* sender = nullptr);
     void saveClick(QObject* sender = nullptr);
     void Save1Click(QObject* sender = nullptr);
-    void AskSaveFile();
+    // Offers a modified notepad text for saving. False when the user stopped
+    // the save (cancelled its dialog, or answered No to writing over the
+    // file): the command that asked then stops too, before it drops the
+    // text. A save that fails raises its error, which also stops it.
+    [[nodiscard]] bool AskSaveFile();
     void Print1Click(QObject* sender = nullptr);
 
     // Clipboard and undo.
@@ -274,9 +281,21 @@ private:
     StoredSettings currentSettings() const;
     void applySettings(const SettingsReading& reading);
     void registerFileTypes(AssociationPair pair);
+    // Save's work: true when the text was written, false when the user
+    // stopped it.
+    bool saveDocument();
     // Asks for a name in the Save dialog and saves the text under it; the
-    // document takes the name. Cancelled, nothing changes.
-    void saveUnderChosenName();
+    // document takes the name. Cancelled, nothing changes and it is false.
+    bool saveUnderChosenName();
+    // Before the text is written to `target`: when that is the file the text
+    // came from, asks whether to write over it if another program changed it
+    // since or the text was cut at a NUL byte. False for No.
+    bool confirmWriteOver(const QString& target);
+    // Writes the text to `path`, which becomes the file it came from.
+    void writeText(const QString& path);
+    // Status panel 2 for the text shown after a load: says that it was cut
+    // at a NUL byte, or is empty.
+    QString loadNotice() const;
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
     // Delivers a key-down to the view as if the user pressed it; where the
@@ -307,6 +326,7 @@ private:
 
     QStringList m_arguments;
     QString m_executableDir;
+    TextSource m_source; // of the notepad's text
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_storePath;
     WindowHints* m_hints = nullptr;

@@ -1,6 +1,7 @@
 #include "app/folxmain.h"
 
 #include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
 
 #include <QCloseEvent>
 #include <QScopedValueRollback>
@@ -54,19 +55,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // One close asks once: a close that comes while the question, the Save
 // dialog or the error box of another is open is refused, and one after a
 // close that went ahead (the window already hidden) does not ask again. A
-// save that fails keeps the window open.
+// save that is cancelled or fails keeps the window open.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (m_closeAsking) {
         event->ignore();
         return;
     }
     if (!m_closeAsked) {
-        bool saveFailed = false;
+        CloseAction action = CloseAction::Free;
         {
             const QScopedValueRollback asking(m_closeAsking, true);
-            runCommand([this] { FormClose(this); }, [&saveFailed] { saveFailed = true; });
+            runCommand([&] { FormClose(this, action); }, [&] { action = CloseAction::None; });
         }
-        if (saveFailed) {
+        if (action == CloseAction::None) {
             event->ignore();
             return;
         }
@@ -147,6 +148,12 @@ void TForm1::handleCommandLine() {
         startUntitled();
         return;
     }
+    // The stored settings report in panel 2, but a text cut at a NUL byte
+    // matters more, also when they cannot be read.
+    const auto cutNotice = qScopeGuard([this] {
+        if (const QString notice = loadNotice(); !notice.isEmpty())
+            StatusBar1->setPanelText(2, notice);
+    });
     ReadOptions();
 }
 
@@ -162,13 +169,16 @@ void TForm1::startUntitled() {
 }
 
 void TForm1::becomeUntitled() {
+    m_source = {};
     notepadmode();
     WIN1Click();
     state.FileName = UntitledName;
 }
 
-void TForm1::FormClose(QObject*) {
-    AskSaveFile();
+// A save the user stops, or one that fails, keeps the window open with the
+// text in it.
+void TForm1::FormClose(QObject*, CloseAction& action) {
+    if (!AskSaveFile()) action = CloseAction::None;
 }
 
 void TForm1::exitClick(QObject*) {

@@ -6,6 +6,7 @@
 #include "bookmarks/readingbookmark.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
+#include "platform/nativepath.h"
 #include "settings/storedlook.h"
 #include "store/inifile.h"
 #include "widgets/memoview.h"
@@ -21,6 +22,8 @@ void TForm1::bmSaveClick(QObject*) {
         return;
     }
     SaveBMdialog.fileName = suggestedBookmarkFileName(state.FileName);
+    // The dialog opens in the book's folder, not where the last one went.
+    if (state.FileName.contains(u'/')) SaveBMdialog.initialDir = folderOf(state.FileName);
     if (!dialogs().execute(SaveBMdialog)) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
         RedrawMemo();
@@ -42,7 +45,7 @@ void TForm1::bmLoadClick(QObject*) {
     // over, whatever its outcome, the next load goes by the usual rules and
     // "Открыть закладку ..." asks for a file again.
     const auto startedWithBookmark = qScopeGuard([this] { state.BookmarkFileArg = false; });
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     restoringBookmark([this] {
         QString bookmarkPath;
         if (state.BookmarkFileArg) {

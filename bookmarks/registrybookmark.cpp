@@ -59,7 +59,7 @@ void TForm1::AddBookmark1Click(QObject*) {
 }
 
 void TForm1::GoToBookmark1Click(QObject*) {
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     restoringBookmark([this] {
         QString storedFile;
         qint32 position = 0;

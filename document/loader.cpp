@@ -30,9 +30,14 @@ QByteArray pageText(QByteArrayView bytes, qint32 encodingKind) {
                                                        : text.toByteArray();
 }
 
+struct WholeFile {
+    QByteArray bytes;
+    FileStamp stamp; // as the file was opened for this read
+};
+
 // The file read to its end, not to the size it reports: files under /proc
 // read as size 0 but have content. More than `limit` bytes are refused.
-QByteArray wholeFile(const QString& path, qint64 limit) {
+WholeFile wholeFile(const QString& path, qint64 limit) {
     std::optional<ReadOnlyFile> file;
     try {
         file.emplace(path);
@@ -43,7 +48,7 @@ QByteArray wholeFile(const QString& path, qint64 limit) {
     if (bytes.size() > limit)
         throw MemoCapacityError(fileErrorDetails(
             path, QStringLiteral("more than the %1 bytes the notepad holds").arg(limit)));
-    return bytes;
+    return {bytes, file->stamp()};
 }
 
 } // namespace
@@ -64,6 +69,8 @@ void TForm1::Readfile() {
         StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
         const QByteArray page = file.readAt(0, pageSpan(1, size).length);
         memo1->setText(pageText(page, state.EncodingKind));
+        // A book is never saved.
+        m_source = {};
         bookmode();
         setWindowTitle(displayPath(state.FileName));
         return;
@@ -71,11 +78,16 @@ void TForm1::Readfile() {
 
     state.BookMode = false;
     state.PageCount = 1;
-    QByteArray text = normalizeLineBreaks(cutAtNul(wholeFile(state.FileName, memo1->maxLength())));
+    const WholeFile file = wholeFile(state.FileName, memo1->maxLength());
+    const QByteArrayView kept = cutAtNul(file.bytes);
+    QByteArray text = normalizeLineBreaks(kept);
     if (DOS1->isChecked()) oemToCharInPlace(text);
     // Windows text from here on: laid out in its code page at once, so the
     // switch below has nothing left to lay out.
     memo1->setText(text, RussianCharset);
+    // The view takes no NUL, so a file with one shows only what comes
+    // before it: saved over the file, the text would lose the rest.
+    m_source = {state.FileName, file.stamp, kept.size() < file.bytes.size() ? kept.size() : -1};
     notepadmode();
     WIN1Click();
     setWindowTitle(displayPath(state.FileName));

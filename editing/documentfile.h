@@ -1,14 +1,42 @@
 #pragma once
 
+#include "platform/fileio.h"
 #include "state/readerstate.h"
 
 #include <QString>
 
+#include <optional>
+
 // The question asked before a modified notepad text is dropped.
 inline const QString SaveQuestion = QStringLiteral("Сохранить файл?");
+
+// Asked before a save writes over the file the text was loaded from, when
+// that file's size or change time is no longer what it was at the load.
+inline const QString ChangedOnDiskQuestion =
+    QStringLiteral("Файл изменён другой программой. Сохранить поверх?");
+
+// Asked before a save writes a text that was cut at a NUL byte over the file
+// it came from, which goes on past that byte.
+inline const QString CutTextQuestion =
+    QStringLiteral("Текст был обрезан при загрузке. Записать его поверх файла?");
+
+// Status panel 2 after a notepad load whose text ends at the NUL byte at
+// `offset` (counted from 0) while the file goes on.
+inline QString cutAtNulNotice(qint64 offset) {
+    return QStringLiteral("текст обрезан на нулевом байте (позиция %1)").arg(offset);
+}
 
 // A text that was never saved: saving it asks for a name. A path of a real
 // file never equals the bare untitled name, not even one that ends in it.
 inline bool isUntitled(const QString& fileName) {
     return fileName == UntitledName;
 }
+
+// The file the notepad's text was loaded from or last saved to, as it was
+// then. A save over that file checks it against this first: another program
+// may have changed it since, and a text cut at a NUL byte is not all of it.
+struct TextSource {
+    QString path;                   // empty: the text came from no file (untitled, or a book)
+    std::optional<FileStamp> stamp; // none when it could not be taken
+    qint64 cutAt = -1; // offset of the NUL byte the text ends at; -1 when it is all the file
+};

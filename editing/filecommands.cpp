@@ -30,7 +30,7 @@ struct ShownDocument {
 } // namespace
 
 void TForm1::Load1Click(QObject*) {
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     if (dialogs().execute(OpenTXTDialog)) {
         const ShownDocument shown{
             state.FileName, state.CurrentPage, state.PageCount,          state.EncodingKind,
@@ -68,12 +68,13 @@ void TForm1::Load1Click(QObject*) {
         }
     }
     RedrawMemo();
-    StatusBar1->setPanelText(2, QString());
+    StatusBar1->setPanelText(2, loadNotice());
 }
 
 void TForm1::NewClick(QObject*) {
-    AskSaveFile();
+    if (!AskSaveFile()) return;
     memo1->setText(QByteArrayView());
+    m_source = {};
     state.FileName = UntitledName;
     setWindowTitle(state.FileName);
     try {
@@ -90,35 +91,68 @@ void TForm1::NewClick(QObject*) {
 }
 
 void TForm1::saveClick(QObject*) {
-    // In notepad mode the view holds code page 1251 text with CR LF breaks:
-    // its bytes are the file, nothing added.
-    if (!isUntitled(state.FileName))
-        saveFileAtomically(state.FileName, memo1->text());
-    else
-        saveUnderChosenName();
-    // Also after a cancelled dialog: the text is not offered for saving again.
-    memo1->setModified(false);
+    saveDocument();
 }
 
 void TForm1::Save1Click(QObject*) {
     saveUnderChosenName();
-    memo1->setModified(false);
     RedrawMemo();
 }
 
-void TForm1::saveUnderChosenName() {
-    SaveTXTdialog.fileName = state.FileName;
-    if (!dialogs().execute(SaveTXTdialog)) return;
-    saveFileAtomically(SaveTXTdialog.fileName, memo1->text());
-    state.FileName = SaveTXTdialog.fileName;
-    setWindowTitle(displayPath(state.FileName));
+// A save the user stops (Cancel in the dialog, No to writing over the file)
+// writes nothing and leaves the text modified, so it is offered again
+// before it is dropped.
+bool TForm1::saveDocument() {
+    if (isUntitled(state.FileName)) return saveUnderChosenName();
+    if (!confirmWriteOver(state.FileName)) return false;
+    writeText(state.FileName);
+    return true;
 }
 
-// A failed save ends the command that asked, before it drops the text.
-void TForm1::AskSaveFile() {
-    if (state.BookMode) return;
-    if (!memo1->isModified()) return;
-    if (dialogs().askYesNo(SaveQuestion)) saveClick();
+bool TForm1::saveUnderChosenName() {
+    SaveTXTdialog.fileName = state.FileName;
+    if (!dialogs().execute(SaveTXTdialog)) return false;
+    const QString chosen = SaveTXTdialog.fileName;
+    if (!confirmWriteOver(chosen)) return false;
+    writeText(chosen);
+    state.FileName = chosen;
+    setWindowTitle(displayPath(state.FileName));
+    return true;
+}
+
+bool TForm1::confirmWriteOver(const QString& target) {
+    if (m_source.path.isEmpty()) return true;
+    // A file that is not there any more loses nothing when it is written anew.
+    const std::optional<FileStamp> now = fileStamp(target);
+    if (!now) return true;
+    if (target != m_source.path && !sameFile(target, m_source.path)) return true;
+    if (m_source.stamp && *now != *m_source.stamp && !dialogs().askYesNo(ChangedOnDiskQuestion))
+        return false;
+    return m_source.cutAt < 0 || dialogs().askYesNo(CutTextQuestion);
+}
+
+void TForm1::writeText(const QString& path) {
+    // In notepad mode the view holds code page 1251 text with CR LF breaks:
+    // its bytes are the file, nothing added.
+    saveFileAtomically(path, memo1->text());
+    // The file now holds the whole text, as it stands after this write: a
+    // notice that the text was cut no longer holds.
+    if (!loadNotice().isEmpty() && StatusBar1->panelText(2) == loadNotice())
+        StatusBar1->setPanelText(2, QString());
+    m_source = {path, fileStamp(path), -1};
+    memo1->setModified(false);
+}
+
+QString TForm1::loadNotice() const {
+    return m_source.cutAt < 0 ? QString() : cutAtNulNotice(m_source.cutAt);
+}
+
+bool TForm1::AskSaveFile() {
+    if (state.BookMode) return true;
+    if (!memo1->isModified()) return true;
+    // No drops the text; Yes goes on only once it is saved.
+    if (!dialogs().askYesNo(SaveQuestion)) return true;
+    return saveDocument();
 }
 
 void TForm1::Print1Click(QObject*) {

@@ -28,8 +28,13 @@ std::optional<InOutError> refusalOf(const QString& path, mode_t mode) {
     return InOutError::notRegularFile(path, kindOf(mode));
 }
 
-// The descriptor of a regular file, or -1 with the reason in `failure`.
-int openForReading(const QString& path, std::optional<InOutError>& failure) {
+FileStamp stampOf(const struct stat& st) {
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// The descriptor of a regular file, or -1 with the reason in `failure`;
+// `stamp` gets the opened file's.
+int openForReading(const QString& path, std::optional<InOutError>& failure, FileStamp& stamp) {
     const QByteArray native = nativePath(path);
     if (native.isEmpty() || native.contains('\0')) {
         failure = InOutError::fromErrno(ENOENT, path);
@@ -54,6 +59,7 @@ int openForReading(const QString& path, std::optional<InOutError>& failure) {
     if (sys::fstat(fd, &st) != 0) {
         failure = InOutError::fromErrno(errno, path);
     } else if (!(failure = refusalOf(path, st.st_mode))) {
+        stamp = stampOf(st);
         // Reads of a regular file then behave as usual.
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -63,11 +69,12 @@ int openForReading(const QString& path, std::optional<InOutError>& failure) {
     return -1;
 }
 
-// The entry of `folder` whose lossy reading is `lossyName`, when exactly one is.
-std::optional<QByteArray> uniqueEntryReadAs(const QString& folder, const QString& lossyName) {
+// The entry of `folder` whose lossy reading is `lossyName`; raises
+// UnresolvedNameError unless exactly one entry reads so.
+QByteArray uniqueEntryReadAs(const QString& folder, const QString& lossyName) {
     DIR* dir = ::opendir(nativePath(folder).constData());
-    if (!dir) return std::nullopt;
-    std::optional<QByteArray> found;
+    if (!dir) throw UnresolvedNameError(fileErrorDetails(folder, qt_error_string(errno)));
+    QByteArray found;
     int matches = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
@@ -79,7 +86,14 @@ std::optional<QByteArray> uniqueEntryReadAs(const QString& folder, const QString
         }
     }
     ::closedir(dir);
-    if (matches != 1) return std::nullopt;
+    if (matches == 0)
+        throw UnresolvedNameError(fileErrorDetails(
+            folder, QStringLiteral("no name here reads as \"%1\"").arg(lossyName)));
+    if (matches > 1)
+        throw UnresolvedNameError(fileErrorDetails(
+            folder, QStringLiteral("%1 names here read as \"%2\"; rename them so that they differ")
+                        .arg(matches)
+                        .arg(lossyName)));
     return found;
 }
 
@@ -88,7 +102,7 @@ std::optional<QByteArray> uniqueEntryReadAs(const QString& folder, const QString
 ReadOnlyFile::ReadOnlyFile(const QString& path)
     : m_path(path) {
     std::optional<InOutError> failure;
-    m_fd = openForReading(path, failure);
+    m_fd = openForReading(path, failure, m_stamp);
     if (m_fd < 0) throw *failure;
 }
 
@@ -98,9 +112,10 @@ ReadOnlyFile::~ReadOnlyFile() {
 
 std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
     std::optional<InOutError> failure;
-    const int fd = openForReading(path, failure);
+    FileStamp stamp;
+    const int fd = openForReading(path, failure, stamp);
     if (fd < 0) return std::nullopt;
-    return ReadOnlyFile(fd, path);
+    return ReadOnlyFile(fd, path, stamp);
 }
 
 qint64 ReadOnlyFile::size() const {
@@ -137,15 +152,39 @@ QString resolveLossyPath(const QString& path) {
     const QStringList components = path.split(u'/');
     QString resolved;
     for (qsizetype i = 0; i < components.size(); ++i) {
-        if (i > 0) resolved += u'/';
         const QString& component = components[i];
-        std::optional<QByteArray> entry;
+        const QString folder = i == 0               ? QStringLiteral(".")
+                               : resolved.isEmpty() ? QStringLiteral("/")
+                                                    : resolved;
+        if (i > 0) resolved += u'/';
         if (component.contains(QChar::ReplacementCharacter))
-            entry =
-                uniqueEntryReadAs(resolved.isEmpty() ? QStringLiteral(".") : resolved, component);
-        resolved += entry ? pathFromNative(*entry) : component;
+            resolved += pathFromNative(uniqueEntryReadAs(folder, component));
+        else
+            resolved += component;
     }
     return resolved;
+}
+
+UnresolvedNameError::UnresolvedNameError(QString details)
+    : FolivexError(QStringLiteral("Не удаётся определить выбранный файл"), std::move(details)) {}
+
+std::optional<FileStamp> fileStamp(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty() || native.contains('\0')) return std::nullopt;
+    struct stat st;
+    if (sys::stat(native.constData(), &st) != 0) return std::nullopt;
+    return stampOf(st);
+}
+
+bool sameFile(const QString& first, const QString& second) {
+    const QByteArray one = nativePath(first);
+    const QByteArray other = nativePath(second);
+    if (one.isEmpty() || other.isEmpty() || one.contains('\0') || other.contains('\0'))
+        return false;
+    struct stat a;
+    struct stat b;
+    return sys::stat(one.constData(), &a) == 0 && sys::stat(other.constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 QString programPath() {
@@ -176,4 +215,11 @@ bool fileExists(const QString& path) {
     if (native.isEmpty() || native.contains('\0')) return false;
     struct stat status {};
     return ::stat(native.constData(), &status) == 0;
+}
+
+bool isFolder(const QString& path) {
+    const QByteArray native = nativePath(path);
+    if (native.isEmpty() || native.contains('\0')) return false;
+    struct stat status {};
+    return sys::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }

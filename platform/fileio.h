@@ -1,10 +1,20 @@
 #pragma once
 
+#include "platform/errors.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <utility>
+
+// What a save compares to tell whether a file is still the one a text was
+// loaded from: its size and the time of its last change, to the nanosecond.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 
 // A document opened for reading for the length of one operation: the handle
 // is closed when the object goes, on every path. Only regular files are
@@ -20,7 +30,8 @@ public:
     ~ReadOnlyFile();
     ReadOnlyFile(ReadOnlyFile&& other) noexcept
         : m_fd(std::exchange(other.m_fd, -1))
-        , m_path(std::move(other.m_path)) {}
+        , m_path(std::move(other.m_path))
+        , m_stamp(other.m_stamp) {}
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
@@ -30,6 +41,8 @@ public:
     static std::optional<ReadOnlyFile> tryOpen(const QString& path);
 
     qint64 size() const;
+    // The file's size and change time as it was opened.
+    FileStamp stamp() const { return m_stamp; }
 
     // Reads exactly count bytes at offset. A file that has become shorter
     // than that raises "Read beyond end of file".
@@ -41,19 +54,41 @@ public:
     QByteArray readUpTo(qint64 offset, qint64 count) const;
 
 private:
-    ReadOnlyFile(int fd, QString path)
+    ReadOnlyFile(int fd, QString path, FileStamp stamp)
         : m_fd(fd)
-        , m_path(std::move(path)) {}
+        , m_path(std::move(path))
+        , m_stamp(stamp) {}
     int m_fd = -1;
     QString m_path;
+    FileStamp m_stamp;
+};
+
+// The stamp of the file at path, following symbolic links; nothing when
+// there is no such file or it cannot be looked at.
+std::optional<FileStamp> fileStamp(const QString& path);
+
+// Whether both paths name one file that exists (the same device and inode),
+// also when they are spelt differently or one is a symbolic link.
+bool sameFile(const QString& first, const QString& second);
+
+// A name picked in a file dialog that cannot be traced back to exactly one
+// entry of its folder. Writing or reading it under the dialog's lossy reading
+// would reach a file the user never picked, so it is refused; the details
+// name the folder.
+class UnresolvedNameError : public FolivexError {
+public:
+    explicit UnresolvedNameError(QString details);
 };
 
 // File dialogs decode the names they list lossily: every byte that is not
 // UTF-8 becomes U+FFFD, and that name opens nothing. For a path holding
 // U+FFFD this finds the real entries by listing each such component's folder
 // and keeping the one entry whose lossy reading is that component; the path
-// comes back with the real bytes (escaped as pathFromNative() does). A
-// component with no match, or with several, is left as it was.
+// comes back with the real bytes (escaped as pathFromNative() does).
+// Components without U+FFFD, such as a new name typed in full, stay as they
+// are. A component that no entry reads as, or several do (\xCA\xED.txt and
+// \xCB\xED.txt both read as "\uFFFD\uFFFD.txt"), or whose folder cannot be
+// listed, raises UnresolvedNameError.
 QString resolveLossyPath(const QString& path);
 
 // The folder of the running program, with the bytes of its name kept.
@@ -68,3 +103,5 @@ QString currentFolder();
 // Whether anything of that name is there, following symbolic links: a
 // folder or a named pipe counts, since opening it is what refuses it.
 bool fileExists(const QString& path);
+// Whether a folder is there, following symbolic links.
+bool isFolder(const QString& path);

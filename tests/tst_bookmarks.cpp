@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -814,7 +815,7 @@ void BookmarksTest::goToFromAModifiedNotepadAsksFirst() {
     if (!slotStored) {
         // Still the notepad's: the question comes again before it is dropped.
         QCOMPARE(f().state.FileName, m_notes);
-        f().AskSaveFile();
+        QVERIFY(f().AskSaveFile());
         QCOMPARE(m_log.questions.size(), 2);
     }
 }
@@ -956,10 +957,13 @@ void BookmarksTest::saveWritesTheFile() {
         dialog.fileName = path;
         return true;
     });
+    f().SaveBMdialog.initialDir = m_dir->filePath("marks");
     f().bmSave->trigger();
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(shown.fileName, QStringLiteral("book.zkl"));
+    // In the book's folder, not where the dialog was used last.
+    QCOMPARE(shown.initialDir, QFileInfo(m_book).path());
     QCOMPARE(shown.title, QStringLiteral("Сохранение закладки в файл"));
     QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
     QCOMPARE(shown.defaultExt, QStringLiteral("zkl"));
@@ -1012,6 +1016,7 @@ void BookmarksTest::saveThatFailsKeepsTheOldFile() {
         dialog.fileName = path;
         return true;
     });
+    if (readOnlyFolder) m_yesNo.enqueue(true); // replace the old file
     f().bmSave->trigger();
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 

@@ -23,6 +23,8 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <sys/stat.h>
@@ -81,8 +83,15 @@ private slots:
     void saveQuestionBeforeTheTextIsDropped_data();
     void saveQuestionBeforeTheTextIsDropped();
     void savingAnUntitledTextAsksForItsName();
-    void cancelledSaveDialogStillClearsTheModifiedFlag();
+    void cancelledSaveStopsTheCommandThatAsked_data();
+    void cancelledSaveStopsTheCommandThatAsked();
+    void cancelledSaveKeepsTheTextModified();
     void saveAsWritesUnderTheChosenName();
+    void savingUnderANameThatExistsAsksFirst();
+    void textCutAtANulByteIsNotSavedOverItsFileUnasked();
+    void cutTextIsReportedAfterAStartWithTheFile();
+    void fileChangedByAnotherProgramIsNotOverwrittenUnasked_data();
+    void fileChangedByAnotherProgramIsNotOverwrittenUnasked();
     void savedBytesAreTheViewsText_data();
     void savedBytesAreTheViewsText();
     void saveKeepsTheFilesModeAndItsLink();
@@ -125,6 +134,8 @@ void FileCommandsTest::init() {
     auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, &m_answers, &m_opens, &m_saves);
     m_dialogs = dialogs.get();
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(), std::move(dialogs));
+    // The registry bookmark some tests store goes with the test's files.
+    m_form->setStorePath(path(QStringLiteral("store/registry.reg")));
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->memo1->setFocus();
@@ -133,8 +144,9 @@ void FileCommandsTest::init() {
 void FileCommandsTest::cleanup() {
     m_form.reset();
     // Folders a test made read-only, so that the next test's files can go.
-    for (const QFileInfo& entry :
-         QDir(m_dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& entry : QDir(m_dir.path())
+                                      .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                     QDir::Hidden | QDir::System)) {
         ::chmod(QFile::encodeName(entry.filePath()).constData(), entry.isDir() ? 0700 : 0600);
         if (entry.isDir())
             QDir(entry.filePath()).removeRecursively();
@@ -443,28 +455,79 @@ void FileCommandsTest::savingAnUntitledTextAsksForItsName() {
     QVERIFY(m_log.errors.isEmpty());
 }
 
-void FileCommandsTest::cancelledSaveDialogStillClearsTheModifiedFlag() {
+void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked_data() {
+    QTest::addColumn<ActionMember>("command");
+    QTest::newRow("New keeps the text") << &TForm1::New1;
+    QTest::newRow("Open shows no Open dialog") << &TForm1::Load1;
+    QTest::newRow("closing keeps the window open") << &TForm1::exit;
+    QTest::newRow("F7 does not open the bookmarked book") << &TForm1::GoToBookmark1;
+    QTest::newRow("a bookmark file is not asked for") << &TForm1::bmLoad;
+}
+
+// Yes to "Сохранить файл?", then Cancel in the Save dialog. Not as the old
+// design had it (the text dropped unsaved, the window closed): Cancel
+// cancels the command that asked, and the text stays, still modified.
+void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked() {
+    QFETCH(ActionMember, command);
+    TForm1& f = *m_form;
+    // A registry bookmark of a book, for F7 to go back to.
+    open(write(QStringLiteral("book.txt"), win(Sample).repeated(400)), true);
+    f.pm_setBM->trigger();
+    QVERIFY(f.GoToBookmark1->isEnabled());
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    typeAtEnd(QStringLiteral("новый текст"));
+    const int dialogsBefore = m_log.fileDialogs;
+    m_answers.enqueue(true);
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+
+    (f.*command)->trigger();
+
+    QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
+    QCOMPARE(m_log.fileDialogs, dialogsBefore + 1); // the Save dialog alone
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.memo1->text(), win(QStringLiteral("новый текст")));
+    QVERIFY(f.memo1->isModified());
+    QCOMPARE(f.state.FileName, UntitledName);
+    QVERIFY(!f.state.BookMode);
+    QCOMPARE(entries(m_dir.path()), QStringList({"book.txt", "store"}));
+
+    // The next try asks again.
+    m_answers.enqueue(false);
+    m_opens.enqueue([](OpenFileDialog&) { return false; });
+    (f.*command)->trigger();
+    QCOMPARE(m_log.questions.size(), 2);
+}
+
+// "Сохранить ..." or Ctrl+S, then Esc: the text is still offered for saving
+// before it is dropped. It used to count as saved, and closing the window
+// then lost it without a word.
+void FileCommandsTest::cancelledSaveKeepsTheTextModified() {
     TForm1& f = *m_form;
     typeAtEnd(QStringLiteral("a"));
     m_saves.enqueue([](SaveFileDialog&) { return false; });
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_log.fileDialogs, 1);
-    QVERIFY(!f.memo1->isModified());
+    QVERIFY(f.memo1->isModified());
     QCOMPARE(f.state.FileName, UntitledName);
     QCOMPARE(f.windowTitle(), QStringLiteral("Folivex v0.47"));
-    // Nothing left to offer: New asks no question.
-    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(m_log.questions.isEmpty());
 
-    // Yes, then Cancel in the Save dialog: the text goes unsaved.
-    typeAtEnd(QStringLiteral("b"));
-    m_answers.enqueue(true);
-    m_saves.enqueue([](SaveFileDialog&) { return false; });
-    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    // Still offered before Open drops it.
+    const QString file = write(QStringLiteral("named.txt"), "old"_bytes);
+    m_answers.enqueue(false);
+    open(file, false);
     QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
-    QCOMPARE(m_log.fileDialogs, 2);
-    QCOMPARE(f.memo1->text(), QByteArray());
-    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    typeAtEnd(QStringLiteral("!"));
+    m_saves.enqueue([](SaveFileDialog&) { return false; });
+    f.Save1->trigger();
+    QVERIFY(f.memo1->isModified());
+    QCOMPARE(readBytes(file), "old"_bytes);
+
+    m_answers.enqueue(false);
+    f.close();
+    QCOMPARE(m_log.questions, QStringList({"Сохранить файл?", "Сохранить файл?"}));
+    QVERIFY(!f.isVisible());
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void FileCommandsTest::saveAsWritesUnderTheChosenName() {
@@ -490,13 +553,161 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
     QVERIFY(!f.memo1->isModified());
     QCOMPARE(f.state.ScrollPixel, 0);
 
-    // Cancelled: nothing written, the flag cleared all the same.
+    // Cancelled: nothing written, the text still to be saved.
     typeAtEnd(QStringLiteral("3"));
     m_saves.enqueue([](SaveFileDialog&) { return false; });
     f.Save1->trigger();
     QCOMPARE(readBytes(second), "one\r\n2"_bytes);
     QCOMPARE(f.state.FileName, second);
+    QVERIFY(f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// The dialog asks before its choice replaces a file; No shows it again.
+// Both ways into the dialog: "Сохранить ..." and Ctrl+S of an untitled text.
+void FileCommandsTest::savingUnderANameThatExistsAsksFirst() {
+    TForm1& f = *m_form;
+    const QString other = write(QStringLiteral("other.txt"), "other"_bytes);
+    const QString fresh = path(QStringLiteral("fresh.txt"));
+    const auto choose = [this](const QString& file) {
+        m_saves.enqueue([file](SaveFileDialog& dialog) {
+            dialog.fileName = file;
+            return true;
+        });
+    };
+    typeAtEnd(QStringLiteral("text"));
+    choose(other);
+    m_answers.enqueue(false);
+    choose(fresh);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions, QStringList{overwriteQuestion(other)});
+    QCOMPARE(readBytes(other), "other"_bytes);
+    QCOMPARE(readBytes(fresh), "text"_bytes);
+    QCOMPARE(f.state.FileName, fresh);
+
+    typeAtEnd(QStringLiteral("!"));
+    choose(other);
+    m_answers.enqueue(true);
+    f.Save1->trigger();
+    QCOMPARE(m_log.questions.size(), 2);
+    QCOMPARE(m_log.questions.last(), overwriteQuestion(other));
+    QCOMPARE(readBytes(other), "text!"_bytes);
+    QCOMPARE(f.state.FileName, other);
     QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// A 10 KB file with a NUL at byte 100 shows its first 100 bytes. Ctrl+S
+// used to write those 100 bytes over the whole file without a word.
+void FileCommandsTest::textCutAtANulByteIsNotSavedOverItsFileUnasked() {
+    TForm1& f = *m_form;
+    QByteArray bytes = QByteArray("a").repeated(100) + '\0' + QByteArray("b").repeated(10139);
+    const QString file = write(QStringLiteral("cut.txt"), bytes);
+    open(file, false);
+    QCOMPARE(f.memo1->text(), bytes.left(100));
+    QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 100)"));
+    typeAtEnd(QStringLiteral("!"));
+
+    // No: nothing written, and the command that asked stops too.
+    m_answers.enqueue(false);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions,
+             QStringList{"Текст был обрезан при загрузке. Записать его поверх файла?"});
+    QCOMPARE(readBytes(file), bytes);
+    QVERIFY(f.memo1->isModified());
+    m_answers << true << false; // Yes to "Сохранить файл?", No to writing over the file
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 3);
+    QCOMPARE(readBytes(file), bytes);
+    QCOMPARE(f.memo1->text(), bytes.left(100) + "!");
+
+    // Saved under another name, it writes over nothing.
+    const QString copy = path(QStringLiteral("copy.txt"));
+    m_saves.enqueue([copy](SaveFileDialog& dialog) {
+        dialog.fileName = copy;
+        return true;
+    });
+    f.Save1->trigger();
+    QCOMPARE(m_log.questions.size(), 3);
+    QCOMPARE(readBytes(copy), bytes.left(100) + "!");
+
+    // Back to the cut file: Yes writes the text over it, which is then the
+    // whole file, and the next save asks nothing.
+    open(file, false);
+    typeAtEnd(QStringLiteral("?"));
+    m_answers.enqueue(true);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), bytes.left(100) + "?");
+    QCOMPARE(panel(2), QString());
+    typeAtEnd(QStringLiteral("?"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), bytes.left(100) + "??");
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// The notice outlives the report of the stored settings a start writes.
+void FileCommandsTest::cutTextIsReportedAfterAStartWithTheFile() {
+    const QString file = write(QStringLiteral("cut.txt"), QByteArray("abc\0def", 7));
+    m_form.reset();
+    auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, &m_answers, &m_opens, &m_saves);
+    m_form = std::make_unique<TForm1>(QStringList{file}, m_dir.path(), std::move(dialogs));
+    m_form->setStorePath(path(QStringLiteral("store/registry.reg")));
+    QVERIFY(showAndHandleCommandLine(*m_form));
+    QCOMPARE(m_form->memo1->text(), "abc"_bytes);
+    QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 3)"));
+}
+
+void FileCommandsTest::fileChangedByAnotherProgramIsNotOverwrittenUnasked_data() {
+    QTest::addColumn<QByteArray>("changedTo"); // what the other program writes
+    QTest::addColumn<bool>("replaced");        // as a new file renamed over it, as editors save
+    QTest::newRow("grown") << "doc\r\nmore"_bytes << false;
+    QTest::newRow("same size, written later") << "DOC"_bytes << false;
+    QTest::newRow("replaced by a new file") << "new text"_bytes << true;
+}
+
+// The file the text came from changes on disk while it is edited. Saving
+// used to overwrite that change unasked.
+void FileCommandsTest::fileChangedByAnotherProgramIsNotOverwrittenUnasked() {
+    QFETCH(QByteArray, changedTo);
+    QFETCH(bool, replaced);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("doc.txt"), "doc"_bytes);
+    // An hour ago, so that a change made in the same clock tick still shows.
+    struct timespec past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), past, 0), 0);
+    open(file, false);
+    typeAtEnd(QStringLiteral("!"));
+    if (replaced) {
+        write(QStringLiteral("doc.new"), changedTo);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(path(QStringLiteral("doc.new")), file));
+    } else {
+        write(QStringLiteral("doc.txt"), changedTo);
+    }
+
+    // No: the other program's text stays, so does ours, and closing stops.
+    m_answers.enqueue(false);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions, QStringList{"Файл изменён другой программой. Сохранить поверх?"});
+    QCOMPARE(readBytes(file), changedTo);
+    QVERIFY(f.memo1->isModified());
+    m_answers << true << false; // Yes to "Сохранить файл?", No to writing over the file
+    f.close();
+    QCOMPARE(m_log.questions.size(), 3);
+    QVERIFY(f.isVisible());
+    QCOMPARE(readBytes(file), changedTo);
+
+    // Yes writes over it; what was written is the new reference.
+    m_answers.enqueue(true);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), "doc!"_bytes);
+    typeAtEnd(QStringLiteral("?"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 4);
+    QCOMPARE(readBytes(file), "doc!?"_bytes);
     QVERIFY(m_log.errors.isEmpty());
 }
 

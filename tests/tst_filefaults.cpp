@@ -143,6 +143,7 @@ private:
 
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
+    QQueue<bool> m_answers;
     QQueue<std::function<bool(OpenFileDialog&)>> m_opens;
     QQueue<std::function<bool(SaveFileDialog&)>> m_saves;
     std::unique_ptr<TForm1> m_form;
@@ -150,6 +151,7 @@ private:
 
 void FileFaultsTest::init() {
     m_log = {};
+    m_answers.clear();
     m_opens.clear();
     m_saves.clear();
     QDir(m_dir.filePath("config")).removeRecursively();
@@ -163,7 +165,7 @@ void FileFaultsTest::makeForm(const QStringList& arguments) {
     m_form.reset();
     m_form = std::make_unique<TForm1>(
         arguments, m_dir.path(),
-        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_opens, &m_saves));
+        std::make_unique<ScriptedDialogs>(&m_log, &m_answers, &m_opens, &m_saves));
     m_form->setStorePath(storePath());
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -719,12 +721,14 @@ void FileFaultsTest::bookmarkFileSaveMeetsFaults() {
         dialog.fileName = path;
         return true;
     });
+    m_answers.enqueue(true); // replace it
     m_form->StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
     {
         FileFaults faults({{call, error, bytes, pathEnd, 0, times}});
         m_form->bmSave->trigger();
         QVERIFY(faults.hits() > 0);
     }
+    QCOMPARE(m_log.questions, QStringList{overwriteQuestion(path)});
     QCOMPARE(entries(m_dir.filePath("marks")), QStringList{"book.zkl"});
     const QByteArray written = readWholeFile(path, 1 << 20).bytes;
     if (reason == 0) {

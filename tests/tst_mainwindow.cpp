@@ -3,6 +3,7 @@
 #include "app/folxmain.h"
 #include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
+#include "platform/nativepath.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "widgets/dialogs.h"
@@ -18,9 +19,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QSignalSpy>
@@ -68,6 +71,69 @@ template <typename Box> void answerNextDialog(std::function<void(Box*)> answer) 
     });
 }
 
+// Answers the modal dialogs in turn as they open, one step for each, and
+// notes the class of each dialog met. Whatever a step leaves open, and any
+// dialog past the last step, is closed, so that the test cannot hang on it.
+// A step runs outside the poll, so that a dialog it opens in turn (Qt's own
+// warnings) is answered too.
+class DialogsInTurn : public QObject {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    explicit DialogsInTurn(QList<Step> steps)
+        : m_steps(std::move(steps)) {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || m_answering.contains(modal)) return;
+            met << QString::fromLatin1(modal->metaObject()->className());
+            m_answering << modal;
+            const Step step = m_next < m_steps.size() ? m_steps[m_next++] : Step();
+            QMetaObject::invokeMethod(
+                this,
+                [this, modal = QPointer<QWidget>(modal), step] {
+                    if (modal && step) step(modal);
+                    if (modal && modal->isVisible()) modal->close();
+                    m_answering.removeOne(modal.data());
+                },
+                Qt::QueuedConnection);
+        });
+        m_poll.start(10);
+    }
+
+    QStringList met;
+
+private:
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    QList<QWidget*> m_answering;
+    QTimer m_poll;
+};
+
+// A step for a dialog of class Box; a dialog of another class is only closed.
+template <typename Box> DialogsInTurn::Step answer(std::function<void(Box*)> act) {
+    return [act](QWidget* modal) {
+        if (auto* box = qobject_cast<Box*>(modal)) act(box);
+    };
+}
+
+// Types `path` into a file dialog's name field, as the user would, and
+// presses its OK button.
+DialogsInTurn::Step pick(const QString& path) {
+    return answer<QFileDialog>([path](QFileDialog* box) {
+        auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        static_cast<QDialog*>(box)->accept();
+    });
+}
+
+DialogsInTurn::Step press(QMessageBox::StandardButton button, QString* text = nullptr) {
+    return answer<QMessageBox>([button, text](QMessageBox* box) {
+        if (text) *text = box->text();
+        box->button(button)->click();
+    });
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -111,6 +177,11 @@ private slots:
     void closingTheQuestionAnswersNo();
     void openDialogKeepsTheReadOnlyBox();
     void bookmarkNamedWithoutExtensionIsSavedAsZkl();
+    void saveDialogAsksBeforeReplacingAFile_data();
+    void saveDialogAsksBeforeReplacingAFile();
+    void pickThatNamesNoSingleFileIsRefused_data();
+    void pickThatNamesNoSingleFileIsRefused();
+    void openDialogOpensAFileWhoseNameIsNotUtf8();
     void printDialogIsQtsPrintDialog();
 };
 
@@ -725,7 +796,7 @@ void MainWindowTest::dialogObjectsStartWithTheirSettings() {
     QCOMPARE(form.SaveTXTdialog.title, QStringLiteral("Сохранение текстового файла"));
     QCOMPARE(form.SaveTXTdialog.filter, form.OpenTXTDialog.filter);
     QCOMPARE(form.SaveTXTdialog.defaultExt, QStringLiteral("txt"));
-    QVERIFY(!form.SaveTXTdialog.askBeforeOverwrite);
+    QVERIFY(form.SaveTXTdialog.askBeforeOverwrite);
     QCOMPARE(form.OpenBMDialog.title, QStringLiteral("Загрузка закладки из файла"));
     QCOMPARE(form.OpenBMDialog.defaultExt, QStringLiteral("zkl"));
     QVERIFY(!form.OpenBMDialog.readOnlyBoxShown);
@@ -864,6 +935,128 @@ void MainWindowTest::bookmarkNamedWithoutExtensionIsSavedAsZkl() {
     });
     QVERIFY(dialogs.execute(dialog));
     QCOMPARE(QFileInfo(dialog.fileName).fileName(), QStringLiteral("Война.zkl"));
+}
+
+void MainWindowTest::saveDialogAsksBeforeReplacingAFile_data() {
+    QTest::addColumn<QByteArray>("name"); // the bytes of the file that is there
+    QTest::newRow("a UTF-8 name") << QByteArray("Война.txt");
+    // Listed as "\uFFFD\uFFFD.txt": Qt's own question looks for a file of
+    // that name, finds none, and replaces the real one without asking.
+    QTest::newRow("a name in code page 1251 bytes") << QByteArray("\xC2\xEE.txt");
+}
+
+// The real dialog, its question and the answer No, which shows the dialog
+// again, in the folder it was given.
+void MainWindowTest::saveDialogAsksBeforeReplacingAFile() {
+    QFETCH(QByteArray, name);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray base = QFile::encodeName(folder.path()) + '/';
+    NativeEntries made;
+    QVERIFY(made.make(base + name, "old"));
+    const QString existing = pathFromNative(base + name);
+    const QString listed = QFile::decodeName(base + name); // as the dialog lists it
+    const QString fresh = folder.filePath(QStringLiteral("новый.txt"));
+
+    QtDialogs dialogs(nullptr);
+    SaveFileDialog dialog;
+    dialog.askBeforeOverwrite = true;
+    dialog.initialDir = folder.path();
+    QString shownIn;
+    QString question;
+    {
+        DialogsInTurn script({answer<QFileDialog>([&](QFileDialog* box) {
+                                  shownIn = box->directory().absolutePath();
+                                  pick(listed)(box);
+                              }),
+                              press(QMessageBox::No, &question), pick(fresh)});
+        QVERIFY(dialogs.execute(dialog));
+        QCOMPARE(script.met, QStringList({"QFileDialog", "QMessageBox", "QFileDialog"}));
+    }
+    QCOMPARE(shownIn, folder.path());
+    QCOMPARE(question, overwriteQuestion(existing));
+    QCOMPARE(dialog.fileName, fresh);
+
+    {
+        DialogsInTurn script({pick(listed), press(QMessageBox::Yes)});
+        QVERIFY(dialogs.execute(dialog));
+        QCOMPARE(script.met, QStringList({"QFileDialog", "QMessageBox"}));
+    }
+    QCOMPARE(nativePath(dialog.fileName), base + name);
+
+    // Told not to ask, it does not.
+    dialog.askBeforeOverwrite = false;
+    {
+        DialogsInTurn script({pick(listed)});
+        QVERIFY(dialogs.execute(dialog));
+        QCOMPARE(script.met, QStringList{"QFileDialog"});
+    }
+}
+
+void MainWindowTest::pickThatNamesNoSingleFileIsRefused_data() {
+    QTest::addColumn<ActionMember>("command");
+    QTest::newRow("Save as writes nothing") << &TForm1::Save1;
+    QTest::newRow("Open opens nothing") << &TForm1::Load1;
+}
+
+// Two names of a folder that the dialog lists alike: picking one of them
+// used to save a new file literally named with U+FFFD, reported as saved.
+void MainWindowTest::pickThatNamesNoSingleFileIsRefused() {
+    QFETCH(ActionMember, command);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray base = QFile::encodeName(folder.path()) + '/';
+    NativeEntries made;
+    QVERIFY(made.make(base + "\xCA\xED.txt", "one"));
+    QVERIFY(made.make(base + "\xCB\xED.txt", "two"));
+    TForm1 form{QStringList(), QString()};
+    QVERIFY(showAndActivate(form));
+    QTest::keyClicks(form.memo1, "text");
+    form.memo1->setModified(false); // Open asks nothing first
+
+    QString error;
+    QString details;
+    {
+        DialogsInTurn script({pick(QFile::decodeName(base + "\xCA\xED.txt")),
+                              answer<QMessageBox>([&](QMessageBox* box) {
+                                  error = box->text();
+                                  details = box->informativeText();
+                              })});
+        (form.*command)->trigger();
+        QCOMPARE(script.met, QStringList({"QFileDialog", "QMessageBox"}));
+    }
+    QCOMPARE(error, QStringLiteral("Не удаётся определить выбранный файл"));
+    QCOMPARE(details, folder.path() + QString::fromUtf8(": 2 names here read as "
+                                                        "\"\uFFFD\uFFFD.txt\"; rename them so "
+                                                        "that they differ"));
+    QCOMPARE(::access((base + "\xEF\xBF\xBD\xEF\xBF\xBD.txt").constData(), F_OK), -1);
+    QCOMPARE(form.memo1->text(), QByteArray("text"));
+    QCOMPARE(form.state.FileName, UntitledName);
+    QVERIFY(!form.state.BookMode);
+}
+
+// Qt's Open dialog refused such a name as not found: it looked for the file
+// under the name as it lists it, with U+FFFD in it.
+void MainWindowTest::openDialogOpensAFileWhoseNameIsNotUtf8() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray name = QFile::encodeName(folder.path()) + "/\xCA\xED\xE8\xE3\xE0.txt";
+    NativeEntries made;
+    QVERIFY(made.make(name, "\xEA\xED\xE8\xE3\xE0"));
+    TForm1 form{QStringList(), QString()};
+    QVERIFY(showAndActivate(form));
+    {
+        DialogsInTurn script({answer<QFileDialog>([&](QFileDialog* box) {
+            for (auto* check : box->findChildren<QCheckBox*>())
+                check->setChecked(false);
+            pick(QFile::decodeName(name))(box);
+        })});
+        form.Load1->trigger();
+        QCOMPARE(script.met, QStringList{"QFileDialog"});
+    }
+    QCOMPARE(nativePath(form.state.FileName), name);
+    QCOMPARE(form.memo1->text(), QByteArray("\xEA\xED\xE8\xE3\xE0"));
+    QCOMPARE(form.windowTitle(), displayPath(form.state.FileName));
 }
 
 void MainWindowTest::printDialogIsQtsPrintDialog() {

@@ -67,29 +67,48 @@ void NativePathTest::findsTheEntryBehindALossyName_data() {
     QTest::addColumn<QByteArrayList>("entries"); // made in a fresh folder; "/" ends a folder
     QTest::addColumn<QByteArray>("picked");      // what the user picked in a file dialog
     QTest::addColumn<QByteArray>("resolved");    // the bytes the path then holds
+    // When the pick is refused: the folder named (under the test's folder)
+    // and the reason after it.
+    QTest::addColumn<QByteArray>("refusedIn");
+    QTest::addColumn<QString>("reason");
 
     const QByteArray kniga = "\xCA\xED\xE8\xE3\xE0.nfo"; // "Книга.nfo" in code page 1251
-    QTest::newRow("cp1251 file") << QByteArrayList{kniga} << kniga << kniga;
+    QTest::newRow("cp1251 file") << QByteArrayList{kniga} << kniga << kniga << QByteArray()
+                                 << QString();
     QTest::newRow("cp1251 folder and cp866 file")
         << QByteArrayList{"\xCA\xED/", "\xCA\xED/\x8A\xAD.txt"}
-        << QByteArray("\xCA\xED/\x8A\xAD.txt") << QByteArray("\xCA\xED/\x8A\xAD.txt");
+        << QByteArray("\xCA\xED/\x8A\xAD.txt") << QByteArray("\xCA\xED/\x8A\xAD.txt")
+        << QByteArray() << QString();
     QTest::newRow("UTF-8 names stay as they are")
         << QByteArrayList{"\xD0\x9A.txt"} << QByteArray("\xD0\x9A.txt")
-        << QByteArray("\xD0\x9A.txt");
-    // Both read as "\uFFFD.txt": no guess is made between them.
-    QTest::newRow("two names that read alike")
-        << QByteArrayList{"\xCA.txt", "\xCB.txt"} << QByteArray("\xCA.txt")
-        << QByteArray("\xEF\xBF\xBD.txt");
+        << QByteArray("\xD0\x9A.txt") << QByteArray() << QString();
     // A save dialog's new name in a folder that is not UTF-8.
     QTest::newRow("new file in a cp1251 folder")
         << QByteArrayList{"\xCA\xED/"} << QByteArray("\xCA\xED/new.txt")
-        << QByteArray("\xCA\xED/new.txt");
+        << QByteArray("\xCA\xED/new.txt") << QByteArray() << QString();
+    // Both read as "\uFFFD\uFFFD.txt". Left as it was, the name would make
+    // a new file literally named with U+FFFD, a name the user never picked.
+    QTest::newRow("two names that read alike")
+        << QByteArrayList{"\xCA\xED.txt", "\xCB\xED.txt"} << QByteArray("\xCA\xED.txt")
+        << QByteArray() << QByteArray("")
+        << QString::fromUtf8("2 names here read as \"\uFFFD\uFFFD.txt\"; rename them so that "
+                             "they differ");
+    QTest::newRow("two folders that read alike")
+        << QByteArrayList{"\xCA/", "\xCB/", "\xCA/a.txt"} << QByteArray("\xCA/a.txt")
+        << QByteArray() << QByteArray("")
+        << QString::fromUtf8("2 names here read as \"\uFFFD\"; rename them so that they differ");
+    // The entry went away after the dialog listed it.
+    QTest::newRow("a lossy name no entry reads as")
+        << QByteArrayList{"\xCA\xED/"} << QByteArray("\xCA\xED/\xCB.txt") << QByteArray()
+        << QByteArray("/\xCA\xED") << QString::fromUtf8("no name here reads as \"\uFFFD.txt\"");
 }
 
 void NativePathTest::findsTheEntryBehindALossyName() {
     QFETCH(QByteArrayList, entries);
     QFETCH(QByteArray, picked);
     QFETCH(QByteArray, resolved);
+    QFETCH(QByteArray, refusedIn);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QByteArray base = QFile::encodeName(dir.path()) + '/';
     NativeEntries made;
@@ -97,7 +116,18 @@ void NativePathTest::findsTheEntryBehindALossyName() {
         QVERIFY(made.make(base + entry));
     // Qt's dialogs read directory entries this way.
     const QString shown = QFile::decodeName(base + picked);
-    QCOMPARE(nativePath(resolveLossyPath(shown)), base + resolved);
+    if (refusedIn.isNull()) {
+        QCOMPARE(nativePath(resolveLossyPath(shown)), base + resolved);
+        return;
+    }
+    try {
+        resolveLossyPath(shown);
+        QFAIL("the lossy pick was not refused");
+    } catch (const UnresolvedNameError& error) {
+        QCOMPARE(error.message(), QStringLiteral("Не удаётся определить выбранный файл"));
+        const QString folder = pathFromNative(base.chopped(1) + refusedIn);
+        QCOMPARE(error.details(), displayPath(folder) + QStringLiteral(": ") + reason);
+    }
 }
 
 QTEST_GUILESS_MAIN(NativePathTest)

@@ -39,6 +39,11 @@ QStringList qtNameFilters(const QString& filter) {
     return filters;
 }
 
+QString overwriteQuestion(const QString& path) {
+    return QStringLiteral("%1 уже существует.\nЗаменить его?")
+        .arg(displayPath(path.mid(path.lastIndexOf(u'/') + 1)));
+}
+
 namespace {
 
 // Qt's dialog lists names through the same lossy decoding, so a kept name
@@ -61,10 +66,32 @@ void prepare(QFileDialog& box, const FileDialogSettings& settings) {
     if (!settings.fileName.isEmpty()) box.selectFile(qtReading(settings.fileName));
 }
 
-// Keeps the choice in the dialog object for the next use, with the real
-// bytes of names Qt could only show with U+FFFD in them.
-void keep(const QFileDialog& box, FileDialogSettings& settings) {
-    settings.fileName = resolveLossyPath(box.selectedFiles().value(0));
+// Qt's Open dialog looks for the picked file under the name as it lists it,
+// so it finds none whose name is not UTF-8 and refuses it as not found. Such
+// a pick is let through here, and chosenFile() traces it to its file.
+class OpenBox : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList picked = selectedFiles();
+        if (picked.size() == 1 && picked.first().contains(QChar::ReplacementCharacter))
+            QDialog::accept();
+        else
+            QFileDialog::accept();
+    }
+};
+
+// The file the dialog's choice stands for, with the real bytes of names Qt
+// could only show with U+FFFD in them.
+QString chosenFile(const QFileDialog& box) {
+    return resolveLossyPath(box.selectedFiles().value(0));
+}
+
+// Keeps the choice in the dialog object for the next use.
+void keep(const QFileDialog& box, const QString& chosen, FileDialogSettings& settings) {
+    settings.fileName = chosen;
     settings.initialDir = resolveLossyPath(box.directory().absolutePath());
 }
 
@@ -96,7 +123,7 @@ bool QtDialogs::askYesNo(const QString& question) {
 }
 
 bool QtDialogs::execute(OpenFileDialog& dialog) {
-    QFileDialog box(m_parent);
+    OpenBox box(m_parent);
     prepare(box, dialog);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
@@ -110,7 +137,7 @@ bool QtDialogs::execute(OpenFileDialog& dialog) {
             box.layout()->addWidget(readOnly);
     }
     if (box.exec() != QDialog::Accepted) return false;
-    keep(box, dialog);
+    keep(box, chosenFile(box), dialog);
     if (readOnly) dialog.readOnlyChecked = readOnly->isChecked();
     return true;
 }
@@ -120,10 +147,27 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
     prepare(box, dialog);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
-    box.setOption(QFileDialog::DontConfirmOverwrite, !dialog.askBeforeOverwrite);
-    if (box.exec() != QDialog::Accepted) return false;
-    keep(box, dialog);
-    return true;
+    // Qt's own question looks for the file under the name as it lists it,
+    // and so misses one whose name is not UTF-8: the question is asked here,
+    // of the file the choice stands for, and No shows the dialog again.
+    box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    for (;;) {
+        if (box.exec() != QDialog::Accepted) return false;
+        const QString chosen = chosenFile(box);
+        if (!dialog.askBeforeOverwrite || !fileExists(chosen) || isFolder(chosen) ||
+            askReplace(chosen)) {
+            keep(box, chosen, dialog);
+            return true;
+        }
+    }
+}
+
+bool QtDialogs::askReplace(const QString& path) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    overwriteQuestion(path), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool QtDialogs::execute(FontDialog& dialog) {

@@ -27,8 +27,13 @@ struct OpenFileDialog : FileDialogSettings {
 };
 
 struct SaveFileDialog : FileDialogSettings {
+    // A name of a file that exists is confirmed with overwriteQuestion()
+    // first; No returns to the dialog.
     bool askBeforeOverwrite = false;
 };
+
+// The question before a Save dialog's choice replaces the file at `path`.
+QString overwriteQuestion(const QString& path);
 
 struct FontDialog {
     QFont font;
@@ -64,7 +69,9 @@ public:
     virtual bool askYesNo(const QString& question) = 0;
 
     // Each shows its dialog modally; true when the user confirmed, and then
-    // the dialog object holds the choice.
+    // the dialog object holds the choice. A file dialog's choice that cannot
+    // be traced to the file it stands for raises UnresolvedNameError
+    // (platform/fileio.h).
     virtual bool execute(OpenFileDialog& dialog) = 0;
     virtual bool execute(SaveFileDialog& dialog) = 0;
     virtual bool execute(FontDialog& dialog) = 0;
@@ -92,5 +99,8 @@ public:
     bool execute(PrintDialog& dialog) override;
 
 private:
+    // The question before a save replaces the file at `path`; true for Yes.
+    bool askReplace(const QString& path);
+
     QWidget* m_parent;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/nativepath.h"
 #include "widgets/dialogs.h"
 
 #include <QQueue>
 #include <QStringList>
 
 #include <functional>
+#include <sys/stat.h>
 
 // Dialogs for tests: records every box shown and answers each dialog from a
 // script, so that no test ever blocks on a modal window. A dialog with no
@@ -60,9 +62,23 @@ public:
         ++log->fileDialogs;
         return openAnswers && !openAnswers->isEmpty() && openAnswers->dequeue()(dialog);
     }
+    // As the real dialog does, a choice of a file that exists asks
+    // overwriteQuestion() when the dialog is told to (logged with the other
+    // questions and answered from the same queue), and No takes the next
+    // answer, as the dialog shown again.
     bool execute(SaveFileDialog& dialog) override {
         ++log->fileDialogs;
-        return saveAnswers && !saveAnswers->isEmpty() && saveAnswers->dequeue()(dialog);
+        for (;;) {
+            if (!saveAnswers || saveAnswers->isEmpty() || !saveAnswers->dequeue()(dialog))
+                return false;
+            struct stat status {};
+            const QByteArray chosen = nativePath(dialog.fileName);
+            const bool replaces =
+                ::stat(chosen.constData(), &status) == 0 && !S_ISDIR(status.st_mode);
+            if (!dialog.askBeforeOverwrite || !replaces ||
+                askYesNo(overwriteQuestion(dialog.fileName)))
+                return true;
+        }
     }
     bool execute(FontDialog& dialog) override {
         ++log->fontDialogs;
