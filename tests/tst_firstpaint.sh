@@ -18,6 +18,7 @@ stop_busy() {
     busy=()
 }
 trap 'stop_busy; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # Pictures of the views that were wrong are kept where the test ran.
@@ -62,49 +63,65 @@ text_from_the_top() {
     ((first >= 0 && first < line && last >= height - 2 * line && runs * 3 * line >= 2 * height))
 }
 
-# Runs "$@" until it succeeds, for up to two minutes: a program started on a
-# loaded machine, or built with the sanitizers, may take that long. A view
-# that shows the text wrong stays wrong, so the wait only costs a failure.
+# Runs "${@:2}" until it succeeds, for up to $1 seconds.
 wait_until() {
-    local deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + $1))
+    shift
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
 }
+# A program started on a loaded machine, or built with the sanitizers, may
+# take two minutes to show its window. The window is named after the text
+# once the view holds it, and its paint comes soon after; a view that shows
+# the text wrong stays wrong, so the longer wait for it only costs a
+# failure, and three failed starts end the test.
+window_wait=120
+view_wait=30
+most_failures=3
 
 failed=0
+# Reports start $1 as failed, for the reason "${@:2}".
 fail() {
-    echo "FAIL: start $1: $2"
+    echo "FAIL: start $1: ${*:2}"
     failed=$((failed + 1))
 }
 
-# The machine is kept busy: one endless loop more than it has processors.
+# The machine is kept busy: one loop more than it has processors, each of
+# which stops by itself after ten minutes should the test be killed.
 for _ in $(seq $(($(nproc) + 1))); do
-    bash -c 'while :; do :; done' &
+    bash -c 'while ((SECONDS < 600)); do :; done' &
     busy+=($!)
 done
 
+# Keeps the picture of window $1 as $2 where the test ran.
+keep_picture() {
+    "$viewink" "$1" "$shots/$2" >/dev/null 2>&1 || true
+    echo "picture in $shots/$2"
+}
+
 began=$SECONDS
+done_starts=0
 for start in $(seq "$starts"); do
+    ((failed < most_failures)) || break
+    done_starts=$start
     "$folivex" "$text" &
     pid=$!
-    if ! window=$(wait_until window_named "$text"); then
+    if ! window=$(wait_until "$window_wait" window_named "$text"); then
         fail "$start" "no window named $text"
-    elif ! wait_until text_from_the_top "$window"; then
-        "$viewink" "$window" "$shots/firstpaint-$start.png" >/dev/null 2>&1 || true
-        fail "$start" "the view shows ($look), picture in $shots/firstpaint-$start.png"
-    else
-        xdotool windowfocus --sync "$window" key ctrl+Home
-        if ! wait_until text_from_the_top "$window"; then
-            "$viewink" "$window" "$shots/firstpaint-$start-home.png" >/dev/null 2>&1 || true
-            fail "$start" "after Ctrl+Home the view shows ($look), picture in $shots/firstpaint-$start-home.png"
-        fi
+    elif ! wait_until "$view_wait" text_from_the_top "$window"; then
+        fail "$start" "the view shows ($look), $(keep_picture "$window" "firstpaint-$start.png")"
+    elif ! xdotool windowfocus --sync "$window" key ctrl+Home; then
+        fail "$start" "Ctrl+Home could not be pressed in window $window"
+    elif ! wait_until "$view_wait" text_from_the_top "$window"; then
+        fail "$start" "after Ctrl+Home the view shows ($look)," \
+            "$(keep_picture "$window" "firstpaint-$start-home.png")"
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 done
 stop_busy
-echo "$starts starts in $((SECONDS - began)) s"
-echo "$((starts - failed)) passed, $failed failed"
+echo "$done_starts starts in $((SECONDS - began)) s"
+echo "$((done_starts - failed)) passed, $failed failed"
 ((failed == 0))
