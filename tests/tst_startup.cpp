@@ -95,8 +95,8 @@ private:
     void start(const QStringList& arguments);
     // What the window system does when the window is uncovered.
     void exposeAgain();
-    // Whether the view shows its text from the first line, in whole lines,
-    // on the screen as the view itself would draw it.
+    // Fails the test unless the view shows its text from the first line, in
+    // whole lines, on the screen as the view itself draws it.
     void verifyTextShownFromItsTop();
 
     QTemporaryDir m_dir;
