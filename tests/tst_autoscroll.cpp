@@ -5,12 +5,12 @@
 #include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
 #include "support/scripteddialogs.h"
+#include "support/shownpicture.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
 #include <QAction>
-#include <QBackingStore>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,21 +45,13 @@ QByteArray bookLines(qsizetype size, int firstNumber = 0) {
     return bytes;
 }
 
-// The part of the window's back buffer under the text view's viewport, once
-// every pending paint has been done: the picture on the screen, never a
-// fresh rendering of it.
+// What the screen shows of the text view, and the view drawn afresh.
 QImage shownView(TForm1& form) {
-    QCoreApplication::processEvents();
-    QPaintDevice* device = form.backingStore()->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return {};
-    const QWidget* viewport = form.memo1->viewport();
-    const QRect area(viewport->mapTo(&form, QPoint(0, 0)), viewport->size());
-    return static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
+    return shownPicture(*form.memo1->viewport());
 }
 
-// The view drawn afresh at its present scroll position.
 QImage renderedView(TForm1& form) {
-    return form.memo1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return renderedPicture(*form.memo1->viewport());
 }
 
 // The first row of `after` that is not the row below it in `before`; -1 when

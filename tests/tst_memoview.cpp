@@ -1,11 +1,11 @@
 #include "platform/codepages.h"
 #include "platform/colors.h"
 #include "support/bytes.h"
+#include "support/shownpicture.h"
 #include "widgets/memoview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QBackingStore>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -81,15 +81,6 @@ QByteArray framedLines(int count) {
         bytes += "\r\n";
     }
     return bytes;
-}
-
-// The viewport as the window's back buffer holds it: what is on the screen.
-QImage shownViewport(MemoView& view) {
-    QCoreApplication::processEvents();
-    QPaintDevice* device = view.window()->backingStore()->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return {};
-    const QRect area(view.viewport()->mapTo(view.window(), QPoint(0, 0)), view.viewport()->size());
-    return static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
 struct PaintCounter : QObject {
@@ -1226,7 +1217,7 @@ void TestMemoView::suspendedViewDrawsOnceOnResume() {
     view.verticalScrollBar()->setValue(2 * pitch);
     for (int move = 0; move < pitch; ++move)
         view.scrollPictureUp();
-    const QImage moved = shownViewport(view);
+    const QImage moved = shownPicture(*view.viewport());
     if (moved.isNull()) QSKIP("the platform's back buffer is not an image");
     PaintCounter paints;
     view.viewport()->installEventFilter(&paints);
@@ -1234,15 +1225,15 @@ void TestMemoView::suspendedViewDrawsOnceOnResume() {
     view.beginUpdate();
     view.repaintAligned();
     view.lineDown();
-    QCOMPARE(shownViewport(view), moved);
+    QCOMPARE(shownPicture(*view.viewport()), moved);
     QCOMPARE(paints.count, 0);
     view.endUpdate();
     QCOMPARE(paints.count, 1);
     QCOMPARE(view.scrollPos(), 3);
-    const QImage realigned = shownViewport(view);
+    const QImage realigned = shownPicture(*view.viewport());
     QCOMPARE(paints.count, 1);
     QCOMPARE(realigned, moved);
-    QCOMPARE(realigned, view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(realigned, renderedPicture(*view.viewport()));
 }
 
 QTEST_MAIN(TestMemoView)

@@ -4,6 +4,7 @@
 #include "platform/codepages.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
+#include "support/shownpicture.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
@@ -12,13 +13,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -26,12 +34,50 @@ namespace {
 const QByteArray DosLetters("\xAE\xAD\xA5\xAE");
 const QByteArray WinLetters("\xEE\xED\xE5\xEE");
 
+// Fortune entries in code page 1251 with LF line breaks, the author lines
+// indented by a tab, cut at `size` bytes: a notepad text many views long.
+QByteArray fortunes(qsizetype size) {
+    const QByteArray entries =
+        encode(u"Не откладывай на завтра то, что можно сделать послезавтра,\n"
+               u"если сегодня и так хватает дел и забот.\n"
+               u"\t-- Народная мудрость\n"
+               u"%\n"
+               u"Краткость -- сестра таланта.\n"
+               u"\t-- А. П. Чехов\n"
+               u"%\n",
+               CodePage::Win1251);
+    return entries.repeated(size / entries.size() + 1).left(size);
+}
+
+// The first and last rows of `picture` that hold a pixel standing out from
+// `background`; -1 and -1 when none does.
+std::pair<int, int> rowsWithText(const QImage& picture, QColor background) {
+    const auto standsOut = [&background](QRgb pixel) {
+        return std::abs(qRed(pixel) - background.red()) +
+                   std::abs(qGreen(pixel) - background.green()) +
+                   std::abs(qBlue(pixel) - background.blue()) >
+               96;
+    };
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!standsOut(picture.pixel(x, y))) continue;
+            if (first < 0) first = y;
+            last = y;
+            break;
+        }
+    }
+    return {first, last};
+}
+
 } // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -41,12 +87,17 @@ private slots:
     void failedStartLeavesTheUntitledNotepad_data();
     void failedStartLeavesTheUntitledNotepad();
     void laterPaintsOnlyResetTheScrollOffset();
+    void firstPaintShowsTheTextFromItsTop_data();
+    void firstPaintShowsTheTextFromItsTop();
 
 private:
     QString writeFile(const QString& relativePath, const QByteArray& bytes);
     void start(const QStringList& arguments);
     // What the window system does when the window is uncovered.
     void exposeAgain();
+    // Fails the test unless the view shows its text from the first line, in
+    // whole lines, on the screen as the view itself draws it.
+    void verifyTextShownFromItsTop();
 
     QTemporaryDir m_dir;
     const QString m_exeDir = m_dir.filePath("program");
@@ -57,6 +108,12 @@ private:
     ScriptedDialogs::Log m_log;
     std::unique_ptr<TForm1> m_form;
 };
+
+void StartupTest::initTestCase() {
+    // A caret that blinks between the look at the screen and a fresh
+    // rendering would tell them apart; one that does not is in both.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
 
 void StartupTest::init() {
     m_log = {};
@@ -255,6 +312,104 @@ void StartupTest::laterPaintsOnlyResetTheScrollOffset() {
     exposeAgain();
     QCOMPARE(m_form->state.ScrollPixel, 0);
     QCOMPARE(m_form->memo1->text(), DosLetters);
+}
+
+void StartupTest::verifyTextShownFromItsTop() {
+    MemoView& view = *m_form->memo1;
+    const qint32 pitch = view.linePitch();
+    const int height = view.viewport()->height();
+    QCOMPARE(view.verticalScrollBar()->value(), 0);
+    QCOMPARE(view.scrollPos(), 0);
+    // The caret, at the start of the text, is in the view's first line.
+    QVERIFY(view.cursorRect().top() >= 0 && view.cursorRect().top() < pitch);
+    // The viewport takes the view's height, less what is short of a line.
+    QCOMPARE(view.viewport()->y(), 0);
+    QVERIFY(view.height() - height >= 0 && view.height() - height < pitch);
+    QCOMPARE(height % pitch, 0);
+    QCOMPARE(m_form->state.LineHeight, pitch);
+    QCOMPARE(m_form->state.LinesPerScreen, height / pitch);
+    QVERIFY(height >= 2 * pitch);
+
+    const QImage shown = shownPicture(*view.viewport());
+    if (shown.isNull()) QSKIP("the platform's back buffer is not an image");
+    QCOMPARE(shown, renderedPicture(*view.viewport()));
+    // Every line of the view holds text, so the text starts in the first
+    // line and reaches into the last.
+    const auto [first, last] = rowsWithText(shown, view.palette().color(QPalette::Base));
+    QVERIFY2(first >= 0 && first < pitch, qPrintable(QString("first text row %1").arg(first)));
+    QVERIFY2(last >= height - pitch,
+             qPrintable(QString("last text row %1 of %2").arg(last).arg(height)));
+}
+
+void StartupTest::firstPaintShowsTheTextFromItsTop_data() {
+    QTest::addColumn<QSize>("shownAt"); // the window's size when shown; invalid: as designed
+    // Sizes the window system gives the window one after another: after it
+    // is shown and before the first paint,
+    QTest::addColumn<QList<QSize>>("beforeLoading");
+    // right after the view has taken the text, before the first paint ends,
+    QTest::addColumn<QList<QSize>>("whileLoading");
+    // and right after the first paint, while the text may still be laid
+    // out. The window then gets its designed size back.
+    QTest::addColumn<QList<QSize>>("afterLoading");
+
+    const QList<QSize> none;
+    // Heights of no whole number of lines, and a narrower width that wraps
+    // the lines.
+    const QList<QSize> burst{{630, 201}, {400, 517}, {610, 448}};
+    QTest::newRow("shown at its size") << QSize() << none << none << none;
+    QTest::newRow("shown small, given its size before the first paint")
+        << QSize(300, 120) << burst << none << none;
+    QTest::newRow("resized while the text is set") << QSize() << none << burst << none;
+    QTest::newRow("resized while the text is laid out") << QSize() << none << none << burst;
+    QTest::newRow("shown small, resized before, while and after the text is set")
+        << QSize(300, 120) << burst << burst << burst;
+}
+
+// Once, on a loaded machine, the first paint left the view with the first
+// line at its bottom and nothing above it, and Ctrl+Home emptied it. Whatever
+// size the window has when the text is set and laid out, the view ends up
+// showing the text from its first line, and Ctrl+Home keeps it so.
+void StartupTest::firstPaintShowsTheTextFromItsTop() {
+    QFETCH(QSize, shownAt);
+    QFETCH(QList<QSize>, beforeLoading);
+    QFETCH(QList<QSize>, whileLoading);
+    QFETCH(QList<QSize>, afterLoading);
+    const QString path = writeFile("fortunes.txt", fortunes(30000));
+    m_form = std::make_unique<TForm1>(QStringList{path}, m_exeDir,
+                                      std::make_unique<ScriptedDialogs>(&m_log));
+    TForm1& f = *m_form;
+    const QSize designed = f.size();
+    if (shownAt.isValid()) f.resize(shownAt);
+    // The view's text is set once, by the first paint.
+    bool loaded = false;
+    connect(f.memo1->document(), &QTextDocument::contentsChanged, &f, [&] {
+        if (std::exchange(loaded, true)) return;
+        for (const QSize& size : whileLoading)
+            f.resize(size);
+        // Runs once the first paint has returned to the event loop.
+        QTimer::singleShot(0, &f, [&] {
+            for (const QSize& size : afterLoading)
+                f.resize(size);
+            f.resize(designed);
+        });
+    });
+    // The first paint waits for the event loop.
+    f.show();
+    for (const QSize& size : beforeLoading)
+        f.resize(size);
+    QVERIFY(showAndHandleCommandLine(f));
+    QVERIFY(loaded);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    QTRY_COMPARE(f.size(), designed);
+    QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("WIN"));
+    verifyTextShownFromItsTop();
+    if (QTest::currentTestFailed()) return;
+
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.memo1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    verifyTextShownFromItsTop();
 }
 
 QTEST_MAIN(StartupTest)
