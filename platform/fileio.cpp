@@ -43,7 +43,8 @@ int openForReading(const QString& path, std::optional<InOutError>& failure, File
     // The type is looked at before the open, so that a device is never
     // opened at all (opening some has effects), and again after it, since
     // the name may have been replaced in between. O_NONBLOCK keeps the open
-    // of a named pipe from waiting for a writer.
+    // of a named pipe from waiting for a writer; reads of a regular file pay
+    // no heed to it.
     struct stat st;
     if (sys::stat(native.constData(), &st) != 0) {
         failure = InOutError::fromErrno(errno, path);
@@ -60,9 +61,6 @@ int openForReading(const QString& path, std::optional<InOutError>& failure, File
         failure = InOutError::fromErrno(errno, path);
     } else if (!(failure = refusalOf(path, st.st_mode))) {
         stamp = stampOf(st);
-        // Reads of a regular file then behave as usual.
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         return fd;
     }
     sys::close(fd);
@@ -116,12 +114,6 @@ std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
     const int fd = openForReading(path, failure, stamp);
     if (fd < 0) return std::nullopt;
     return ReadOnlyFile(fd, path, stamp);
-}
-
-qint64 ReadOnlyFile::size() const {
-    struct stat st;
-    if (sys::fstat(m_fd, &st) != 0) throw InOutError::fromErrno(errno, m_path);
-    return st.st_size;
 }
 
 QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {

@@ -40,7 +40,9 @@ public:
     // rather than an error: nothing when it cannot be opened.
     static std::optional<ReadOnlyFile> tryOpen(const QString& path);
 
-    qint64 size() const;
+    // The size as the file was opened: a command opens the file, takes its
+    // size and reads, all in one go.
+    qint64 size() const { return m_stamp.size; }
     // The file's size and change time as it was opened.
     FileStamp stamp() const { return m_stamp; }
 

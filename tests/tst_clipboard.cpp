@@ -43,6 +43,7 @@ private slots:
     void pasteInsertsCodePage1251_data();
     void pasteInsertsCodePage1251();
     void undoRightAfterALoadChangesNothing();
+    void undoAfterPageTurnsAndReloads();
     void whatDoesNotFitIsReported();
 
 private:
@@ -263,6 +264,39 @@ void ClipboardTest::undoRightAfterALoadChangesNothing() {
     QVERIFY(m_log.questions.isEmpty());
     QTest::keySequence(f.memo1, QKeySequence::Undo);
     QCOMPARE(f.memo1->text(), QByteArray());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// A page turn puts a new text in and leaves nothing to undo; a notepad text
+// opened after any number of turns and loads undoes its typing exactly.
+void ClipboardTest::undoAfterPageTurnsAndReloads() {
+    TForm1& f = *m_form;
+    QByteArray book;
+    for (char page = 'a'; page <= 'c'; ++page)
+        book += QByteArray(16382, page) + "\r\n";
+    open(book, true);
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QCOMPARE(f.state.CurrentPage, 2);
+    const QByteArray secondPage = f.memo1->text();
+    QTest::keySequence(f.memo1, QKeySequence::Undo);
+    QCOMPARE(f.memo1->text(), secondPage);
+    QVERIFY(!f.memo1->canUndo());
+
+    const QByteArray text = win(QStringLiteral("Первая\r\nвторая\r\nтретья"));
+    for (int load = 0; load < 2; ++load) {
+        open(text, false);
+        QCOMPARE(f.memo1->text(), text);
+        f.memo1->setSelStart(8);
+        QTest::keyClicks(f.memo1, QStringLiteral("xyz"));
+        QTest::keyClick(f.memo1, Qt::Key_Return);
+        QCOMPARE(f.memo1->text(), text.left(8) + "xyz\r\n" + text.mid(8));
+        QTest::keySequence(f.memo1, QKeySequence::Undo);
+        QCOMPARE(f.memo1->text(), text);
+        QTest::keySequence(f.memo1, QKeySequence::Undo);
+        QCOMPARE(f.memo1->text(), text.left(8) + "xyz\r\n" + text.mid(8));
+        // Unmodified again before the next load: no question in between.
+        f.memo1->setModified(false);
+    }
     QVERIFY(m_log.errors.isEmpty());
 }
 

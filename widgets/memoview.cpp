@@ -210,7 +210,8 @@ void MemoView::load(QByteArrayView bytes) {
     QTextCursor batch(document());
     batch.beginEditBlock();
     // The document turns CR LF, CR and LF alike into block separators.
-    QTextEdit::setPlainText(decode(bytes, codePageForCharset(m_charset)));
+    const QString decoded = decode(bytes, codePageForCharset(m_charset));
+    QTextEdit::setPlainText(decoded);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
     // Each paint would otherwise shape its lines' text anew, and auto-scroll
@@ -234,7 +235,7 @@ void MemoView::load(QByteArrayView bytes) {
         cursor.endEditBlock();
     }
     batch.endEditBlock();
-    resyncShadow();
+    m_shadow = shadowOfLoaded(decoded);
     forgetChange();
     document()->setModified(false);
     m_pixelOffset = 0;
@@ -828,6 +829,25 @@ QString MemoView::shadowOf(int from, int count) const {
         block = block.next();
     }
     return text;
+}
+
+// The shadow of a text as load() puts it in, made from the text itself: a
+// walk over the document's fragments would cost a page turn more than
+// everything else it does together.
+QString MemoView::shadowOfLoaded(QStringView decoded) {
+    QString shadow(decoded.size(), Qt::Uninitialized);
+    QChar* to = shadow.data();
+    const QChar* const end = decoded.data() + decoded.size();
+    for (const QChar* from = decoded.data(); from != end; ++from) {
+        if (*from == u'\r' && from + 1 != end && from[1] == u'\n') {
+            *to++ = QChar::ParagraphSeparator;
+            ++from;
+        } else {
+            *to++ = *from;
+        }
+    }
+    shadow.truncate(to - shadow.data());
+    return shadow;
 }
 
 void MemoView::resyncShadow() {

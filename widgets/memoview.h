@@ -210,6 +210,7 @@ private:
 
     static EditKind editKindOf(const QKeyEvent* event);
     QString shadowOf(int from, int count) const;
+    static QString shadowOfLoaded(QStringView decoded);
     void resyncShadow();
     void forgetChange();
     void trackChange(int from, int charsRemoved, int charsAdded);
