@@ -115,9 +115,11 @@ int main(int argc, char* argv[]) {
     TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
     showAndWaitForFirstPaint(form1, shown);
 
-    std::printf("%-14s %11s %-8s %7s %6s %10s %8s %8s %12s %11s %9s %8s\n", "book", "bytes",
+    // p99 came last, after the columns older builds print, so that
+    // bench/compare.py reads both.
+    std::printf("%-14s %11s %-8s %7s %6s %10s %8s %8s %12s %11s %9s %8s %8s\n", "book", "bytes",
                 "position", "page", "view B", "median µs", "p95 µs", "max µs", "settled med",
-                "settled p95", "read med", "read p95");
+                "settled p95", "read med", "read p95", "p99 µs");
     for (const QString& book : books) {
         form1.runCommand([&] { openAsBook(form1, book); });
         if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
@@ -138,12 +140,12 @@ int main(int argc, char* argv[]) {
             const std::vector<double> reads =
                 readBetween(book, position.first, position.first + 1, turns);
             std::printf(
-                "%-14s %11lld %-8s %7d %6lld %10.1f %8.1f %8.1f %12.1f %11.1f %9.1f %8.1f\n",
+                "%-14s %11lld %-8s %7d %6lld %10.1f %8.1f %8.1f %12.1f %11.1f %9.1f %8.1f %8.1f\n",
                 qPrintable(QFileInfo(book).fileName()), static_cast<long long>(size), position.name,
                 position.first, static_cast<long long>(t.textBytes), percentile(t.turn, 0.5),
                 percentile(t.turn, 0.95), *std::max_element(t.turn.begin(), t.turn.end()),
                 percentile(t.settled, 0.5), percentile(t.settled, 0.95), percentile(reads, 0.5),
-                percentile(reads, 0.95));
+                percentile(reads, 0.95), percentile(t.turn, 0.99));
             std::fflush(stdout);
         }
     }
