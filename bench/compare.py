@@ -158,29 +158,37 @@ def run_benchmark(build, program, arguments, scratch):
 
 
 def start_up(builds, files, scratch, runs):
-    """Time from spawn to the first page, run by run, the builds in turn."""
-    probes = [os.path.join(b, "bench", "folivex_startup_probe") for b in builds]
-    cases = [("(no file)", None)] + [(name, files[name]) for name in STARTUP_FILES]
-    times = [{name: [] for name, _ in cases} for _ in builds]
-    rss = [{name: [] for name, _ in cases} for _ in builds]
+    """Time from spawn to the first page, run by run, the builds in turn. A
+    bare Qt window (bench/bare_probe.cpp), where the build has it, shows what
+    any Qt program pays before our code does anything."""
+    cases = [("(bare Qt window)", "folivex_bare_probe", None),
+             ("(no file)", "folivex_startup_probe", None)]
+    cases += [(name, "folivex_startup_probe", files[name]) for name in STARTUP_FILES]
+    times = [{name: [] for name, _, _ in cases} for _ in builds]
+    rss = [{name: [] for name, _, _ in cases} for _ in builds]
     for run in range(runs + 1):  # the first run warms up and is not counted
         order = [0, 1] if run % 2 == 0 else [1, 0]
-        for name, path in cases:
+        for name, program, path in cases:
             for side in order:
-                result = run_once(probes[side], path, scratch)
+                probe = os.path.join(builds[side], "bench", program)
+                if not os.path.exists(probe):
+                    continue
+                result = run_once(probe, path, scratch)
                 if run > 0:
                     times[side][name].append(result["ms"])
                     rss[side][name].append(result["rss_mib"])
     figures = [{}, {}]
     for side in (0, 1):
-        for name, _ in cases:
-            figures[side][f"start-up {name}: median ms"] = statistics.median(times[side][name])
-            figures[side][f"start-up {name}: peak RSS MiB"] = statistics.median(rss[side][name])
+        for name, _, _ in cases:
+            if times[side][name]:
+                figures[side][f"start-up {name}: median ms"] = statistics.median(times[side][name])
+                figures[side][f"start-up {name}: peak RSS MiB"] = statistics.median(rss[side][name])
     return figures
 
 
 def print_table(title, names, base, head):
-    keys = list(dict.fromkeys(list(base) + list(head)))
+    # HEAD's order: its new figures stand beside their neighbours.
+    keys = list(dict.fromkeys(list(head) + list(base)))
     if not keys:
         return
     width = max(len(k) for k in keys)
