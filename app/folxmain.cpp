@@ -23,9 +23,10 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
     , m_storePath(defaultStorePath()) {
     createComponents();
-    // The other two windows, hidden until their commands show them.
+    // The About box, hidden until its command shows it. The scroll-speed
+    // dialog is made when it is first asked for: its tab pages cost a tenth
+    // of a start, for a dialog most readings never open.
     Form2 = new TForm2(*this);
-    Form3 = new TForm3(*this);
     // The engine learns of a resize once the view has laid its text out at
     // the new width: a redraw before that would draw one frame with the old.
     memo1->setResizedHook([this] { runCommand([this] { FormResize(this); }); });
@@ -46,6 +47,11 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
 }
 
 TForm1::~TForm1() = default;
+
+TForm3& TForm1::scrollSpeedDialog() {
+    if (!Form3) Form3 = new TForm3(*this);
+    return *Form3;
+}
 
 void TForm1::runCommand(const std::function<void()>& command,
                         const std::function<void()>& onFailure) {

@@ -145,7 +145,10 @@ public:
     void bmLoadClick(QObject* sender = nullptr);
 
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
-    TForm3* Form3 = nullptr; // the scroll-speed dialog, created hidden after the About box
+    // The scroll-speed dialog, made hidden the first time it is asked for;
+    // null until then.
+    TForm3* Form3 = nullptr;
+    TForm3& scrollSpeedDialog();
 
     // The go-to controls of the registry bookmark, `rdBookmarkButton` and
     // `GoToBookmark1`, enabled or disabled together.

@@ -164,7 +164,8 @@ void TForm3::keyPressEvent(QKeyEvent* event) {
 void TForm1::ScrollSpeedClick(QObject*) {
     // Modeless: the main window stays usable, and the dialog closes itself
     // once it loses the activation.
-    Form3->show();
-    Form3->raise();
-    Form3->activateWindow();
+    TForm3& dialog = scrollSpeedDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }

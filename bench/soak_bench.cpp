@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     if (!form.state.BookMode) fail("the book did not open as a book", dialogs);
 
     // The dialog's slider at its fast end sets the shortest interval it offers.
-    form.Form3->TrackBar1->setValue(TForm3::TrackMax);
+    form.scrollSpeedDialog().TrackBar1->setValue(TForm3::TrackMax);
     if (!form.multipageScroll->isChecked()) form.multipageScroll->trigger();
     TurnWatcher turns(form);
     qint64 ticks = 0;

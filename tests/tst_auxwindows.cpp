@@ -105,7 +105,7 @@ void AuxWindowsTest::openAbout() {
 
 void AuxWindowsTest::openSpeedDialog() {
     m_form->ScrollSpeedClick();
-    QTRY_COMPARE(QApplication::activeWindow(), m_form->Form3);
+    QTRY_COMPARE(QApplication::activeWindow(), &m_form->scrollSpeedDialog());
 }
 
 QTextBrowser* AuxWindowsTest::helpViewer() const {
@@ -115,9 +115,10 @@ QTextBrowser* AuxWindowsTest::helpViewer() const {
 
 void AuxWindowsTest::windowsAreCreatedHidden() {
     QVERIFY(m_form->Form2);
-    QVERIFY(m_form->Form3);
     QVERIFY(m_form->Form2->isHidden());
-    QVERIFY(m_form->Form3->isHidden());
+    // The scroll-speed dialog is made when it is first needed, hidden.
+    QVERIFY(!m_form->Form3);
+    QVERIFY(m_form->scrollSpeedDialog().isHidden());
     QCOMPARE(m_form->Form2->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(m_form->Form2->size(), QSize(260, 120));
     // A picture missing from the resources would leave an empty label.
@@ -177,14 +178,14 @@ void AuxWindowsTest::closingAboutRealignsViewUnlessScrolling() {
 void AuxWindowsTest::speedDialogShowsIntervalInForce() {
     QCOMPARE(m_form->AStimer->interval(), 100u);
     openSpeedDialog();
-    QCOMPARE(m_form->Form3->TrackBar1->value(), 150);
-    QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера 100"));
+    QCOMPARE(m_form->scrollSpeedDialog().TrackBar1->value(), 150);
+    QCOMPARE(m_form->scrollSpeedDialog().Label1->text(), QStringLiteral("Интервал таймера 100"));
     QCOMPARE(m_form->AStimer->interval(), 100u);
 }
 
 void AuxWindowsTest::speedDialogShowsOnlyTheScrollPage() {
     openSpeedDialog();
-    const TForm3& dialog = *m_form->Form3;
+    const TForm3& dialog = m_form->scrollSpeedDialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройки"));
     QCOMPARE(dialog.PageControl1->currentWidget(), dialog.TabSheet3);
     QVERIFY(!dialog.PageControl1->isTabVisible(0));
@@ -206,7 +207,7 @@ void AuxWindowsTest::sliderEndsGiveSlowestAndFastest() {
     QFETCH(Qt::Key, key);
     QFETCH(int, interval);
     openSpeedDialog();
-    QSlider* slider = m_form->Form3->TrackBar1;
+    QSlider* slider = m_form->scrollSpeedDialog().TrackBar1;
     slider->setFocus();
     QTRY_VERIFY(slider->hasFocus());
 
@@ -214,14 +215,15 @@ void AuxWindowsTest::sliderEndsGiveSlowestAndFastest() {
 
     QTEST(slider->value(), "position");
     QCOMPARE(m_form->AStimer->interval(), quint32(interval));
-    QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера %1").arg(interval));
-    QVERIFY(m_form->Form3->isVisible());
+    QCOMPARE(m_form->scrollSpeedDialog().Label1->text(),
+             QStringLiteral("Интервал таймера %1").arg(interval));
+    QVERIFY(m_form->scrollSpeedDialog().isVisible());
 }
 
 void AuxWindowsTest::sliderChangesRunningTimerAtOnce() {
     m_form->AStimer->setEnabled(true);
     openSpeedDialog();
-    m_form->Form3->TrackBar1->setValue(180);
+    m_form->scrollSpeedDialog().TrackBar1->setValue(180);
     QVERIFY(m_form->AStimer->isEnabled());
     QCOMPARE(m_form->AStimer->interval(), 70u);
     m_form->AStimer->setEnabled(false);
@@ -244,27 +246,28 @@ void AuxWindowsTest::storedIntervalOutsideSliderRange() {
     QFETCH(int, storedInterval);
     QFETCH(int, sliderBefore);
     QFETCH(int, interval);
-    m_form->Form3->TrackBar1->setValue(sliderBefore);
+    m_form->scrollSpeedDialog().TrackBar1->setValue(sliderBefore);
     m_form->AStimer->setInterval(storedInterval); // as restored from storage
 
     openSpeedDialog();
 
-    QTEST(m_form->Form3->TrackBar1->value(), "sliderAfter");
+    QTEST(m_form->scrollSpeedDialog().TrackBar1->value(), "sliderAfter");
     QCOMPARE(m_form->AStimer->interval(), quint32(interval));
-    QCOMPARE(m_form->Form3->Label1->text(), QStringLiteral("Интервал таймера %1").arg(interval));
+    QCOMPARE(m_form->scrollSpeedDialog().Label1->text(),
+             QStringLiteral("Интервал таймера %1").arg(interval));
 }
 
 void AuxWindowsTest::escClosesSpeedDialogFromSlider() {
     openSpeedDialog();
-    QSlider* slider = m_form->Form3->TrackBar1;
+    QSlider* slider = m_form->scrollSpeedDialog().TrackBar1;
     slider->setFocus();
     QTRY_VERIFY(slider->hasFocus());
 
     QTest::keyClick(slider, Qt::Key_A);
-    QVERIFY(m_form->Form3->isVisible());
+    QVERIFY(m_form->scrollSpeedDialog().isVisible());
 
     QTest::keyClick(slider, Qt::Key_Escape);
-    QVERIFY(m_form->Form3->isHidden());
+    QVERIFY(m_form->scrollSpeedDialog().isHidden());
     QCOMPARE(slider->value(), 150);
     QCOMPARE(m_form->AStimer->interval(), 100u);
 }
@@ -284,7 +287,7 @@ void AuxWindowsTest::leavingSpeedDialogRealignsViewUnlessScrolling() {
 
     activateMainWindow(); // the user clicks the main window
 
-    QTRY_VERIFY(m_form->Form3->isHidden());
+    QTRY_VERIFY(m_form->scrollSpeedDialog().isHidden());
     QTEST(m_form->state.ScrollPixel, "scrollPixel");
 }
 
