@@ -150,6 +150,8 @@ private slots:
     void linesKeepOnePitch();
     void scrollingLandsOnLineTops();
     void pixelMovesKeepTheLinePosition();
+    void fontChangeKeepsTheTopLine_data();
+    void fontChangeKeepsTheTopLine();
     void resizesKeepLayoutAtViewportWidth_data();
     void resizesKeepLayoutAtViewportWidth();
     void suspendedViewDrawsOnceOnResume();
@@ -1153,6 +1155,45 @@ void TestMemoView::pixelMovesKeepTheLinePosition() {
     view.lineDown();
     QCOMPARE(view.scrollPos(), last);
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestMemoView::fontChangeKeepsTheTopLine_data() {
+    QTest::addColumn<int>("pixelsMore"); // the new font's size against the old
+    QTest::addColumn<bool>("wordWrap");
+    QTest::newRow("larger") << 9 << false;
+    QTest::newRow("smaller") << -4 << false;
+    QTest::newRow("larger, wrapped anew") << 9 << true;
+}
+
+// Reading on page 40 of a text and trying another font keeps that line in
+// sight at the top, not the old pixel position, which at another pitch is
+// another line.
+void TestMemoView::fontChangeKeepsTheTopLine() {
+    QFETCH(int, pixelsMore);
+    QFETCH(bool, wordWrap);
+    Window w;
+    MemoView& view = *w.view;
+    view.setWordWrap(wordWrap);
+    view.setText(framedLines(200));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    // The start of line 40 ("\xBA 40 ...") at the top.
+    const int lineStart = int(view.text().indexOf("\xBA 40 "));
+    QTextCursor cursor(view.document());
+    cursor.setPosition(view.document()->findBlockByNumber(40).position());
+    view.verticalScrollBar()->setValue(view.cursorRect(cursor).top() +
+                                       view.verticalScrollBar()->value());
+    QVERIFY(lineStart > 0);
+    const auto topBlock = [&view] {
+        return view.cursorForPosition(QPoint(0, view.linePitch() / 2)).blockNumber();
+    };
+    QCOMPARE(topBlock(), 40);
+
+    QFont font = view.font();
+    font.setPixelSize(font.pixelSize() + pixelsMore);
+    view.setFont(font);
+    QCOMPARE(topBlock(), 40);
+    QCOMPARE(view.verticalScrollBar()->value() % view.linePitch(), 0);
 }
 
 void TestMemoView::resizesKeepLayoutAtViewportWidth_data() {

@@ -564,10 +564,18 @@ bool MemoView::setFont(const QFont& font) {
 }
 
 void MemoView::changeEvent(QEvent* event) {
-    const int vertical = verticalScrollBar()->value();
+    if (event->type() != QEvent::FontChange) {
+        QTextEdit::changeEvent(event);
+        return;
+    }
+    // A character of the top line in sight, found while the old font's
+    // layout stands: the view rests on that line's top, unless auto-scroll
+    // has moved the picture some pixels into it.
     const qint32 pixelOffset = m_pixelOffset;
+    const int lineTop = verticalScrollBar()->value() - pixelOffset;
+    const int firstShown =
+        document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
     QTextEdit::changeEvent(event);
-    if (event->type() != QEvent::FontChange) return;
     // Tab stops every eight characters, as in an edit control.
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
 
@@ -583,11 +591,16 @@ void MemoView::changeEvent(QEvent* event) {
         }
         setModified(modified);
     }
-    // A picture moved inside its line stays moved, so that auto-scroll's
-    // count of moves still tells when the next line top is reached. Fitting
-    // the viewport comes after: whoever redraws the view on its resize then
+    // The line that held the first character in sight stays at the top: the
+    // old scroll position would be another line at another pitch. A picture
+    // moved inside its line stays moved, so that auto-scroll's count of
+    // moves still tells when the next line top is reached. Fitting the
+    // viewport comes after: whoever redraws the view on its resize then
     // finds the moves in place to drop.
-    placeAt(vertical - pixelOffset, pixelOffset < m_linePitch ? pixelOffset : 0);
+    QTextCursor shown(document());
+    shown.setPosition(firstShown);
+    const int top = cursorRect(shown).top() + verticalScrollBar()->value();
+    placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
     fitViewportToLines();
 }
 
