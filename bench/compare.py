@@ -118,7 +118,8 @@ def parse_registry(output):
 
 def benchmarks(files, scratch, quick):
     """(name, program, arguments, parser) of every benchmark run by rounds."""
-    book = files["book100m.txt"]
+    # The bookmark targets are for the hardest place: the end of the 8 GiB book.
+    book = files["book8g.txt"]
     turns = "100" if quick else "300"
     samples = "10" if quick else "20"
     return [
