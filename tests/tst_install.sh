@@ -3,7 +3,8 @@
 # prefix /usr) and checks the program as it is installed, run from outside
 # the build folder with a home and XDG folders of its own:
 #
-# - --version and --help answer without a display, also after Qt's options;
+# - --version and --help answer without a display, also after Qt's options,
+#   and fail when the answer cannot be written;
 # - the desktop entry, the AppStream metadata and the manual page pass their
 #   validators, and every installed file names the one version;
 # - the entry, the metadata and the media-type package name the same types,
@@ -89,6 +90,13 @@ check_help_without_display() {
     [[ $text == "Usage: folivex [FILE]"* && $text == *--version* ]] || { echo "$text" >&2; return 1; }
 }
 
+# An answer that could not be written is not a success.
+check_version_to_a_full_disk_fails() {
+    local status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$folivex" --version >/dev/full || status=$?
+    same "$status" 1
+}
+
 # Qt takes its own options out of the command line before the program looks.
 check_version_after_qt_options() {
     same "$("$folivex" -platform offscreen --version)" "folivex $version"
@@ -150,14 +158,20 @@ diz text/x-folivex-diz
 EOF
 }
 
-# Stops the program that shows the window named $1.
+# Stops the program that shows the window named $1, and waits until the
+# window is gone: the next check must not find it instead of its own.
 close_program() {
     local window pid
-    window=$(window_named "$1") && pid=$(xdotool getwindowpid "$window") && kill "$pid"
+    window=$(window_named "$1") && pid=$(xdotool getwindowpid "$window") && kill "$pid" &&
+        wait_until no_window_named "$1"
 }
 
+# Read whole before it is looked at: grep -q would stop reading early, and
+# xclip's broken pipe would fail the pipeline.
 clipboard_holds_help() {
-    xclip -o -selection clipboard 2>/dev/null | grep -q 'Содержание'
+    local text
+    text=$(xclip -o -selection clipboard 2>/dev/null) || return 1
+    [[ $text == *Содержание* ]]
 }
 
 # F1, then Ctrl+A and Ctrl+C in the help window, as a user copies its text.
@@ -190,12 +204,25 @@ entry_lists() {
 }
 
 # Chooses item $2 (1 the first) of the "Сервис" menu, the fourth on the
-# menu bar, with the keyboard.
-choose_service_item() {
-    local window=$1 item=$2 downs=()
+# menu bar, in the window named $1 with the keyboard, until "${@:3}" holds.
+# Keys that come before the window can take them are lost, so the choice is
+# made again while nothing came of it (Escape first closes a menu left open);
+# running an association command twice changes nothing.
+choose_service_item_until() {
+    local name=$1 item=$2 downs=() window
+    shift 2
     for _ in $(seq "$item"); do downs+=(Down); done
-    xdotool windowfocus --sync "$window" key alt
-    xdotool key Right Right Right "${downs[@]}" Return
+    local deadline=$((SECONDS + 120))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        window=$(window_named "$name") &&
+            xdotool windowfocus --sync "$window" key Escape Escape alt Right Right Right \
+                "${downs[@]}" Return 2>/dev/null || true
+        for _ in $(seq 50); do
+            "$@" && return 0
+            sleep 0.1
+        done
+    done
 }
 
 without_mark() {
@@ -203,16 +230,13 @@ without_mark() {
 }
 
 check_associations_write_installed_path() {
-    local main status=1 user=$XDG_DATA_HOME
+    local status=1 user=$XDG_DATA_HOME main="Folivex v$version"
     "$folivex" &
-    if main=$(wait_for_window "Folivex v$version"); then
+    if wait_for_window "$main" >/dev/null; then
         # ".ztk и .oem ассоциировать", then ".nfo и .diz ассоциировать": the
         # entry then lists the types in the installed entry's order.
-        choose_service_item "$main" 2
-        if wait_until entry_lists 2; then
-            choose_service_item "$main" 1
-            wait_until entry_lists 4 && status=0
-        fi
+        choose_service_item_until "$main" 2 entry_lists 2 &&
+            choose_service_item_until "$main" 1 entry_lists 4 && status=0
     fi
     close_program "Folivex v$version" || true
     [[ $status -eq 0 ]] || { echo "the association commands wrote no entry" >&2; return 1; }
@@ -249,6 +273,7 @@ check_xdg_open() {
 checked "--version answers without a display" -- check_version_without_display
 checked "--help answers without a display" -- check_help_without_display
 checked "--version after Qt's own options" -- check_version_after_qt_options
+checked "--version to a full disk exits with 1" -- check_version_to_a_full_disk_fails
 checked "desktop-file-validate passes the desktop entry" desktop-file-validate -- \
     check_entry_validates
 checked "appstreamcli validate passes the AppStream metadata" appstreamcli -- \
