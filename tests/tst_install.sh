@@ -119,7 +119,8 @@ check_manual_renders() {
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
     [[ -z $warnings ]] || { echo "$warnings" >&2; return 1; }
-    man -l "$manual" 2>/dev/null | grep -q -- '--version'
+    local page
+    page=$(LC_ALL=C man -l "$manual" 2>/dev/null) && [[ $page == *--version* ]]
 }
 
 check_one_version() {
