@@ -1,6 +1,7 @@
 #include "about/about.h"
 
 #include "app/folxmain.h"
+#include "app/version.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -34,7 +35,7 @@ TForm2::TForm2(TForm1& form1)
     // The picture's own alpha channel lets the box's face show through.
     picture->setPixmap(QPixmap(QStringLiteral(":/about.png")));
 
-    title = new QLabel(QStringLiteral("Folivex v0.47"), this);
+    title = new QLabel(programTitle(), this);
     title->setGeometry(72, 16, 178, 27);
     title->setFont(fontOfPixels(QStringLiteral("Times New Roman"), 21));
     QPalette titlePalette = title->palette();

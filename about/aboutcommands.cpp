@@ -8,6 +8,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QString g_helpFolder;
@@ -22,6 +24,12 @@ QString helpFolder() {
 
 void setHelpFolder(const QString& folder) {
     g_helpFolder = folder;
+}
+
+QStringList helpFileCandidates(const QString& executableFolder) {
+    const QDir folder(executableFolder);
+    return {folder.filePath(HelpFileName),
+            QDir::cleanPath(folder.filePath(QStringLiteral("../share/folivex/") + HelpFileName))};
 }
 
 void TForm1::About1Click(QObject*) {
@@ -41,9 +49,11 @@ void TForm1::HelpClick(QObject*) {
         viewer->resize(640, 520);
     }
 
-    const QString path = QDir(helpFolder()).filePath(HelpFileName);
-    if (QFileInfo(path).isFile()) {
-        const QUrl url = QUrl::fromLocalFile(path);
+    const QStringList candidates = helpFileCandidates(helpFolder());
+    const auto found = std::find_if(candidates.cbegin(), candidates.cend(),
+                                    [](const QString& path) { return QFileInfo(path).isFile(); });
+    if (found != candidates.cend()) {
+        const QUrl url = QUrl::fromLocalFile(*found);
         // The same address again would only scroll; a reload also picks up a
         // file that was missing or changed since the last time.
         if (viewer->source() == url)
@@ -51,8 +61,8 @@ void TForm1::HelpClick(QObject*) {
         else
             viewer->setSource(url);
     } else {
-        viewer->setPlainText(QStringLiteral("Файл справки не найден: ") +
-                             QDir::toNativeSeparators(path));
+        // Every place looked in, one a line.
+        viewer->setPlainText(QStringLiteral("Файл справки не найден:\n") + candidates.join(u'\n'));
     }
     viewer->show();
     viewer->raise();

@@ -2,6 +2,7 @@
 // bar button and pop-up item, with its shortcut, initial state and the method
 // it runs, in one place.
 #include "app/folxmain.h"
+#include "app/version.h"
 
 #include "autoscroll/intervaltimer.h"
 #include "editing/clipboardtext.h"
@@ -272,7 +273,7 @@ const ToolBarFace& faceOf(ButtonMember button) {
 void TForm1::createComponents() {
     loadToolBarPictures();
 
-    setWindowTitle(QStringLiteral("Folivex v0.47"));
+    setWindowTitle(programTitle());
     // Off, while the "Всплывающие подсказки" item starts checked.
     m_hints = new WindowHints(this);
     setFont(courierNew(13));

@@ -1,20 +1,54 @@
+#include "app/commandline.h"
 #include "app/folxmain.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    // The title heads the error boxes in which failed commands are reported.
-    QApplication::setApplicationName(QStringLiteral("Folivex"));
+#include <cstdio>
 
-    // The arguments are taken from argv, which Qt has cleared of its own
-    // options, as bytes: arguments() would turn a name in cp866 or cp1251
-    // into U+FFFD, and that name opens nothing.
+namespace {
+
+// The arguments without the program's name, as bytes: QCoreApplication's
+// arguments() would turn a name in cp866 or cp1251 into U+FFFD, and that
+// name opens nothing.
+QStringList argumentsOf(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << pathFromNative(argv[i]);
+    return arguments;
+}
+
+// Prints the answer to --help or --version; the exit status of the program.
+int answer(CommandLineRequest request) {
+    const QByteArray text =
+        (request == CommandLineRequest::PrintHelp ? helpText() : versionText()).toUtf8();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    // A full disk or a closed pipe must not pass for a printed answer.
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Answered before the application object exists: it needs a display,
+    // and `folivex --version` must work without one.
+    if (const auto request = commandLineRequest(argumentsOf(argc, argv));
+        request != CommandLineRequest::OpenWindow)
+        return answer(request);
+
+    QApplication application(argc, argv);
+    // The title heads the error boxes in which failed commands are reported.
+    QApplication::setApplicationName(QStringLiteral("Folivex"));
+    // Lets the desktop match the windows with the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("folivex"));
+
+    // argv has now been cleared of Qt's own options (-platform, -display ...):
+    // what is left is looked at again.
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (const auto request = commandLineRequest(arguments);
+        request != CommandLineRequest::OpenWindow)
+        return answer(request);
     TForm1 form1(arguments, programFolder());
     form1.show();
     return application.exec();

@@ -6,11 +6,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils xdotool xclip
     xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
-    "$@" # what the caller needs besides: scripts/fuzz.sh adds clang
+    appstream man-db libglib2.0-bin
+    "$@" # what the caller needs besides: scripts/fuzz.sh adds clang,
+         # scripts/package.sh dpkg-dev, scripts/check-package.sh lintian
 )
 
 lock_wait=600

@@ -126,17 +126,22 @@ std::optional<QString> quotedExecArgument(const QString& path) {
     return quoted + u'"';
 }
 
-QByteArray desktopEntry(const QString& execArgument, const QStringList& mimeTypes) {
-    QByteArray entry = "# " + OwnershipLine + "\n";
+QByteArray desktopEntry(const QString& execArgument, const QStringList& mimeTypes, FileUse use) {
+    QByteArray entry = use == FileUse::PerUser ? "# " + OwnershipLine + "\n" : QByteArray();
     entry += "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Folivex\n"
              "GenericName=Book reader\n"
              "GenericName[ru]=Чтение книг\n"
              "Comment=Reader and editor of plain-text books in code pages 866 and 1251\n"
-             "Comment[ru]=Чтение и правка книг в кодировках DOS и Windows\n";
+             "Comment[ru]=Чтение и правка книг в кодировках DOS и Windows\n"
+             "Keywords=book;reader;text;Cyrillic;DOS;cp866;cp1251;nfo;\n"
+             "Keywords[ru]=книга;чтение;текст;кириллица;DOS;кодировка;\n";
+    entry += "Icon=" + ApplicationIconName.toUtf8() + "\n";
     entry += "Exec=" + execArgument.toUtf8() + " %f\n";
+    // The windows' class, by which a desktop finds this entry for them.
     entry += "Terminal=false\n"
+             "StartupWMClass=Folivex\n"
              "Categories=Office;Viewer;\n";
     entry += "MimeType=" + mimeTypes.join(u';').toUtf8() + ";\n";
     return entry;
@@ -170,13 +175,10 @@ QString iconName(IconKind icon) {
     return QStringLiteral("folivex-bookmark");
 }
 
-QByteArray mimePackage(const QList<FileAssociation>& associations) {
-    QByteArray package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<!-- " +
-                         OwnershipLine +
-                         " -->\n"
-                         "<mime-info "
-                         "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+QByteArray mimePackage(const QList<FileAssociation>& associations, FileUse use) {
+    QByteArray package = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (use == FileUse::PerUser) package += "<!-- " + OwnershipLine + " -->\n";
+    package += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const FileAssociation& type : associations) {
         package += "  <mime-type type=\"" + xmlEscaped(type.mimeType) + "\">\n";
         if (type.ownMimeType) {
@@ -192,19 +194,17 @@ QByteArray mimePackage(const QList<FileAssociation>& associations) {
     return package + "</mime-info>\n";
 }
 
-QByteArray iconSvg(IconKind icon) {
+QByteArray iconSvg(IconKind icon, FileUse use) {
     // A sheet of paper with a folded corner; the mark on it tells the kinds
     // apart: "i" for information, the reader's own colours for DOS text, a
     // ribbon for a bookmark.
     QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
-                     "viewBox=\"0 0 48 48\">\n"
-                     "<!-- " +
-                     OwnershipLine +
-                     " -->\n"
-                     "<path d=\"M9 3h21l10 10v32H9z\" fill=\"#fafafa\" stroke=\"#505050\" "
-                     "stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n"
-                     "<path d=\"M30 3v10h10\" fill=\"#d8d8d8\" stroke=\"#505050\" "
-                     "stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n";
+                     "viewBox=\"0 0 48 48\">\n";
+    if (use == FileUse::PerUser) svg += "<!-- " + OwnershipLine + " -->\n";
+    svg += "<path d=\"M9 3h21l10 10v32H9z\" fill=\"#fafafa\" stroke=\"#505050\" "
+           "stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n"
+           "<path d=\"M30 3v10h10\" fill=\"#d8d8d8\" stroke=\"#505050\" "
+           "stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n";
     switch (icon) {
     case IconKind::Information:
         svg += "<circle cx=\"24.5\" cy=\"29\" r=\"10\" fill=\"#2f6fbf\"/>\n"

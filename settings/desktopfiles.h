@@ -14,7 +14,9 @@
 // program opens its file types, in the freedesktop.org formats: a
 // desktop entry, a shared-mime-info package, document icons, and the default
 // applications of mimeapps.list. Pure functions of their input, for
-// settings/desktopintegration.h to write.
+// settings/desktopintegration.h to write under the user's folders, and for
+// packaging/desktopfiles.cpp to write the same entry, types and icons that
+// `cmake --install` and the package put under share/.
 
 // The desktop file id, and the file name of the entry under
 // $XDG_DATA_HOME/applications.
@@ -26,6 +28,11 @@ inline const QString DesktopFileId = QStringLiteral("folivex.desktop");
 inline constexpr char OwnershipMark[] = "Written by Folivex";
 bool isOwnFile(QByteArrayView content);
 
+// Whom a file is for: the per-user files of the association command carry
+// the mark above; the installed ones belong to the package, which removes
+// them, and carry none.
+enum class FileUse { PerUser, Installed };
+
 // The executable's path as one argument of a desktop entry's Exec key: as it
 // is ("%" doubled) when it holds none of the characters an Exec key
 // reserves; else in double quotes, with the characters reserved
@@ -36,8 +43,11 @@ bool isOwnFile(QByteArrayView content);
 std::optional<QString> quotedExecArgument(const QString& path);
 
 // The desktop entry that opens one file with the program (Exec ... %f) and
-// lists the media types; `execArgument` comes from quotedExecArgument().
-QByteArray desktopEntry(const QString& execArgument, const QStringList& mimeTypes);
+// lists the media types; `execArgument` comes from quotedExecArgument(), or
+// is the bare name "folivex" for the installed entry. Its icon is the
+// program's own, ApplicationIconName.
+QByteArray desktopEntry(const QString& execArgument, const QStringList& mimeTypes,
+                        FileUse use = FileUse::PerUser);
 // The media types of a desktop entry's MimeType key; empty when it has none.
 QStringList desktopEntryMimeTypes(QByteArrayView entry);
 
@@ -45,11 +55,15 @@ QStringList desktopEntryMimeTypes(QByteArrayView entry);
 // program's own media types declared with its comments, its glob, its icon
 // and as a kind of text/plain; a type shared-mime-info has already gets the
 // program's icon and its glob again, nothing else.
-QByteArray mimePackage(const QList<FileAssociation>& associations);
+QByteArray mimePackage(const QList<FileAssociation>& associations, FileUse use = FileUse::PerUser);
 
-// The icon names in the hicolor theme, and the SVG of each.
+// The name of the program's icon in the hicolor theme (apps/folivex.svg and
+// its PNG sizes, installed from resources/folivex.svg).
+inline const QString ApplicationIconName = QStringLiteral("folivex");
+
+// The document icons' names in the hicolor theme, and the SVG of each.
 QString iconName(IconKind icon);
-QByteArray iconSvg(IconKind icon);
+QByteArray iconSvg(IconKind icon, FileUse use = FileUse::PerUser);
 
 // mimeapps.list with the desktop file id first among the default
 // applications of each type: put in front of the list where a line for the

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSlider>
@@ -64,6 +65,8 @@ private slots:
     void leavingSpeedDialogRealignsViewUnlessScrolling();
 
     void helpShowsShippedFile();
+    void helpIsFoundBesideOrInstalled_data();
+    void helpIsFoundBesideOrInstalled();
     void missingHelpFileIsReportedInViewer();
 
     void remainTimeSwitch();
@@ -309,20 +312,59 @@ void AuxWindowsTest::helpShowsShippedFile() {
     QCOMPARE(m_form->findChildren<QTextBrowser*>().size(), 1);
 }
 
+void AuxWindowsTest::helpIsFoundBesideOrInstalled_data() {
+    // A prefix as `cmake --install` lays it out: the executable in bin/, the
+    // help in share/folivex/; the build folder has it beside the executable.
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("beside the executable (build folder)") << true << false << "bin/folx.html";
+    QTest::newRow("installed: ../share/folivex/") << false << true << "share/folivex/folx.html";
+    QTest::newRow("both: the one beside comes first") << true << true << "bin/folx.html";
+}
+
+void AuxWindowsTest::helpIsFoundBesideOrInstalled() {
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, shown);
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin"));
+    QVERIFY(QDir(prefix.path()).mkpath("share/folivex"));
+    for (const auto& [wanted, path] :
+         {std::pair{beside, QStringLiteral("bin/folx.html")},
+          std::pair{installed, QStringLiteral("share/folivex/folx.html")}})
+        if (wanted)
+            QVERIFY(
+                QFile::copy(QStringLiteral(FOLIVEX_HELP_DIR "/folx.html"), prefix.filePath(path)));
+    setHelpFolder(prefix.filePath("bin"));
+
+    m_form->HelpClick();
+
+    QTextBrowser* viewer = helpViewer();
+    QVERIFY(viewer);
+    QCOMPARE(viewer->source(), QUrl::fromLocalFile(prefix.filePath(shown)));
+    QVERIFY(viewer->toPlainText().contains(QStringLiteral("Содержание")));
+}
+
 void AuxWindowsTest::missingHelpFileIsReportedInViewer() {
-    QTemporaryDir folder;
-    setHelpFolder(folder.path());
-    const QString path = folder.filePath(QStringLiteral("folx.html"));
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin"));
+    setHelpFolder(prefix.filePath("bin"));
 
     m_form->HelpClick();
 
     QTextBrowser* viewer = helpViewer();
     QVERIFY(viewer);
     QVERIFY(viewer->isVisible());
-    QCOMPARE(viewer->toPlainText(), QStringLiteral("Файл справки не найден: ") + path);
+    // Both places it was looked for.
+    QCOMPARE(viewer->toPlainText(), QStringLiteral("Файл справки не найден:\n") +
+                                        prefix.filePath("bin/folx.html") + u'\n' +
+                                        prefix.filePath("share/folivex/folx.html"));
 
     // Once the file is there, the next F1 shows it.
-    QVERIFY(QFile::copy(QStringLiteral(FOLIVEX_HELP_DIR "/folx.html"), path));
+    QVERIFY(QDir(prefix.path()).mkpath("share/folivex"));
+    QVERIFY(QFile::copy(QStringLiteral(FOLIVEX_HELP_DIR "/folx.html"),
+                        prefix.filePath("share/folivex/folx.html")));
     m_form->HelpClick();
     QVERIFY(viewer->toPlainText().contains(QStringLiteral("Содержание")));
 }

@@ -2,7 +2,8 @@
 # Starts the real program on an X display with a file argument and checks what
 # the user would see: a book opens with its path as the window caption, a
 # name in cp1251 bytes opens under its Cyrillic reading, a missing file brings
-# up the error box headed "Folivex", a named pipe is refused with that box
+# up the error box headed "Folivex", --version beside a file is one of two
+# arguments (the untitled text opens), a named pipe is refused with that box
 # while the window goes on answering keys, text typed and pasted into the
 # untitled notepad is saved through the Save dialog, and a bookmark stored
 # with F6 in one run brings the page and the caret back with F7 in the next.
@@ -13,58 +14,7 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# The program's windows, by their class; not Qt's hidden helper windows.
-program_windows() {
-    xwininfo -root -tree 2>/dev/null | grep -F '"Folivex")' || true
-}
-
-# Runs "$@" until it succeeds, for up to two minutes: a program started on a
-# loaded machine, or built with the sanitizers, may take that long to show a
-# window. The condition is polled; no step waits a fixed time.
-wait_until() {
-    local deadline=$((SECONDS + 120))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-# Prints the id of the program's top-level window named exactly $1.
-window_named() {
-    program_windows | grep -F -- "\"$1\": (" | awk '{print $1; exit}' | grep .
-}
-
-no_window_named() {
-    ! window_named "$1" >/dev/null
-}
-
-# Waits for a top-level window of the program named exactly $1; prints its id.
-wait_for_window() {
-    if wait_until window_named "$1" >/dev/null; then
-        window_named "$1"
-        return 0
-    fi
-    echo "no window named \"$1\"; windows seen:" >&2
-    xwininfo -root -tree | grep '"' >&2 || true
-    return 1
-}
-
-# Presses key $2 in window $1 until "${@:3}" holds. A key that arrives before
-# the window can take it is lost, so it is pressed again while nothing came
-# of it; the window's id goes stale once the key has closed it.
-press_until() {
-    local window=$1 key=$2
-    shift 2
-    local deadline=$((SECONDS + 120))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        xdotool windowfocus --sync "$window" key "$key" 2>/dev/null || true
-        for _ in $(seq 50); do
-            "$@" && return 0
-            sleep 0.1
-        done
-    done
-}
+source "$(dirname "$0")/support/xwindows.sh"
 
 check() {
     local argument=$1 expected=$2
@@ -74,6 +24,19 @@ check() {
     wait_for_window "$expected" >/dev/null || status=1
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    return $status
+}
+
+# Two or more arguments count as none, an option among them too: the
+# untitled text opens and nothing is printed.
+check_option_beside_a_file() {
+    "$folivex" --version "$work/story.nfo" >"$work/printed" &
+    local pid=$!
+    local status=0
+    wait_for_window "Folivex v0.47" >/dev/null || status=1
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ ! -s $work/printed ]] || status=1
     return $status
 }
 
@@ -186,17 +149,6 @@ check_bookmark_across_runs() {
     return $status
 }
 
-passed=0 failed=0
-report() {
-    if "${@:2}"; then
-        echo "PASS: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $1"
-        failed=$((failed + 1))
-    fi
-}
-
 printf '\xae\xad\xa5\xae book text\r\n' > "$work/story.nfo"
 report "a book opens under its path" check "$work/story.nfo" "$work/story.nfo"
 # "Книга.nfo" in code page 1251 bytes, as an old archive unpacks it.
@@ -204,6 +156,7 @@ printf '\xca\xed\xe8\xe3\xe0\r\n' > "$work/"$'\xca\xed\xe8\xe3\xe0.nfo'
 report "a cp1251 name opens under its Cyrillic reading" \
     check "$work/"$'\xca\xed\xe8\xe3\xe0.nfo' "$work/Книга.nfo"
 report "a missing file shows the error box" check "$work/missing.txt" "Folivex"
+report "--version beside a file opens the untitled text" check_option_beside_a_file
 if command -v xdotool >/dev/null; then
     report "a named pipe is refused and the window goes on" check_fifo
     if command -v xclip >/dev/null; then
@@ -218,5 +171,4 @@ else
     echo "SKIP: typed and pasted text is saved through the Save dialog (xdotool is not installed)"
     echo "SKIP: F6 in one run, F7 in the next (xdotool is not installed)"
 fi
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+report_end
