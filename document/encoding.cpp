@@ -3,6 +3,7 @@
 #include "platform/fileio.h"
 #include "state/readerstate.h"
 
+#include <algorithm>
 #include <array>
 
 qint32 classifySample(QByteArrayView sample) {
@@ -31,4 +32,55 @@ qint32 detectEncodingOfFile(const QString& path) {
     // give a size of 0 and still hold text, and a file may change between
     // the two.
     return classifySample(file->readUpTo(0, DetectionSampleSize));
+}
+
+namespace {
+
+// The bytes at the end of `sample` that start a character it cuts off.
+qsizetype cutCharacterAtEnd(QByteArrayView sample) {
+    for (qsizetype back = 1; back <= qMin<qsizetype>(sample.size(), 3); ++back) {
+        const auto byte = std::uint8_t(sample[sample.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+bool isUtf8WithHighBytes(QByteArrayView sample) {
+    if (std::all_of(sample.begin(), sample.end(), [](char c) { return std::uint8_t(c) < 0x80; }))
+        return false;
+    const QString text =
+        decodeText(sample.first(sample.size() - cutCharacterAtEnd(sample)), TextEncoding::Utf8);
+    return std::none_of(text.begin(), text.end(),
+                        [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
+}
+
+} // namespace
+
+DetectedEncoding detectSample(QByteArrayView sample) {
+    DetectedEncoding detected;
+    const bool hasCr = sample.contains('\r');
+    if (const auto marked = encodingOfByteOrderMark(sample)) {
+        detected.format = {*marked, true};
+        detected.kind = hasCr ? EncodingKinds::Win : EncodingKinds::WinWithoutCr;
+        return detected;
+    }
+    if (isUtf8WithHighBytes(sample)) {
+        detected.format = {TextEncoding::Utf8, false};
+        detected.kind = hasCr ? EncodingKinds::Win : EncodingKinds::WinWithoutCr;
+        return detected;
+    }
+    detected.kind = classifySample(sample);
+    detected.format = {
+        detected.kind == EncodingKinds::Dos ? TextEncoding::Dos866 : TextEncoding::Win1251, false};
+    detected.ascii =
+        std::all_of(sample.begin(), sample.end(), [](char c) { return std::uint8_t(c) < 0x80; });
+    return detected;
+}
+
+DetectedEncoding detectTextFormat(const QString& path) {
+    const auto file = ReadOnlyFile::tryOpen(path);
+    if (!file) return detectSample({});
+    return detectSample(file->readUpTo(0, DetectionSampleSize));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/textcodec.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -16,3 +18,21 @@ qint32 classifySample(QByteArrayView sample);
 // counts as an empty sample (DOS text); a read that fails once the file is
 // open raises InOutError.
 qint32 detectEncodingOfFile(const QString& path);
+
+// What detection says of a text: its encoding, whether it starts with that
+// encoding's byte-order mark, whether it is plain ASCII, and the kind of
+// EncodingKinds (for DOS and Windows text classifySample()'s answer; for the
+// others 2 when the sample holds a CR, 3 when not).
+struct DetectedEncoding {
+    TextFormat format;
+    bool ascii = false;
+    qint32 kind = 1;
+};
+
+// A byte-order mark decides first; then a sample of valid UTF-8 with bytes
+// above 0x7F is UTF-8 (a character cut by the sample's end counts as
+// whole); otherwise classifySample() chooses between DOS and Windows text.
+DetectedEncoding detectSample(QByteArrayView sample);
+// The same for the first bytes of a file, on the file rules of
+// detectEncodingOfFile().
+DetectedEncoding detectTextFormat(const QString& path);

@@ -6,25 +6,23 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-// The clipboard gets Unicode text, converted from the view's bytes, and a
-// paste gives the view code page 1251 bytes (editing/clipboardtext.h). The
-// view's own cut, copy and paste would hand over the characters it shows,
-// DOS frame characters and all, and take any character in.
+// The clipboard gets Unicode text with LF line ends, and a paste gives the
+// view what the text's encoding can hold (editing/clipboardtext.h).
 
 void TForm1::EditCut(QObject*) {
-    const QByteArray selected = memo1->selText();
+    const QString selected = memo1->selText();
     // A read-only view keeps its text: the cut is then a copy.
     memo1->removeSelection();
-    QGuiApplication::clipboard()->setText(clipboardTextOf(selected, memo1->charset()));
+    QGuiApplication::clipboard()->setText(clipboardTextOf(selected));
 }
 
 void TForm1::EditCopy(QObject*) {
-    QGuiApplication::clipboard()->setText(clipboardTextOf(memo1->selText(), memo1->charset()));
+    QGuiApplication::clipboard()->setText(clipboardTextOf(memo1->selText()));
 }
 
 void TForm1::EditPaste(QObject*) {
     if (memo1->isReadOnly()) return;
-    memo1->replaceSelection(pastedBytesOf(QGuiApplication::clipboard()->text()));
+    memo1->replaceSelection(pastedTextOf(QGuiApplication::clipboard()->text()));
 }
 
 void TForm1::EditUndo(QObject*) {
