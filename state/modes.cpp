@@ -1,5 +1,8 @@
 #include "app/folxmain.h"
 
+#include "bookmarks/bookmarktexts.h"
+#include "platform/fileio.h"
+#include "settings/encodingchoices.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
@@ -94,6 +97,12 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         memo1->setSelStart(caret);
     }
     RedrawMemo();
+    if (!isUntitled(state.FileName)) {
+        TRegistry reg(storePath());
+        if (!storeEncodingChoice(reg, storedDocumentPath(state.FileName, currentFolder()),
+                                 encoding))
+            StatusBar1->setPanelText(2, EncodingChoiceNotStored);
+    }
 }
 
 void TForm1::takeDetectedEncoding(const QString& path) {
@@ -101,7 +110,18 @@ void TForm1::takeDetectedEncoding(const QString& path) {
     state.EncodingKind = detected.kind;
     m_fileMark =
         detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
-    showEncoding(detected.format);
+    TextFormat format = detected.format;
+    // The user's own choice for this file wins over detection. It is a
+    // convenience: a store that cannot be read leaves the file to detection
+    // rather than keep it from opening.
+    try {
+        TRegistry reg(storePath());
+        if (const auto chosen =
+                storedEncodingChoice(reg, storedDocumentPath(path, currentFolder())))
+            format = {*chosen, m_fileMark == chosen};
+    } catch (const RegistryError&) {
+    }
+    showEncoding(format);
 }
 
 void TForm1::showNewTextEncoding() {
