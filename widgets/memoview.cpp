@@ -698,6 +698,10 @@ QString MemoView::fittedToRoom(QString text) {
         used += text[kept] == u'\n' ? breakLength : 1;
         if (used > room) break;
     }
+    // Half a surrogate pair is no character: the pair goes in whole or not at all.
+    if (kept > 0 && kept < text.size() && text[kept].isLowSurrogate() &&
+        text[kept - 1].isHighSurrogate())
+        --kept;
     if (kept < text.size()) {
         text.truncate(kept);
         emit inputCut();
