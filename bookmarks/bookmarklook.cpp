@@ -36,6 +36,7 @@ ReadingBookmark TForm1::currentBookmark() const {
     bookmark.scrollSpeed = qint32(AStimer->interval());
     bookmark.chrs = state.EncodingKind;
     bookmark.windowState = qint32(windowStateCode(windowState()));
+    bookmark.encoding = encodingName(state.Format.encoding);
     return bookmark;
 }
 
@@ -67,7 +68,8 @@ void TForm1::setScrollSpeedFromBookmark(qint32 interval) {
 void TForm1::applyEncoding(const RestoredEncoding& encoding) {
     state.EncodingKind = encoding.kind;
     m_fileMark.reset();
-    showEncoding({encoding.dos ? TextEncoding::Dos866 : TextEncoding::Win1251, false});
+    const TextEncoding fallback = encoding.dos ? TextEncoding::Dos866 : TextEncoding::Win1251;
+    showEncoding({encoding.named.value_or(fallback), false});
 }
 
 void TForm1::applyWindowStateCode(qint32 code) {
@@ -91,6 +93,12 @@ void TForm1::openBookmarkedDocument(const QString& path, qint32 position, CaretA
     // A bookmark always reopens its document as a book: the page and the
     // caret it holds are those of a book page.
     state.BookMode = true;
+    // The text starts after the file's byte-order mark when the bookmark's
+    // encoding is the one it marks.
+    const DetectedEncoding detected = DetectEncoding(path);
+    m_fileMark =
+        detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
+    showEncoding({state.Format.encoding, m_fileMark == state.Format.encoding});
     try {
         Readfile();
     } catch (...) {
