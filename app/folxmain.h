@@ -315,9 +315,10 @@ private:
     // came from, asks whether to write over it if another program changed it
     // since or the text was cut at a NUL byte. False for No.
     bool confirmWriteOver(const QString& target);
-    // Writes the text to `path`, which becomes the file it came from. False
-    // when the user chose to go back to the text instead.
-    [[nodiscard]] bool writeText(const QString& path);
+    // Writes the text to `path` in `format`, which becomes the file it came
+    // from and the document's encoding. False when the user chose to go back
+    // to the text instead.
+    [[nodiscard]] bool writeText(const QString& path, TextFormat format);
     // Status panel 2 for the text shown after a load: says that it was cut
     // at a NUL byte, or is empty.
     QString loadNotice() const;

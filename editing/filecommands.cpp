@@ -9,6 +9,9 @@
 
 #include <QAction>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // What the Open command changes before the file is read, and Readfile as it
@@ -27,6 +30,18 @@ struct ShownDocument {
     QString modePanel;
     QString charsetPanel;
 };
+
+// The encodings Save As offers, in the order of its list.
+constexpr std::array SaveEncodings{TextEncoding::Dos866,  TextEncoding::Win1251,
+                                   TextEncoding::Koi8R,   TextEncoding::Utf8,
+                                   TextEncoding::Utf16LE, TextEncoding::Utf16BE};
+
+// The format a text saved in `encoding` takes: its own where the encoding
+// stays, else the encoding with a byte-order mark for UTF-16 only, which
+// no reader tells apart without one.
+TextFormat formatForSaving(TextEncoding encoding, TextFormat current) {
+    return encoding == current.encoding ? current : TextFormat{encoding, isUtf16(encoding)};
+}
 
 } // namespace
 
@@ -104,15 +119,23 @@ void TForm1::Save1Click(QObject*) {
 bool TForm1::saveDocument() {
     if (isUntitled(state.FileName)) return saveUnderChosenName();
     if (!confirmWriteOver(state.FileName)) return false;
-    return writeText(state.FileName);
+    return writeText(state.FileName, state.Format);
 }
 
 bool TForm1::saveUnderChosenName() {
     SaveTXTdialog.fileName = state.FileName;
+    SaveTXTdialog.encodings.clear();
+    for (TextEncoding encoding : SaveEncodings)
+        SaveTXTdialog.encodings << statusName(encoding);
+    SaveTXTdialog.encoding =
+        int(std::find(SaveEncodings.begin(), SaveEncodings.end(), state.Format.encoding) -
+            SaveEncodings.begin());
     if (!dialogs().execute(SaveTXTdialog)) return false;
     const QString chosen = SaveTXTdialog.fileName;
+    const TextEncoding encoding =
+        SaveEncodings[std::clamp<qsizetype>(SaveTXTdialog.encoding, 0, SaveEncodings.size() - 1)];
     if (!confirmWriteOver(chosen)) return false;
-    if (!writeText(chosen)) return false;
+    if (!writeText(chosen, formatForSaving(encoding, state.Format))) return false;
     state.FileName = chosen;
     setWindowTitle(displayPath(state.FileName));
     return true;
@@ -129,12 +152,11 @@ bool TForm1::confirmWriteOver(const QString& target) {
     return m_source.cutAt < 0 || dialogs().askYesNo(CutTextQuestion);
 }
 
-bool TForm1::writeText(const QString& path) {
+bool TForm1::writeText(const QString& path, TextFormat format) {
     // The text goes back in its file's encoding, byte-order mark and line
     // breaks (the view keeps those as they came). A character the encoding
     // cannot hold is never written as '?' unasked.
     const QString text = memo1->text();
-    TextFormat format = state.Format;
     if (const qsizetype at = firstUnencodable(text, format.encoding); at >= 0) {
         if (!dialogs().askYesNo(unencodableQuestion(text, at, format.encoding))) return false;
         format = {TextEncoding::Utf8, false};
@@ -142,7 +164,7 @@ bool TForm1::writeText(const QString& path) {
     const QByteArray bytes = fileBytesOf(text, format);
     saveFileAtomically(path, bytes);
     if (format != state.Format) {
-        m_fileMark.reset();
+        m_fileMark = format.byteOrderMark ? std::optional(format.encoding) : std::nullopt;
         showEncoding(format);
     }
     // The file now holds the whole text, as it stands after this write: a
