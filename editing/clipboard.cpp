@@ -1,6 +1,7 @@
 #include "app/folxmain.h"
 
 #include "editing/clipboardtext.h"
+#include "editing/documentfile.h"
 #include "widgets/memoview.h"
 
 #include <QClipboard>
@@ -22,7 +23,21 @@ void TForm1::EditCopy(QObject*) {
 
 void TForm1::EditPaste(QObject*) {
     if (memo1->isReadOnly()) return;
-    memo1->replaceSelection(pastedTextOf(QGuiApplication::clipboard()->text()));
+    const QString pasted = pastedTextOf(QGuiApplication::clipboard()->text());
+    // In DOS and KOI8-R text a character the encoding lacks is not turned
+    // into '?' unasked: as Save does, the question names it and offers UTF-8
+    // for the text. Windows text takes a '?' for it, as it always has.
+    const TextEncoding encoding = state.Format.encoding;
+    const qsizetype at =
+        encoding == TextEncoding::Win1251 ? -1 : firstUnencodable(pasted, encoding);
+    if (at >= 0) {
+        const QString before = memo1->text().first(memo1->selStart());
+        if (!dialogs().askYesNo(unencodableQuestion(before + pasted, before.size() + at, encoding)))
+            return;
+        m_fileMark.reset();
+        showEncoding({TextEncoding::Utf8, false});
+    }
+    memo1->replaceSelection(pasted);
 }
 
 void TForm1::EditUndo(QObject*) {

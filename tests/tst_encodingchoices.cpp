@@ -11,8 +11,14 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+using ActionMember = QAction* TForm1::*;
+Q_DECLARE_METATYPE(ActionMember)
 
 namespace {
 
@@ -34,6 +40,8 @@ private slots:
     void saveAsWritesTheEncodingChosen();
     void bookmarkBringsItsEncodingBack_data();
     void bookmarkBringsItsEncodingBack();
+    void pasteOfWhatTheEncodingLacks_data();
+    void pasteOfWhatTheEncodingLacks();
 
 private:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -223,6 +231,49 @@ void EncodingChoicesTest::bookmarkBringsItsEncodingBack() {
     QCOMPARE(panel(1), QStringLiteral("UTF-16LE"));
     // The mark is no character of the text.
     QCOMPARE(m_form->memo1->text(), Russian);
+}
+
+void EncodingChoicesTest::pasteOfWhatTheEncodingLacks_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ActionMember>("item");          // the text's encoding, chosen first
+    QTest::addColumn<std::optional<bool>>("answer"); // none: no question
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("panelAfter");
+
+    const QString pasted = QStringLiteral("«€»");
+    QTest::newRow("KOI8-R, Yes: the text becomes UTF-8")
+        << koi8(QStringLiteral("ёж\r\n")) << &TForm1::KOI8R1 << std::optional(true)
+        << QStringLiteral("ёж\r\n«€»") << QStringLiteral("UTF-8");
+    QTest::newRow("DOS, No: nothing pasted")
+        << dos(QStringLiteral("ёж\r\n")) << &TForm1::DOS1 << std::optional(false)
+        << QStringLiteral("ёж\r\n") << QStringLiteral("DOS");
+    QTest::newRow("Windows: a '?' as always")
+        << win(QStringLiteral("ёж\r\n")) << &TForm1::WIN1 << std::optional<bool>()
+        << QStringLiteral("ёж\r\n«?»") << QStringLiteral("WIN");
+}
+
+// Ctrl+V of characters the text's encoding lacks: in DOS and KOI8-R text the
+// question of Save, naming the first of them and its line.
+void EncodingChoicesTest::pasteOfWhatTheEncodingLacks() {
+    QFETCH(QByteArray, file);
+    QFETCH(ActionMember, item);
+    QFETCH(std::optional<bool>, answer);
+    QFETCH(QString, text);
+    QFETCH(QString, panelAfter);
+    open(writeFixture(m_dir, QStringLiteral("paste.txt"), file), false);
+    (m_form.get()->*item)->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("«€»"));
+    if (answer) m_answers.enqueue(*answer);
+    QTest::keyClick(m_form->memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_form->memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), answer ? 1 : 0);
+    if (answer) {
+        QVERIFY2(m_log.questions.first().contains(QStringLiteral("«€»").first(1)) &&
+                     m_log.questions.first().contains(QStringLiteral("строке 2")),
+                 qPrintable(m_log.questions.first()));
+    }
+    QCOMPARE(m_form->memo1->text(), text);
+    QCOMPARE(panel(1), panelAfter);
 }
 
 QTEST_MAIN(EncodingChoicesTest)
