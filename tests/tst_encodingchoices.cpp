@@ -240,16 +240,15 @@ void EncodingChoicesTest::pasteOfWhatTheEncodingLacks_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("panelAfter");
 
-    const QString pasted = QStringLiteral("«€»");
     QTest::newRow("KOI8-R, Yes: the text becomes UTF-8")
         << koi8(QStringLiteral("ёж\r\n")) << &TForm1::KOI8R1 << std::optional(true)
-        << QStringLiteral("ёж\r\n«€»") << QStringLiteral("UTF-8");
+        << QStringLiteral("ёж\r\n«€╬»") << QStringLiteral("UTF-8");
     QTest::newRow("DOS, No: nothing pasted")
         << dos(QStringLiteral("ёж\r\n")) << &TForm1::DOS1 << std::optional(false)
         << QStringLiteral("ёж\r\n") << QStringLiteral("DOS");
     QTest::newRow("Windows: a '?' as always")
         << win(QStringLiteral("ёж\r\n")) << &TForm1::WIN1 << std::optional<bool>()
-        << QStringLiteral("ёж\r\n«?»") << QStringLiteral("WIN");
+        << QStringLiteral("ёж\r\n«€?»") << QStringLiteral("WIN");
 }
 
 // Ctrl+V of characters the text's encoding lacks: in DOS and KOI8-R text the
@@ -262,13 +261,13 @@ void EncodingChoicesTest::pasteOfWhatTheEncodingLacks() {
     QFETCH(QString, panelAfter);
     open(writeFixture(m_dir, QStringLiteral("paste.txt"), file), false);
     (m_form.get()->*item)->trigger();
-    QGuiApplication::clipboard()->setText(QStringLiteral("«€»"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("«€╬»"));
     if (answer) m_answers.enqueue(*answer);
     QTest::keyClick(m_form->memo1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(m_form->memo1, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_log.questions.size(), answer ? 1 : 0);
     if (answer) {
-        QVERIFY2(m_log.questions.first().contains(QStringLiteral("«€»").first(1)) &&
+        QVERIFY2(m_log.questions.first().contains(QStringLiteral("«")) &&
                      m_log.questions.first().contains(QStringLiteral("строке 2")),
                  qPrintable(m_log.questions.first()));
     }
