@@ -18,11 +18,11 @@ void TForm1::FindDialog1Find(QObject*) {
     // unwrap to list its lines, this view would only lay the whole text out
     // twice (about 40 ms for 64 KB) and lose its place for nothing.
     const FindOptions choices = FindDialog1->options();
-    const bool supported = choices.down && choices.matchCase && !choices.wholeWord;
+    const bool supported = choices.down;
     const QString typed = FindDialog1->findText();
     const TextEncoding encoding = state.Format.encoding;
-    const FindStep step =
-        findNext(state, memo1->text(), searchText(typed, encoding), typed, encoding);
+    const FindStep step = findNext(state, memo1->text(), searchText(typed, encoding), typed,
+                                   encoding, MatchRules{choices.matchCase, choices.wholeWord});
     StatusBar1->setPanelText(2, step.statusLine);
 
     if (step.hit) {

@@ -18,8 +18,30 @@ SearchText searchText(const QString& typed, TextEncoding encoding) {
     return searched;
 }
 
+namespace {
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// The first occurrence of `searched` in `line` under `rules`, or -1.
+qsizetype firstIn(QStringView line, QStringView searched, MatchRules rules) {
+    const Qt::CaseSensitivity cs = rules.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype from = 0;;) {
+        const qsizetype found = line.indexOf(searched, from, cs);
+        if (found < 0 || !rules.wholeWord) return found;
+        const qsizetype end = found + searched.size();
+        const bool startsWord = found == 0 || !isWordCharacter(line[found - 1]);
+        const bool endsWord = end == line.size() || !isWordCharacter(line[end]);
+        if (startsWord && endsWord) return found;
+        from = found + 1;
+    }
+}
+
+} // namespace
+
 std::optional<FindHit> scanForNext(QStringView text, QStringView searched, qint32 lastLine,
-                                   qint32 lastColumn) {
+                                   qint32 lastColumn, MatchRules rules) {
     if (searched.isEmpty()) return std::nullopt;
     qint32 line = 0;
     qsizetype start = 0; // offset of the line's first character
@@ -28,7 +50,7 @@ std::optional<FindHit> scanForNext(QStringView text, QStringView searched, qint3
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
             ++end;
         if (line >= lastLine) {
-            const qsizetype found = text.sliced(start, end - start).indexOf(searched);
+            const qsizetype found = firstIn(text.sliced(start, end - start), searched, rules);
             if (found >= 0) {
                 const auto column = qint32(found + 1);
                 if (line != lastLine || column != lastColumn)
@@ -78,14 +100,15 @@ void forgetLastHit(ReaderState& state) {
 }
 
 FindStep findNext(ReaderState& state, QStringView text, const SearchText& searched,
-                  const QString& typed, TextEncoding encoding) {
+                  const QString& typed, TextEncoding encoding, MatchRules rules) {
     if (state.LastSearchText != searched.text) forgetLastHit(state);
     FindStep step;
     step.statusLine = findStatusLine(state.LastSearchPos, state.LastSearchLine, searched.text,
                                      state.LastSearchText, typed, encoding);
     state.LastSearchText = searched.text;
     if (searched.canOccur)
-        step.hit = scanForNext(text, searched.text, state.LastSearchLine, state.LastSearchPos);
+        step.hit =
+            scanForNext(text, searched.text, state.LastSearchLine, state.LastSearchPos, rules);
     if (step.hit) {
         state.LastSearchPos = step.hit->column;
         state.LastSearchLine = step.hit->line;

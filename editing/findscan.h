@@ -8,16 +8,18 @@
 
 #include <optional>
 
-// The find command's scan over the text view's text: downward, character for
-// character and case-sensitive, one hit per line, always from the first line, skipping
-// what the find memory in ReaderState says was found already.
+// The find command's scan over the text view's text: downward, with or
+// without regard to case and for whole words or anywhere, one hit per line,
+// always from the first line, skipping what the find memory in ReaderState
+// says was found already. Letter case and word edges are Unicode's, so they
+// hold for Cyrillic letters as for Latin ones.
 //
 // Lines end at CR LF, at a lone CR and at a lone LF, as the view shows them;
 // each break counts with its own length, so the offset of a hit is the
 // offset the view selects at.
 
-// The message shown before a search with a choice other than downward and
-// case-sensitive, which then runs downward and case-sensitive all the same.
+// The message shown before a search upward, which then runs downward all the
+// same.
 inline const QString UnsupportedFindMessage =
     QStringLiteral("в данной версии не реализован такой поиск");
 
@@ -45,12 +47,20 @@ struct FindHit {
     qsizetype offset = 0; // 0-based offset of the occurrence in the text
 };
 
+// How a search compares: with regard to letter case or not, and whether a
+// hit must be a whole word (no letter, digit or '_' right before or after
+// it).
+struct MatchRules {
+    bool matchCase = true;
+    bool wholeWord = false;
+};
+
 // The first line that holds `searched` and is not the line of the last hit
 // or above it; the line of the last hit counts again only when its first
 // occurrence lies at another column (the text changed under it). An empty
 // `searched` is found nowhere.
 std::optional<FindHit> scanForNext(QStringView text, QStringView searched, qint32 lastLine,
-                                   qint32 lastColumn);
+                                   qint32 lastColumn, MatchRules rules = {});
 
 // Status panel 2 during a search, for example
 // "LastSearchPos[5] LastSearchLine[3] SS[abc] LSS[abc] FT[abc]": the find
@@ -63,9 +73,9 @@ QString findStatusLine(qint32 lastColumn, qint32 lastLine, QStringView searched,
 // The message of a search that found nothing: Не удаётся найти "text".
 QString notFoundMessage(const QString& typed);
 
-// The one box a press of Find Next brings, if any: the note that the choices
-// (`supported` false: up, without case or whole words) are not implemented,
-// the not-found message, or both in one box, the note first.
+// The one box a press of Find Next brings, if any: the note that searching
+// up (`supported` false) is not implemented, the not-found message, or both
+// in one box, the note first.
 std::optional<QString> findBoxText(bool supported, bool found, const QString& typed);
 
 // Empties the find memory: the next search starts at the top of the text.
@@ -84,4 +94,4 @@ struct FindStep {
     std::optional<FindHit> hit;
 };
 FindStep findNext(ReaderState& state, QStringView text, const SearchText& searched,
-                  const QString& typed, TextEncoding encoding);
+                  const QString& typed, TextEncoding encoding, MatchRules rules = {});
