@@ -31,8 +31,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using ActionMember = QAction* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
@@ -179,25 +182,29 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("book");
-    QTest::addColumn<QByteArray>("shown");
-    QTest::addColumn<int>("charset");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QString>("modePanel");
     QTest::addColumn<QString>("charsetPanel");
 
     QTest::newRow("box ticked, a small Windows text: a book")
-        << win(Sample) << true << true << win(Sample) << RussianCharset << "КНИГА стр[1/1]"
+        << win(Sample) << true << true << Sample << TextEncoding::Win1251 << "КНИГА стр[1/1]"
         << "WIN";
     QTest::newRow("box clear, a small Windows text: the notepad")
-        << win(Sample) << false << false << win(Sample) << RussianCharset << "БЛОКНОТ"
+        << win(Sample) << false << false << Sample << TextEncoding::Win1251 << "БЛОКНОТ"
         << "WIN";
-    QTest::newRow("box ticked, DOS text: a book in DOS display")
-        << dos(Sample) << true << true << dos(Sample) << OemCharset << "КНИГА стр[1/1]"
+    QTest::newRow("box ticked, DOS text: a book of DOS text")
+        << dos(Sample) << true << true << Sample << TextEncoding::Dos866 << "КНИГА стр[1/1]"
         << "DOS";
-    QTest::newRow("box clear, DOS text: the notepad in code page 1251")
-        << dos(Sample) << false << false << win(Sample) << RussianCharset << "БЛОКНОТ"
-        << "WIN";
+    QTest::newRow("box clear, DOS text: the notepad keeps it DOS text")
+        << dos(Sample) << false << false << Sample << TextEncoding::Dos866 << "БЛОКНОТ"
+        << "DOS";
+    QTest::newRow("box clear, UTF-8 with its mark: the notepad in UTF-8")
+        << "\xEF\xBB\xBF"_bytes + Sample.toUtf8() << false << false << Sample << TextEncoding::Utf8
+        << "БЛОКНОТ"
+        << "UTF-8";
     QTest::newRow("box clear, 65536 bytes: a book all the same")
-        << QByteArray(65536, 'a') << false << true << QByteArray(16384, 'a') << OemCharset
+        << QByteArray(65536, 'a') << false << true << QString(16384, u'a') << TextEncoding::Dos866
         << "КНИГА стр[1/5]"
         << "DOS";
 }
@@ -206,8 +213,8 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readOnly);
     QFETCH(bool, book);
-    QFETCH(QByteArray, shown);
-    QFETCH(int, charset);
+    QFETCH(QString, shown);
+    QFETCH(TextEncoding, encoding);
     QFETCH(QString, modePanel);
     QFETCH(QString, charsetPanel);
     TForm1& f = *m_form;
@@ -222,8 +229,9 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox() {
     QCOMPARE(f.state.BookMode, book);
     QCOMPARE(f.memo1->isReadOnly(), book);
     QCOMPARE(f.save->isEnabled(), !book);
-    QCOMPARE(f.memo1->charset(), charset);
-    QCOMPARE(f.DOS1->isChecked(), charset == OemCharset);
+    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.DOS1->isChecked(), encoding == TextEncoding::Dos866);
+    QCOMPARE(f.UTF81->isChecked(), encoding == TextEncoding::Utf8);
     QCOMPARE(panel(0), modePanel);
     QCOMPARE(panel(1), charsetPanel);
     QCOMPARE(panel(2), QString());
@@ -249,7 +257,7 @@ void FileCommandsTest::openFromTheButtonAndTheMenuAndCancelled() {
     QCOMPARE(m_log.fileDialogs, 1);
     QCOMPARE(panel(2), QString());
     QCOMPARE(f.state.ScrollPixel, 0);
-    QCOMPARE(f.memo1->text(), win(QStringLiteral("текст")));
+    QCOMPARE(f.memo1->text(), QStringLiteral("текст"));
     QCOMPARE(f.state.FileName, UntitledName);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
 
@@ -280,7 +288,7 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas_data() {
     QTest::newRow("a named pipe, from the notepad") << false << "pipe.txt"
                                                     << "File access denied";
     // Read as empty, so the probe passes and the whole-file load fails,
-    // after detection has already switched to DOS display.
+    // after detection has already chosen DOS text.
     QTest::newRow("a file that holds more than the notepad takes, from a book")
         << true << "/proc/self/smaps"
         << "Text exceeds memo capacity";
@@ -288,7 +296,7 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas_data() {
 
 // Not as the old design had it (the new name, page and character set kept
 // over the old text): the next Save would then write the old text over the
-// file that could not be read, shown in the code page detected for it.
+// file that could not be read, in the encoding detected for it.
 void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     QFETCH(bool, fromBook);
     QFETCH(QString, target);
@@ -307,9 +315,9 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     const QString previous = write(QStringLiteral("previous.txt"), win(Sample));
     open(previous, fromBook);
     if (!fromBook) typeAtEnd(QStringLiteral("x"));
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QCOMPARE(f.state.Format.encoding, TextEncoding::Win1251);
     f.StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
-    const QByteArray text = f.memo1->text();
+    const QString text = f.memo1->text();
     const QStringList panels{panel(0), panel(1), panel(2)};
     const ReaderState state = f.state;
     const QString caption = f.windowTitle();
@@ -322,7 +330,7 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     QCOMPARE(f.state.PageCount, state.PageCount);
     QCOMPARE(f.state.EncodingKind, state.EncodingKind);
     QCOMPARE(f.state.BookMode, state.BookMode);
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QCOMPARE(f.state.Format, state.Format);
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
     QCOMPARE(QStringList({panel(0), panel(1), panel(2)}), panels);
     QCOMPARE(f.windowTitle(), caption);
@@ -342,16 +350,17 @@ void FileCommandsTest::newStartsAnUntitledNotepad() {
     QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
     // A book is never offered for saving.
     QVERIFY(m_log.questions.isEmpty());
-    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.memo1->text(), QString());
     QCOMPARE(f.state.FileName, UntitledName);
     QCOMPARE(f.windowTitle(), UntitledName);
     QVERIFY(!f.state.BookMode);
     QCOMPARE(f.state.EncodingKind, EncodingKinds::Win);
     QVERIFY(!f.memo1->isReadOnly());
     QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
-    QVERIFY(!f.DOS1->isEnabled());
-    QVERIFY(f.WIN1->isChecked());
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    // Every encoding item serves the notepad too.
+    QVERIFY(f.DOS1->isEnabled() && f.OEMButton->isEnabled());
+    QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
+    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Win1251, false}));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("WIN"));
     // The page numbers are left as they were.
@@ -361,7 +370,7 @@ void FileCommandsTest::newStartsAnUntitledNotepad() {
     m_answers.enqueue(false);
     QTest::mouseClick(f.NewButton, Qt::LeftButton);
     QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
-    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.memo1->text(), QString());
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -405,7 +414,7 @@ void FileCommandsTest::saveQuestionBeforeTheTextIsDropped() {
     if (modified && book) f.memo1->setModified(true);
     m_answers.enqueue(yes);
     m_opens.enqueue([](OpenFileDialog&) { return false; });
-    const QByteArray shown = f.memo1->text();
+    const QString shown = f.memo1->text();
 
     (f.*command)->trigger();
 
@@ -413,7 +422,7 @@ void FileCommandsTest::saveQuestionBeforeTheTextIsDropped() {
     const bool saved = asked && yes;
     QCOMPARE(readBytes(file), saved ? original + "!" : original);
     QVERIFY(m_log.errors.isEmpty());
-    if (command == &TForm1::New1) QCOMPARE(f.memo1->text(), QByteArray());
+    if (command == &TForm1::New1) QCOMPARE(f.memo1->text(), QString());
     if (command == &TForm1::Load1) {
         QCOMPARE(m_log.fileDialogs, 2);
         QCOMPARE(f.memo1->text(), shown);
@@ -486,7 +495,7 @@ void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked() {
     QCOMPARE(m_log.fileDialogs, dialogsBefore + 1); // the Save dialog alone
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(f.isVisible());
-    QCOMPARE(f.memo1->text(), win(QStringLiteral("новый текст")));
+    QCOMPARE(f.memo1->text(), QStringLiteral("новый текст"));
     QVERIFY(f.memo1->isModified());
     QCOMPARE(f.state.FileName, UntitledName);
     QVERIFY(!f.state.BookMode);
@@ -604,7 +613,7 @@ void FileCommandsTest::textCutAtANulByteIsNotSavedOverItsFileUnasked() {
     QByteArray bytes = QByteArray("a").repeated(100) + '\0' + QByteArray("b").repeated(10139);
     const QString file = write(QStringLiteral("cut.txt"), bytes);
     open(file, false);
-    QCOMPARE(f.memo1->text(), bytes.left(100));
+    QCOMPARE(f.memo1->text(), QString(100, u'a'));
     QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 100)"));
     typeAtEnd(QStringLiteral("!"));
 
@@ -619,7 +628,7 @@ void FileCommandsTest::textCutAtANulByteIsNotSavedOverItsFileUnasked() {
     QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m_log.questions.size(), 3);
     QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(f.memo1->text(), bytes.left(100) + "!");
+    QCOMPARE(f.memo1->text(), QString(100, u'a') + u'!');
 
     // Saved under another name, it writes over nothing.
     const QString copy = path(QStringLiteral("copy.txt"));
@@ -655,7 +664,7 @@ void FileCommandsTest::cutTextIsReportedAfterAStartWithTheFile() {
     m_form = std::make_unique<TForm1>(QStringList{file}, m_dir.path(), std::move(dialogs));
     m_form->setStorePath(path(QStringLiteral("store/registry.reg")));
     QVERIFY(showAndHandleCommandLine(*m_form));
-    QCOMPARE(m_form->memo1->text(), "abc"_bytes);
+    QCOMPARE(m_form->memo1->text(), QStringLiteral("abc"));
     QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 3)"));
 }
 
@@ -719,13 +728,14 @@ void FileCommandsTest::savedBytesAreTheViewsText_data() {
 
     QTest::newRow("Windows text saved unchanged is the same file")
         << "win.txt"_bytes << win(Sample) << QString() << win(Sample);
-    QTest::newRow("DOS text is saved in code page 1251")
-        << "dos.txt"_bytes << dos(Sample) << QString() << win(Sample);
-    QTest::newRow("LF and CR breaks are saved as CR LF")
+    QTest::newRow("DOS text is saved as DOS text")
+        << "dos.txt"_bytes << dos(Sample) << QString() << dos(Sample);
+    QTest::newRow("LF and CR breaks are saved as they are")
         << "unix.txt"_bytes
-        << "a\nb\rc\n"_bytes << QString() << "a\r\nb\r\nc\r\n"_bytes;
+        << "a\nb\rc\n"_bytes << QString() << "a\nb\rc\n"_bytes;
+    // An empty file tells nothing, and is taken for DOS text.
     QTest::newRow("typed letters and Enter, no break added at the end")
-        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << "\xA8\xE6\r\n\xE8"_bytes;
+        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << dos(u"Ёж\r\nи"_s);
     QTest::newRow("a file named безымянный.txt is saved without a dialog")
         << "безымянный.txt"_bytes
         << "a\r\n"_bytes << QStringLiteral("b") << "a\r\nb"_bytes;
@@ -842,7 +852,7 @@ void FileCommandsTest::failedSaveKeepsTextNameAndFlag() {
     // Whoever runs the check may write what the row does not protect.
     QCOMPARE(::chmod(QFile::encodeName(document).constData(), mode_t(fileMode ? fileMode : 0666)),
              0);
-    const QByteArray text = f.memo1->text();
+    const QString text = f.memo1->text();
     const QStringList entries =
         QDir(QFileInfo(document).path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -898,7 +908,7 @@ void FileCommandsTest::failedSaveEndsTheCommandThatAsked() {
     QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
     QCOMPARE(m_log.errors, QStringList{"Cannot create file " + file});
     QCOMPARE(m_log.fileDialogs, 1); // the first Open alone
-    QCOMPARE(f.memo1->text(), "doc!"_bytes);
+    QCOMPARE(f.memo1->text(), QStringLiteral("doc!"));
     QVERIFY(f.memo1->isModified());
     QCOMPARE(f.state.FileName, file);
     QVERIFY(f.isVisible());
@@ -960,7 +970,7 @@ void FileCommandsTest::printShowsOnlyThePrintDialog() {
 
     f.runCommand([&] { f.Print1Click(); });
     QCOMPARE(m_log.printDialogs, 1);
-    QCOMPARE(f.memo1->text(), "x"_bytes);
+    QCOMPARE(f.memo1->text(), QStringLiteral("x"));
     QVERIFY(m_log.errors.isEmpty());
 }
 
