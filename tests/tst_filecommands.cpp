@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +42,29 @@ namespace {
 
 // Enough of the letters detection counts to tell the two code pages apart.
 const QString Sample = QStringLiteral("Привет, мир! Он пошёл на море.\r\nВторая строка\r\n");
+
+// A file's bytes for `text` in `encoding`, with its byte-order mark when
+// `mark` is set.
+QByteArray fileOf(TextEncoding encoding, bool mark, const QString& text) {
+    switch (encoding) {
+    case TextEncoding::Dos866:
+        return dos(text);
+    case TextEncoding::Win1251:
+        return win(text);
+    case TextEncoding::Koi8R:
+        return koi8(text);
+    case TextEncoding::Utf8:
+        return (mark ? "\xEF\xBB\xBF"_bytes : QByteArray()) +
+               QStringEncoder(QStringConverter::Utf8)(text);
+    case TextEncoding::Utf16LE:
+        return (mark ? "\xFF\xFE"_bytes : QByteArray()) +
+               QStringEncoder(QStringConverter::Utf16LE)(text);
+    case TextEncoding::Utf16BE:
+        return (mark ? "\xFE\xFF"_bytes : QByteArray()) +
+               QStringEncoder(QStringConverter::Utf16BE)(text);
+    }
+    return {};
+}
 
 // Runs `attempt` where permission bits bind. Root may write anywhere, so for
 // root it runs in a child process that has become the user nobody; the child
@@ -98,6 +122,12 @@ private slots:
     void savedBytesAreTheViewsText_data();
     void savedBytesAreTheViewsText();
     void saveKeepsTheFilesModeAndItsLink();
+    void openedAndSavedEveryEncodingKeepsItsBytes_data();
+    void openedAndSavedEveryEncodingKeepsItsBytes();
+    void characterTheEncodingLacksIsNotSavedUnasked_data();
+    void characterTheEncodingLacksIsNotSavedUnasked();
+    void capitalsTakenForDosTextArePutRight_data();
+    void capitalsTakenForDosTextArePutRight();
 
     void failedSaveKeepsTextNameAndFlag_data();
     void failedSaveKeepsTextNameAndFlag();
@@ -790,6 +820,168 @@ void FileCommandsTest::saveKeepsTheFilesModeAndItsLink() {
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
     QCOMPARE(f.state.FileName, link);
+}
+
+void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    // The encoding item chosen after the open, where detection cannot tell.
+    QTest::addColumn<ActionMember>("item");
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<QString>("lineBreak");
+
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        bool mark;
+        ActionMember item;
+        QString text; // its lines; what the encoding holds
+    } files[] = {
+        {"DOS with frames", TextEncoding::Dos866, false, nullptr,
+         u"╔══╗ Привет, мир!|║░▒║ Он пошёл на море.|Вторая строка|"_s},
+        {"Windows", TextEncoding::Win1251, false, nullptr,
+         u"Привет, мир! «Ёлка» — №1|Он пошёл на море.|"_s},
+        {"KOI8-R", TextEncoding::Koi8R, false, &TForm1::KOI8R1,
+         u"Привет, мир! Ёж|Он пошёл на море.|"_s},
+        {"UTF-8", TextEncoding::Utf8, false, nullptr, u"Привет, мир! \U0001F600 中文|Ёж|"_s},
+        {"UTF-8 with its mark", TextEncoding::Utf8, true, nullptr, u"Привет, мир! ╔═╗ €|Ёж|"_s},
+        {"UTF-16LE with its mark", TextEncoding::Utf16LE, true, nullptr,
+         u"Привет, мир! \U0001F600|Ёж|"_s},
+        {"UTF-16BE with its mark", TextEncoding::Utf16BE, true, nullptr,
+         u"Привет, мир! \U00010348|Ёж|"_s},
+    };
+    const std::pair<const char*, QString> breaks[] = {
+        {"CR LF", u"\r\n"_s}, {"LF", u"\n"_s}, {"CR", u"\r"_s}};
+    for (const auto& file : files) {
+        for (const auto& [breakName, lineBreak] : breaks) {
+            const QString text = QString(file.text).replace(u'|', lineBreak);
+            QTest::addRow("%s, %s", file.name, breakName)
+                << fileOf(file.encoding, file.mark, text) << text << file.item
+                << TextFormat{file.encoding, file.mark} << lineBreak;
+        }
+    }
+}
+
+// A file opened in the notepad and saved comes back byte for byte: its
+// encoding, byte-order mark and line breaks kept. What is typed goes in
+// the same way, Enter making the file's own line break.
+void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(ActionMember, item);
+    QFETCH(TextFormat, format);
+    QFETCH(QString, lineBreak);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    if (item) (f.*item)->trigger();
+    QCOMPARE(f.state.Format, format);
+    QCOMPARE(f.memo1->text(), text);
+    QVERIFY(!f.memo1->isModified());
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
+
+    typeAtEnd(QStringLiteral("ёж\nа"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file),
+             fileOf(format.encoding, format.byteOrderMark, text + u"ёж"_s + lineBreak + u'а'));
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::characterTheEncodingLacksIsNotSavedUnasked_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed"); // at the end of the text, `lacking` among it
+    QTest::addColumn<QString>("lacking");
+    QTest::addColumn<ActionMember>("item"); // the encoding chosen after typing
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("yes");
+
+    const QByteArray windows = win(u"Он пошёл на море.\r\n"_s);
+    QTest::newRow("Windows text with a euro made DOS text, Yes: saved as UTF-8")
+        << windows << u"5 €"_s << u"€"_s << &TForm1::DOS1 << TextEncoding::Dos866 << true;
+    QTest::newRow("Windows text with a euro made DOS text, No: nothing written")
+        << windows << u"5 €"_s << u"€"_s << &TForm1::DOS1 << TextEncoding::Dos866 << false;
+    QTest::newRow("UTF-8 text with an emoji made KOI8-R, Yes: saved as UTF-8")
+        << u"Он пошёл на море.\n"_s.toUtf8() << u"\U0001F600!"_s << u"\U0001F600"_s
+        << &TForm1::KOI8R1 << TextEncoding::Koi8R << true;
+    QTest::newRow("UTF-8 text with an emoji made Windows text, No: nothing written")
+        << u"Он пошёл на море.\n"_s.toUtf8() << u"\U0001F600!"_s << u"\U0001F600"_s << &TForm1::WIN1
+        << TextEncoding::Win1251 << false;
+}
+
+// A changed text keeps its characters when another encoding is chosen for
+// it; a save that would turn one into '?' asks first, naming it.
+void FileCommandsTest::characterTheEncodingLacksIsNotSavedUnasked() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(QString, lacking);
+    QFETCH(ActionMember, item);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, yes);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    QTest::keyClick(f.memo1, Qt::Key_End, Qt::ControlModifier);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const qsizetype units = typed[i].isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, f.memo1, Qt::Key_unknown, typed.mid(i, units),
+                            Qt::NoModifier);
+        i += units - 1;
+    }
+    (f.*item)->trigger();
+    QCOMPARE(f.state.Format.encoding, encoding);
+    const QString text = f.memo1->text();
+    QVERIFY(text.endsWith(typed));
+    m_answers.enqueue(yes);
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(m_log.questions,
+             QStringList{unencodableQuestion(text, text.indexOf(lacking), encoding)});
+    QCOMPARE(readBytes(file), yes ? text.toUtf8() : bytes);
+    QCOMPARE(f.memo1->isModified(), !yes);
+    QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(f.state.Format, (TextFormat{yes ? TextEncoding::Utf8 : encoding, false}));
+    QCOMPARE(panel(1), yes ? QStringLiteral("UTF-8") : statusName(encoding));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::capitalsTakenForDosTextArePutRight_data() {
+    QTest::addColumn<bool>("putRight");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("put right with the WIN item") << true << u"СССР"_s;
+    // Read as code page 866, the same bytes are frame characters.
+    QTest::newRow("left as detected") << false << u"╤╤╤╨"_s;
+}
+
+// Four capitals of Windows text hold none of the letters detection counts,
+// so the text is taken for DOS text. The WIN item shows the letters, which
+// a save keeps; saved as it was detected, the bytes come back the same.
+void FileCommandsTest::capitalsTakenForDosTextArePutRight() {
+    QFETCH(bool, putRight);
+    QFETCH(QString, shown);
+    TForm1& f = *m_form;
+    const QByteArray bytes = win(u"СССР\r\n"_s);
+    const QString file = write(QStringLiteral("ussr.txt"), bytes);
+    open(file, false);
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
+    QVERIFY(f.DOS1->isChecked());
+
+    if (putRight) f.WIN1->trigger();
+    QCOMPARE(f.memo1->text(), shown + u"\r\n"_s);
+    QCOMPARE(panel(1), putRight ? QStringLiteral("WIN") : QStringLiteral("DOS"));
+    QVERIFY(!f.memo1->isModified());
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
+
+    typeAtEnd(QStringLiteral("Ж"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes + (putRight ? win(u"Ж"_s) : dos(u"Ж"_s)));
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void FileCommandsTest::failedSaveKeepsTextNameAndFlag_data() {
