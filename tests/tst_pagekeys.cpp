@@ -33,6 +33,7 @@ private slots:
     void failedPageReadIsReported();
     void pagesCutThroughCharactersJoinToTheFile_data();
     void pagesCutThroughCharactersJoinToTheFile();
+    void ctrlEReadsTheSamePageInEachEncoding();
 
 private:
     void openBook(int pages, int page, const QString& path = {});
@@ -295,6 +296,40 @@ void PageKeysTest::pagesCutThroughCharactersJoinToTheFile() {
     press(Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(m_form->state.CurrentPage, 3);
     QCOMPARE(m_form->memo1->text(), pages[2]);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// In a book, Ctrl+E reads the page shown again in the next encoding: the
+// page, the caret and the page status stay.
+void PageKeysTest::ctrlEReadsTheSamePageInEachEncoding() {
+    const QByteArray second = u"Привет, ёж!\r\n╔═╗"_s.toUtf8();
+    // Detection looks at the start: there the text is UTF-8.
+    const QByteArray first = u"Книга\r\n"_s.toUtf8();
+    const QString path =
+        writeFixture(m_dir, "two.txt", first + QByteArray(16384 - first.size(), 'a') + second);
+    m_openAnswers.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        dialog.readOnlyChecked = true;
+        return true;
+    });
+    m_form->Load1->trigger();
+    m_form->memo1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(m_form->state.CurrentPage, 2);
+    QCOMPARE(m_form->state.Format.encoding, TextEncoding::Utf8);
+    m_form->memo1->setSelStart(3);
+
+    for (const TextEncoding encoding :
+         {TextEncoding::Utf16LE, TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R,
+          TextEncoding::Utf8}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(m_form->state.Format.encoding, encoding);
+        QCOMPARE(m_form->memo1->text(), decodeText(second, encoding));
+        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[2/2]"));
+        QCOMPARE(m_form->memo1->selStart(), 3);
+    }
+    QCOMPARE(m_form->memo1->text(), u"Привет, ёж!\r\n╔═╗"_s);
     QVERIFY(m_log.errors.isEmpty());
 }
 
