@@ -7,6 +7,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -76,6 +77,14 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         return;
     }
     showEncoding(format);
+    // The same text read anew is no other text: Find Next goes on below its
+    // last hit, as it would have before the switch.
+    const qint32 lastColumn = state.LastSearchPos;
+    const qint32 lastLine = state.LastSearchLine;
+    const auto keepFindMemory = qScopeGuard([&] {
+        state.LastSearchPos = lastColumn;
+        state.LastSearchLine = lastLine;
+    });
     if (state.BookMode && !isUntitled(state.FileName)) {
         // The same page in the new encoding, the caret and the scroll kept.
         const qsizetype caret = memo1->selStart();
