@@ -242,12 +242,24 @@ void FindTest::findNextSteps_data() {
         << FindOptions{false, true, false} << QList<qsizetype>{5, 10, -1, -1}
         << QStringList{unsupported, unsupported, unsupported + '\n' + notFoundAbc,
                        unsupported + '\n' + notFoundAbc};
-    QTest::newRow("match case off: message, then case-sensitive all the same")
+    QTest::newRow("match case off: any letter case")
         << "ABC\r\nabc"_bytes << Shown::Notepad << true << "abc" << FindOptions{true, false, false}
-        << QList<qsizetype>{5} << QStringList{unsupported};
-    QTest::newRow("whole word: message, then any occurrence")
+        << QList<qsizetype>{0, 5, -1} << QStringList{notFoundAbc};
+    QTest::newRow("whole word: not inside a longer word")
         << "xabcx\r\nabc"_bytes << Shown::Notepad << true << "abc" << FindOptions{true, true, true}
-        << QList<qsizetype>{1, 7} << QStringList{unsupported, unsupported};
+        << QList<qsizetype>{7, -1} << QStringList{notFoundAbc};
+    const QString notFoundKot = notFoundMessage(QStringLiteral("кот"));
+    QTest::newRow("Cyrillic, match case off")
+        << win(QStringLiteral("Кот\r\nкотёнок кот")) << Shown::Notepad << true << "кот"
+        << FindOptions{true, false, false} << QList<qsizetype>{0, 5, -1}
+        << QStringList{notFoundKot};
+    QTest::newRow("Cyrillic, whole word, match case off, in a DOS book")
+        << dos(QStringLiteral("Кот\r\nкотёнок КОТ")) << Shown::BookDos << true << "кот"
+        << FindOptions{true, false, true} << QList<qsizetype>{0, 13, -1}
+        << QStringList{notFoundKot};
+    QTest::newRow("Cyrillic, whole word, match case on")
+        << win(QStringLiteral("Кот кот_ кот\r\nкот")) << Shown::Notepad << true << "кот"
+        << FindOptions{true, true, true} << QList<qsizetype>{9, 14, -1} << QStringList{notFoundKot};
     QTest::newRow("hit in a long wrapped line")
         << ("intro\r\n" + QByteArray("word ").repeated(300) + "abc end\r\nabc") << Shown::Notepad
         << true << "abc" << plain << QList<qsizetype>{1507, 1516, -1} << QStringList{notFoundAbc};
@@ -303,7 +315,9 @@ void FindTest::findNextSteps() {
         if (expected >= 0) {
             QCOMPARE(f.memo1->selStart(), expected);
             QCOMPARE(f.memo1->selLength(), typed.size());
-            QCOMPARE(f.memo1->selText(), searched);
+            QCOMPARE(f.memo1->selText().compare(searched, options.matchCase ? Qt::CaseSensitive
+                                                                            : Qt::CaseInsensitive),
+                     0);
         }
         // Word wrap is back as it was, with or without a hit.
         QCOMPARE(f.memo1->wordWrap(), wrap);
