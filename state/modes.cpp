@@ -46,6 +46,14 @@ namespace {
 constexpr std::array EncodingOrder{TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R,
                                    TextEncoding::Utf8, TextEncoding::Utf16LE};
 
+// Status panel 2 when a notepad text read in `encoding` would be longer than
+// the notepad holds.
+QString tooLongInEncodingNotice(TextEncoding encoding, int maxLength) {
+    return QStringLiteral("в кодировке %1 текст длиннее %2 символов: откройте его как книгу")
+        .arg(statusName(encoding))
+        .arg(maxLength);
+}
+
 std::size_t orderOf(TextEncoding encoding) {
     const TextEncoding item = encoding == TextEncoding::Utf16BE ? TextEncoding::Utf16LE : encoding;
     return std::size_t(std::find(EncodingOrder.begin(), EncodingOrder.end(), item) -
@@ -76,6 +84,7 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         RedrawMemo();
         return;
     }
+    const TextFormat shown = state.Format;
     showEncoding(format);
     // The same text read anew is no other text: Find Next goes on below its
     // last hit, as it would have before the switch.
@@ -85,25 +94,40 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         state.LastSearchPos = lastColumn;
         state.LastSearchLine = lastLine;
     });
-    if (state.BookMode && !isUntitled(state.FileName)) {
-        // The same page in the new encoding, the caret and the scroll kept.
-        const qsizetype caret = memo1->selStart();
-        const int top = memo1->verticalScrollBar()->value();
-        Readpage();
-        memo1->setSelStart(caret);
-        memo1->verticalScrollBar()->setValue(top);
-    } else if (!memo1->isModified() && !m_source.path.isEmpty()) {
-        // An unchanged text is its file's bytes shown anew; a changed one
-        // stays as it is and is saved in the encoding chosen.
-        const qsizetype mark = format.byteOrderMark ? byteOrderMark(encoding).size() : 0;
-        QString text = decodeText(
-            QByteArrayView(m_source.bytes).sliced(std::min(mark, m_source.bytes.size())), encoding);
-        const qsizetype nul = text.indexOf(QChar(u'\0'));
-        if (nul >= 0) text.truncate(nul);
-        const qsizetype caret = memo1->selStart();
-        memo1->setText(text);
-        m_source.cutAt = nul;
-        memo1->setSelStart(caret);
+    try {
+        if (state.BookMode && !isUntitled(state.FileName)) {
+            // The same page in the new encoding, the caret and the scroll kept.
+            const qsizetype caret = memo1->selStart();
+            const int top = memo1->verticalScrollBar()->value();
+            Readpage();
+            memo1->setSelStart(caret);
+            memo1->verticalScrollBar()->setValue(top);
+        } else if (!memo1->isModified() && !m_source.path.isEmpty()) {
+            // An unchanged text is its file's bytes shown anew; a changed one
+            // stays as it is and is saved in the encoding chosen.
+            const qsizetype mark = format.byteOrderMark ? byteOrderMark(encoding).size() : 0;
+            QString text = decodeText(
+                QByteArrayView(m_source.bytes).sliced(std::min(mark, m_source.bytes.size())),
+                encoding);
+            const qsizetype nul = text.indexOf(QChar(u'\0'));
+            if (nul >= 0) text.truncate(nul);
+            // A UTF-8 or UTF-16 text read a byte a character can be longer
+            // than the notepad holds.
+            if (text.size() > memo1->maxLength()) {
+                showEncoding(shown);
+                StatusBar1->setPanelText(2, tooLongInEncodingNotice(encoding, memo1->maxLength()));
+                return;
+            }
+            const qsizetype caret = memo1->selStart();
+            memo1->setText(text);
+            m_source.cutAt = nul;
+            memo1->setSelStart(caret);
+        }
+    } catch (...) {
+        // A page that cannot be read again leaves the text shown as it was,
+        // in the encoding it is shown in.
+        showEncoding(shown);
+        throw;
     }
     RedrawMemo();
     if (!isUntitled(state.FileName)) {

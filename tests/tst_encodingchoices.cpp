@@ -40,6 +40,7 @@ private slots:
     void saveAsWritesTheEncodingChosen();
     void bookmarkBringsItsEncodingBack_data();
     void bookmarkBringsItsEncodingBack();
+    void aTextTooLongInTheEncodingChosenStaysAsItWas();
     void pasteOfWhatTheEncodingLacks_data();
     void pasteOfWhatTheEncodingLacks();
 
@@ -231,6 +232,24 @@ void EncodingChoicesTest::bookmarkBringsItsEncodingBack() {
     QCOMPARE(panel(1), QStringLiteral("UTF-16LE"));
     // The mark is no character of the text.
     QCOMPARE(m_form->memo1->text(), Russian);
+}
+
+// 40000 characters of UTF-16 would be 80002 characters of Windows text, more
+// than the notepad holds: the text stays, in UTF-16, and panel 2 says why.
+void EncodingChoicesTest::aTextTooLongInTheEncodingChosenStaysAsItWas() {
+    const QString text = QStringLiteral("ж").repeated(40000);
+    open(writeFixture(m_dir, QStringLiteral("long.txt"),
+                      "\xFF\xFE"_bytes + encodeText(text, TextEncoding::Utf16LE)),
+         false);
+    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
+    QCOMPARE(panel(1), QStringLiteral("UTF-16LE"));
+    m_form->WIN1->trigger();
+    QCOMPARE(m_form->memo1->text(), text);
+    QCOMPARE(panel(1), QStringLiteral("UTF-16LE"));
+    QVERIFY(m_form->UTF161->isChecked() && !m_form->WIN1->isChecked());
+    QCOMPARE(panel(2), QStringLiteral(
+                           "в кодировке WIN текст длиннее 65535 символов: откройте его как книгу"));
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void EncodingChoicesTest::pasteOfWhatTheEncodingLacks_data() {
