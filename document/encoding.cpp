@@ -121,8 +121,9 @@ bool isUtf8Text(QByteArrayView sample) {
 // when it looks like Russian text by itself: at least six letters, and at
 // most one junk byte to eight letters, junk being a byte that is no letter
 // in KOI8-R (code page 866 puts half its letters there, box drawing the
-// rest), a letter pair Russian hardly ever shows, or a letter the third time
-// running (the lines of a DOS frame, "────", read as "дддд"). The margins
+// rest), a letter pair Russian hardly ever shows, or a letter that goes on
+// a run no word makes: the same three times ("────" of a DOS frame reads
+// "дддд") or two in turn three times ("═╤═╤═" reads "мямям"). The margins
 // were set on Russian prose of all sizes, on which the rule never fires for
 // a 1251 or 866 text: bench/detection_accuracy.py measures it.
 constexpr int KoiMargin = 20; // 10 nats: 1 to 22000 against code page 1251
@@ -234,18 +235,21 @@ private:
 bool readsAsKoi8R(QByteArrayView sample) {
     Reading koi8, win1251;
     int letters = 0, junk = 0;
-    std::uint8_t before = 0, beforeThat = 0;
+    // The bytes before this one, the last in the lowest byte.
+    std::uint64_t before = 0;
     for (const char c : sample) {
         const auto byte = std::uint8_t(c);
         const Letter letter = Koi8Letters[byte];
         const int pair = koi8.take(letter);
         win1251.take(Win1251Letters[byte]);
         const bool isLetter = letter.casing != NoLetter;
-        const bool thirdRunning = byte == before && byte == beforeThat;
+        // "────" and "═╤═╤═": the byte goes on a run no word makes.
+        const std::uint64_t withThis = before << 8 | byte;
+        const bool repeats = (withThis & 0xFFFFFF) == byte * 0x010101u ||
+                             ((withThis ^ withThis >> 16) & 0xFFFFFF) == 0;
         letters += isLetter;
-        junk += isLetter ? pair >= RarePairCost || thirdRunning : byte >= 0x80;
-        beforeThat = before;
-        before = byte;
+        junk += isLetter ? pair >= RarePairCost || repeats : byte >= 0x80;
+        before = withThis;
     }
     return letters >= FewestKoiLetters && junk * LettersPerJunkByte <= letters &&
            win1251.cost() - koi8.cost() > KoiMargin;
