@@ -237,8 +237,9 @@ bool readsAsKoi8R(QByteArrayView sample) {
     int letters = 0, junk = 0;
     // The bytes before this one, the last in the lowest byte.
     std::uint64_t before = 0;
-    for (const char c : sample) {
-        const auto byte = std::uint8_t(c);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const std::uint8_t byte = bytes[i];
         const Letter letter = Koi8Letters[byte];
         const int pair = koi8.take(letter);
         win1251.take(Win1251Letters[byte]);
@@ -250,6 +251,10 @@ bool readsAsKoi8R(QByteArrayView sample) {
         letters += isLetter;
         junk += isLetter ? pair >= RarePairCost || repeats : byte >= 0x80;
         before = withThis;
+        // Once even letters to the end could not dilute the junk enough,
+        // the answer is no: a 1251 or 866 text stops here about half way.
+        if ((i & 63) == 63 && junk * LettersPerJunkByte > letters + (sample.size() - i - 1))
+            return false;
     }
     return letters >= FewestKoiLetters && junk * LettersPerJunkByte <= letters &&
            win1251.cost() - koi8.cost() > KoiMargin;
@@ -262,12 +267,12 @@ DetectedEncoding detectSample(QByteArrayView sample) {
         const QByteArrayView text = sample.sliced(byteOrderMark(*encoding).size());
         return {{*encoding, true}, false, kindOfLineBreaks(holdsCr(text, *encoding))};
     }
-    const qint32 kind = classifySample(sample);
-    if (isAscii(sample)) return {{TextEncoding::Dos866, false}, true, kind};
+    if (isAscii(sample)) return {{TextEncoding::Dos866, false}, true, classifySample(sample)};
     if (isUtf8Text(sample))
         return {{TextEncoding::Utf8, false}, false, kindOfLineBreaks(sample.contains('\r'))};
     if (readsAsKoi8R(sample))
         return {{TextEncoding::Koi8R, false}, false, kindOfLineBreaks(sample.contains('\r'))};
+    const qint32 kind = classifySample(sample);
     return {{kind == EncodingKinds::Dos ? TextEncoding::Dos866 : TextEncoding::Win1251, false},
             false,
             kind};
