@@ -247,8 +247,8 @@ void ClipboardTest::pasteInsertsWhatTheEncodingHolds_data() {
     QTest::newRow("NUL: the text ends there")
         << u"x\0y"_s << win(window) << false << window << window + u"x"_s << none << u"WIN"_s;
     QTest::newRow("emoji and CJK letters into Windows text as question marks")
-        << u"\U0001F600中文!"_s << win(window) << false << window << window + u"???!"_s << none
-        << u"WIN"_s;
+        << u"\U0001F600中文!"_s << win(window) << false << window << window + u"???"_s + u'!'
+        << none << u"WIN"_s;
     QTest::newRow("emoji and CJK letters into UTF-8 whole")
         << u"\U0001F600中文!"_s << window.toUtf8() << false << window
         << window + u"\U0001F600中文!"_s << none << u"UTF-8"_s;
