@@ -360,6 +360,9 @@ private:
     // The encoding the document's file marks itself as with a byte-order
     // mark; none for a file without one.
     std::optional<TextEncoding> m_fileMark;
+    // Detection found the file plain ASCII and the user chose no encoding
+    // for it: in the notepad it becomes Windows text, as a new text is.
+    bool m_asciiDetected = false;
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_storePath;
     WindowHints* m_hints = nullptr;

@@ -68,6 +68,7 @@ void TForm1::setScrollSpeedFromBookmark(qint32 interval) {
 void TForm1::applyEncoding(const RestoredEncoding& encoding) {
     state.EncodingKind = encoding.kind;
     m_fileMark.reset();
+    m_asciiDetected = false;
     const TextEncoding fallback = encoding.dos ? TextEncoding::Dos866 : TextEncoding::Win1251;
     showEncoding({encoding.named.value_or(fallback), false});
 }

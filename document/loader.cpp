@@ -84,6 +84,10 @@ void TForm1::Readfile() {
             memo1->setText(text);
             m_source = {state.FileName, file.stamp, nul, file.bytes};
             notepadmode();
+            // Plain ASCII reads the same in DOS and Windows text; what is
+            // typed into it is saved as in any new text.
+            if (m_asciiDetected && state.Format.encoding == TextEncoding::Dos866)
+                state.Format = {TextEncoding::Win1251, false};
             showEncoding(state.Format);
             setWindowTitle(displayPath(state.FileName));
             return;

@@ -130,7 +130,7 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         throw;
     }
     RedrawMemo();
-    if (!isUntitled(state.FileName)) {
+    if (!isUntitled(state.FileName) && !state.FileName.isEmpty()) {
         TRegistry reg(storePath());
         if (!storeEncodingChoice(reg, storedDocumentPath(state.FileName, currentFolder()),
                                  encoding))
@@ -144,14 +144,17 @@ void TForm1::takeDetectedEncoding(const QString& path) {
     m_fileMark =
         detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
     TextFormat format = detected.format;
+    m_asciiDetected = detected.ascii;
     // The user's own choice for this file wins over detection. It is a
     // convenience: a store that cannot be read leaves the file to detection
     // rather than keep it from opening.
     try {
         TRegistry reg(storePath());
         if (const auto chosen =
-                storedEncodingChoice(reg, storedDocumentPath(path, currentFolder())))
+                storedEncodingChoice(reg, storedDocumentPath(path, currentFolder()))) {
             format = {*chosen, m_fileMark == chosen};
+            m_asciiDetected = false;
+        }
     } catch (const RegistryError&) {
     }
     showEncoding(format);

@@ -254,10 +254,10 @@ void ClipboardTest::pasteInsertsWhatTheEncodingHolds_data() {
         << window + u"\U0001F600中文!"_s << none << u"UTF-8"_s;
     QTest::newRow("200 KB: what fits in 65535 characters")
         << QString(200 * 1024, u'z') << QByteArray(1000, 'a') << false << QString(1000, u'a')
-        << QString(1000, u'a') + QString(65535 - 1000, u'z') << none << u"DOS"_s;
+        << QString(1000, u'a') + QString(65535 - 1000, u'z') << none << u"WIN"_s;
     QTest::newRow("a full notepad takes nothing")
         << u"z"_s << QByteArray(65535, 'a') << false << QString(65535, u'a') << QString(65535, u'a')
-        << none << u"DOS"_s;
+        << none << u"WIN"_s;
     QTest::newRow("a book takes nothing")
         << u"z"_s << "ab"_bytes << true << u"ab"_s << u"ab"_s << none << u"DOS"_s;
 }

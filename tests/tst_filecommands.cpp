@@ -763,9 +763,10 @@ void FileCommandsTest::savedBytesAreTheViewsText_data() {
     QTest::newRow("LF and CR breaks are saved as they are")
         << "unix.txt"_bytes
         << "a\nb\rc\n"_bytes << QString() << "a\nb\rc\n"_bytes;
-    // An empty file tells nothing, and is taken for DOS text.
+    // An empty file tells nothing: in the notepad it is Windows text, as a
+    // new one is.
     QTest::newRow("typed letters and Enter, no break added at the end")
-        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << dos(u"Ёж\r\nи"_s);
+        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << win(u"Ёж\r\nи"_s);
     QTest::newRow("a file named безымянный.txt is saved without a dialog")
         << "безымянный.txt"_bytes
         << "a\r\n"_bytes << QStringLiteral("b") << "a\r\nb"_bytes;

@@ -175,7 +175,7 @@ void StartupTest::commandLineChoosesTheDocument_data() {
         << "DOS" << true;
     QTest::newRow("65535 bytes still fit the notepad")
         << "fits.txt" << QByteArray(65535, 'y') << QStringList{"@/fits.txt"} << "БЛОКНОТ"
-        << "DOS" << true;
+        << "WIN" << false;
     QTest::newRow("65536 bytes make a book of 5 pages")
         << "big.txt" << QByteArray(65536, 'y') << QStringList{"@/big.txt"} << "КНИГА стр[1/5]"
         << "DOS" << true;
