@@ -61,37 +61,12 @@ bool isAscii(QByteArrayView sample) {
 // nothing past U+10FFFF) holding at least one whole character above U+007F.
 // A character cut by the sample's end neither spoils it nor counts for it.
 bool isUtf8Text(QByteArrayView sample) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
-    const qsizetype size = sample.size();
     bool holdsCharacter = false;
-    qsizetype i = 0;
-    while (i < size) {
-        const std::uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint8_t low = 0x80, high = 0xBF; // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;  // overlong below
-            if (lead == 0xED) high = 0x9F; // surrogates above
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;  // overlong below
-            if (lead == 0xF4) high = 0x8F; // past U+10FFFF above
-        } else {
-            return false; // a continuation byte, C0, C1 or F5..FF
-        }
-        for (int k = 1; k < length; ++k) {
-            if (i + k == size) return holdsCharacter; // cut by the sample's end
-            const std::uint8_t next = bytes[i + k];
-            if (k == 1 ? next < low || next > high : (next & 0xC0) != 0x80) return false;
-        }
-        holdsCharacter = true;
+    for (qsizetype i = 0; i < sample.size();) {
+        const int length = utf8CharacterAt(sample.sliced(i));
+        if (length < 0) return holdsCharacter; // cut by the sample's end
+        if (length == 0) return false;
+        holdsCharacter = holdsCharacter || length > 1;
         i += length;
     }
     return holdsCharacter;

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -51,33 +52,6 @@ bool isContinuation(std::uint8_t byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 character at the start of `bytes`, or
-// 0 when none starts there (a stray continuation byte, an overlong form, a
-// surrogate, past U+10FFFF, or cut short).
-int wellFormedLength(const std::uint8_t* bytes, qsizetype available) {
-    const std::uint8_t lead = bytes[0];
-    if (lead < 0x80) return 1;
-    int length = 0;
-    std::uint8_t low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (available < length || bytes[1] < low || bytes[1] > high) return 0;
-    for (int i = 2; i < length; ++i)
-        if (!isContinuation(bytes[i])) return 0;
-    return length;
-}
-
 // UTF-8 to text, each byte that is not part of a well-formed character kept
 // as U+DC80..U+DCFF.
 QString decodeUtf8KeepingBytes(QByteArrayView bytes) {
@@ -87,7 +61,7 @@ QString decodeUtf8KeepingBytes(QByteArrayView bytes) {
     qsizetype runStart = 0; // the well-formed bytes not yet decoded start here
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const int length = wellFormedLength(in + i, bytes.size() - i);
+        const int length = std::max(utf8CharacterAt(bytes.sliced(i)), 0);
         if (length > 0) {
             i += length;
             continue;
@@ -140,6 +114,33 @@ bool hasLoneSurrogates(QStringView text) {
 }
 
 } // namespace
+
+int utf8CharacterAt(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return 0;
+    const auto lead = std::uint8_t(bytes[0]);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    std::uint8_t low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // overlong below
+        if (lead == 0xED) high = 0x9F; // surrogates above
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;  // overlong below
+        if (lead == 0xF4) high = 0x8F; // past U+10FFFF above
+    } else {
+        return 0; // a continuation byte, C0, C1 or F5..FF
+    }
+    for (int k = 1; k < length; ++k) {
+        if (k == bytes.size()) return -1;
+        const auto next = std::uint8_t(bytes[k]);
+        if (k == 1 ? next < low || next > high : !isContinuation(next)) return 0;
+    }
+    return length;
+}
 
 bool isSingleByte(TextEncoding encoding) {
     return encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251 ||
@@ -268,7 +269,8 @@ qsizetype bytesAcrossCut(QByteArrayView before, QByteArrayView after, TextEncodi
         const qsizetype fromAfter = qMin<qsizetype>(after.size(), 4 - back);
         std::copy(last - back, last, joined.begin());
         std::copy(after.begin(), after.begin() + fromAfter, joined.begin() + back);
-        const int length = wellFormedLength(joined.data(), back + fromAfter);
+        const int length = utf8CharacterAt(
+            QByteArrayView(reinterpret_cast<const char*>(joined.data()), back + fromAfter));
         return length > back ? length - back : 0;
     }
     return 0;

@@ -26,6 +26,11 @@ struct TextFormat {
 };
 
 bool isSingleByte(TextEncoding encoding);
+
+// The UTF-8 character `bytes` start with: its length when it is well formed
+// (no overlong form, no surrogate, nothing past U+10FFFF); 0 when none starts
+// there; -1 when `bytes` end inside a character well formed so far.
+int utf8CharacterAt(QByteArrayView bytes);
 bool isUtf16(TextEncoding encoding);
 
 // What status panel 1 shows: "DOS", "WIN", "KOI8-R", "UTF-8", "UTF-16LE",

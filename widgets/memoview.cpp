@@ -19,8 +19,8 @@
 #include <optional>
 
 // How the text lives in the document: every character but a line break is
-// itself, and every line break, CR LF or lone CR or lone LF, ends a block, so the view lays out and
-// navigates lone breaks as the lines they are. The kind of each break is a
+// itself, and every line break, CR LF or lone CR or lone LF, ends a block, so
+// the view lays out and navigates lone breaks as the lines they are. The kind of each break is a
 // property on the character format of its block separator. Qt keeps that
 // format with the separator through every edit, and the view's undo puts it
 // back with the separator, so no edit can shift a kind to the wrong line. Only
@@ -288,7 +288,7 @@ int MemoView::positionAt(qsizetype offset) const {
     QTextBlock block;
     qsizetype blockStart = 0; // offset of the block's first character
     if (!m_marksBreaks) {
-        // Only CR LF breaks: block n starts at offset position + n.
+        // Only CR LF breaks: block n starts at its position + n.
         int low = 0;
         int high = doc->blockCount() - 1;
         while (low < high) {
@@ -684,11 +684,10 @@ QString MemoView::asStored(const QString& typed) const {
 }
 
 // The part of `text` (line breaks as '\n', each as long as a new line break
-// of the text) that fits in
-// place of the selection without passing maxLength(). A text the program
-// made longer than that takes no more than the selection gives back, so an
-// edit there never lengthens it, while typing over a selection still works.
-// What is left out is reported by inputCut().
+// of the text) that fits in place of the selection without passing
+// maxLength(). A text the program made longer than that takes no more than
+// the selection gives back, so an edit there never lengthens it, while typing
+// over a selection still works. What is left out is reported by inputCut().
 QString MemoView::fittedToRoom(QString text) {
     const qsizetype room = std::max<qsizetype>(m_maxLength - textLength(), 0) + selLength();
     const int breakLength = m_newBreak == LineBreak::CrLf ? 2 : 1;
