@@ -115,8 +115,10 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < warmup + samples; ++i) {
         view->setModified(true);
         timed(form, i < warmup ? warm : save, [&] { form.saveClick(); });
-        timed(form, i < warmup ? warm : bytes,
-              [&] { (void)fileBytesOf(view->text(), form.state.Format); });
+        timed(form, i < warmup ? warm : bytes, [&] {
+            (void)fileBytesOf(encodeChecked(view->text(), form.state.Format.encoding).bytes,
+                              form.state.Format);
+        });
         timed(form, i < warmup ? warm : write,
               [&] { saveFileAtomically(files.filePath(QStringLiteral("alone.txt")), full); });
     }

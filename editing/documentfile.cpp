@@ -17,9 +17,7 @@ QString unencodableQuestion(QStringView text, qsizetype at, TextEncoding encodin
         .arg(statusName(encoding));
 }
 
-QByteArray fileBytesOf(QStringView text, TextFormat format) {
-    QByteArray bytes;
-    if (format.byteOrderMark) bytes = byteOrderMark(format.encoding).toByteArray();
-    bytes += encodeText(text, format.encoding);
-    return bytes;
+QByteArray fileBytesOf(QByteArray encoded, TextFormat format) {
+    if (format.byteOrderMark) encoded.prepend(byteOrderMark(format.encoding));
+    return encoded;
 }

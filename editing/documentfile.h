@@ -35,9 +35,9 @@ inline QString cutAtNulNotice(qint64 offset) {
 // UTF-8 instead (Yes) or go back to it (No).
 QString unencodableQuestion(QStringView text, qsizetype at, TextEncoding encoding);
 
-// The file's bytes for `text` in `format`: the byte-order mark, if the
-// format has one, and the text encoded.
-QByteArray fileBytesOf(QStringView text, TextFormat format);
+// The file's bytes for a text encoded in `format` (`encoded`): the
+// byte-order mark, if the format has one, and the text.
+QByteArray fileBytesOf(QByteArray encoded, TextFormat format);
 
 // A text that was never saved: saving it asks for a name. A path of a real
 // file never equals the bare untitled name, not even one that ends in it.

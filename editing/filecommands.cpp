@@ -157,11 +157,13 @@ bool TForm1::writeText(const QString& path, TextFormat format) {
     // breaks (the view keeps those as they came). A character the encoding
     // cannot hold is never written as '?' unasked.
     const QString text = memo1->text();
-    if (const qsizetype at = firstUnencodable(text, format.encoding); at >= 0) {
+    EncodedText encoded = encodeChecked(text, format.encoding);
+    if (const qsizetype at = encoded.firstUnencodable; at >= 0) {
         if (!dialogs().askYesNo(unencodableQuestion(text, at, format.encoding))) return false;
         format = {TextEncoding::Utf8, false};
+        encoded = encodeChecked(text, format.encoding);
     }
-    const QByteArray bytes = fileBytesOf(text, format);
+    const QByteArray bytes = fileBytesOf(std::move(encoded.bytes), format);
     saveFileAtomically(path, bytes);
     if (format != state.Format) {
         m_fileMark = format.byteOrderMark ? std::optional(format.encoding) : std::nullopt;

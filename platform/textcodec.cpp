@@ -201,11 +201,17 @@ qsizetype firstUnencodable(QStringView text, TextEncoding encoding) {
             if (isLoneSurrogate(text, i) && !isKeptByte(text[i].unicode())) return i;
         return -1;
     }
-    const CodePage codePage = codePageOf(encoding);
-    const QByteArray bytes = encode(text, codePage);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (bytes[i] == '?' && text[i] != u'?') return i;
-    return -1;
+    return encodeChecked(text, encoding).firstUnencodable;
+}
+
+EncodedText encodeChecked(QStringView text, TextEncoding encoding) {
+    if (!isSingleByte(encoding))
+        return {encodeText(text, encoding), firstUnencodable(text, encoding)};
+    // A code page's '?' is either a question mark or what it cannot hold.
+    EncodedText encoded{encode(text, codePageOf(encoding))};
+    for (qsizetype i = 0; i < text.size() && encoded.firstUnencodable < 0; ++i)
+        if (encoded.bytes[i] == '?' && text[i] != u'?') encoded.firstUnencodable = i;
+    return encoded;
 }
 
 QByteArray encodeText(QStringView text, TextEncoding encoding) {

@@ -63,6 +63,13 @@ qsizetype firstUnencodable(QStringView text, TextEncoding encoding);
 // hold becomes '?' (check firstUnencodable() first where that matters).
 QByteArray encodeText(QStringView text, TextEncoding encoding);
 
+// encodeText() and firstUnencodable() in one pass over the text.
+struct EncodedText {
+    QByteArray bytes;
+    qsizetype firstUnencodable = -1;
+};
+EncodedText encodeChecked(QStringView text, TextEncoding encoding);
+
 // For a text coming in from outside (typed, pasted, dropped), what of it
 // `encoding` holds: the text as it will be saved, each character the
 // encoding lacks, a surrogate pair included, turned into one '?'.
