@@ -1,12 +1,66 @@
 #include "app/commandline.h"
 
 #include "app/version.h"
+#include "document/encoding.h"
+#include "platform/errors.h"
+#include "platform/fileio.h"
+#include "platform/nativepath.h"
 
-CommandLineRequest commandLineRequest(const QStringList& arguments) {
-    if (arguments.size() != 1) return CommandLineRequest::OpenWindow;
-    if (arguments.first() == QLatin1String("--help")) return CommandLineRequest::PrintHelp;
-    if (arguments.first() == QLatin1String("--version")) return CommandLineRequest::PrintVersion;
-    return CommandLineRequest::OpenWindow;
+namespace {
+
+const QString EndOfOptions = QStringLiteral("--");
+
+bool looksLikeOption(const QString& argument) {
+    return argument.size() > 1 && argument.startsWith(u'-');
+}
+
+CommandLine detectRequest(QStringList files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files[i] == EndOfOptions) {
+            files.removeAt(i);
+            break;
+        }
+        if (looksLikeOption(files[i]))
+            return {CommandLineRequest::UsageError,
+                    {},
+                    QStringLiteral("unknown option %1 after --detect (a file of that name goes "
+                                   "after --)")
+                        .arg(files[i])};
+    }
+    if (files.isEmpty())
+        return {CommandLineRequest::UsageError,
+                {},
+                QStringLiteral("--detect needs at least one FILE (see folivex --help)")};
+    return {CommandLineRequest::DetectEncodings, files, {}};
+}
+
+// The system's reason in an error's details, which read "<path>: <reason>".
+QString reasonOf(const FolivexError& error, const QString& path) {
+    const QString prefix = fileErrorDetails(path, {});
+    const QString& details = error.details();
+    return details.startsWith(prefix) ? details.mid(prefix.size()) : error.message();
+}
+
+QString nameOf(const DetectedEncoding& detected) {
+    return detected.ascii ? QStringLiteral("ascii") : encodingName(detected.format.encoding);
+}
+
+void writeLine(std::FILE* stream, const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stream);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    if (arguments.size() == 1 && arguments.first() == QLatin1String("--help"))
+        return {CommandLineRequest::PrintHelp, {}, {}};
+    if (arguments.size() == 1 && arguments.first() == QLatin1String("--version"))
+        return {CommandLineRequest::PrintVersion, {}, {}};
+    if (arguments.size() == 2 && arguments.first() == EndOfOptions)
+        return {CommandLineRequest::OpenWindow, {arguments[1]}, {}};
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("--detect"))
+        return detectRequest(arguments.mid(1));
+    return {CommandLineRequest::OpenWindow, arguments, {}};
 }
 
 QString versionText() {
@@ -16,20 +70,46 @@ QString versionText() {
 QString helpText() {
     return QStringLiteral(
         "Usage: folivex [FILE]\n"
+        "       folivex -- FILE\n"
+        "       folivex --detect FILE...\n"
         "       folivex --help | --version\n"
         "\n"
-        "Reader and light editor of plain-text Cyrillic books in code page 866 (DOS)\n"
-        "or 1251 (Windows).\n"
+        "Reader and light editor of plain-text Cyrillic books in code page 866 (DOS),\n"
+        "1251 (Windows), KOI8-R, UTF-8 or UTF-16.\n"
         "\n"
-        "FILE is a text to open: in the notepad when it fits in 65535 bytes, else as a\n"
-        "book, and always as a book when its name contains .nfo, .diz or .oem. A name\n"
+        "FILE is a text to open: in the notepad when it fits in 65535 characters, else as\n"
+        "a book, and always as a book when its name contains .nfo, .diz or .oem. A name\n"
         "containing .zkl is a bookmark file: its book opens at its page. With no FILE,\n"
         "or with two or more arguments, an empty untitled text opens.\n"
         "\n"
+        "  --         the next argument is the FILE, even one named like an option\n"
+        "  --detect   print \"FILE: ENCODING\" for each FILE and exit, ENCODING one of\n"
+        "             cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be, ascii; the exit\n"
+        "             status is 1 when a FILE cannot be read\n"
         "  --help     print this text and exit\n"
         "  --version  print the version and exit\n"
         "\n"
         "Settings and the bookmark: $XDG_CONFIG_HOME/folivex/registry.reg\n"
         "(~/.config/folivex/registry.reg). F1 in the window opens the help;\n"
         "see also folivex(1).\n");
+}
+
+int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* errors) {
+    bool allRead = true;
+    for (const QString& path : files) {
+        const QByteArray given = nativePath(path) + ": ";
+        try {
+            const ReadOnlyFile file(path);
+            const DetectedEncoding detected = detectSample(file.readUpTo(0, DetectionSampleSize));
+            writeLine(out, given + nameOf(detected).toUtf8() + '\n');
+        } catch (const InOutError& error) {
+            allRead = false;
+            // The answers so far come first where both streams go to one terminal.
+            std::fflush(out);
+            writeLine(errors, given + "error: " + reasonOf(error, path).toUtf8() + '\n');
+        }
+    }
+    // A full disk or a closed pipe must not pass for printed answers.
+    const bool written = std::fflush(out) == 0 && !std::ferror(out);
+    return allRead && written ? 0 : 1;
 }

@@ -3,16 +3,40 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for before any window opens. "--help" and
-// "--version" count only as the one argument: with another beside them the
-// rule of the window holds (two or more arguments mean no file), and a file
-// of either name opens as "./--help".
-enum class CommandLineRequest { OpenWindow, PrintHelp, PrintVersion };
+#include <cstdio>
+
+// What the command line asks for before any window opens:
+// - "--help" or "--version" as the one argument prints that and exits; with
+//   another argument beside them the rule of the window holds (two or more
+//   arguments mean no file), and a file of either name opens as "./--help";
+// - "--" and one argument opens that argument as the file, whatever it looks
+//   like ("folivex -- --help" opens the file "--help");
+// - "--detect FILE..." prints the encoding of each file; a file whose name
+//   starts with "-" goes after a "--" ("--detect -- -notes.txt");
+// - anything else opens the window with the arguments as they are.
+enum class CommandLineRequest { OpenWindow, PrintHelp, PrintVersion, DetectEncodings, UsageError };
+
+struct CommandLine {
+    CommandLineRequest request = CommandLineRequest::OpenWindow;
+    // The window's arguments, or the files to detect.
+    QStringList files;
+    // For a usage error: what is wrong, one line without its end.
+    QString error;
+};
 
 // `arguments` without the program's name.
-CommandLineRequest commandLineRequest(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList& arguments);
 
 // What "--version" prints: "folivex 0.47" and a line end.
 QString versionText();
 // What "--help" prints: the usage, the options, where the settings live.
 QString helpText();
+
+// Answers --detect: a line "FILE: NAME" on `out` for each file, NAME one of
+// cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be and ascii, or a line
+// "FILE: error: REASON" on `errors` for a file that cannot be read (missing,
+// a folder, a named pipe or a device, a failed read: what is not a regular
+// file is refused without waiting on it); FILE as it was given, in its
+// bytes. The exit status: 1 when a file could not be read or the answers
+// could not be written, else 0.
+int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* errors);

@@ -39,7 +39,7 @@ enum class Kind {
     PopupMenu, // the text view's pop-up menu; the items below go into it
     Plain,
     Check,
-    Radio, // a check item whose method also clears its partner's mark
+    Radio, // a check item whose method also clears the marks of its group
     Separator,
     Button, // a tool bar button, dressed from the ToolBarFaces table
 };
@@ -113,6 +113,10 @@ const Command Commands[] = {
     {Kind::Button,    &TForm1::OEMButton,       "OEMButton",       "OEM",                    NoKey,           Normal,   &TForm1::DOS1Click},
     {Kind::Radio,     &TForm1::WIN1,            "WIN1",            "WIN кодировка",          NoKey,           Normal,   &TForm1::WIN1Click},
     {Kind::Button,    &TForm1::WINButton,       "WINButton",       "WIN",                    NoKey,           Normal,   &TForm1::WIN1Click},
+    {Kind::Radio,     &TForm1::KOI8R1,          "KOI8R1",          "KOI8-R",                 NoKey,           Normal,   &TForm1::KOI8R1Click},
+    {Kind::Radio,     &TForm1::UTF81,           "UTF81",           "UTF-8",                  NoKey,           Normal,   &TForm1::UTF81Click},
+    {Kind::Radio,     &TForm1::UTF161,          "UTF161",          "UTF-16",                 NoKey,           Normal,   &TForm1::UTF161Click},
+    {Kind::Plain,     &TForm1::NextEncoding1,   "NextEncoding1",   "Следующая кодировка",    Ctrl(Qt::Key_E), Normal,   &TForm1::NextEncoding1Click},
     {Kind::Separator},
     {Kind::Check,     &TForm1::ToolShow,        "ToolShow",        "Панель инструментов",    NoKey,           Checked,  &TForm1::ToolShowClick},
     {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      "Строка состояния",       NoKey,           Checked,  &TForm1::StatusShowClick},
@@ -303,7 +307,6 @@ void TForm1::createComponents() {
     memo1->setObjectName(QStringLiteral("memo1"));
     memo1->setFrameShape(QFrame::NoFrame);
     memo1->setFont(courierNew(13));
-    memo1->setCharset(OemCharset);
     memo1->setColorValue(DefaultColor);
     memo1->setFontColorValue(DefaultFontColor);
     memo1->setWordWrap(true);

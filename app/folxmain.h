@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/encoding.h"
+#include "document/paging.h"
 #include "editing/documentfile.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
@@ -11,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MemoView;
 struct FontStyleFlags;
@@ -54,8 +57,22 @@ public:
     // Reader state, modes and charsets.
     void bookmode();
     void notepadmode();
+    // The encoding items: each shows the document's bytes in its encoding
+    // at once, and Ctrl+E goes on to the next one.
     void DOS1Click(QObject* sender = nullptr);
     void WIN1Click(QObject* sender = nullptr);
+    void KOI8R1Click(QObject* sender = nullptr);
+    void UTF81Click(QObject* sender = nullptr);
+    void UTF161Click(QObject* sender = nullptr);
+    void NextEncoding1Click(QObject* sender = nullptr);
+    // Marks `format` as the document's encoding: the radio items, status
+    // panel 1 and what typing can insert follow; the text shown stays.
+    void showEncoding(TextFormat format);
+    // Detects the encoding of the file at `path` and shows it; the file is
+    // read by the caller after this.
+    void takeDetectedEncoding(const QString& path);
+    // A new text is Windows text, as every untitled one.
+    void showNewTextEncoding();
     void RedrawMemo();
 
     // Start-up, first paint and closing. FormClose sets `action` to
@@ -87,7 +104,7 @@ public:
     void pm_SelectAllClick(QObject* sender = nullptr);
 
     // Document loader and pager.
-    qint32 DetectEncoding(const QString& path);
+    DetectedEncoding DetectEncoding(const QString& path);
     void Readfile();
     void Readpage();
 
@@ -203,6 +220,10 @@ public:
     QMenu* view1 = nullptr;
     QAction* DOS1 = nullptr;
     QAction* WIN1 = nullptr;
+    QAction* KOI8R1 = nullptr;
+    QAction* UTF81 = nullptr;
+    QAction* UTF161 = nullptr;
+    QAction* NextEncoding1 = nullptr;
     QAction* ToolShow = nullptr;
     QAction* StatusShow = nullptr;
     QAction* hints1 = nullptr;
@@ -294,8 +315,10 @@ private:
     // came from, asks whether to write over it if another program changed it
     // since or the text was cut at a NUL byte. False for No.
     bool confirmWriteOver(const QString& target);
-    // Writes the text to `path`, which becomes the file it came from.
-    void writeText(const QString& path);
+    // Writes the text to `path` in `format`, which becomes the file it came
+    // from and the document's encoding. False when the user chose to go back
+    // to the text instead.
+    [[nodiscard]] bool writeText(const QString& path, TextFormat format);
     // Status panel 2 for the text shown after a load: says that it was cut
     // at a NUL byte, or is empty.
     QString loadNotice() const;
@@ -304,6 +327,10 @@ private:
     // Delivers a key-down to the view as if the user pressed it; where the
     // page keys fail on it, the error is raised here, in the sender.
     void sendKeyToView(int key);
+    // A book page's text, read from `file` in the document's encoding.
+    QString readPageText(const ReadOnlyFile& file, PageSpan span) const;
+    // Shows the document's bytes in `encoding`, the user's choice.
+    void chooseEncoding(TextEncoding encoding);
     void reportError(const QString& message, const QString& details = {});
 
     // The bookmarks' glue (bookmarks/bookmarklook.cpp).
@@ -330,6 +357,12 @@ private:
     QStringList m_arguments;
     QString m_executableDir;
     TextSource m_source; // of the notepad's text
+    // The encoding the document's file marks itself as with a byte-order
+    // mark; none for a file without one.
+    std::optional<TextEncoding> m_fileMark;
+    // Detection found the file plain ASCII and the user chose no encoding
+    // for it: in the notepad it becomes Windows text, as a new text is.
+    bool m_asciiDetected = false;
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_storePath;
     WindowHints* m_hints = nullptr;

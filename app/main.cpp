@@ -19,10 +19,20 @@ QStringList argumentsOf(int argc, char* argv[]) {
     return arguments;
 }
 
-// Prints the answer to --help or --version; the exit status of the program.
-int answer(CommandLineRequest request) {
+// Answers a command line that opens no window; the exit status of the
+// program.
+int answer(const CommandLine& line) {
+    switch (line.request) {
+    case CommandLineRequest::DetectEncodings:
+        return printDetectedEncodings(line.files, stdout, stderr);
+    case CommandLineRequest::UsageError:
+        std::fprintf(stderr, "folivex: %s\n", line.error.toUtf8().constData());
+        return 2;
+    default:
+        break;
+    }
     const QByteArray text =
-        (request == CommandLineRequest::PrintHelp ? helpText() : versionText()).toUtf8();
+        (line.request == CommandLineRequest::PrintHelp ? helpText() : versionText()).toUtf8();
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     // A full disk or a closed pipe must not pass for a printed answer.
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
@@ -32,10 +42,10 @@ int answer(CommandLineRequest request) {
 
 int main(int argc, char* argv[]) {
     // Answered before the application object exists: it needs a display,
-    // and `folivex --version` must work without one.
-    if (const auto request = commandLineRequest(argumentsOf(argc, argv));
-        request != CommandLineRequest::OpenWindow)
-        return answer(request);
+    // and `folivex --version` and `folivex --detect` must work without one.
+    if (const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+        line.request != CommandLineRequest::OpenWindow)
+        return answer(line);
 
     QApplication application(argc, argv);
     // The title heads the error boxes in which failed commands are reported.
@@ -45,11 +55,9 @@ int main(int argc, char* argv[]) {
 
     // argv has now been cleared of Qt's own options (-platform, -display ...):
     // what is left is looked at again.
-    const QStringList arguments = argumentsOf(argc, argv);
-    if (const auto request = commandLineRequest(arguments);
-        request != CommandLineRequest::OpenWindow)
-        return answer(request);
-    TForm1 form1(arguments, programFolder());
+    const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    if (line.request != CommandLineRequest::OpenWindow) return answer(line);
+    TForm1 form1(line.files, programFolder());
     form1.show();
     return application.exec();
 }

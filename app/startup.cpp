@@ -123,11 +123,7 @@ void TForm1::handleCommandLine() {
     try {
         // Detection samples the argument as passed, before a bare name is
         // resolved against the executable's folder.
-        state.EncodingKind = DetectEncoding(state.FileName);
-        if (state.EncodingKind == EncodingKinds::Dos)
-            DOS1Click();
-        else
-            WIN1Click();
+        takeDetectedEncoding(state.FileName);
         for (const QString& extension : BookExtensions) {
             // Clearing it early asks Readfile for book mode whatever the size.
             if (argument.contains(extension)) state.FirstPaint = false;
@@ -143,7 +139,7 @@ void TForm1::handleCommandLine() {
         const std::exception_ptr loadFailure = std::current_exception();
         state.CurrentPage = 1;
         state.PageCount = 1;
-        memo1->setText(QByteArrayView());
+        memo1->setText(QString());
         runCommand([&loadFailure] { std::rethrow_exception(loadFailure); });
         startUntitled();
         return;
@@ -171,7 +167,7 @@ void TForm1::startUntitled() {
 void TForm1::becomeUntitled() {
     m_source = {};
     notepadmode();
-    WIN1Click();
+    showNewTextEncoding();
     state.FileName = UntitledName;
 }
 

@@ -29,8 +29,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
 from startup import probe_environment, run_once  # noqa: E402
 
-BOOKS = ["book100m.txt", "book8g.txt", "unbroken1m.txt"]
-STARTUP_FILES = ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt"]
+BOOKS = ["book100m.txt", "book8g.txt", "book8g-utf8.txt", "unbroken1m.txt"]
+STARTUP_FILES = ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt", "book8g-utf8.txt"]
 
 
 def number(token):

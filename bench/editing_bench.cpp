@@ -92,7 +92,7 @@ int main(int argc, char* argv[]) {
     text += encode(QStringLiteral("x ") + target, CodePage::Win1251);
     text += QByteArray(65535 - text.size(), '.');
     if (text.size() != 65535) fail("the text is not 65535 bytes", dialogs);
-    form.memo1->setText(text);
+    form.memo1->setText(decodeText(text, TextEncoding::Win1251));
     const qsizetype hitOffset = text.lastIndexOf(encode(target, CodePage::Win1251));
     settle();
 
@@ -132,10 +132,8 @@ int main(int argc, char* argv[]) {
     form.state.CurrentPage = 1;
     form.state.EncodingKind = EncodingKinds::Dos;
     form.state.BookMode = true;
-    form.runCommand([&] {
-        form.DOS1Click();
-        form.Readfile();
-    });
+    form.showEncoding({TextEncoding::Dos866, false});
+    form.runCommand([&] { form.Readfile(); });
     if (form.memo1->textLength() != ReaderState::PageSize) fail("the book did not open", dialogs);
     settle();
 

@@ -4,13 +4,15 @@
     python3 bench/fixtures.py DIR     writes them into DIR and prints their paths
 
 All are Russian text in code page 866 with CR LF line ends, the kind of file
-the reader is made for:
+the reader is made for, but one in UTF-8:
 
     text1k.txt    1024 bytes      opens in the notepad
     text60k.txt   60000 bytes     opens in the notepad (the largest it holds is 65535)
     book100m.txt  100 MiB         a book, text throughout
     book8g.txt    8 GiB           a sparse book: text at its start, around its
                                   middle and at its end, holes of NUL bytes between
+    book8g-utf8.txt 8 GiB         the same sparse book in UTF-8, two bytes a
+                                  Cyrillic letter: the page edges cut letters
     unbroken1m.txt  1 MiB         a book without a single line break, so that
                                   every page is one wrapped paragraph: the
                                   costliest page for the text view to lay out
@@ -37,15 +39,19 @@ _LINES = [
 ]
 
 
-def text_block(size):
-    """`size` bytes of code page 866 text with CR LF line ends."""
+def text_block(size, encoding="cp866"):
+    """`size` bytes of text in `encoding` with CR LF line ends; in UTF-8 the
+    last character is not cut (spaces fill up)."""
     out = bytearray()
     n = 1
     while len(out) < size:
         for line in _LINES:
-            out += line.format(n=n).encode("cp866") + b"\r\n"
+            out += line.format(n=n).encode(encoding) + b"\r\n"
         n += 1
-    return bytes(out[:size])
+    block = bytes(out[:size])
+    if encoding == "utf-8":
+        block = block.decode("utf-8", "ignore").encode("utf-8")
+    return block.ljust(size, b" ")
 
 
 def write_text(path, size):
@@ -68,8 +74,8 @@ def write_unbroken_book(path, size):
         f.write(text_block(size).replace(b"\r\n", b" "))
 
 
-def write_sparse_book(path, size, text_span=256 * KIB):
-    block = text_block(text_span)
+def write_sparse_book(path, size, text_span=256 * KIB, encoding="cp866"):
+    block = text_block(text_span, encoding)
     middle = (size // 2 // PAGE_SIZE) * PAGE_SIZE - text_span // 2
     with open(path, "wb") as f:
         f.truncate(size)
@@ -83,6 +89,8 @@ FIXTURES = [
     ("text60k.txt", 60000, write_text),
     ("book100m.txt", 100 * MIB, write_book),
     ("book8g.txt", 8 * GIB, write_sparse_book),
+    ("book8g-utf8.txt", 8 * GIB,
+     lambda path, size: write_sparse_book(path, size, encoding="utf-8")),
     ("unbroken1m.txt", MIB, write_unbroken_book),
 ]
 

@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Prose of `size` characters with every seventh line long enough to wrap.
@@ -97,21 +99,26 @@ int main(int argc, char* argv[]) {
     printTimesHeadings(QString::asprintf("%-16s %6s %5s", "command", "text B", "runs"),
                        QString::asprintf("%-16s %6s %5s", "", "", ""));
 
-    const QByteArray full = encode(russianText(65535), CodePage::Win1251);
+    const QString fullText = russianText(65535);
+    const QByteArray full = encode(fullText, CodePage::Win1251);
     if (full.size() != 65535) fail("the text is not 65535 bytes", dialogs);
     CommandSamples warm;
 
-    // Save under a name: no dialog, the view's bytes written whole.
+    // Save under a name: no dialog, the view's text written whole as Windows
+    // text.
     QTemporaryDir files(folder + QStringLiteral("/folivex-bench-XXXXXX"));
     if (!files.isValid()) fail("no folder for the saved files", dialogs);
     form.state.FileName = files.filePath(QStringLiteral("saved.txt"));
-    view->setText(full);
+    view->setText(fullText);
     settle();
     CommandSamples save, bytes, write;
     for (int i = 0; i < warmup + samples; ++i) {
         view->setModified(true);
         timed(form, i < warmup ? warm : save, [&] { form.saveClick(); });
-        timed(form, i < warmup ? warm : bytes, [&] { (void)view->text(); });
+        timed(form, i < warmup ? warm : bytes, [&] {
+            (void)fileBytesOf(encodeChecked(view->text(), form.state.Format.encoding).bytes,
+                              form.state.Format);
+        });
         timed(form, i < warmup ? warm : write,
               [&] { saveFileAtomically(files.filePath(QStringLiteral("alone.txt")), full); });
     }
@@ -119,30 +126,28 @@ int main(int argc, char* argv[]) {
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != full)
         fail("the saved file is not the text", dialogs);
     printRow("save", full.size(), save);
-    printRow("  view bytes", full.size(), bytes);
+    printRow("  text as bytes", full.size(), bytes);
     printRow("  atomic write", full.size(), write);
 
     // Paste 60 KB: into an empty notepad, and over the whole text.
     const QString pasted = russianText(60000);
-    const QByteArray pastedBytes = encode(pasted, CodePage::Win1251);
     CommandSamples intoEmpty, overAll;
     for (int i = 0; i < warmup + samples; ++i) {
         QGuiApplication::clipboard()->setText(
             QString(pasted).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-        view->setText(QByteArrayView());
+        view->setText(QString());
         timed(form, i < warmup ? warm : intoEmpty, [&] { form.EditPaste(); });
-        if (view->text() != pastedBytes)
-            fail("the paste into the empty notepad went wrong", dialogs);
-        view->setText(full);
+        if (view->text() != pasted) fail("the paste into the empty notepad went wrong", dialogs);
+        view->setText(fullText);
         view->selectAll();
         timed(form, i < warmup ? warm : overAll, [&] { form.EditPaste(); });
-        if (view->text() != pastedBytes) fail("the paste over the text went wrong", dialogs);
+        if (view->text() != pasted) fail("the paste over the text went wrong", dialogs);
     }
-    printRow("paste 60K empty", pastedBytes.size(), intoEmpty);
-    printRow("paste 60K over", pastedBytes.size(), overAll);
+    printRow("paste 60K empty", pasted.size(), intoEmpty);
+    printRow("paste 60K over", pasted.size(), overAll);
 
     // A character typed at the end, then taken back with Backspace.
-    const auto typing = [&](const char* what, const QByteArray& text) {
+    const auto typing = [&](const char* what, const QString& text) {
         view->setText(text);
         view->setSelStart(text.size());
         view->setFocus();
@@ -158,10 +163,10 @@ int main(int argc, char* argv[]) {
         }
         printRow(what, text.size() + 1, typed);
     };
-    typing("type at end", full.left(65534));
+    typing("type at end", fullText.left(65534));
     // The same words as one paragraph, and one word of 65,534 letters.
-    typing("type, one para", QByteArray(full.left(65534)).replace("\r\n", "  "));
-    typing("type, one word", QByteArray(65534, 'a'));
+    typing("type, one para", QString(fullText.left(65534)).replace(u"\r\n"_s, u"  "_s));
+    typing("type, one word", QString(65534, u'a'));
 
     if (!dialogs.shown.isEmpty()) fail("a command showed a box", dialogs);
     return 0;

@@ -5,7 +5,9 @@
 
 BENCH is the built folivex_pageturn_bench. The 100 MiB book is text
 throughout; the 8 GiB book is sparse with text at the pages the benchmark
-turns (see fixtures.py). The turn's time must not depend on the book's size.
+turns (see fixtures.py), and so is the same book in UTF-8, whose pages end
+inside letters. The turn's time must depend neither on the book's size nor
+on its encoding.
 The 1 MiB book without line breaks comes last: each of its pages is one long
 wrapped paragraph, the slowest kind of page to lay out.
 """
@@ -33,12 +35,13 @@ def main():
     scratch = tempfile.mkdtemp(prefix="folivex-bench-")
     try:
         files = dict(fixtures.make_all(args.fixtures or os.path.join(scratch, "files"),
-                                       ["book100m.txt", "book8g.txt", "unbroken1m.txt"]))
+                                       ["book100m.txt", "book8g.txt", "book8g-utf8.txt",
+                                        "unbroken1m.txt"]))
         home = os.path.join(scratch, "home")
         os.makedirs(home)
         done = subprocess.run(
             [args.bench, "--turns", str(args.turns), files["book100m.txt"], files["book8g.txt"],
-             files["unbroken1m.txt"]],
+             files["book8g-utf8.txt"], files["unbroken1m.txt"]],
             env=probe_environment(home))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

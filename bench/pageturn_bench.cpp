@@ -38,11 +38,7 @@ double micros(Clock::duration d) {
 void openAsBook(TForm1& form, const QString& path) {
     form.state.FileName = path;
     form.state.CurrentPage = 1;
-    form.state.EncodingKind = form.DetectEncoding(path);
-    if (form.state.EncodingKind == EncodingKinds::Dos)
-        form.DOS1Click();
-    else
-        form.WIN1Click();
+    form.takeDetectedEncoding(path);
     form.state.BookMode = true;
     form.Readfile();
 }

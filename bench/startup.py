@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Time from starting the reader to its first page on the screen, and its
 peak memory, for a small text, a notepad-sized text, a 100 MiB book and an
-8 GiB book.
+8 GiB book, in code page 866 and in UTF-8.
 
     python3 bench/startup.py PROBE [--runs 21] [--warmup 1] [--fixtures DIR]
 
@@ -73,7 +73,8 @@ def main():
     scratch = tempfile.mkdtemp(prefix="folivex-bench-")
     try:
         files = fixtures.make_all(args.fixtures or os.path.join(scratch, "files"),
-                                  ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt"])
+                                  ["text1k.txt", "text60k.txt", "book100m.txt", "book8g.txt",
+                                   "book8g-utf8.txt"])
         sizes = {name: os.path.getsize(path) for name, path in files}
         # No file: the untitled text, the start-up cost without any document.
         files.insert(0, ("(no file)", None))
@@ -89,7 +90,7 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
 
     print(f"{args.runs} runs per file, after {args.warmup} warm-up run(s)")
-    print(f"{'file':<14} {'bytes':>12} {'mode':<8} {'pages':>7} {'view B':>7} "
+    print(f"{'file':<16} {'bytes':>12} {'mode':<8} {'pages':>7} {'view B':>7} "
           f"{'median ms':>10} {'min ms':>8} {'max ms':>8} {'median RSS MiB':>15}")
     summary = {}
     for name, _ in files:
@@ -98,7 +99,7 @@ def main():
         rss = statistics.median(r["rss_mib"] for r in runs)
         summary[name] = (statistics.median(ms), rss)
         last = runs[-1]
-        print(f"{name:<14} {sizes[name]:>12} "
+        print(f"{name:<16} {sizes[name]:>12} "
               f"{last['mode']:<8} {last['pages']:>7} {last['text_bytes']:>7} "
               f"{statistics.median(ms):>10.1f} {min(ms):>8.1f} {max(ms):>8.1f} {rss:>15.1f}")
 
@@ -109,6 +110,10 @@ def main():
     print(f"8 GiB book against 1 KiB text: time x{ratio:.3f} (target <= 1.1: "
           f"{'met' if ratio <= 1.1 else 'MISSED'}), peak RSS {extra:+.1f} MiB "
           f"(target <= 5 MB: {'met' if extra * 1.048576 <= 5 else 'MISSED'})")
+    utf8_ms, _ = summary["book8g-utf8.txt"]
+    utf8_ratio = utf8_ms / big_ms
+    print(f"8 GiB UTF-8 book against the 8 GiB DOS book: time x{utf8_ratio:.3f} (target <= 1.1: "
+          f"{'met' if utf8_ratio <= 1.1 else 'MISSED'})")
 
 
 if __name__ == "__main__":

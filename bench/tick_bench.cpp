@@ -128,8 +128,8 @@ void openBook(TForm1& form, const QString& path) {
     form.state.CurrentPage = 1;
     form.state.EncodingKind = EncodingKinds::Dos;
     form.state.BookMode = true;
+    form.showEncoding({TextEncoding::Dos866, false});
     form.runCommand([&] {
-        form.DOS1Click();
         form.Readfile();
         form.DetectFontHeight();
         form.RedrawMemo();
@@ -148,13 +148,13 @@ void timeTicks(TForm1& form, const RecordingDialogs& shown, int samples) {
     Samples warmMoves, warmRealigns;
     scrollTicks(form, 0, 200, warmMoves, warmRealigns);
 
-    // The last is the longest text a notepad load gives: 65535 lone LFs,
-    // each made CR LF, 65536 empty lines.
+    // The last has the most lines a notepad load gives: 65535 lone LFs,
+    // 65536 empty lines.
     const QByteArray texts[] = {russianText(4096), russianText(16384), russianText(60000),
-                                QByteArray("\r\n").repeated(65535)};
+                                QByteArray(65535, '\n')};
     for (const QByteArray& text : texts) {
         const qsizetype bytes = text.size();
-        form.memo1->setText(text);
+        form.memo1->setText(decodeText(text, TextEncoding::Dos866));
         form.memo1->setSelStart(form.memo1->textLength());
         settle();
         const qint32 last = std::max(0, form.memo1->scrollMax() - form.state.LinesPerScreen);

@@ -78,8 +78,10 @@ void TForm1::bmLoadClick(QObject*) {
                 memo1->setFontColorValue(stored.fontColor);
                 memo1->setColorValue(stored.bgColor);
                 setScrollSpeedFromBookmark(stored.scrollSpeed);
-                applyEncoding(stored.chrs == AbsentInFile ? encodingForCharset(stored.charset)
-                                                          : encodingForChrs(stored.chrs));
+                applyEncoding(withNamedEncoding(stored.chrs == AbsentInFile
+                                                    ? encodingForCharset(stored.charset)
+                                                    : encodingForChrs(stored.chrs),
+                                                stored.encoding));
                 setViewFontSize(stored.fontSize);
                 setViewFontStyle({stored.fontStyleBold, false, false});
                 setViewFontStyle({false, stored.fontStyleItalic, false});

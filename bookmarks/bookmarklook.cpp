@@ -5,6 +5,7 @@
 #include "autoscroll/intervaltimer.h"
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
+#include "platform/codepages.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
 #include "settings/fontlook.h"
@@ -24,7 +25,7 @@ ReadingBookmark TForm1::currentBookmark() const {
     bookmark.bgColor = memo1->colorValue();
     bookmark.fontColor = memo1->fontColorValue();
     bookmark.font = font.family();
-    bookmark.charset = memo1->charset();
+    bookmark.charset = state.Format.encoding == TextEncoding::Dos866 ? OemCharset : RussianCharset;
     bookmark.fontSize = storedFontSize(font, memo1->logicalDpiY());
     bookmark.fontStyleBold = flags.bold;
     bookmark.fontStyleItalic = flags.italic;
@@ -35,6 +36,7 @@ ReadingBookmark TForm1::currentBookmark() const {
     bookmark.scrollSpeed = qint32(AStimer->interval());
     bookmark.chrs = state.EncodingKind;
     bookmark.windowState = qint32(windowStateCode(windowState()));
+    bookmark.encoding = encodingName(state.Format.encoding);
     return bookmark;
 }
 
@@ -65,10 +67,10 @@ void TForm1::setScrollSpeedFromBookmark(qint32 interval) {
 
 void TForm1::applyEncoding(const RestoredEncoding& encoding) {
     state.EncodingKind = encoding.kind;
-    if (encoding.dos)
-        DOS1Click();
-    else
-        WIN1Click();
+    m_fileMark.reset();
+    m_asciiDetected = false;
+    const TextEncoding fallback = encoding.dos ? TextEncoding::Dos866 : TextEncoding::Win1251;
+    showEncoding({encoding.named.value_or(fallback), false});
 }
 
 void TForm1::applyWindowStateCode(qint32 code) {
@@ -92,6 +94,12 @@ void TForm1::openBookmarkedDocument(const QString& path, qint32 position, CaretA
     // A bookmark always reopens its document as a book: the page and the
     // caret it holds are those of a book page.
     state.BookMode = true;
+    // The text starts after the file's byte-order mark when the bookmark's
+    // encoding is the one it marks.
+    const DetectedEncoding detected = DetectEncoding(path);
+    m_fileMark =
+        detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
+    showEncoding({state.Format.encoding, m_fileMark == state.Format.encoding});
     try {
         Readfile();
     } catch (...) {
@@ -119,20 +127,22 @@ void TForm1::openBookmarkedDocument(const QString& path, qint32 position, CaretA
 }
 
 void TForm1::restoringBookmark(const std::function<void()>& restore) {
+    const qint32 shownKind = state.EncodingKind;
+    const TextFormat shownFormat = state.Format;
+    const std::optional<TextEncoding> shownMark = m_fileMark;
     try {
         restore();
     } catch (...) {
         // The restore applies the stored encoding before it loads the
         // document. When the load never happens, a notepad text would stay
-        // on the screen drawn as DOS text, with the book commands' flag set:
-        // typing would store code page 866 bytes in a code page 1251 text,
-        // and closing would no longer ask to save it.
+        // on the screen with the bookmark's encoding to be saved in, and
+        // the book commands' flag set: closing would no longer ask to save
+        // it.
         if (!memo1->isReadOnly()) {
             state.BookMode = false;
-            if (state.EncodingKind != EncodingKinds::Win || !WIN1->isChecked()) {
-                state.EncodingKind = EncodingKinds::Win;
-                WIN1Click();
-            }
+            state.EncodingKind = shownKind;
+            m_fileMark = shownMark;
+            showEncoding(shownFormat);
         }
         // The face name may have changed before the failure.
         DetectFontHeight();

@@ -7,7 +7,7 @@
 namespace N = BookmarkNames;
 using B = ReadingBookmark;
 
-const std::array<BookmarkValue, 18> RegistryBookmarkValues{{
+const std::array<BookmarkValue, 19> RegistryBookmarkValues{{
     {N::File, &B::file},
     {N::Page, &B::page},
     {N::Position, &B::position},
@@ -26,9 +26,10 @@ const std::array<BookmarkValue, 18> RegistryBookmarkValues{{
     {N::ScrollSpeed, &B::scrollSpeed},
     {N::Chrs, &B::chrs},
     {N::WindowState, &B::windowState},
+    {N::Encoding, &B::encoding},
 }};
 
-const std::array<BookmarkValue, 17> BookmarkFileKeys{{
+const std::array<BookmarkValue, 18> BookmarkFileKeys{{
     {N::File, &B::file},
     {N::Page, &B::page},
     {N::Position, &B::position},
@@ -46,6 +47,7 @@ const std::array<BookmarkValue, 17> BookmarkFileKeys{{
     {N::ScrollSpeed, &B::scrollSpeed},
     {N::WordWrap, &B::wordWrap},
     {N::WindowState, &B::windowState},
+    {N::Encoding, &B::encoding},
 }};
 
 namespace {
@@ -99,6 +101,7 @@ ReadingBookmark bookmarkFileDefaults(const ReadingBookmark& current) {
     defaults.toolBar = true;
     defaults.chrs = AbsentInFile;
     defaults.windowState = AbsentInFile;
+    defaults.encoding.clear();
     return defaults;
 }
 
@@ -130,4 +133,9 @@ RestoredEncoding encodingForChrs(qint32 chrs) {
 RestoredEncoding encodingForCharset(qint32 charset) {
     return charset == 255 ? RestoredEncoding{EncodingKinds::Dos, true}
                           : RestoredEncoding{EncodingKinds::Win, false};
+}
+
+RestoredEncoding withNamedEncoding(RestoredEncoding fallback, const QString& name) {
+    fallback.named = encodingNamed(name);
+    return fallback;
 }

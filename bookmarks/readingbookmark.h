@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/textcodec.h"
+
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <variant>
 
 class TIniFile;
@@ -13,10 +16,11 @@ class TRegistry;
 // look of the text view and of the window when it was stored. The registry
 // slot (F6, F7) and the ".zkl" files hold the same values in two forms.
 struct ReadingBookmark {
-    QString file;        // the document's full path
-    qint32 page = 1;     // 1-based
-    qint32 position = 0; // the caret: a 0-based byte offset into the page shown
-    qint32 bgColor = 0;  // stored colour values (platform/colors.h)
+    QString file;    // the document's full path
+    qint32 page = 1; // 1-based
+    qint32 position =
+        0; // the caret: a 0-based offset into the page's text (bytes in DOS or Windows text)
+    qint32 bgColor = 0; // stored colour values (platform/colors.h)
     qint32 fontColor = 0;
     QString font;         // the face name
     qint32 charset = 255; // 255 while DOS text is shown, 204 for Windows text
@@ -30,6 +34,9 @@ struct ReadingBookmark {
     qint32 scrollSpeed = 100; // the auto-scroll interval in milliseconds
     qint32 chrs = 0;          // EncodingKind: 1 DOS, 2 Windows, 3 Windows without CR
     qint32 windowState = 1;   // WindowStateCode
+    // The text's encoding by name ("koi8-r", see encodingName()); empty in
+    // bookmarks stored before encodings had names, which go by CHRS.
+    QString encoding;
 };
 
 // The stored names, spelled as the formats have them: "statusbar" in lower
@@ -53,6 +60,7 @@ inline constexpr QStringView WordWrap = u"WordWrap";
 inline constexpr QStringView ScrollSpeed = u"ScrollSpeed";
 inline constexpr QStringView Chrs = u"CHRS";
 inline constexpr QStringView WindowState = u"WindowState";
+inline constexpr QStringView Encoding = u"Encoding";
 } // namespace BookmarkNames
 
 // The registry slot's "version": always 4; a restore only tests that it is there.
@@ -70,14 +78,14 @@ struct BookmarkValue {
 };
 
 // The values in the order each form writes them.
-extern const std::array<BookmarkValue, 18> RegistryBookmarkValues;
-extern const std::array<BookmarkValue, 17> BookmarkFileKeys;
+extern const std::array<BookmarkValue, 19> RegistryBookmarkValues;
+extern const std::array<BookmarkValue, 18> BookmarkFileKeys;
 
-// Writes the eighteen values into the registry's current key, in order;
+// Writes the nineteen values into the registry's current key, in order;
 // the store raises its error for a value it cannot take.
 void writeRegistryBookmark(TRegistry& registry, const ReadingBookmark& bookmark);
 
-// Writes the seventeen keys into section "bookmark045", in order; the caller
+// Writes the eighteen keys into section "bookmark045", in order; the caller
 // commits them with UpdateFile().
 void writeBookmarkFile(TIniFile& ini, const ReadingBookmark& bookmark);
 
@@ -88,16 +96,21 @@ void writeBookmarkFile(TIniFile& ini, const ReadingBookmark& bookmark);
 ReadingBookmark bookmarkFileDefaults(const ReadingBookmark& current);
 inline constexpr qint32 AbsentInFile = -1;
 
-// The seventeen keys of a bookmark file, each with its default. Never fails.
+// The eighteen keys of a bookmark file, each with its default. Never fails.
 ReadingBookmark readBookmarkFile(TIniFile& ini, const ReadingBookmark& current);
 
-// The encoding a restore selects: EncodingKind and whether the view shows DOS
-// text (DOS1Click) or Windows text (WIN1Click).
+// The encoding a restore selects: EncodingKind and whether the text is DOS
+// text or Windows text; a bookmark that names its encoding ("Encoding")
+// gives that one instead, the kind kept.
 struct RestoredEncoding {
     qint32 kind;
     bool dos;
+    std::optional<TextEncoding> named = std::nullopt;
     bool operator==(const RestoredEncoding&) const = default;
 };
+// The encoding a stored "Encoding" value names, on `fallback`: a value no
+// encoding is named by leaves the fallback as it is.
+RestoredEncoding withNamedEncoding(RestoredEncoding fallback, const QString& name);
 // From "CHRS": the stored kind itself; DOS display for 1 only.
 RestoredEncoding encodingForChrs(qint32 chrs);
 // From "Charset" where there is no "CHRS": 255 is DOS text, anything else Windows text.

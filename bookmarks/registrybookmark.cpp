@@ -85,9 +85,14 @@ void TForm1::GoToBookmark1Click(QObject*) {
                         setScrollSpeedFromBookmark(registry.ReadInteger(name(N::ScrollSpeed)));
                     if (registry.ValueExists(name(N::WindowState)))
                         applyWindowStateCode(registry.ReadInteger(name(N::WindowState)));
-                    applyEncoding(registry.ValueExists(name(N::Chrs))
-                                      ? encodingForChrs(registry.ReadInteger(name(N::Chrs)))
-                                      : encodingForCharset(registry.ReadInteger(name(N::Charset))));
+                    RestoredEncoding encoding =
+                        registry.ValueExists(name(N::Chrs))
+                            ? encodingForChrs(registry.ReadInteger(name(N::Chrs)))
+                            : encodingForCharset(registry.ReadInteger(name(N::Charset)));
+                    if (registry.ValueExists(name(N::Encoding)))
+                        encoding =
+                            withNamedEncoding(encoding, registry.ReadString(name(N::Encoding)));
+                    applyEncoding(encoding);
                     setViewFontSize(registry.ReadInteger(name(N::FontSize)));
                     if (registry.ValueExists(name(N::Version))) {
                         readMessage = bookmarkMessage(BookmarkDone::RegistryRead, state.CurrentPage,

@@ -1,9 +1,13 @@
 #include "document/encoding.h"
 
+#include "document/letterpairs.h"
 #include "platform/fileio.h"
 #include "state/readerstate.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string_view>
 
 qint32 classifySample(QByteArrayView sample) {
     std::array<bool, 256> isOemLetter{};
@@ -31,4 +35,226 @@ qint32 detectEncodingOfFile(const QString& path) {
     // give a size of 0 and still hold text, and a file may change between
     // the two.
     return classifySample(file->readUpTo(0, DetectionSampleSize));
+}
+
+namespace {
+
+qint32 kindOfLineBreaks(bool hasCr) {
+    return hasCr ? EncodingKinds::Win : EncodingKinds::WinWithoutCr;
+}
+
+// Whether a text holds a CR: in UTF-16 a whole unit 0x000D, not a byte 0D
+// that is half of another character.
+bool holdsCr(QByteArrayView text, TextEncoding encoding) {
+    if (!isUtf16(encoding)) return text.contains('\r');
+    const qsizetype low = encoding == TextEncoding::Utf16LE ? 0 : 1;
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2)
+        if (text[i + low] == '\r' && text[i + 1 - low] == 0) return true;
+    return false;
+}
+
+bool isAscii(QByteArrayView sample) {
+    return std::all_of(sample.begin(), sample.end(), [](char c) { return std::uint8_t(c) < 0x80; });
+}
+
+// Whether the sample is strict UTF-8 (no overlong form, no surrogate,
+// nothing past U+10FFFF) holding at least one whole character above U+007F.
+// A character cut by the sample's end neither spoils it nor counts for it.
+bool isUtf8Text(QByteArrayView sample) {
+    bool holdsCharacter = false;
+    for (qsizetype i = 0; i < sample.size();) {
+        const int length = utf8CharacterAt(sample.sliced(i));
+        if (length < 0) return holdsCharacter; // cut by the sample's end
+        if (length == 0) return false;
+        holdsCharacter = holdsCharacter || length > 1;
+        i += length;
+    }
+    return holdsCharacter;
+}
+
+// The KOI8-R rule.
+//
+// KOI8-R puts its lower-case letters at C0..DF and its capitals at E0..FF,
+// where code page 1251 has its capitals and its lower-case letters, and in
+// another order. Real Russian prose is mostly lower case, so a KOI8-R text
+// read as 1251 is mostly capitals, and its letters make no Russian words;
+// a 1251 text read as KOI8-R is the same the other way round. The sample is
+// read both ways and each reading costs what Russian text makes unlikely,
+// in half nats (-2 ln P):
+// - each letter after the one before (or at a word's start, and the end
+//   after the last letter), from the table of letterpairs.h, which
+//   tools/letterpairs.py counted from Russian text;
+// - the case of each word: all lower case costs nothing, a capital first
+//   little, a capital alone or a lower-case letter alone little, a word all
+//   in capitals more (abbreviations are common, shouting is not), and
+//   capitals after lower case most.
+// The letter pairs see that "шеф" is Russian where the same bytes read as
+// 1251, "ЫЕЖ", are not; the case alone would take every 1251 abbreviation
+// such as "СССР" for a KOI8-R word.
+//
+// KOI8-R is taken only when its reading is clearly the cheaper one, and only
+// when it looks like Russian text by itself: at least six letters, and at
+// most one junk byte to eight letters, junk being a byte that is no letter
+// in KOI8-R (code page 866 puts half its letters there, box drawing the
+// rest), a letter pair Russian hardly ever shows, or a letter that goes on
+// a run no word makes: the same three times ("────" of a DOS frame reads
+// "дддд") or two in turn three times ("═╤═╤═" reads "мямям"). The margins
+// were set on Russian prose of all sizes, on which the rule never fires for
+// a 1251 or 866 text: bench/detection_accuracy.py measures it.
+constexpr int KoiMargin = 20; // 10 nats: 1 to 22000 against code page 1251
+constexpr int FewestKoiLetters = 6;
+constexpr int LettersPerJunkByte = 8;
+constexpr int RarePairCost = 16; // P below 1 in 3000
+
+constexpr std::u16string_view Alphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюя";
+constexpr std::uint8_t Edge = 32;              // a word's start or end, in place of a letter
+constexpr std::uint8_t SampleStart = Edge + 1; // before the first byte: no word start to cost
+
+enum Casing : std::uint8_t { Lower, Capital, NoLetter };
+
+// A byte as one code page reads it: a letter of Alphabet ("ё" counts as
+// "е") and its case, or no letter.
+struct Letter {
+    std::uint8_t index = Edge;
+    Casing casing = NoLetter;
+};
+
+constexpr std::array<Letter, 256> koi8Letters() {
+    constexpr std::u16string_view order = u"юабцдефгхийклмнопярстужвьызшэщчъ";
+    std::array<Letter, 256> letters{};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto index = std::uint8_t(Alphabet.find(order[i]));
+        letters[0xC0 + i] = {index, Lower};
+        letters[0xE0 + i] = {index, Capital};
+    }
+    letters[0xA3] = {5, Lower};
+    letters[0xB3] = {5, Capital};
+    return letters;
+}
+
+constexpr std::array<Letter, 256> win1251Letters() {
+    std::array<Letter, 256> letters{};
+    for (std::uint8_t i = 0; i < Alphabet.size(); ++i) {
+        letters[0xC0 + i] = {i, Capital};
+        letters[0xE0 + i] = {i, Lower};
+    }
+    letters[0xA8] = {5, Capital};
+    letters[0xB8] = {5, Lower};
+    return letters;
+}
+
+constexpr auto Koi8Letters = koi8Letters();
+constexpr auto Win1251Letters = win1251Letters();
+
+// LetterPairCosts as numbers, with the row of the sample's start (all 0)
+// and nothing to pay for one more byte that is no letter after another.
+constexpr std::array<std::array<std::uint8_t, Edge + 1>, SampleStart + 1> pairCosts() {
+    std::array<std::array<std::uint8_t, Edge + 1>, SampleStart + 1> costs{};
+    for (std::size_t before = 0; before <= Edge; ++before)
+        for (std::size_t after = 0; after <= Edge; ++after)
+            costs[before][after] = std::uint8_t(LetterPairCosts[before][after] - 'a');
+    costs[Edge][Edge] = 0;
+    return costs;
+}
+
+constexpr auto PairCosts = pairCosts();
+
+// The case of the word read so far, letter by letter, and what it costs
+// when the word ends.
+enum WordCase : std::uint8_t { NoWord, OneLower, OneCapital, AllLower, AllCapitals, Title, Mixed };
+
+constexpr std::array<int, 7> WordCaseCost = {
+    0,  // NoWord
+    5,  // OneLower: "в"
+    3,  // OneCapital: "А."
+    0,  // AllLower: "слово"
+    8,  // AllCapitals: "СССР"
+    4,  // Title: "Слово"
+    16, // Mixed: "сЛОВО"
+};
+
+constexpr std::array<std::array<WordCase, 3>, 7> NextWordCase = {{
+    // Lower, Capital, NoLetter
+    {OneLower, OneCapital, NoWord}, // NoWord
+    {AllLower, Mixed, NoWord},      // OneLower
+    {Title, AllCapitals, NoWord},   // OneCapital
+    {AllLower, Mixed, NoWord},      // AllLower
+    {Mixed, AllCapitals, NoWord},   // AllCapitals
+    {Title, Mixed, NoWord},         // Title
+    {Mixed, Mixed, NoWord},         // Mixed
+}};
+
+// One reading of the sample, byte by byte, without a branch: letters and
+// the bytes between words come too irregularly for the processor to guess.
+class Reading {
+public:
+    // Takes the next byte as `letter`; what its pair cost.
+    int take(Letter letter) {
+        const int pair = PairCosts[m_before][letter.index];
+        m_cost += pair + (letter.casing == NoLetter ? WordCaseCost[m_case] : 0);
+        m_case = NextWordCase[m_case][letter.casing];
+        m_before = letter.index;
+        return pair;
+    }
+
+    // The cost of the whole reading; a word cut by the sample's end costs
+    // its case but no end.
+    int cost() const { return m_cost + WordCaseCost[m_case]; }
+
+private:
+    int m_cost = 0;
+    std::uint8_t m_before = SampleStart;
+    WordCase m_case = NoWord;
+};
+
+bool readsAsKoi8R(QByteArrayView sample) {
+    Reading koi8, win1251;
+    int letters = 0, junk = 0;
+    // The bytes before this one, the last in the lowest byte.
+    std::uint64_t before = 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const std::uint8_t byte = bytes[i];
+        const Letter letter = Koi8Letters[byte];
+        const int pair = koi8.take(letter);
+        win1251.take(Win1251Letters[byte]);
+        const bool isLetter = letter.casing != NoLetter;
+        // "────" and "═╤═╤═": the byte goes on a run no word makes.
+        const std::uint64_t withThis = before << 8 | byte;
+        const bool repeats = (withThis & 0xFFFFFF) == byte * 0x010101u ||
+                             ((withThis ^ withThis >> 16) & 0xFFFFFF) == 0;
+        letters += isLetter;
+        junk += isLetter ? pair >= RarePairCost || repeats : byte >= 0x80;
+        before = withThis;
+        // Once even letters to the end could not dilute the junk enough,
+        // the answer is no: a 1251 or 866 text stops here about half way.
+        if ((i & 63) == 63 && junk * LettersPerJunkByte > letters + (sample.size() - i - 1))
+            return false;
+    }
+    return letters >= FewestKoiLetters && junk * LettersPerJunkByte <= letters &&
+           win1251.cost() - koi8.cost() > KoiMargin;
+}
+
+} // namespace
+
+DetectedEncoding detectSample(QByteArrayView sample) {
+    if (const auto encoding = encodingOfByteOrderMark(sample)) {
+        const QByteArrayView text = sample.sliced(byteOrderMark(*encoding).size());
+        return {{*encoding, true}, false, kindOfLineBreaks(holdsCr(text, *encoding))};
+    }
+    if (isAscii(sample)) return {{TextEncoding::Dos866, false}, true, classifySample(sample)};
+    if (isUtf8Text(sample))
+        return {{TextEncoding::Utf8, false}, false, kindOfLineBreaks(sample.contains('\r'))};
+    if (readsAsKoi8R(sample))
+        return {{TextEncoding::Koi8R, false}, false, kindOfLineBreaks(sample.contains('\r'))};
+    const qint32 kind = classifySample(sample);
+    return {{kind == EncodingKinds::Dos ? TextEncoding::Dos866 : TextEncoding::Win1251, false},
+            false,
+            kind};
+}
+
+DetectedEncoding detectTextFormat(const QString& path) {
+    const auto file = ReadOnlyFile::tryOpen(path);
+    if (!file) return detectSample({});
+    return detectSample(file->readUpTo(0, DetectionSampleSize));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/textcodec.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -16,3 +18,33 @@ qint32 classifySample(QByteArrayView sample);
 // counts as an empty sample (DOS text); a read that fails once the file is
 // open raises InOutError.
 qint32 detectEncodingOfFile(const QString& path);
+
+// What detectSample() makes of a sample.
+struct DetectedEncoding {
+    // The encoding, and whether the sample starts with its byte-order mark.
+    TextFormat format;
+    // No byte-order mark and no byte above 0x7F in the sample.
+    bool ascii = false;
+    // The EncodingKinds value: for code pages 866 and 1251 exactly
+    // classifySample()'s answer; for the others 2 when the sample holds a CR
+    // (in UTF-16 a CR unit) and 3 when not.
+    qint32 kind = 1;
+};
+
+// The encoding of a text from a sample of its start, by these rules in turn:
+// 1. a byte-order mark decides: EF BB BF UTF-8, FF FE UTF-16LE, FE FF
+//    UTF-16BE;
+// 2. a sample without a byte above 0x7F is ASCII, code page 866 as
+//    classifySample() has it;
+// 3. strict UTF-8 that holds at least one whole character above U+007F is
+//    UTF-8; a character cut by the sample's end does not count against it;
+// 4. otherwise classifySample() chooses between code pages 866 and 1251,
+//    unless the letters read as KOI8-R clearly make Russian, and read as
+//    code page 1251 do not (the rule is explained in encoding.cpp).
+DetectedEncoding detectSample(QByteArrayView sample);
+
+// detectSample() on the first 4096 bytes of the file, sampled as
+// detectEncodingOfFile() samples them: a file that cannot be opened counts
+// as an empty sample; a read that fails once the file is open raises
+// InOutError.
+DetectedEncoding detectTextFormat(const QString& path);

@@ -1,9 +1,8 @@
 #include "app/folxmain.h"
 
 #include "document/encoding.h"
-#include "document/linebreaks.h"
+#include "document/pagetext.h"
 #include "document/paging.h"
-#include "platform/codepages.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
@@ -22,12 +21,13 @@ QString pagesText(qint64 fileSize) {
     return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
 }
 
-// A book page as the view shows it: raw bytes up to the first NUL, with the
-// line breaks made CR LF for Windows text that has no CR of its own.
-QByteArray pageText(QByteArrayView bytes, qint32 encodingKind) {
-    const QByteArrayView text = cutAtNul(bytes);
-    return encodingKind == EncodingKinds::WinWithoutCr ? normalizeLineBreaks(text)
-                                                       : text.toByteArray();
+// The most bytes a text the notepad holds (`maxLength` characters) can take
+// in `format`: a character of the Basic Multilingual Plane is at most three
+// bytes of UTF-8, and one outside it two characters of the view.
+qint64 notepadByteLimit(TextFormat format, qint64 maxLength) {
+    const qint64 mark = format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+    if (isSingleByte(format.encoding)) return maxLength;
+    return mark + maxLength * (isUtf16(format.encoding) ? 2 : 3);
 }
 
 struct WholeFile {
@@ -53,44 +53,62 @@ WholeFile wholeFile(const QString& path, qint64 limit) {
 
 } // namespace
 
-qint32 TForm1::DetectEncoding(const QString& path) {
-    return detectEncodingOfFile(path);
+DetectedEncoding TForm1::DetectEncoding(const QString& path) {
+    return detectTextFormat(path);
 }
 
 void TForm1::Readfile() {
     const qint64 probedSize = ReadOnlyFile(state.FileName).size();
-    const bool toBook = (state.BookMode && !state.FirstPaint) || state.BookmarkFileArg ||
-                        probedSize > memo1->maxLength();
+    const qint64 notepadBytes = notepadByteLimit(state.Format, memo1->maxLength());
+    bool toBook =
+        (state.BookMode && !state.FirstPaint) || state.BookmarkFileArg || probedSize > notepadBytes;
 
-    if (toBook) {
-        const ReadOnlyFile file(state.FileName);
-        const qint64 size = file.size();
-        state.PageCount = pageCountFor(size);
-        StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
-        const QByteArray page = file.readAt(0, pageSpan(1, size).length);
-        memo1->setText(pageText(page, state.EncodingKind));
-        // A book is never saved.
-        m_source = {};
-        bookmode();
-        setWindowTitle(displayPath(state.FileName));
-        return;
+    if (!toBook) {
+        const WholeFile file = wholeFile(state.FileName, notepadBytes);
+        const qsizetype mark =
+            state.Format.byteOrderMark ? byteOrderMark(state.Format.encoding).size() : 0;
+        QString text =
+            decodeText(QByteArrayView(file.bytes).sliced(std::min(mark, file.bytes.size())),
+                       state.Format.encoding);
+        // More characters than the notepad holds, in few enough bytes: the
+        // file is read as a book after all.
+        toBook = text.size() > memo1->maxLength();
+        if (!toBook) {
+            state.BookMode = false;
+            state.PageCount = 1;
+            // The view takes no NUL, so a file with one shows only what
+            // comes before it: saved over the file, the text would lose the
+            // rest.
+            const qsizetype nul = text.indexOf(QChar(u'\0'));
+            if (nul >= 0) text.truncate(nul);
+            memo1->setText(text);
+            m_source = {state.FileName, file.stamp, nul, file.bytes};
+            notepadmode();
+            // Plain ASCII reads the same in DOS and Windows text; what is
+            // typed into it is saved as in any new text.
+            if (m_asciiDetected && state.Format.encoding == TextEncoding::Dos866)
+                state.Format = {TextEncoding::Win1251, false};
+            showEncoding(state.Format);
+            setWindowTitle(displayPath(state.FileName));
+            return;
+        }
     }
 
-    state.BookMode = false;
-    state.PageCount = 1;
-    const WholeFile file = wholeFile(state.FileName, memo1->maxLength());
-    const QByteArrayView kept = cutAtNul(file.bytes);
-    QByteArray text = normalizeLineBreaks(kept);
-    if (DOS1->isChecked()) oemToCharInPlace(text);
-    // Windows text from here on: laid out in its code page at once, so the
-    // switch below has nothing left to lay out.
-    memo1->setText(text, RussianCharset);
-    // The view takes no NUL, so a file with one shows only what comes
-    // before it: saved over the file, the text would lose the rest.
-    m_source = {state.FileName, file.stamp, kept.size() < file.bytes.size() ? kept.size() : -1};
-    notepadmode();
-    WIN1Click();
+    const ReadOnlyFile file(state.FileName);
+    const qint64 size = file.size();
+    state.PageCount = pageCountFor(size);
+    StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
+    memo1->setText(readPageText(file, pageSpan(1, size)));
+    // A book is never saved.
+    m_source = {};
+    bookmode();
     setWindowTitle(displayPath(state.FileName));
+}
+
+QString TForm1::readPageText(const ReadOnlyFile& file, PageSpan span) const {
+    const PageRead where = pageReadFor(span, file.size(), state.Format);
+    return pageTextOf(file.readAt(where.offset, where.length), where, state.Format,
+                      state.EncodingKind);
 }
 
 void TForm1::Readpage() {
@@ -109,7 +127,6 @@ void TForm1::Readpage() {
                                               .arg(size)));
         throw;
     }
-    const QByteArray page = file.readAt(span.offset, span.length);
-    memo1->setText(pageText(page, state.EncodingKind));
+    memo1->setText(readPageText(file, span));
     StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
 }

@@ -11,38 +11,34 @@
 
 namespace {
 
-// The character set is what tells raw DOS text from Windows text, so a font
-// never brings its own: it follows the "OEM кодировка" mark.
-int forcedCharset(const QAction* dosItem) {
-    return dosItem->isChecked() ? OemCharset : RussianCharset;
-}
-
 // The view takes a font chosen in the font dialog. One too large for the
 // view's layout is taken a size smaller, as large as it can be, and the
 // message panel says which size that is.
-void takeChosenFont(MemoView* view, StatusPanels* status, const QFont& chosen, int charset) {
+void takeChosenFont(MemoView* view, StatusPanels* status, const QFont& chosen) {
     if (!view->setFont(chosen)) {
         status->setPanelText(2, QStringLiteral("шрифт уменьшен до %1 пт: больше не помещается")
                                     .arg(storedFontSize(view->font(), view->logicalDpiY())));
     }
-    view->setCharset(charset);
 }
 
 } // namespace
 
 void TForm1::Font1Click(QObject*) {
     FontDialog1.font = memo1->font();
-    FontDialog1.charset = memo1->charset();
+    // The character set the font dialog shows is the text's: a font never
+    // brings its own, the encoding items choose how the bytes read.
+    FontDialog1.charset =
+        state.Format.encoding == TextEncoding::Dos866 ? OemCharset : RussianCharset;
     // After Cancel the dialog object still holds the font it was given, or
     // the one last applied: either is taken.
     dialogs().execute(FontDialog1);
-    takeChosenFont(memo1, StatusBar1, FontDialog1.font, forcedCharset(DOS1));
+    takeChosenFont(memo1, StatusBar1, FontDialog1.font);
     // The view repaints by itself when its font changes.
     DetectFontHeight();
 }
 
 void TForm1::FontDialog1Apply(QObject*) {
-    takeChosenFont(memo1, StatusBar1, FontDialog1.font, forcedCharset(DOS1));
+    takeChosenFont(memo1, StatusBar1, FontDialog1.font);
     DetectFontHeight();
     RedrawMemo();
 }

@@ -1,30 +1,43 @@
 #include "app/folxmain.h"
 
 #include "editing/clipboardtext.h"
+#include "editing/documentfile.h"
 #include "widgets/memoview.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
-// The clipboard gets Unicode text, converted from the view's bytes, and a
-// paste gives the view code page 1251 bytes (editing/clipboardtext.h). The
-// view's own cut, copy and paste would hand over the characters it shows,
-// DOS frame characters and all, and take any character in.
+// The clipboard gets Unicode text with LF line ends, and a paste gives the
+// view what the text's encoding can hold (editing/clipboardtext.h).
 
 void TForm1::EditCut(QObject*) {
-    const QByteArray selected = memo1->selText();
+    const QString selected = memo1->selText();
     // A read-only view keeps its text: the cut is then a copy.
     memo1->removeSelection();
-    QGuiApplication::clipboard()->setText(clipboardTextOf(selected, memo1->charset()));
+    QGuiApplication::clipboard()->setText(clipboardTextOf(selected));
 }
 
 void TForm1::EditCopy(QObject*) {
-    QGuiApplication::clipboard()->setText(clipboardTextOf(memo1->selText(), memo1->charset()));
+    QGuiApplication::clipboard()->setText(clipboardTextOf(memo1->selText()));
 }
 
 void TForm1::EditPaste(QObject*) {
     if (memo1->isReadOnly()) return;
-    memo1->replaceSelection(pastedBytesOf(QGuiApplication::clipboard()->text()));
+    const QString pasted = pastedTextOf(QGuiApplication::clipboard()->text());
+    // In DOS and KOI8-R text a character the encoding lacks is not turned
+    // into '?' unasked: as Save does, the question names it and offers UTF-8
+    // for the text. Windows text takes a '?' for it, as it always has.
+    const TextEncoding encoding = state.Format.encoding;
+    const qsizetype at =
+        encoding == TextEncoding::Win1251 ? -1 : firstUnencodable(pasted, encoding);
+    if (at >= 0) {
+        const QString before = memo1->text().first(memo1->selStart());
+        if (!dialogs().askYesNo(unencodableQuestion(before + pasted, before.size() + at, encoding)))
+            return;
+        m_fileMark.reset();
+        showEncoding({TextEncoding::Utf8, false});
+    }
+    memo1->replaceSelection(pasted);
 }
 
 void TForm1::EditUndo(QObject*) {

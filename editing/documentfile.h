@@ -1,7 +1,11 @@
 #pragma once
 
 #include "platform/fileio.h"
+#include "platform/textcodec.h"
 #include "state/readerstate.h"
+
+#include <QByteArray>
+#include <QStringView>
 
 #include <QString>
 
@@ -26,6 +30,15 @@ inline QString cutAtNulNotice(qint64 offset) {
     return QStringLiteral("текст обрезан на нулевом байте (позиция %1)").arg(offset);
 }
 
+// Asked when a save meets a character the text's encoding cannot hold:
+// which character, on which line (from 1), and whether to save the text as
+// UTF-8 instead (Yes) or go back to it (No).
+QString unencodableQuestion(QStringView text, qsizetype at, TextEncoding encoding);
+
+// The file's bytes for a text encoded in `format` (`encoded`): the
+// byte-order mark, if the format has one, and the text.
+QByteArray fileBytesOf(QByteArray encoded, TextFormat format);
+
 // A text that was never saved: saving it asks for a name. A path of a real
 // file never equals the bare untitled name, not even one that ends in it.
 inline bool isUntitled(const QString& fileName) {
@@ -38,5 +51,8 @@ inline bool isUntitled(const QString& fileName) {
 struct TextSource {
     QString path;                   // empty: the text came from no file (untitled, or a book)
     std::optional<FileStamp> stamp; // none when it could not be taken
-    qint64 cutAt = -1; // offset of the NUL byte the text ends at; -1 when it is all the file
+    qint64 cutAt = -1; // offset of the NUL the text ends at; -1 when it is all the file
+    // The file's bytes as they were loaded or saved: an unchanged text shown
+    // in another encoding is decoded again from them.
+    QByteArray bytes;
 };

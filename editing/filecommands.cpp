@@ -9,6 +9,9 @@
 
 #include <QAction>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // What the Open command changes before the file is read, and Readfile as it
@@ -21,20 +24,39 @@ struct ShownDocument {
     qint32 currentPage;
     qint32 pageCount;
     qint32 encodingKind;
+    TextFormat format;
+    std::optional<TextEncoding> fileMark;
     bool bookMode;
-    bool dosDisplay;
     QString modePanel;
     QString charsetPanel;
 };
+
+// The encodings Save As offers, in the order of its list.
+constexpr std::array SaveEncodings{TextEncoding::Dos866,  TextEncoding::Win1251,
+                                   TextEncoding::Koi8R,   TextEncoding::Utf8,
+                                   TextEncoding::Utf16LE, TextEncoding::Utf16BE};
+
+// The format a text saved in `encoding` takes: its own where the encoding
+// stays, else the encoding with a byte-order mark for UTF-16 only, which
+// no reader tells apart without one.
+TextFormat formatForSaving(TextEncoding encoding, TextFormat current) {
+    return encoding == current.encoding ? current : TextFormat{encoding, isUtf16(encoding)};
+}
 
 } // namespace
 
 void TForm1::Load1Click(QObject*) {
     if (!AskSaveFile()) return;
     if (dialogs().execute(OpenTXTDialog)) {
-        const ShownDocument shown{
-            state.FileName, state.CurrentPage, state.PageCount,          state.EncodingKind,
-            state.BookMode, DOS1->isChecked(), StatusBar1->panelText(0), StatusBar1->panelText(1)};
+        const ShownDocument shown{state.FileName,
+                                  state.CurrentPage,
+                                  state.PageCount,
+                                  state.EncodingKind,
+                                  state.Format,
+                                  m_fileMark,
+                                  state.BookMode,
+                                  StatusBar1->panelText(0),
+                                  StatusBar1->panelText(1)};
         try {
             // The usual failure, a file that cannot be opened, comes before
             // anything changes, so the view keeps its change to undo.
@@ -42,11 +64,7 @@ void TForm1::Load1Click(QObject*) {
             state.FileName = OpenTXTDialog.fileName;
             state.CurrentPage = 1;
             state.PageCount = 1;
-            state.EncodingKind = DetectEncoding(state.FileName);
-            if (state.EncodingKind == EncodingKinds::Dos)
-                DOS1Click();
-            else
-                WIN1Click();
+            takeDetectedEncoding(state.FileName);
             // The ticked "open read-only" box asks for book mode.
             state.BookMode = OpenTXTDialog.readOnlyChecked;
             Readfile();
@@ -56,12 +74,8 @@ void TForm1::Load1Click(QObject*) {
             state.PageCount = shown.pageCount;
             state.EncodingKind = shown.encodingKind;
             state.BookMode = shown.bookMode;
-            if (DOS1->isChecked() != shown.dosDisplay) {
-                if (shown.dosDisplay)
-                    DOS1Click();
-                else
-                    WIN1Click();
-            }
+            m_fileMark = shown.fileMark;
+            showEncoding(shown.format);
             StatusBar1->setPanelText(0, shown.modePanel);
             StatusBar1->setPanelText(1, shown.charsetPanel);
             throw;
@@ -73,7 +87,7 @@ void TForm1::Load1Click(QObject*) {
 
 void TForm1::NewClick(QObject*) {
     if (!AskSaveFile()) return;
-    memo1->setText(QByteArrayView());
+    memo1->setText(QString());
     m_source = {};
     state.FileName = UntitledName;
     setWindowTitle(state.FileName);
@@ -83,11 +97,11 @@ void TForm1::NewClick(QObject*) {
         // Stored settings that cannot be read still leave the empty notepad
         // text, not an empty book of a file named "безымянный.txt".
         notepadmode();
-        WIN1Click();
+        showNewTextEncoding();
         throw;
     }
     notepadmode();
-    WIN1Click();
+    showNewTextEncoding();
 }
 
 void TForm1::saveClick(QObject*) {
@@ -105,16 +119,23 @@ void TForm1::Save1Click(QObject*) {
 bool TForm1::saveDocument() {
     if (isUntitled(state.FileName)) return saveUnderChosenName();
     if (!confirmWriteOver(state.FileName)) return false;
-    writeText(state.FileName);
-    return true;
+    return writeText(state.FileName, state.Format);
 }
 
 bool TForm1::saveUnderChosenName() {
     SaveTXTdialog.fileName = state.FileName;
+    SaveTXTdialog.encodings.clear();
+    for (TextEncoding encoding : SaveEncodings)
+        SaveTXTdialog.encodings << statusName(encoding);
+    SaveTXTdialog.encoding =
+        int(std::find(SaveEncodings.begin(), SaveEncodings.end(), state.Format.encoding) -
+            SaveEncodings.begin());
     if (!dialogs().execute(SaveTXTdialog)) return false;
     const QString chosen = SaveTXTdialog.fileName;
+    const TextEncoding encoding =
+        SaveEncodings[std::clamp<qsizetype>(SaveTXTdialog.encoding, 0, SaveEncodings.size() - 1)];
     if (!confirmWriteOver(chosen)) return false;
-    writeText(chosen);
+    if (!writeText(chosen, formatForSaving(encoding, state.Format))) return false;
     state.FileName = chosen;
     setWindowTitle(displayPath(state.FileName));
     return true;
@@ -131,16 +152,30 @@ bool TForm1::confirmWriteOver(const QString& target) {
     return m_source.cutAt < 0 || dialogs().askYesNo(CutTextQuestion);
 }
 
-void TForm1::writeText(const QString& path) {
-    // In notepad mode the view holds code page 1251 text with CR LF breaks:
-    // its bytes are the file, nothing added.
-    saveFileAtomically(path, memo1->text());
+bool TForm1::writeText(const QString& path, TextFormat format) {
+    // The text goes back in its file's encoding, byte-order mark and line
+    // breaks (the view keeps those as they came). A character the encoding
+    // cannot hold is never written as '?' unasked.
+    const QString text = memo1->text();
+    EncodedText encoded = encodeChecked(text, format.encoding);
+    if (const qsizetype at = encoded.firstUnencodable; at >= 0) {
+        if (!dialogs().askYesNo(unencodableQuestion(text, at, format.encoding))) return false;
+        format = {TextEncoding::Utf8, false};
+        encoded = encodeChecked(text, format.encoding);
+    }
+    const QByteArray bytes = fileBytesOf(std::move(encoded.bytes), format);
+    saveFileAtomically(path, bytes);
+    if (format != state.Format) {
+        m_fileMark = format.byteOrderMark ? std::optional(format.encoding) : std::nullopt;
+        showEncoding(format);
+    }
     // The file now holds the whole text, as it stands after this write: a
     // notice that the text was cut no longer holds.
     if (!loadNotice().isEmpty() && StatusBar1->panelText(2) == loadNotice())
         StatusBar1->setPanelText(2, QString());
-    m_source = {path, fileStamp(path), -1};
+    m_source = {path, fileStamp(path), -1, bytes};
     memo1->setModified(false);
+    return true;
 }
 
 QString TForm1::loadNotice() const {

@@ -13,19 +13,20 @@ void TForm1::FindClick(QObject*) {
 }
 
 void TForm1::FindDialog1Find(QObject*) {
-    // The scan reads the text's own lines straight from the view's bytes, so
+    // The scan reads the text's own lines straight from the view's text, so
     // word wrap never has to be switched off for it: an edit control must
     // unwrap to list its lines, this view would only lay the whole text out
     // twice (about 40 ms for 64 KB) and lose its place for nothing.
     const FindOptions choices = FindDialog1->options();
-    const bool supported = choices.down && choices.matchCase && !choices.wholeWord;
+    const bool supported = choices.down;
     const QString typed = FindDialog1->findText();
-    const FindStep step =
-        findNext(state, memo1->text(), searchText(typed, memo1->charset()), typed);
+    const TextEncoding encoding = state.Format.encoding;
+    const FindStep step = findNext(state, memo1->text(), searchText(typed, encoding), typed,
+                                   encoding, MatchRules{choices.matchCase, choices.wholeWord});
     StatusBar1->setPanelText(2, step.statusLine);
 
     if (step.hit) {
-        // As long as the typed text: one byte per UTF-16 unit, as searched.
+        // As long as the typed text, as searched.
         // The focus stays in the find dialog, so that Enter finds the next
         // hit instead of typing over this one; the view shows the selection
         // all the same.

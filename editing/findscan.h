@@ -1,70 +1,81 @@
 #pragma once
 
+#include "platform/textcodec.h"
 #include "state/readerstate.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
-// The find command's scan over the text view's bytes: downward, byte for byte
-// and case-sensitive, one hit per line, always from the first line, skipping
-// what the find memory in ReaderState says was found already.
+// The find command's scan over the text view's text: downward, with or
+// without regard to case and for whole words or anywhere, one hit per line,
+// always from the first line, skipping what the find memory in ReaderState
+// says was found already. Letter case and word edges are Unicode's, so they
+// hold for Cyrillic letters as for Latin ones.
 //
 // Lines end at CR LF, at a lone CR and at a lone LF, as the view shows them;
 // each break counts with its own length, so the offset of a hit is the
-// byte offset the view selects at.
+// offset the view selects at.
 
-// The message shown before a search with a choice other than downward and
-// case-sensitive, which then runs downward and case-sensitive all the same.
+// The message shown before a search upward, which then runs downward all the
+// same.
 inline const QString UnsupportedFindMessage =
     QStringLiteral("в данной версии не реализован такой поиск");
 
-// The typed text as the scan compares it: one byte per UTF-16 unit of
-// `typed`, so the length never changes, in the code page the view draws its
-// bytes with. In Windows display that is code page 1251. In DOS display
-// (`charsetCode` 255) a character of code page 866 takes its own byte (frame
-// lines and shades included), and a Windows character code page 866 lacks
-// takes the look-alike the conversion of Windows text to code page 866 gives
-// it ("€" becomes "E", "«" a '"').
+// The typed text as the scan compares it, in the document's encoding, its
+// length unchanged. In Windows text and KOI8-R a character the encoding
+// lacks cannot occur. In DOS text a character of code page 866 is itself
+// (frame lines and shades included), and a Windows character code page 866
+// lacks takes the look-alike the conversion of Windows text to code page
+// 866 gives it ("€" becomes "E", "«" a '"'). In UTF-8 and UTF-16 every
+// character is itself.
 //
-// A character that has no byte there at all (an emoji, a CJK letter) cannot
-// occur in the text: the search finds nothing, rather than the '?' a text
-// holds for such a character or any question mark of its own.
+// A character that has no place in the encoding at all (an emoji, a CJK
+// letter in a single-byte text) cannot occur in the text: the search finds
+// nothing, rather than the '?' a text holds for such a character or any
+// question mark of its own.
 struct SearchText {
-    QByteArray bytes;
+    QString text;
     bool canOccur = true;
 };
-SearchText searchText(const QString& typed, int charsetCode);
+SearchText searchText(const QString& typed, TextEncoding encoding);
 
 struct FindHit {
     qint32 line = 0;      // 0-based line of the view's text
     qint32 column = 0;    // 1-based position of the first occurrence in that line
-    qsizetype offset = 0; // 0-based byte offset of the occurrence in the text
+    qsizetype offset = 0; // 0-based offset of the occurrence in the text
+};
+
+// How a search compares: with regard to letter case or not, and whether a
+// hit must be a whole word (no letter, digit or '_' right before or after
+// it).
+struct MatchRules {
+    bool matchCase = true;
+    bool wholeWord = false;
 };
 
 // The first line that holds `searched` and is not the line of the last hit
 // or above it; the line of the last hit counts again only when its first
 // occurrence lies at another column (the text changed under it). An empty
 // `searched` is found nowhere.
-std::optional<FindHit> scanForNext(QByteArrayView text, QByteArrayView searched, qint32 lastLine,
-                                   qint32 lastColumn);
+std::optional<FindHit> scanForNext(QStringView text, QStringView searched, qint32 lastLine,
+                                   qint32 lastColumn, MatchRules rules = {});
 
 // Status panel 2 during a search, for example
 // "LastSearchPos[5] LastSearchLine[3] SS[abc] LSS[abc] FT[abc]": the find
-// memory, the text searched now and the one searched last (their bytes as
-// code page 1251 characters, as a Windows status bar draws them) and the text
-// as typed.
-QString findStatusLine(qint32 lastColumn, qint32 lastLine, QByteArrayView searched,
-                       QByteArrayView lastSearched, const QString& typed);
+// memory, the text searched now and the one searched last (as `encoding`
+// holds them: a single-byte encoding's bytes as code page 1251 characters,
+// as a Windows status bar draws them) and the text as typed.
+QString findStatusLine(qint32 lastColumn, qint32 lastLine, QStringView searched,
+                       QStringView lastSearched, const QString& typed, TextEncoding encoding);
 
 // The message of a search that found nothing: Не удаётся найти "text".
 QString notFoundMessage(const QString& typed);
 
-// The one box a press of Find Next brings, if any: the note that the choices
-// (`supported` false: up, without case or whole words) are not implemented,
-// the not-found message, or both in one box, the note first.
+// The one box a press of Find Next brings, if any: the note that searching
+// up (`supported` false) is not implemented, the not-found message, or both
+// in one box, the note first.
 std::optional<QString> findBoxText(bool supported, bool found, const QString& typed);
 
 // Empties the find memory: the next search starts at the top of the text.
@@ -82,5 +93,5 @@ struct FindStep {
     QString statusLine;
     std::optional<FindHit> hit;
 };
-FindStep findNext(ReaderState& state, QByteArrayView text, const SearchText& searched,
-                  const QString& typed);
+FindStep findNext(ReaderState& state, QStringView text, const SearchText& searched,
+                  const QString& typed, TextEncoding encoding, MatchRules rules = {});

@@ -1,5 +1,5 @@
 // The code page conversions on any bytes and any UTF-16 text:
-// - bytes -> Unicode -> bytes is the identity in both code pages, ASCII
+// - bytes -> Unicode -> bytes is the identity in all three code pages, ASCII
 //   decodes to itself;
 // - encoding any text gives one byte per UTF-16 unit, and each unit either
 //   comes back through decode() or was one the code page lacks and became '?';
@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr CodePage BothCodePages[] = {CodePage::Dos866, CodePage::Win1251};
+constexpr CodePage AllCodePages[] = {CodePage::Dos866, CodePage::Win1251, CodePage::Koi8R};
 
 // For each UTF-16 unit, the byte that stands for it in each code page, or -1
 // where the code page lacks it; made once, one unit at a time.
 struct UnitBytes {
-    std::array<std::array<int, 0x10000>, 2> byteOf;
+    std::array<std::array<int, 0x10000>, std::size(AllCodePages)> byteOf;
 
     UnitBytes() {
-        for (CodePage codePage : BothCodePages) {
+        for (CodePage codePage : AllCodePages) {
             for (int unit = 0; unit < 0x10000; ++unit) {
                 const QChar c{char16_t(unit)};
                 const QByteArray byte = encode(QStringView(&c, 1), codePage);
@@ -43,7 +43,7 @@ bool byteFor(char16_t unit, CodePage codePage, char& byte) {
 }
 
 void checkBytes(QByteArrayView bytes) {
-    for (CodePage codePage : BothCodePages) {
+    for (CodePage codePage : AllCodePages) {
         const QString text = decode(bytes, codePage);
         FUZZ_CHECK(text.size() == bytes.size());
         FUZZ_CHECK(encode(text, codePage) == bytes);
@@ -54,7 +54,7 @@ void checkBytes(QByteArrayView bytes) {
 }
 
 void checkText(QStringView text) {
-    for (CodePage codePage : BothCodePages) {
+    for (CodePage codePage : AllCodePages) {
         const QByteArray bytes = encode(text, codePage);
         FUZZ_CHECK(bytes.size() == text.size());
         const QString back = decode(bytes, codePage);

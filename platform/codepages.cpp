@@ -70,6 +70,31 @@ constexpr ByteToUnicode Cp1251 = withAsciiLowerHalf({
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
 });
 
+constexpr ByteToUnicode Koi8R = withAsciiLowerHalf({
+    // 0x80: lines, corners, junctions, blocks
+    0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, //
+    0x252C, 0x2534, 0x253C, 0x2580, 0x2584, 0x2588, 0x258C, 0x2590, //
+    // 0x90: ░ ▒ ▓ ⌠ ■ ∙ √ ≈ ≤ ≥ NBSP ⌡ ° ² · ÷
+    0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219, 0x221A, 0x2248, //
+    0x2264, 0x2265, 0x00A0, 0x2321, 0x00B0, 0x00B2, 0x00B7, 0x00F7, //
+    // 0xA0, 0xB0: double lines, with ё at 0xA3, Ё at 0xB3 and © at 0xBF
+    0x2550, 0x2551, 0x2552, 0x0451, 0x2553, 0x2554, 0x2555, 0x2556, //
+    0x2557, 0x2558, 0x2559, 0x255A, 0x255B, 0x255C, 0x255D, 0x255E, //
+    0x255F, 0x2560, 0x2561, 0x0401, 0x2562, 0x2563, 0x2564, 0x2565, //
+    0x2566, 0x2567, 0x2568, 0x2569, 0x256A, 0x256B, 0x256C, 0x00A9, //
+    // 0xC0: ю а б ц д е ф г х и й к л м н о п я р с т у ж в ь ы з ш э щ ч ъ,
+    // the lower-case letters in the order of their Latin sounds
+    0x044E, 0x0430, 0x0431, 0x0446, 0x0434, 0x0435, 0x0444, 0x0433, //
+    0x0445, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, //
+    0x043F, 0x044F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0436, 0x0432, //
+    0x044C, 0x044B, 0x0437, 0x0448, 0x044D, 0x0449, 0x0447, 0x044A, //
+    // 0xE0: the capitals in the same order
+    0x042E, 0x0410, 0x0411, 0x0426, 0x0414, 0x0415, 0x0424, 0x0413, //
+    0x0425, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, //
+    0x041F, 0x042F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0416, 0x0412, //
+    0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A, //
+});
+
 // Unicode to byte in two steps: the high byte of the UTF-16 unit picks one of
 // a few 256-byte pages, the low byte the entry. Page 0 is all '?', so every
 // unit the code page lacks (surrogate halves included) lands on '?' without a
@@ -92,7 +117,8 @@ constexpr int pagesNeeded(const ByteToUnicode& table) {
     }
     return count;
 }
-static_assert(pagesNeeded(Cp866) <= MaxPages && pagesNeeded(Cp1251) <= MaxPages);
+static_assert(pagesNeeded(Cp866) <= MaxPages && pagesNeeded(Cp1251) <= MaxPages &&
+              pagesNeeded(Koi8R) <= MaxPages);
 
 constexpr UnicodeToByte invert(const ByteToUnicode& table) {
     UnicodeToByte inverse{};
@@ -109,6 +135,31 @@ constexpr UnicodeToByte invert(const ByteToUnicode& table) {
 
 constexpr UnicodeToByte ToCp866 = invert(Cp866);
 constexpr UnicodeToByte ToCp1251 = invert(Cp1251);
+constexpr UnicodeToByte ToKoi8R = invert(Koi8R);
+
+const ByteToUnicode& tableOf(CodePage codePage) {
+    switch (codePage) {
+    case CodePage::Dos866:
+        return Cp866;
+    case CodePage::Win1251:
+        return Cp1251;
+    case CodePage::Koi8R:
+        return Koi8R;
+    }
+    return Cp1251;
+}
+
+const UnicodeToByte& inverseOf(CodePage codePage) {
+    switch (codePage) {
+    case CodePage::Dos866:
+        return ToCp866;
+    case CodePage::Win1251:
+        return ToCp1251;
+    case CodePage::Koi8R:
+        return ToKoi8R;
+    }
+    return ToCp1251;
+}
 
 struct LookAlike {
     char16_t missing;
@@ -206,7 +257,7 @@ CodePage codePageForCharset(int charsetCode) {
 }
 
 QString decode(QByteArrayView bytes, CodePage codePage) {
-    const ByteToUnicode& table = codePage == CodePage::Dos866 ? Cp866 : Cp1251;
+    const ByteToUnicode& table = tableOf(codePage);
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -215,7 +266,7 @@ QString decode(QByteArrayView bytes, CodePage codePage) {
 }
 
 QByteArray encode(QStringView text, CodePage codePage) {
-    const UnicodeToByte& inverse = codePage == CodePage::Dos866 ? ToCp866 : ToCp1251;
+    const UnicodeToByte& inverse = inverseOf(codePage);
     QByteArray bytes(text.size(), Qt::Uninitialized);
     const char16_t* in = text.utf16();
     char* out = bytes.data();

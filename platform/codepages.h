@@ -5,21 +5,21 @@
 #include <QString>
 #include <QStringView>
 
-// The two single-byte code pages of Russian texts and the conversions the
-// reader needs between them and Unicode.
+// The single-byte code pages of Russian texts (DOS, Windows and KOI8-R) and
+// the conversions the reader needs between them and Unicode.
 //
 // Character set codes carried by the text view's font: 255 draws the bytes as
 // code page 866 ("DOS", the OEM set), 204 as code page 1251 ("WIN").
 constexpr int OemCharset = 255;
 constexpr int RussianCharset = 204;
 
-enum class CodePage { Dos866, Win1251 };
+enum class CodePage { Dos866, Win1251, Koi8R };
 
 // The code page a font's character set code draws with: 255 is code page
 // 866, anything else code page 1251.
 CodePage codePageForCharset(int charsetCode);
 
-// Byte by byte to Unicode. Bytes 0x00-0x7F are ASCII in both. Byte 0x98, which
+// Byte by byte to Unicode. Bytes 0x00-0x7F are ASCII in all three. Byte 0x98, which
 // code page 1251 leaves undefined, becomes the private-use stand-in U+F898 so
 // that it survives a round trip.
 QString decode(QByteArrayView bytes, CodePage codePage);

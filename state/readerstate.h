@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/textcodec.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,11 +29,14 @@ struct ReaderState {
     qint32 StartPause = 0;        // ticks still to wait at the top of a turned page
     qint32 LastSearchPos = 0;     // 1-based column of the last find hit; 0 for none
     qint32 LastSearchLine = 0;    // 0-based line of the last find hit
-    // The bytes searched for last, after the conversion to code page 866 where
-    // the view showed DOS text; kept when the find dialog is closed.
-    QByteArray LastSearchText;
+    // The text searched for last, as the document's encoding holds it (see
+    // searchText()); kept when the find dialog is closed.
+    QString LastSearchText;
     // 0 not yet set, 1 DOS text, 2 Windows text, 3 Windows text without CR bytes.
     qint32 EncodingKind = 0;
+    // The encoding the document is read in and a notepad text saved in, and
+    // whether its file starts with a byte-order mark.
+    TextFormat Format;
 
     // "е", "и", "н", "о" in code page 866 and in code page 1251: the letters
     // whose counts tell the two apart.

@@ -11,4 +11,6 @@ inline const QString Bookmark = QStringLiteral("Software\\Zovrel\\Folivex\\bookm
 // What the go-to controls test for: key names compare without regard to case,
 // so the slot's "bookmarks" counts.
 inline const QString Bookmarks = QStringLiteral("Software\\Zovrel\\Folivex\\Bookmarks");
+// The encodings chosen for files (settings/encodingchoices.h).
+inline const QString EncodingChoices = QStringLiteral("Software\\Zovrel\\Folivex\\Encodings");
 } // namespace StoreKeys

@@ -4,6 +4,7 @@
 #include "app/folxmain.h"
 #include "platform/codepages.h"
 #include "platform/colors.h"
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
@@ -32,6 +33,10 @@
 #include <QToolTip>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TextEncoding)
 
 using ActionMember = QAction* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
@@ -83,8 +88,8 @@ private slots:
     void applyThenCancelKeepsTheAppliedFont();
     void fontTooLargeForTheLayoutIsTakenSmaller_data();
     void fontTooLargeForTheLayoutIsTakenSmaller();
-    void charsetFollowsTheDisplayAfterEveryFontChange_data();
-    void charsetFollowsTheDisplayAfterEveryFontChange();
+    void encodingStaysAfterEveryFontChange_data();
+    void encodingStaysAfterEveryFontChange();
     void colourCommands_data();
     void colourCommands();
     void realFontDialogAppliesWhileItIsOpen();
@@ -127,16 +132,15 @@ void AppearanceTest::cleanup() {
 
 void AppearanceTest::openDosBook() {
     TForm1& f = *m_form;
-    QByteArray bytes;
+    QString text;
     for (int line = 0; line < 200; ++line)
-        bytes += "\xAB\xA8\xAD\xA8\xEF " + QByteArray::number(line) + "\r\n";
-    f.state.FileName = writeFixture(m_dir, QStringLiteral("book.nfo"), bytes);
+        text += QStringLiteral("линия %1\r\n").arg(line);
+    f.state.FileName = writeFixture(m_dir, QStringLiteral("book.nfo"), dos(text));
     f.state.BookMode = true;
     f.state.EncodingKind = EncodingKinds::Dos;
-    f.runCommand([&] {
-        f.DOS1Click();
-        f.Readfile();
-    });
+    f.showEncoding({TextEncoding::Dos866, false});
+    f.runCommand([&] { f.Readfile(); });
+    QCOMPARE(f.memo1->text(), text);
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(f.DOS1->isChecked());
 }
@@ -183,7 +187,8 @@ void AppearanceTest::fontCommand() {
     QCOMPARE(m_log.fontDialogs, 1);
     // The dialog opened with the view's font.
     QCOMPARE(given, before);
-    QCOMPARE(givenCharset, f.memo1->charset());
+    // The untitled text is Windows text.
+    QCOMPARE(givenCharset, RussianCharset);
     // The dialog object holds the chosen font after OK. It holds it after
     // Cancel too here, as after an Apply: either way the view takes it.
     QCOMPARE(f.memo1->font().pixelSize(), 26);
@@ -223,16 +228,13 @@ void AppearanceTest::applyThenCancelKeepsTheAppliedFont() {
 }
 
 void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller_data() {
-    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QFont>("chosen");
     QTest::addColumn<bool>("apply");
     QTest::addColumn<bool>("reduced");
     QFont points(QStringLiteral("Courier New"));
     points.setPointSize(512);
-    QByteArray words;
-    while (words.size() < 16384)
-        words += "\xAB\xA8\xAD\xA8\xEF \xAB\xA8\xAD\xA8\xEF\r\n";
-    words.truncate(16384);
+    const QString words = u"линия линия\r\n"_s.repeated(16384 / 13 + 1).left(16384);
     // Each of these once left the window laying the text out for good: a
     // glyph wider than the view is a line of its own, and 16384 or 65535
     // lines of that pitch make a document taller than Qt's layout can reach.
@@ -240,18 +242,16 @@ void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller_data() {
     QTest::newRow("900 pixels, Apply")
         << words << pixelFont(QStringLiteral("Courier New"), 900) << true << true;
     QTest::newRow("150 pixels on 65535 lone LFs")
-        << QByteArray(65535, '\n') << pixelFont(QStringLiteral("Courier New"), 150) << false
-        << true;
+        << QString(65535, u'\n') << pixelFont(QStringLiteral("Courier New"), 150) << false << true;
     QTest::newRow("a large font that fits is taken as chosen")
-        << QByteArray(65535, '\n') << pixelFont(QStringLiteral("Courier New"), 60) << false
-        << false;
+        << QString(65535, u'\n') << pixelFont(QStringLiteral("Courier New"), 60) << false << false;
 }
 
 // The view takes the largest size of the chosen font whose lines it can lay
 // out, in the unit the font was chosen in, and says so; the window answers
 // at once.
 void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller() {
-    QFETCH(QByteArray, text);
+    QFETCH(QString, text);
     QFETCH(QFont, chosen);
     QFETCH(bool, apply);
     QFETCH(bool, reduced);
@@ -295,34 +295,45 @@ void AppearanceTest::fontTooLargeForTheLayoutIsTakenSmaller() {
     QVERIFY(m_log.errors.isEmpty());
 }
 
-void AppearanceTest::charsetFollowsTheDisplayAfterEveryFontChange_data() {
+void AppearanceTest::encodingStaysAfterEveryFontChange_data() {
     QTest::addColumn<bool>("dosBook");
-    QTest::addColumn<int>("charset");
-    QTest::newRow("DOS display: OEM") << true << OemCharset;
-    QTest::newRow("WIN display: Russian") << false << RussianCharset;
+    QTest::addColumn<int>("charset"); // the one the dialog opens with
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::newRow("DOS book: OEM") << true << OemCharset << TextEncoding::Dos866;
+    QTest::newRow("untitled Windows text: Russian")
+        << false << RussianCharset << TextEncoding::Win1251;
 }
 
-// Whatever script the dialog was left at, the view keeps the character set
-// its display needs, so DOS text stays readable.
-void AppearanceTest::charsetFollowsTheDisplayAfterEveryFontChange() {
+// The dialog opens with the character set of the text's encoding, and
+// whatever script it is left at, the text and its encoding stay as they
+// were, so DOS text stays readable.
+void AppearanceTest::encodingStaysAfterEveryFontChange() {
     QFETCH(bool, dosBook);
     QFETCH(int, charset);
+    QFETCH(TextEncoding, encoding);
     TForm1& f = *m_form;
     if (dosBook) openDosBook();
-    const QByteArray text = f.memo1->text();
-    int charsetAfterApply = 0;
+    const QString text = f.memo1->text();
+    int charsetGiven = -1;
+    QString textAfterApply;
+    TextFormat formatAfterApply;
     m_fontAnswers.enqueue([&](FontDialog& dialog) {
+        charsetGiven = dialog.charset;
         dialog.charset = 0; // a Western script chosen in the dialog
         dialog.font = pixelFont(QStringLiteral("Courier New"), 17);
         dialog.applied();
-        charsetAfterApply = f.memo1->charset();
+        textAfterApply = f.memo1->text();
+        formatAfterApply = f.state.Format;
         dialog.charset = 1;
         return true;
     });
     QTest::keyClick(f.memo1, Qt::Key_F3);
-    QCOMPARE(charsetAfterApply, charset);
-    QCOMPARE(f.memo1->charset(), charset);
+    QCOMPARE(charsetGiven, charset);
+    QCOMPARE(textAfterApply, text);
+    QCOMPARE(formatAfterApply.encoding, encoding);
     QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.memo1->font().pixelSize(), 17);
 }
 
 void AppearanceTest::colourCommands_data() {
@@ -415,7 +426,7 @@ void AppearanceTest::realFontDialogAppliesWhileItIsOpen() {
     QCOMPARE(form.memo1->font().family(), family);
     QCOMPARE(form.memo1->font().pointSize(), 20);
     QCOMPARE(form.state.LineHeight, form.memo1->linePitch());
-    QCOMPARE(form.memo1->charset(), RussianCharset);
+    QCOMPARE(form.state.Format.encoding, TextEncoding::Win1251);
 }
 
 // "Courier New" is seldom installed on Linux: the dialog must still show the
@@ -462,7 +473,7 @@ void AppearanceTest::realColourDialogStartsAtTheViewsColour() {
 void AppearanceTest::wordWrapKeepsTheCaret_data() {
     QTest::addColumn<qsizetype>("caret");
     QTest::addColumn<qsizetype>("selected");
-    // 60,000 bytes: 600 lines of 98 bytes that wrap in the view, and CR LF.
+    // 60,000 characters: 600 lines of 98 that wrap in the view, and CR LF.
     QTest::newRow("caret at the end") << qsizetype(60000) << qsizetype(0);
     QTest::newRow("caret deep in the text") << qsizetype(41234) << qsizetype(0);
     QTest::newRow("a selection: its start stays, unselected") << qsizetype(30100) << qsizetype(50);
@@ -473,10 +484,10 @@ void AppearanceTest::wordWrapKeepsTheCaret() {
     QFETCH(qsizetype, caret);
     QFETCH(qsizetype, selected);
     TForm1& f = *m_form;
-    QByteArray text;
+    QString text;
     for (int line = 0; line < 600; ++line)
-        text += QByteArray("word ").repeated(19) +
-                QByteArray::number(line % 100).rightJustified(3, '0') + "\r\n";
+        text += u"word "_s.repeated(19) + QString::number(line % 100).rightJustified(3, u'0') +
+                u"\r\n"_s;
     QCOMPARE(text.size(), 60000);
     f.memo1->setText(text);
     f.memo1->setModified(true);

@@ -119,8 +119,8 @@ private slots:
     void fontChangeWhileScrolling_data();
     void fontChangeWhileScrolling();
     void resizeWhileScrolling();
-    void notepadTextPastTheTypingLimit_data();
-    void notepadTextPastTheTypingLimit();
+    void notepadTextAtTheTypingLimit_data();
+    void notepadTextAtTheTypingLimit();
 
 private:
     void openBook(const QString& path);
@@ -183,7 +183,7 @@ void AutoScrollTest::openBook(const QString& path) {
     f.state.EncodingKind = EncodingKinds::Dos;
     f.state.BookMode = true;
     f.runCommand([&] {
-        f.DOS1Click();
+        f.showEncoding({TextEncoding::Dos866, false});
         f.Readfile();
         f.DetectFontHeight();
         f.RedrawMemo();
@@ -403,7 +403,8 @@ void AutoScrollTest::multiPageTurnsAfterTheEndWait() {
     QCOMPARE(f.state.StartPause, screenful / 2);
     QCOMPARE(f.state.ScrollPixel, 0);
     QCOMPARE(view().scrollPos(), 0);
-    QVERIFY(view().text().startsWith(bookLines(2 * PageSize).mid(PageSize, 100)));
+    QVERIFY(view().text().startsWith(
+        decode(bookLines(2 * PageSize).mid(PageSize, 100), CodePage::Dos866)));
     const QImage turned = shownView(f);
     QCOMPARE(turned, renderedView(f));
 
@@ -430,7 +431,7 @@ void AutoScrollTest::lastPageStaysIdle() {
     view().setSelStart(view().textLength());
     tickUntilAtEnd();
     QCOMPARE(f.state.EndPause, f.state.LinesPerScreen * f.state.LineHeight);
-    const QByteArray page = view().text();
+    const QString page = view().text();
     const QImage atEnd = shownView(f);
     const int ticks = 2 * f.state.EndPause + 10;
     for (int tick = 0; tick < ticks; ++tick)
@@ -471,7 +472,7 @@ void AutoScrollTest::pageEndingInsideCrLf() {
     openBook(m_splitCrLfPath);
     TForm1& f = form();
     // The page's last byte is the CR: the view shows an empty line after it.
-    QVERIFY(view().text().endsWith("\r"));
+    QVERIFY(view().text().endsWith(u'\r'));
     f.multipageScrollClick();
     turnOn();
     toLastLines(0);
@@ -479,7 +480,7 @@ void AutoScrollTest::pageEndingInsideCrLf() {
     f.AStimerTimer();
     QCOMPARE(f.state.CurrentPage, 2);
     // The next page starts with the pair's LF: an empty first line.
-    QVERIFY(view().text().startsWith("\n"));
+    QVERIFY(view().text().startsWith(u'\n'));
     QCOMPARE(view().scrollPos(), 0);
     QCOMPARE(shownView(f), renderedView(f));
 
@@ -560,19 +561,19 @@ void AutoScrollTest::resizeWhileScrolling() {
     QCOMPARE(stale.count, 0);
 }
 
-void AutoScrollTest::notepadTextPastTheTypingLimit_data() {
+void AutoScrollTest::notepadTextAtTheTypingLimit_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("65535 lone LFs, 131070 bytes shown") << QByteArray(65535, '\n');
+    QTest::newRow("65535 lone LFs") << QByteArray(65535, '\n');
     QByteArray lines;
     for (int number = 0; lines.size() < 65535; ++number)
         lines += bookLine(number).chopped(2) + "\n";
     QTest::newRow("Unix text of 65535 bytes") << lines.left(65535);
 }
 
-// A notepad text whose line breaks grew it past the view's typing limit
-// scrolls to its last line like any other, and a book opened after it turns
-// its pages as usual.
-void AutoScrollTest::notepadTextPastTheTypingLimit() {
+// A notepad text as long as the view's typing limit, its lone line breaks
+// kept, scrolls to its last line like any other, and a book opened after it
+// turns its pages as usual.
+void AutoScrollTest::notepadTextAtTheTypingLimit() {
     QFETCH(QByteArray, bytes);
     TForm1& f = form();
     f.state.FileName = m_dir.filePath("grown.txt");
@@ -587,7 +588,8 @@ void AutoScrollTest::notepadTextPastTheTypingLimit() {
     });
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(!f.state.BookMode);
-    QCOMPARE(view().textLength(), bytes.size() + bytes.count('\n'));
+    QCOMPARE(view().textLength(), bytes.size());
+    QCOMPARE(view().document()->blockCount(), bytes.count('\n') + 1);
 
     f.multipageScrollClick();
     turnOn();
@@ -603,7 +605,8 @@ void AutoScrollTest::notepadTextPastTheTypingLimit() {
     view().sendKeyDown(Qt::Key_Right);
     QCOMPARE(f.state.CurrentPage, 2);
     QCOMPARE(view().scrollPos(), 0);
-    QVERIFY(view().text().startsWith(bookLines(2 * PageSize).mid(PageSize, 100)));
+    QVERIFY(view().text().startsWith(
+        decode(bookLines(2 * PageSize).mid(PageSize, 100), CodePage::Dos866)));
     QCOMPARE(shownView(f), renderedView(f));
 }
 

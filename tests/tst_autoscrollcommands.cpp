@@ -142,7 +142,7 @@ void AutoScrollCommandsTest::spaceIsTypedInTheNotepad() {
     // With no argument the window opened an empty notepad.
     m_form->memo1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "a b");
-    QCOMPARE(m_form->memo1->text(), QByteArray("a b"));
+    QCOMPARE(m_form->memo1->text(), QStringLiteral("a b"));
     QVERIFY(!m_form->AStimer->isEnabled());
 }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(RestoredEncoding)
+
 namespace {
 
 // A bookmark in which every value differs from its file default.
@@ -34,6 +36,7 @@ ReadingBookmark sample() {
     b.scrollSpeed = 150;
     b.chrs = 1;
     b.windowState = 3;
+    b.encoding = QStringLiteral("cp866");
     return b;
 }
 
@@ -55,6 +58,7 @@ void compareBookmarks(const ReadingBookmark& actual, const ReadingBookmark& expe
     QCOMPARE(actual.scrollSpeed, expected.scrollSpeed);
     QCOMPARE(actual.chrs, expected.chrs);
     QCOMPARE(actual.windowState, expected.windowState);
+    QCOMPARE(actual.encoding, expected.encoding);
 }
 
 } // namespace
@@ -63,14 +67,16 @@ class BookmarkCoreTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void registryFormWritesEighteenValuesInOrder();
-    void fileFormWritesSeventeenKeysInOrder();
+    void registryFormWritesNineteenValuesInOrder();
+    void fileFormWritesEighteenKeysInOrder();
     void fileFormKeepsWhatElseTheFileHolds();
     void fileFormReadsBackWhatItWrote();
     void fileFormFillsWhatIsMissing_data();
     void fileFormFillsWhatIsMissing();
     void encodingOfARestore_data();
     void encodingOfARestore();
+    void namedEncodingOfARestore_data();
+    void namedEncodingOfARestore();
     void namePart_data();
     void namePart();
     void suggestedFileName_data();
@@ -81,7 +87,7 @@ private slots:
     void messages();
 };
 
-void BookmarkCoreTest::registryFormWritesEighteenValuesInOrder() {
+void BookmarkCoreTest::registryFormWritesNineteenValuesInOrder() {
     QTemporaryDir folder;
     const QString store = folder.filePath("registry.reg");
     TRegistry registry(store);
@@ -94,7 +100,7 @@ void BookmarkCoreTest::registryFormWritesEighteenValuesInOrder() {
     const qsizetype section = text.indexOf(
         QStringLiteral("[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\bookmarks\\1]"));
     QVERIFY(section >= 0);
-    const QStringList lines = text.mid(section).split(u'\n').mid(1, 18);
+    const QStringList lines = text.mid(section).split(u'\n').mid(1, 19);
     const QStringList expected{
         "\"file\"=\"/книги/story.txt\"",
         "\"page\"=dword:00000003",
@@ -114,11 +120,12 @@ void BookmarkCoreTest::registryFormWritesEighteenValuesInOrder() {
         "\"ScrollSpeed\"=dword:00000096",
         "\"CHRS\"=dword:00000001",
         "\"WindowState\"=dword:00000003",
+        "\"Encoding\"=\"cp866\"",
     };
     QCOMPARE(lines, expected);
 }
 
-void BookmarkCoreTest::fileFormWritesSeventeenKeysInOrder() {
+void BookmarkCoreTest::fileFormWritesEighteenKeysInOrder() {
     QTemporaryDir folder;
     const QString path = folder.filePath("story.zkl");
     TIniFile ini(path);
@@ -143,7 +150,8 @@ void BookmarkCoreTest::fileFormWritesSeventeenKeysInOrder() {
                                          "CHRS=1\r\n"
                                          "ScrollSpeed=150\r\n"
                                          "WordWrap=0\r\n"
-                                         "WindowState=3\r\n"));
+                                         "WindowState=3\r\n"
+                                         "Encoding=cp866\r\n"));
 }
 
 void BookmarkCoreTest::fileFormKeepsWhatElseTheFileHolds() {
@@ -253,6 +261,26 @@ void BookmarkCoreTest::encodingOfARestore() {
     QFETCH(bool, dos);
     const RestoredEncoding encoding = fromChrs ? encodingForChrs(value) : encodingForCharset(value);
     QCOMPARE(encoding, (RestoredEncoding{kind, dos}));
+}
+
+// A bookmark that names its encoding opens in it, the kind of its CHRS
+// kept; a name no encoding has changes nothing.
+void BookmarkCoreTest::namedEncodingOfARestore_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<RestoredEncoding>("restored");
+
+    QTest::newRow("koi8-r") << QStringLiteral("koi8-r")
+                            << RestoredEncoding{2, false, TextEncoding::Koi8R};
+    QTest::newRow("any letter case")
+        << QStringLiteral("UTF-16BE") << RestoredEncoding{2, false, TextEncoding::Utf16BE};
+    QTest::newRow("unknown name") << QStringLiteral("latin1") << RestoredEncoding{2, false};
+    QTest::newRow("empty: stored before names") << QString() << RestoredEncoding{2, false};
+}
+
+void BookmarkCoreTest::namedEncodingOfARestore() {
+    QFETCH(QString, name);
+    QFETCH(RestoredEncoding, restored);
+    QCOMPARE(withNamedEncoding(encodingForChrs(2), name), restored);
 }
 
 void BookmarkCoreTest::namePart_data() {

@@ -33,6 +33,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // How a command is reached: its key, its tool bar button or its pop-up item.
@@ -64,8 +66,8 @@ QByteArray bookBytes(const QByteArray& letters, const QByteArray& lineBreak, int
     return bytes;
 }
 
-QByteArray pageMark(int page) {
-    return " p" + QByteArray::number(page).rightJustified(2, '0') + " l0000";
+QString pageMark(int page) {
+    return u" p"_s + QString::number(page).rightJustified(2, u'0') + u" l0000"_s;
 }
 
 // "онео" in code page 866 and in code page 1251.
@@ -561,7 +563,7 @@ void BookmarksTest::goToRestoresEverything() {
     f().AStimer->setInterval(150);
     QTest::keyClick(f().memo1, Qt::Key_F6);
     const QFont stored = f().memo1->font();
-    const QByteArray page3 = f().memo1->text();
+    const QString page3 = f().memo1->text();
 
     // A later run: the untitled notepad in the layout's look.
     start({});
@@ -628,7 +630,7 @@ void BookmarksTest::goToKeepsWhatAFailureLeaves() {
     QFETCH(bool, coloursApplied);
     QFETCH(bool, encodingApplied);
     start({m_book});
-    const QByteArray shown = f().memo1->text();
+    const QString shown = f().memo1->text();
     const qint32 colour = f().memo1->colorValue();
     const ReadingBookmark slot = slotForSecondBook();
     writeSlot(slot, changes);
@@ -664,7 +666,7 @@ void BookmarksTest::goToOfAnOlderSlotKeepsTheLook() {
     // The place comes back ...
     QCOMPARE(f().state.FileName, m_book2);
     QCOMPARE(f().state.CurrentPage, 2);
-    QVERIFY(f().memo1->text().startsWith(WinLetters + pageMark(2)));
+    QVERIFY(f().memo1->text().startsWith(u"онео"_s + pageMark(2)));
     QCOMPARE(f().memo1->selStart(), 100);
     // ... with the values read before the version test ...
     QCOMPARE(f().memo1->colorValue(), slot.bgColor);
@@ -705,10 +707,10 @@ void BookmarksTest::goToSelectsTheStoredEncoding() {
     QCOMPARE(f().state.EncodingKind, kind);
     QCOMPARE(f().DOS1->isChecked(), dos);
     QCOMPARE(f().WIN1->isChecked(), !dos);
-    QCOMPARE(f().memo1->charset(), dos ? 255 : 204);
+    QCOMPARE(f().state.Format.encoding, dos ? TextEncoding::Dos866 : TextEncoding::Win1251);
     QCOMPARE(panel(1), charsetPanel);
     // Only a kind of 3 makes the page's lone LFs CR LF.
-    QCOMPARE(f().memo1->text().contains("\r\n"), kind == 3);
+    QCOMPARE(f().memo1->text().contains(u"\r\n"_s), kind == 3);
 }
 
 void BookmarksTest::goToAppliesWindowStateAndStyle_data() {
@@ -771,7 +773,7 @@ void BookmarksTest::goToWithoutItsDocument() {
     QFETCH(QString, message);
     start({m_book});
     turnTo(2);
-    const QByteArray shown = f().memo1->text();
+    const QString shown = f().memo1->text();
     if (slotStored)
         writeSlot(slotForSecondBook(), changes);
     else
@@ -835,7 +837,7 @@ void BookmarksTest::goToThatCannotLoadLeavesTheNotepadWhole() {
         QVERIFY(QDir().mkpath(document));
     start({m_notes});
     QTest::keyClicks(f().memo1, "abc");
-    const QByteArray typed = f().memo1->text();
+    const QString typed = f().memo1->text();
     ReadingBookmark slot = slotForSecondBook();
     slot.file = document;
     slot.chrs = 1; // DOS text: the notepad must not be drawn as DOS text
@@ -851,7 +853,7 @@ void BookmarksTest::goToThatCannotLoadLeavesTheNotepadWhole() {
     QCOMPARE(f().memo1->text(), typed);
     QVERIFY(f().memo1->isModified());
     QVERIFY(f().WIN1->isChecked());
-    QCOMPARE(f().memo1->charset(), 204);
+    QCOMPARE(f().state.Format.encoding, TextEncoding::Win1251);
     QCOMPARE(f().state.EncodingKind, 2);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("WIN"));
@@ -885,7 +887,7 @@ void BookmarksTest::goToAPageBeyondTheEnd() {
     QCOMPARE(f().state.FileName, m_book2);
     QCOMPARE(f().state.CurrentPage, 1);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
-    QVERIFY(f().memo1->text().startsWith(WinLetters + pageMark(1)));
+    QVERIFY(f().memo1->text().startsWith(u"онео"_s + pageMark(1)));
     QTest::keyClick(f().memo1, Qt::Key_Right);
     QCOMPARE(f().state.CurrentPage, 2);
     QCOMPARE(m_log.errors.size(), 1);
@@ -1047,7 +1049,7 @@ void BookmarksTest::loadRestoresEverything() {
     });
     f().bmSave->trigger();
     const QFont stored = f().memo1->font();
-    const QByteArray page3 = f().memo1->text();
+    const QString page3 = f().memo1->text();
 
     start({m_notes});
     OpenFileDialog shown;
@@ -1082,7 +1084,7 @@ void BookmarksTest::loadRestoresEverything() {
 void BookmarksTest::loadCancelled() {
     start({m_book});
     turnTo(2);
-    const QByteArray shown = f().memo1->text();
+    const QString shown = f().memo1->text();
     f().bmLoad->trigger();
     QCOMPARE(m_log.fileDialogs, 1);
     QCOMPARE(panel(2), QStringLiteral("глюки.."));
@@ -1146,7 +1148,7 @@ void BookmarksTest::loadOfABadFile() {
     const QString path = writeBookmarkFile("bad.zkl", content);
     start({m_book});
     turnTo(2);
-    const QByteArray shown = f().memo1->text();
+    const QString shown = f().memo1->text();
     f().StatusBar1->setPanelText(2, QString());
     m_open.enqueue([&](OpenFileDialog& dialog) {
         dialog.fileName = path;
@@ -1244,8 +1246,8 @@ void BookmarksTest::loadOfAFileThatHoldsOnlyItsDocument() {
     QCOMPARE(f().windowState(), Qt::WindowNoState);
 }
 
-// The notepad's text is Windows text, converted at its load; a bookmark's
-// page and caret are those of the raw book page.
+// From the notepad's Windows text to a DOS book: the bookmark's page and
+// caret are those of the book page, in the encoding it stores.
 void BookmarksTest::loadFromTheNotepadOpensABook() {
     const QByteArray small = "\x80\x81" + DosLetters + " short DOS text\r\nline 2\r\n";
     writeFixture(*m_dir, "small.txt", small);
@@ -1262,7 +1264,7 @@ void BookmarksTest::loadFromTheNotepadOpensABook() {
     QVERIFY(f().state.BookMode);
     QVERIFY(f().memo1->isReadOnly());
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
-    QCOMPARE(f().memo1->text(), small);
+    QCOMPARE(f().memo1->text(), u"АБонео short DOS text\r\nline 2\r\n"_s);
     QVERIFY(f().DOS1->isChecked());
     QCOMPARE(f().memo1->selStart(), 4);
 }
@@ -1334,7 +1336,7 @@ void BookmarksTest::startWithABookmarkWhoseDocumentCannotBeOpened() {
     QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(!f().memo1->isReadOnly());
-    QCOMPARE(f().memo1->text(), QByteArray());
+    QCOMPARE(f().memo1->text(), QString());
 }
 
 void BookmarksTest::startWithABareBookmarkName() {
@@ -1343,7 +1345,10 @@ void BookmarksTest::startWithABareBookmarkName() {
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f().state.FileName, m_book2);
     QCOMPARE(f().state.CurrentPage, 2);
-    QVERIFY(f().memo1->text().startsWith(WinLetters + pageMark(2)));
+    // The bookmark names no encoding, so the book's Windows letters "онео"
+    // read as DOS text.
+    QCOMPARE(f().state.Format.encoding, TextEncoding::Dos866);
+    QVERIFY(f().memo1->text().startsWith(u"юэхю"_s + pageMark(2)));
 }
 
 QTEST_MAIN(BookmarksTest)

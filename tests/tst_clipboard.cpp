@@ -3,7 +3,6 @@
 // receives from the notepad and from DOS and Windows books, and what a paste
 // puts in the notepad.
 #include "app/folxmain.h"
-#include "platform/codepages.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -17,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using ActionMember = QAction* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -40,8 +42,8 @@ private slots:
     void everyWayRunsItsCommand();
     void copyAndCutPutUnicodeText_data();
     void copyAndCutPutUnicodeText();
-    void pasteInsertsCodePage1251_data();
-    void pasteInsertsCodePage1251();
+    void pasteInsertsWhatTheEncodingHolds_data();
+    void pasteInsertsWhatTheEncodingHolds();
     void undoRightAfterALoadChangesNothing();
     void undoAfterPageTurnsAndReloads();
     void whatDoesNotFitIsReported();
@@ -94,7 +96,7 @@ void ClipboardTest::open(const QByteArray& bytes, bool book) {
 void ClipboardTest::everyWayRunsItsCommand_data() {
     QTest::addColumn<QKeySequence>("key");  // pressed in the view, when not empty
     QTest::addColumn<ActionMember>("item"); // chosen, when there is no key
-    QTest::addColumn<QByteArray>("text");   // from "abcx" with "b" selected
+    QTest::addColumn<QString>("text");      // from "abcx" with "b" selected
     QTest::addColumn<QString>("clipboard"); // from "Z"
     QTest::addColumn<int>("selected");
 
@@ -105,8 +107,8 @@ void ClipboardTest::everyWayRunsItsCommand_data() {
         QKeySequence key;
         ActionMember item;
     };
-    const auto rows = [&](std::initializer_list<Way> ways, const QByteArray& text,
-                          const QString& clip, int selected) {
+    const auto rows = [&](std::initializer_list<Way> ways, const QString& text, const QString& clip,
+                          int selected) {
         for (const Way& way : ways)
             QTest::newRow(way.name) << way.key << way.item << text << clip << selected;
     };
@@ -114,34 +116,34 @@ void ClipboardTest::everyWayRunsItsCommand_data() {
           {"Shift+Delete", QKeySequence(Qt::SHIFT | Qt::Key_Delete), none},
           {"Вырезать in the Edit menu", noKey, &TForm1::EditCutItem},
           {"Вырезать in the pop-up menu", noKey, &TForm1::pm_cut}},
-         "acx"_bytes, QStringLiteral("b"), 0);
+         u"acx"_s, QStringLiteral("b"), 0);
     rows({{"Ctrl+C", QKeySequence(Qt::CTRL | Qt::Key_C), none},
           {"Ctrl+Insert", QKeySequence(Qt::CTRL | Qt::Key_Insert), none},
           {"Копировать in the Edit menu", noKey, &TForm1::EditCopyItem},
           {"Копировать in the pop-up menu", noKey, &TForm1::pm_copy}},
-         "abcx"_bytes, QStringLiteral("b"), 1);
+         u"abcx"_s, QStringLiteral("b"), 1);
     rows({{"Ctrl+V", QKeySequence(Qt::CTRL | Qt::Key_V), none},
           {"Shift+Insert", QKeySequence(Qt::SHIFT | Qt::Key_Insert), none},
           {"Вставить in the Edit menu", noKey, &TForm1::EditPasteItem},
           {"Вставить in the pop-up menu", noKey, &TForm1::pm_paste}},
-         "aZcx"_bytes, QStringLiteral("Z"), 0);
+         u"aZcx"_s, QStringLiteral("Z"), 0);
     // The typed "x" is the change to undo.
     rows({{"Ctrl+Z", QKeySequence(Qt::CTRL | Qt::Key_Z), none},
           {"&Undo in the Edit menu", noKey, &TForm1::Undo1},
           {"Undo in the pop-up menu", noKey, &TForm1::pm_undo}},
-         "abc"_bytes, QStringLiteral("Z"), 0);
-    rows({{"Выделить всё in the pop-up menu", noKey, &TForm1::pm_SelectAll}}, "abcx"_bytes,
+         u"abc"_s, QStringLiteral("Z"), 0);
+    rows({{"Выделить всё in the pop-up menu", noKey, &TForm1::pm_SelectAll}}, u"abcx"_s,
          QStringLiteral("Z"), 4);
 }
 
 void ClipboardTest::everyWayRunsItsCommand() {
     QFETCH(QKeySequence, key);
     QFETCH(ActionMember, item);
-    QFETCH(QByteArray, text);
+    QFETCH(QString, text);
     QFETCH(QString, clipboard);
     QFETCH(int, selected);
     TForm1& f = *m_form;
-    f.memo1->setText("abc"_bytes);
+    f.memo1->setText(u"abc"_s);
     f.memo1->setSelStart(3);
     QTest::keyClick(f.memo1, Qt::Key_X);
     f.memo1->setSelStart(1);
@@ -160,39 +162,43 @@ void ClipboardTest::everyWayRunsItsCommand() {
 }
 
 void ClipboardTest::copyAndCutPutUnicodeText_data() {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("bytes"); // of the file opened
     QTest::addColumn<bool>("book");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<QByteArray>("afterCut");
+    QTest::addColumn<QString>("afterCut");
 
-    const QString text = QStringLiteral("Привет\r\nмир, ёлка");
+    const QString text = u"Привет\r\nмир, ёлка"_s;
     QTest::newRow("notepad: Windows text, CR LF as LF")
-        << win(text) << false << 3 << 6 << QStringLiteral("вет\nм")
-        << win(QStringLiteral("Приир, ёлка"));
-    QTest::newRow("DOS book: readable Cyrillic elsewhere, the page kept")
-        << dos(text) << true << 0 << 19 << QStringLiteral("Привет\nмир, ёлка") << dos(text);
-    QTest::newRow("DOS book: frame characters as look-alikes")
-        << "\xC9\xCD\xBB\r\n\xBA\xB1\xBA"_bytes << true << 0 << 8 << QStringLiteral("+=+\n|#|")
-        << "\xC9\xCD\xBB\r\n\xBA\xB1\xBA"_bytes;
+        << win(text) << false << text << 3 << 6 << u"вет\nм"_s << u"Приир, ёлка"_s;
+    QTest::newRow("DOS book: the cut copies, the page kept")
+        << dos(text) << true << text << 0 << 19 << u"Привет\nмир, ёлка"_s << text;
+    // The clipboard holds Unicode: a DOS text's frames go as themselves.
+    const QString frames = u"╔═╗\r\n║▒║"_s;
+    QTest::newRow("DOS book: frame characters as they are")
+        << dos(frames) << true << frames << 0 << 8 << u"╔═╗\n║▒║"_s << frames;
     QTest::newRow("Windows book: the cut copies, the page kept")
-        << win(text) << true << 8 << 3 << QStringLiteral("мир") << win(text);
+        << win(text) << true << text << 8 << 3 << u"мир"_s << text;
+    const QString emoji = u"Ёж \U0001F600\r\nмир"_s;
+    QTest::newRow("UTF-8 notepad: an emoji whole")
+        << emoji.toUtf8() << false << emoji << 3 << 2 << u"\U0001F600"_s << u"Ёж \r\nмир"_s;
     QTest::newRow("nothing selected: the clipboard emptied")
-        << win(text) << false << 2 << 0 << QString() << win(text);
+        << win(text) << false << text << 2 << 0 << QString() << text;
 }
 
 void ClipboardTest::copyAndCutPutUnicodeText() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, book);
+    QFETCH(QString, shown);
     QFETCH(int, start);
     QFETCH(int, length);
     QFETCH(QString, expected);
-    QFETCH(QByteArray, afterCut);
+    QFETCH(QString, afterCut);
     TForm1& f = *m_form;
     open(bytes, book);
-    QCOMPARE(f.memo1->text(), book ? bytes : win(QStringLiteral("Привет\r\nмир, ёлка")));
-    const QByteArray shown = f.memo1->text();
+    QCOMPARE(f.memo1->text(), shown);
 
     for (const QKeySequence& key : {QKeySequence::Copy, QKeySequence::Cut}) {
         f.memo1->setSelStart(start);
@@ -206,47 +212,76 @@ void ClipboardTest::copyAndCutPutUnicodeText() {
     QVERIFY(m_log.errors.isEmpty());
 }
 
-void ClipboardTest::pasteInsertsCodePage1251_data() {
+void ClipboardTest::pasteInsertsWhatTheEncodingHolds_data() {
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QByteArray>("before"); // the caret at its end
+    QTest::addColumn<QByteArray>("bytes"); // of the file opened
     QTest::addColumn<bool>("book");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("before"); // as shown, the caret at its end
+    QTest::addColumn<QString>("expected");
+    // The answer to the question before a character the encoding lacks is
+    // lost; none where it is not asked.
+    QTest::addColumn<std::optional<bool>>("answer");
+    QTest::addColumn<QString>("encodingShown");
 
-    const QByteArray ab = "ab"_bytes;
-    QTest::newRow("Cyrillic") << QStringLiteral("Ёж и «ёлка»") << ab << false
-                              << ab + "\xA8\xE6 \xE8 \xAB\xB8\xEB\xEA\xE0\xBB"_bytes;
-    QTest::newRow("LF-only text") << QStringLiteral("x\ny\n") << ab << false
-                                  << "abx\r\ny\r\n"_bytes;
-    QTest::newRow("CR-only text") << QStringLiteral("x\ry\r") << ab << false
-                                  << "abx\r\ny\r\n"_bytes;
+    const QString window = u"окно\r\n"_s;
+    const std::optional<bool> none;
+    QTest::newRow("Cyrillic into Windows text")
+        << u"Ёж и «ёлка»"_s << win(window) << false << window << window + u"Ёж и «ёлка»"_s << none
+        << u"WIN"_s;
+    QTest::newRow("into DOS text, No to the question: nothing")
+        << u"Ёж и «ёлка»"_s << dos(window) << false << window << window << std::optional(false)
+        << u"DOS"_s;
+    QTest::newRow("into DOS text, Yes to the question: all of it, the text UTF-8")
+        << u"Ёж и «ёлка»"_s << dos(window) << false << window << window + u"Ёж и «ёлка»"_s
+        << std::optional(true) << u"UTF-8"_s;
+    QTest::newRow("into DOS text, what code page 866 has without a question")
+        << u"Ёж и ёлка"_s << dos(window) << false << window << window + u"Ёж и ёлка"_s << none
+        << u"DOS"_s;
+    QTest::newRow("LF-only text into a CR LF text") << u"x\ny\n"_s << win(window) << false << window
+                                                    << window + u"x\r\ny\r\n"_s << none << u"WIN"_s;
+    QTest::newRow("CR-only text into a CR LF text") << u"x\ry\r"_s << win(window) << false << window
+                                                    << window + u"x\r\ny\r\n"_s << none << u"WIN"_s;
+    QTest::newRow("CR LF text into a Unix text")
+        << u"x\r\ny"_s << win(u"окно\n"_s) << false << u"окно\n"_s << u"окно\nx\ny"_s << none
+        << u"WIN"_s;
     QTest::newRow("NUL: the text ends there")
-        << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << ab << false << "abx"_bytes;
-    QTest::newRow("emoji and CJK letters as question marks")
-        << QStringLiteral("\U0001F600中文!") << ab << false
-        << "ab???"
-           "!"_bytes;
-    QTest::newRow("200 KB: what fits in 65535 bytes")
-        << QString(200 * 1024, u'z') << QByteArray(1000, 'a') << false
-        << QByteArray(1000, 'a') + QByteArray(65535 - 1000, 'z');
+        << u"x\0y"_s << win(window) << false << window << window + u"x"_s << none << u"WIN"_s;
+    QTest::newRow("emoji and CJK letters into Windows text as question marks")
+        << u"\U0001F600中文!"_s << win(window) << false << window << window + u"???"_s + u'!'
+        << none << u"WIN"_s;
+    QTest::newRow("emoji and CJK letters into UTF-8 whole")
+        << u"\U0001F600中文!"_s << window.toUtf8() << false << window
+        << window + u"\U0001F600中文!"_s << none << u"UTF-8"_s;
+    QTest::newRow("200 KB: what fits in 65535 characters")
+        << QString(200 * 1024, u'z') << QByteArray(1000, 'a') << false << QString(1000, u'a')
+        << QString(1000, u'a') + QString(65535 - 1000, u'z') << none << u"WIN"_s;
     QTest::newRow("a full notepad takes nothing")
-        << QStringLiteral("z") << QByteArray(65535, 'a') << false << QByteArray(65535, 'a');
-    QTest::newRow("a book takes nothing") << QStringLiteral("z") << ab << true << ab;
+        << u"z"_s << QByteArray(65535, 'a') << false << QString(65535, u'a') << QString(65535, u'a')
+        << none << u"WIN"_s;
+    QTest::newRow("a book takes nothing")
+        << u"z"_s << "ab"_bytes << true << u"ab"_s << u"ab"_s << none << u"DOS"_s;
 }
 
-void ClipboardTest::pasteInsertsCodePage1251() {
+void ClipboardTest::pasteInsertsWhatTheEncodingHolds() {
     QFETCH(QString, clipboard);
-    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, bytes);
     QFETCH(bool, book);
-    QFETCH(QByteArray, expected);
+    QFETCH(QString, before);
+    QFETCH(QString, expected);
+    QFETCH(std::optional<bool>, answer);
+    QFETCH(QString, encodingShown);
     TForm1& f = *m_form;
-    open(before, book);
+    open(bytes, book);
     QCOMPARE(f.memo1->text(), before);
     f.memo1->setSelStart(before.size());
     ::clipboard()->setText(clipboard);
+    if (answer) m_answers.enqueue(*answer);
 
     QTest::keySequence(f.memo1, QKeySequence::Paste);
 
+    QCOMPARE(m_log.questions.size(), answer ? 1 : 0);
     QCOMPARE(f.memo1->text(), expected);
+    QCOMPARE(f.StatusBar1->panelText(1), encodingShown);
     QCOMPARE(f.memo1->isModified(), expected != before);
     QTest::keySequence(f.memo1, QKeySequence::Undo);
     QCOMPARE(f.memo1->text(), before);
@@ -255,15 +290,15 @@ void ClipboardTest::pasteInsertsCodePage1251() {
 
 void ClipboardTest::undoRightAfterALoadChangesNothing() {
     TForm1& f = *m_form;
-    open(win(QStringLiteral("Текст\r\n")), false);
+    open(win(u"Текст\r\n"_s), false);
     QTest::keySequence(f.memo1, QKeySequence::Undo);
-    QCOMPARE(f.memo1->text(), win(QStringLiteral("Текст\r\n")));
+    QCOMPARE(f.memo1->text(), u"Текст\r\n"_s);
     QVERIFY(!f.memo1->isModified());
     // Nothing changed: New drops the text without a question.
     QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
     QVERIFY(m_log.questions.isEmpty());
     QTest::keySequence(f.memo1, QKeySequence::Undo);
-    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.memo1->text(), QString());
     QVERIFY(m_log.errors.isEmpty());
 }
 
@@ -277,30 +312,30 @@ void ClipboardTest::undoAfterPageTurnsAndReloads() {
     open(book, true);
     QTest::keyClick(f.memo1, Qt::Key_Right);
     QCOMPARE(f.state.CurrentPage, 2);
-    const QByteArray secondPage = f.memo1->text();
+    const QString secondPage = f.memo1->text();
     QTest::keySequence(f.memo1, QKeySequence::Undo);
     QCOMPARE(f.memo1->text(), secondPage);
     QVERIFY(!f.memo1->canUndo());
 
-    const QByteArray text = win(QStringLiteral("Первая\r\nвторая\r\nтретья"));
+    const QString text = u"Первая\r\nвторая\r\nтретья"_s;
     for (int load = 0; load < 2; ++load) {
-        open(text, false);
+        open(win(text), false);
         QCOMPARE(f.memo1->text(), text);
         f.memo1->setSelStart(8);
         QTest::keyClicks(f.memo1, QStringLiteral("xyz"));
         QTest::keyClick(f.memo1, Qt::Key_Return);
-        QCOMPARE(f.memo1->text(), text.left(8) + "xyz\r\n" + text.mid(8));
+        QCOMPARE(f.memo1->text(), text.left(8) + u"xyz\r\n"_s + text.mid(8));
         QTest::keySequence(f.memo1, QKeySequence::Undo);
         QCOMPARE(f.memo1->text(), text);
         QTest::keySequence(f.memo1, QKeySequence::Undo);
-        QCOMPARE(f.memo1->text(), text.left(8) + "xyz\r\n" + text.mid(8));
+        QCOMPARE(f.memo1->text(), text.left(8) + u"xyz\r\n"_s + text.mid(8));
         // Unmodified again before the next load: no question in between.
         f.memo1->setModified(false);
     }
     QVERIFY(m_log.errors.isEmpty());
 }
 
-// Typing and pasting stop at 65535 bytes; status panel 2 says so each time
+// Typing and pasting stop at 65535 characters; status panel 2 says so each time
 // something is left out, and only then.
 void ClipboardTest::whatDoesNotFitIsReported() {
     TForm1& f = *m_form;
@@ -316,7 +351,7 @@ void ClipboardTest::whatDoesNotFitIsReported() {
 
     clipboard()->setText(QStringLiteral("Ёж"));
     QTest::keySequence(f.memo1, QKeySequence::Paste);
-    QCOMPARE(f.memo1->text().left(3), "xy\xA8"_bytes);
+    QCOMPARE(f.memo1->text().left(3), u"xyЁ"_s);
     QCOMPARE(f.memo1->textLength(), 65535);
     QCOMPARE(f.StatusBar1->panelText(2), said);
 
@@ -333,7 +368,7 @@ void ClipboardTest::whatDoesNotFitIsReported() {
     f.memo1->setSelStart(0);
     f.memo1->setSelLength(1);
     QTest::keyClick(f.memo1, Qt::Key_Z);
-    QCOMPARE(f.memo1->text().left(3), "zy\xA8"_bytes);
+    QCOMPARE(f.memo1->text().left(3), u"zyЁ"_s);
     QCOMPARE(f.StatusBar1->panelText(2), QString());
     QVERIFY(m_log.errors.isEmpty());
 }

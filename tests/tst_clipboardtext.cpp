@@ -1,9 +1,10 @@
-// The text between the view's bytes and the system clipboard, both ways.
+// The text between the view and the system clipboard, both ways.
 #include "editing/clipboardtext.h"
-#include "platform/codepages.h"
-#include "support/bytes.h"
+#include "platform/textcodec.h"
 
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class ClipboardTextTest : public QObject {
     Q_OBJECT
@@ -11,81 +12,66 @@ class ClipboardTextTest : public QObject {
 private slots:
     void copiedText_data();
     void copiedText();
-    void pastedBytes_data();
-    void pastedBytes();
+    void pastedText_data();
+    void pastedText();
     void windowsTextComesBackByteForByte();
 };
 
 void ClipboardTextTest::copiedText_data() {
-    QTest::addColumn<QByteArray>("selected");
-    QTest::addColumn<int>("charset");
+    QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("Windows text") << "\xCF\xF0\xE8\xE2\xE5\xF2, \xB8\xE6"_bytes << RussianCharset
-                                  << QStringLiteral("Привет, ёж");
-    QTest::newRow("DOS text, converted first")
-        << "\x8F\xE0\xA8\xA2\xA5\xE2, \xF1\xA6"_bytes << OemCharset << QStringLiteral("Привет, ёж");
-    QTest::newRow("the same bytes under the other charset")
-        << "\x8F\xE0\xA8"_bytes << RussianCharset << QStringLiteral("ЏаЁ");
-    QTest::newRow("DOS frame characters become look-alikes")
-        << "\xC9\xCD\xBB\r\n\xBA\xB0\xBA"_bytes << OemCharset << QStringLiteral("+=+\n|#|");
-    QTest::newRow("every line break becomes LF")
-        << "a\r\nb\rc\nd\r\n"_bytes << RussianCharset << QStringLiteral("a\nb\nc\nd\n");
-    QTest::newRow("CR before CR LF is two breaks")
-        << "a\r\r\nb"_bytes << RussianCharset << QStringLiteral("a\n\nb");
-    QTest::newRow("nothing selected") << QByteArray() << OemCharset << QString();
-    QTest::newRow("the byte code page 1251 leaves undefined")
-        << "a\x98"_bytes << RussianCharset << QStringLiteral("a") + QChar(0xF898);
+    QTest::newRow("Cyrillic") << u"Привет, ёж"_s << u"Привет, ёж"_s;
+    // The view holds a DOS text's frames as the characters they are, and
+    // the clipboard takes them so.
+    QTest::newRow("frame characters of a DOS text as they are") << u"╔═╗\r\n║░║"_s << u"╔═╗\n║░║"_s;
+    QTest::newRow("every line break becomes LF") << u"a\r\nb\rc\nd\r\n"_s << u"a\nb\nc\nd\n"_s;
+    QTest::newRow("CR before CR LF is two breaks") << u"a\r\r\nb"_s << u"a\n\nb"_s;
+    QTest::newRow("nothing selected") << QString() << QString();
+    QTest::newRow("the byte code page 1251 leaves undefined") << u"a\uF898"_s << u"a\uF898"_s;
+    QTest::newRow("an emoji and kept UTF-8 bytes as they are")
+        << u"\U0001F600"_s + QChar(0xDC80) << u"\U0001F600"_s + QChar(0xDC80);
 }
 
 void ClipboardTextTest::copiedText() {
-    QFETCH(QByteArray, selected);
-    QFETCH(int, charset);
+    QFETCH(QString, selected);
     QFETCH(QString, expected);
-    QCOMPARE(clipboardTextOf(selected, charset), expected);
+    QCOMPARE(clipboardTextOf(selected), expected);
 }
 
-void ClipboardTextTest::pastedBytes_data() {
+void ClipboardTextTest::pastedText_data() {
     QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("Cyrillic") << QStringLiteral("Привет, ёж")
-                              << "\xCF\xF0\xE8\xE2\xE5\xF2, \xB8\xE6"_bytes;
-    QTest::newRow("LF-only text") << QStringLiteral("a\nb\n") << "a\r\nb\r\n"_bytes;
-    QTest::newRow("CR-only text") << QStringLiteral("a\rb\r") << "a\r\nb\r\n"_bytes;
-    QTest::newRow("CR LF stays") << QStringLiteral("a\r\nb") << "a\r\nb"_bytes;
-    QTest::newRow("CR then CR LF, LF then CR")
-        << QStringLiteral("a\r\r\nb\n\rc") << "a\r\n\r\nb\r\n\r\nc"_bytes;
-    QTest::newRow("ends at a NUL")
-        << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << "ab"_bytes;
-    QTest::newRow("only NUL") << QString(3, QChar(0)) << QByteArray();
-    QTest::newRow("an emoji is one question mark")
-        << QStringLiteral("a\U0001F600b\U0001F44D") << "a?b?"_bytes;
-    QTest::newRow("CJK letters become question marks")
-        << QStringLiteral("中文 text") << "?? text"_bytes;
-    QTest::newRow("a lone surrogate half")
-        << QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b") << "a?b"_bytes;
-    QTest::newRow("signs code page 1251 has")
-        << QStringLiteral("€№«»—") << "\x88\xB9\xAB\xBB\x97"_bytes;
-    QTest::newRow("empty") << QString() << QByteArray();
+    // What the text's encoding holds and which line breaks it takes is the
+    // view's to decide: the pasted text comes as it is, up to a NUL.
+    QTest::newRow("Cyrillic") << u"Привет, ёж"_s << u"Привет, ёж"_s;
+    QTest::newRow("line breaks of every kind") << u"a\r\r\nb\n\rc"_s << u"a\r\r\nb\n\rc"_s;
+    QTest::newRow("ends at a NUL") << u"ab\0cd"_s << u"ab"_s;
+    QTest::newRow("only NUL") << QString(3, QChar(0)) << QString();
+    QTest::newRow("an emoji and CJK letters") << u"a\U0001F600b 中文"_s << u"a\U0001F600b 中文"_s;
+    QTest::newRow("empty") << QString() << QString();
 }
 
-void ClipboardTextTest::pastedBytes() {
+void ClipboardTextTest::pastedText() {
     QFETCH(QString, clipboard);
-    QFETCH(QByteArray, expected);
-    QCOMPARE(pastedBytesOf(clipboard), expected);
+    QFETCH(QString, expected);
+    QCOMPARE(pastedTextOf(clipboard), expected);
 }
 
-// Copied out of the notepad and pasted back, every byte is what it was; only
-// lone breaks come back as CR LF.
+// Copied out of the notepad and pasted back, a Windows text writes back to
+// the bytes it came from; only lone breaks come back as LF, which the view
+// makes its own.
 void ClipboardTextTest::windowsTextComesBackByteForByte() {
     QByteArray bytes;
     for (int b = 1; b < 256; ++b) {
         if (b != '\r' && b != '\n') bytes += char(b);
     }
     bytes += "\r\nend";
-    QCOMPARE(pastedBytesOf(clipboardTextOf(bytes, RussianCharset)), bytes);
-    QCOMPARE(pastedBytesOf(clipboardTextOf("a\rb\nc"_bytes, RussianCharset)), "a\r\nb\r\nc"_bytes);
+    const QString text = decodeText(bytes, TextEncoding::Win1251);
+    const QString pasted = pastedTextOf(clipboardTextOf(text));
+    QCOMPARE(encodeText(QString(pasted).replace(u'\n', u"\r\n"_s), TextEncoding::Win1251), bytes);
+    QCOMPARE(pastedTextOf(clipboardTextOf(u"a\rb\r\nc"_s)), u"a\nb\nc"_s);
 }
 
 QTEST_APPLESS_MAIN(ClipboardTextTest)

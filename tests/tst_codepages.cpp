@@ -95,6 +95,7 @@ void TestCodePages::decodeAgreesWithIconv_data() {
 
     QTest::newRow("866") << CodePage::Dos866 << QByteArray("CP866") << 256;
     QTest::newRow("1251 (0x98 undefined)") << CodePage::Win1251 << QByteArray("CP1251") << 255;
+    QTest::newRow("KOI8-R") << CodePage::Koi8R << QByteArray("KOI8-R") << 256;
 }
 
 void TestCodePages::decodeAgreesWithIconv() {
@@ -129,6 +130,7 @@ void TestCodePages::everyByteRoundTrips_data() {
     QTest::addColumn<CodePage>("codePage");
     QTest::newRow("866") << CodePage::Dos866;
     QTest::newRow("1251") << CodePage::Win1251;
+    QTest::newRow("KOI8-R") << CodePage::Koi8R;
 }
 
 void TestCodePages::everyByteRoundTrips() {

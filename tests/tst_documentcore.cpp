@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "support/bytes.h"
 #include "support/filefaults.h"
 #include "support/fixtures.h"
 
@@ -23,6 +24,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(TextEncoding)
+
 class DocumentCoreTest : public QObject {
     Q_OBJECT
 
@@ -35,6 +38,8 @@ private slots:
     void detectionOfAKernelFileReadsItsContent();
     void detectionOfUnopenableFileIsDos_data();
     void detectionOfUnopenableFileIsDos();
+    void detectsSamples_data();
+    void detectsSamples();
 
     void pageCounts_data();
     void pageCounts();
@@ -166,6 +171,137 @@ void DocumentCoreTest::detectionOfUnopenableFileIsDos_data() {
 void DocumentCoreTest::detectionOfUnopenableFileIsDos() {
     QFETCH(QString, path);
     QCOMPARE(detectEncodingOfFile(path), 1);
+    const DetectedEncoding detected = detectTextFormat(path);
+    QCOMPARE(detected.format.encoding, TextEncoding::Dos866);
+    QVERIFY(detected.ascii);
+    QCOMPARE(detected.kind, 1);
+}
+
+namespace {
+
+QByteArray utf8(const QString& text) {
+    return text.toUtf8();
+}
+
+QByteArray utf16(const QString& text, QSysInfo::Endian order) {
+    QByteArray bytes;
+    for (const QChar unit : text) {
+        const char high = char(unit.unicode() >> 8), low = char(unit.unicode() & 0xFF);
+        if (order == QSysInfo::LittleEndian)
+            bytes.append(low).append(high);
+        else
+            bytes.append(high).append(low);
+    }
+    return bytes;
+}
+
+const QString Prose = QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю.");
+
+} // namespace
+
+void DocumentCoreTest::detectsSamples_data() {
+    QTest::addColumn<QByteArray>("sample");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::addColumn<bool>("ascii");
+    QTest::addColumn<int>("kind");
+    using enum TextEncoding;
+
+    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF"_bytes + utf8(Prose + "\r\n") << Utf8 << true
+                                << false << 2;
+    QTest::newRow("UTF-8 mark alone") << "\xEF\xBB\xBF"_bytes << Utf8 << true << false << 3;
+    QTest::newRow("UTF-16LE mark, CR unit")
+        << "\xFF\xFE"_bytes + utf16("мир\r\n", QSysInfo::LittleEndian) << Utf16LE << true << false
+        << 2;
+    // U+040D is the bytes 0D 04: a 0D that is half of a character is no CR.
+    QTest::newRow("UTF-16LE mark, 0D inside a character")
+        << "\xFF\xFE"_bytes + utf16(u"\u040D\n"_qs, QSysInfo::LittleEndian) << Utf16LE << true
+        << false << 3;
+    QTest::newRow("UTF-16BE mark, CR unit")
+        << "\xFE\xFF"_bytes + utf16("мир\r\n", QSysInfo::BigEndian) << Utf16BE << true << false
+        << 2;
+    QTest::newRow("UTF-16BE mark, no CR")
+        << "\xFE\xFF"_bytes + utf16("мир\n", QSysInfo::BigEndian) << Utf16BE << true << false << 3;
+    // The CR byte of the 1251 line is half of the unit 0A0D here: no CR.
+    QTest::newRow("a mark decides over the letters after it")
+        << "\xFF\xFE"_bytes + win("онео онео\r\n") << Utf16LE << true << false << 3;
+
+    QTest::newRow("UTF-8") << utf8(Prose + "\n") << Utf8 << false << false << 3;
+    QTest::newRow("UTF-8 with CR") << utf8(Prose + "\r\n") << Utf8 << false << false << 2;
+    QTest::newRow("UTF-8 cut inside its last character")
+        << utf8(Prose).chopped(1) << Utf8 << false << false << 3;
+    QTest::newRow("UTF-8 cut inside a four-byte character")
+        << utf8(u"мир \U0001F600"_qs).chopped(2) << Utf8 << false << false << 3;
+    // Nothing but a cut character is no evidence of UTF-8: today's rule.
+    QTest::newRow("a cut character alone") << "abc \xD0"_bytes << Dos866 << false << false << 1;
+    QTest::newRow("overlong form")
+        << "\xC0\xAF"_bytes + utf8("мир") << Dos866 << false << false << 1;
+    // ED is "н" in 1251: the old rule then says Windows.
+    QTest::newRow("surrogate") << utf8("мир") + "\xED\xA0\x80"_bytes << Win1251 << false << false
+                               << 3;
+    QTest::newRow("past U+10FFFF")
+        << utf8("мир") + "\xF4\x90\x80\x80"_bytes << Dos866 << false << false << 1;
+    QTest::newRow("1251 text is no UTF-8") << win(Prose + "\r\n") << Win1251 << false << false << 2;
+    // "Рё" in 1251 is D0 B8, which is UTF-8 for "и": one whole character
+    // among letters that are no UTF-8 does not make the text UTF-8.
+    QTest::newRow("1251 text holding a UTF-8 pair")
+        << win("Рё, онео") << Win1251 << false << false << 3;
+
+    QTest::newRow("KOI8-R prose") << koi8(Prose + "\n") << Koi8R << false << false << 3;
+    QTest::newRow("KOI8-R prose with CR") << koi8(Prose + "\r\n") << Koi8R << false << false << 2;
+    QTest::newRow("KOI8-R prose in capitals")
+        << koi8(Prose.toUpper() + "\n") << Koi8R << false << false << 3;
+    // Read as KOI8-R these are lower-case words, but no Russian ones: the
+    // answer stays the one of the old rule (no е, и, н, о of either code
+    // page here, so DOS).
+    QTest::newRow("1251 abbreviation") << win("СССР") << Dos866 << false << false << 1;
+    QTest::newRow("1251 heading in capitals")
+        << win("ЭКСПОРТ ДАННЫХ\r\n") << Dos866 << false << false << 1;
+    QTest::newRow("1251 headings and a line")
+        << win("ГЛАВА ПЕРВАЯ\r\nКВН, США, СССР и ВВП\r\n") << Win1251 << false << false << 2;
+    // Only the letters tell here: the KOI8-R reading has no junk.
+    QTest::newRow("1251 words in capitals")
+        << win("НЕ ТАК ЗАМЕТНО\r\n") << Dos866 << false << false << 1;
+    QTest::newRow("1251 prose") << win(Prose + "\n") << Win1251 << false << false << 3;
+
+    QTest::newRow("866 prose") << dos(Prose + "\r\n") << Dos866 << false << false << 1;
+    // A frame's lines read as KOI8-R are lower-case letters ("─" is "д").
+    QTest::newRow("866 text in a frame")
+        << dos("╔══════════════╗\r\n║ Главное меню ║\r\n╚══════════════╝\r\n") << Dos866 << false
+        << false << 1;
+    QTest::newRow("866 rules between lines") << dos("Chapter one\r\n" + QString(40, u'─') +
+                                                    "\r\nThe text\r\n" + QString(40, u'═') + "\r\n")
+                                             << Dos866 << false << false << 1;
+    // Read as KOI8-R these are cheaper than as 1251, but junk.
+    QTest::newRow("866 block letters")
+        << dos(" ▄▄▄▄  █▀▀▀█  ▄▀▀▄\r\n █  █  █▄▄▄█  █▄▄█\r\n") << Dos866 << false << false << 1;
+    QTest::newRow("866 frame corners")
+        << dos("└──┘ └──┘ └┘ ╚═╝ ╚╝ ╙─╜ ╘═╛ ┘└ ─┴─ ═╩═ ─┬─\r\n") << Dos866 << false << false << 1;
+    QTest::newRow("866 grid lines")
+        << dos("═╤═╤═╤═╤═\r\n═╧═╧═╧═╧═\r\n") << Dos866 << false << false << 1;
+    QTest::newRow("866 table") << dos("┌────┬────────┐\r\n│ 1  │ Книга  │\r\n└────┴────────┘\r\n")
+                               << Dos866 << false << false << 1;
+
+    QTest::newRow("ASCII") << "hello\r\n"_bytes << Dos866 << false << true << 1;
+    QTest::newRow("empty") << QByteArray() << Dos866 << false << true << 1;
+}
+
+void DocumentCoreTest::detectsSamples() {
+    QFETCH(QByteArray, sample);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, byteOrderMark);
+    QFETCH(bool, ascii);
+    QFETCH(int, kind);
+    for (const DetectedEncoding& detected :
+         {detectSample(sample), detectTextFormat(writeFile("sample.txt", sample))}) {
+        QCOMPARE(detected.format.encoding, encoding);
+        QCOMPARE(detected.format.byteOrderMark, byteOrderMark);
+        QCOMPARE(detected.ascii, ascii);
+        QCOMPARE(detected.kind, kind);
+    }
+    // The two code pages keep the old rule's answer, whatever else there is.
+    if (encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251)
+        QCOMPARE(kind, classifySample(sample));
 }
 
 void DocumentCoreTest::pageCounts_data() {

@@ -6,7 +6,8 @@
 # arguments (the untitled text opens), a named pipe is refused with that box
 # while the window goes on answering keys, text typed and pasted into the
 # untitled notepad is saved through the Save dialog, and a bookmark stored
-# with F6 in one run brings the page and the caret back with F7 in the next.
+# with F6 in one run brings the page and the caret back with F7 in the next,
+# and so does the encoding chosen for a file.
 set -euo pipefail
 folivex=$1
 work=$(mktemp -d)
@@ -149,6 +150,34 @@ check_bookmark_across_runs() {
     return $status
 }
 
+# A short all-capitals Windows text reads as DOS text. WIN, chosen with Ctrl+E
+# in a first run, is the file's encoding in the next: the text copied out
+# there reads right.
+check_encoding_choice_across_runs() {
+    local text=$work/caps.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    printf '\xd1\xd1\xd1\xd0\r\n' >"$text" # "СССР" in code page 1251
+    local pid main status=1
+    "$folivex" "$text" &
+    pid=$!
+    if main=$(wait_for_window "$text"); then
+        press_until "$main" ctrl+e grep -qF "cp1251|$text" "$store" && status=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ $status -eq 0 ]] || return 1
+
+    status=1
+    "$folivex" "$text" &
+    pid=$!
+    if main=$(wait_for_window "$text"); then
+        xdotool windowfocus --sync "$main" key ctrl+a
+        press_until "$main" ctrl+c clipboard_holds 'СССР' && status=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
 printf '\xae\xad\xa5\xae book text\r\n' > "$work/story.nfo"
 report "a book opens under its path" check "$work/story.nfo" "$work/story.nfo"
 # "Книга.nfo" in code page 1251 bytes, as an old archive unpacks it.
@@ -166,9 +195,16 @@ if command -v xdotool >/dev/null; then
     fi
     report "F6 in one run, F7 in the next: page 5 and the caret come back" \
         check_bookmark_across_runs
+    if command -v xclip >/dev/null; then
+        report "an encoding chosen in one run is the file's in the next" \
+            check_encoding_choice_across_runs
+    else
+        echo "SKIP: an encoding chosen in one run is the file's in the next (xclip is not installed)"
+    fi
 else
     echo "SKIP: a named pipe is refused and the window goes on (xdotool is not installed)"
     echo "SKIP: typed and pasted text is saved through the Save dialog (xdotool is not installed)"
     echo "SKIP: F6 in one run, F7 in the next (xdotool is not installed)"
+    echo "SKIP: an encoding chosen in one run is the file's in the next (xdotool is not installed)"
 fi
 report_end

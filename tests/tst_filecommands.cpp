@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -31,13 +32,39 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using ActionMember = QAction* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
 // Enough of the letters detection counts to tell the two code pages apart.
 const QString Sample = QStringLiteral("Привет, мир! Он пошёл на море.\r\nВторая строка\r\n");
+
+// A file's bytes for `text` in `encoding`, with its byte-order mark when
+// `mark` is set.
+QByteArray fileOf(TextEncoding encoding, bool mark, const QString& text) {
+    switch (encoding) {
+    case TextEncoding::Dos866:
+        return dos(text);
+    case TextEncoding::Win1251:
+        return win(text);
+    case TextEncoding::Koi8R:
+        return koi8(text);
+    case TextEncoding::Utf8:
+        return (mark ? "\xEF\xBB\xBF"_bytes : QByteArray()) +
+               QStringEncoder(QStringConverter::Utf8)(text);
+    case TextEncoding::Utf16LE:
+        return (mark ? "\xFF\xFE"_bytes : QByteArray()) +
+               QStringEncoder(QStringConverter::Utf16LE)(text);
+    case TextEncoding::Utf16BE:
+        return (mark ? "\xFE\xFF"_bytes : QByteArray()) +
+               QStringEncoder(QStringConverter::Utf16BE)(text);
+    }
+    return {};
+}
 
 // Runs `attempt` where permission bits bind. Root may write anywhere, so for
 // root it runs in a child process that has become the user nobody; the child
@@ -95,6 +122,12 @@ private slots:
     void savedBytesAreTheViewsText_data();
     void savedBytesAreTheViewsText();
     void saveKeepsTheFilesModeAndItsLink();
+    void openedAndSavedEveryEncodingKeepsItsBytes_data();
+    void openedAndSavedEveryEncodingKeepsItsBytes();
+    void characterTheEncodingLacksIsNotSavedUnasked_data();
+    void characterTheEncodingLacksIsNotSavedUnasked();
+    void capitalsTakenForDosTextArePutRight_data();
+    void capitalsTakenForDosTextArePutRight();
 
     void failedSaveKeepsTextNameAndFlag_data();
     void failedSaveKeepsTextNameAndFlag();
@@ -179,25 +212,29 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("book");
-    QTest::addColumn<QByteArray>("shown");
-    QTest::addColumn<int>("charset");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QString>("modePanel");
     QTest::addColumn<QString>("charsetPanel");
 
     QTest::newRow("box ticked, a small Windows text: a book")
-        << win(Sample) << true << true << win(Sample) << RussianCharset << "КНИГА стр[1/1]"
+        << win(Sample) << true << true << Sample << TextEncoding::Win1251 << "КНИГА стр[1/1]"
         << "WIN";
     QTest::newRow("box clear, a small Windows text: the notepad")
-        << win(Sample) << false << false << win(Sample) << RussianCharset << "БЛОКНОТ"
+        << win(Sample) << false << false << Sample << TextEncoding::Win1251 << "БЛОКНОТ"
         << "WIN";
-    QTest::newRow("box ticked, DOS text: a book in DOS display")
-        << dos(Sample) << true << true << dos(Sample) << OemCharset << "КНИГА стр[1/1]"
+    QTest::newRow("box ticked, DOS text: a book of DOS text")
+        << dos(Sample) << true << true << Sample << TextEncoding::Dos866 << "КНИГА стр[1/1]"
         << "DOS";
-    QTest::newRow("box clear, DOS text: the notepad in code page 1251")
-        << dos(Sample) << false << false << win(Sample) << RussianCharset << "БЛОКНОТ"
-        << "WIN";
+    QTest::newRow("box clear, DOS text: the notepad keeps it DOS text")
+        << dos(Sample) << false << false << Sample << TextEncoding::Dos866 << "БЛОКНОТ"
+        << "DOS";
+    QTest::newRow("box clear, UTF-8 with its mark: the notepad in UTF-8")
+        << "\xEF\xBB\xBF"_bytes + Sample.toUtf8() << false << false << Sample << TextEncoding::Utf8
+        << "БЛОКНОТ"
+        << "UTF-8";
     QTest::newRow("box clear, 65536 bytes: a book all the same")
-        << QByteArray(65536, 'a') << false << true << QByteArray(16384, 'a') << OemCharset
+        << QByteArray(65536, 'a') << false << true << QString(16384, u'a') << TextEncoding::Dos866
         << "КНИГА стр[1/5]"
         << "DOS";
 }
@@ -206,8 +243,8 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readOnly);
     QFETCH(bool, book);
-    QFETCH(QByteArray, shown);
-    QFETCH(int, charset);
+    QFETCH(QString, shown);
+    QFETCH(TextEncoding, encoding);
     QFETCH(QString, modePanel);
     QFETCH(QString, charsetPanel);
     TForm1& f = *m_form;
@@ -222,8 +259,9 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox() {
     QCOMPARE(f.state.BookMode, book);
     QCOMPARE(f.memo1->isReadOnly(), book);
     QCOMPARE(f.save->isEnabled(), !book);
-    QCOMPARE(f.memo1->charset(), charset);
-    QCOMPARE(f.DOS1->isChecked(), charset == OemCharset);
+    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.DOS1->isChecked(), encoding == TextEncoding::Dos866);
+    QCOMPARE(f.UTF81->isChecked(), encoding == TextEncoding::Utf8);
     QCOMPARE(panel(0), modePanel);
     QCOMPARE(panel(1), charsetPanel);
     QCOMPARE(panel(2), QString());
@@ -249,7 +287,7 @@ void FileCommandsTest::openFromTheButtonAndTheMenuAndCancelled() {
     QCOMPARE(m_log.fileDialogs, 1);
     QCOMPARE(panel(2), QString());
     QCOMPARE(f.state.ScrollPixel, 0);
-    QCOMPARE(f.memo1->text(), win(QStringLiteral("текст")));
+    QCOMPARE(f.memo1->text(), QStringLiteral("текст"));
     QCOMPARE(f.state.FileName, UntitledName);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
 
@@ -280,7 +318,7 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas_data() {
     QTest::newRow("a named pipe, from the notepad") << false << "pipe.txt"
                                                     << "File access denied";
     // Read as empty, so the probe passes and the whole-file load fails,
-    // after detection has already switched to DOS display.
+    // after detection has already chosen DOS text.
     QTest::newRow("a file that holds more than the notepad takes, from a book")
         << true << "/proc/self/smaps"
         << "Text exceeds memo capacity";
@@ -288,7 +326,7 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas_data() {
 
 // Not as the old design had it (the new name, page and character set kept
 // over the old text): the next Save would then write the old text over the
-// file that could not be read, shown in the code page detected for it.
+// file that could not be read, in the encoding detected for it.
 void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     QFETCH(bool, fromBook);
     QFETCH(QString, target);
@@ -307,9 +345,9 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     const QString previous = write(QStringLiteral("previous.txt"), win(Sample));
     open(previous, fromBook);
     if (!fromBook) typeAtEnd(QStringLiteral("x"));
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QCOMPARE(f.state.Format.encoding, TextEncoding::Win1251);
     f.StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
-    const QByteArray text = f.memo1->text();
+    const QString text = f.memo1->text();
     const QStringList panels{panel(0), panel(1), panel(2)};
     const ReaderState state = f.state;
     const QString caption = f.windowTitle();
@@ -322,7 +360,7 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     QCOMPARE(f.state.PageCount, state.PageCount);
     QCOMPARE(f.state.EncodingKind, state.EncodingKind);
     QCOMPARE(f.state.BookMode, state.BookMode);
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QCOMPARE(f.state.Format, state.Format);
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
     QCOMPARE(QStringList({panel(0), panel(1), panel(2)}), panels);
     QCOMPARE(f.windowTitle(), caption);
@@ -342,16 +380,17 @@ void FileCommandsTest::newStartsAnUntitledNotepad() {
     QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
     // A book is never offered for saving.
     QVERIFY(m_log.questions.isEmpty());
-    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.memo1->text(), QString());
     QCOMPARE(f.state.FileName, UntitledName);
     QCOMPARE(f.windowTitle(), UntitledName);
     QVERIFY(!f.state.BookMode);
     QCOMPARE(f.state.EncodingKind, EncodingKinds::Win);
     QVERIFY(!f.memo1->isReadOnly());
     QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
-    QVERIFY(!f.DOS1->isEnabled());
-    QVERIFY(f.WIN1->isChecked());
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    // Every encoding item serves the notepad too.
+    QVERIFY(f.DOS1->isEnabled() && f.OEMButton->isEnabled());
+    QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
+    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Win1251, false}));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("WIN"));
     // The page numbers are left as they were.
@@ -361,7 +400,7 @@ void FileCommandsTest::newStartsAnUntitledNotepad() {
     m_answers.enqueue(false);
     QTest::mouseClick(f.NewButton, Qt::LeftButton);
     QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
-    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.memo1->text(), QString());
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -405,7 +444,7 @@ void FileCommandsTest::saveQuestionBeforeTheTextIsDropped() {
     if (modified && book) f.memo1->setModified(true);
     m_answers.enqueue(yes);
     m_opens.enqueue([](OpenFileDialog&) { return false; });
-    const QByteArray shown = f.memo1->text();
+    const QString shown = f.memo1->text();
 
     (f.*command)->trigger();
 
@@ -413,7 +452,7 @@ void FileCommandsTest::saveQuestionBeforeTheTextIsDropped() {
     const bool saved = asked && yes;
     QCOMPARE(readBytes(file), saved ? original + "!" : original);
     QVERIFY(m_log.errors.isEmpty());
-    if (command == &TForm1::New1) QCOMPARE(f.memo1->text(), QByteArray());
+    if (command == &TForm1::New1) QCOMPARE(f.memo1->text(), QString());
     if (command == &TForm1::Load1) {
         QCOMPARE(m_log.fileDialogs, 2);
         QCOMPARE(f.memo1->text(), shown);
@@ -486,7 +525,7 @@ void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked() {
     QCOMPARE(m_log.fileDialogs, dialogsBefore + 1); // the Save dialog alone
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(f.isVisible());
-    QCOMPARE(f.memo1->text(), win(QStringLiteral("новый текст")));
+    QCOMPARE(f.memo1->text(), QStringLiteral("новый текст"));
     QVERIFY(f.memo1->isModified());
     QCOMPARE(f.state.FileName, UntitledName);
     QVERIFY(!f.state.BookMode);
@@ -604,7 +643,7 @@ void FileCommandsTest::textCutAtANulByteIsNotSavedOverItsFileUnasked() {
     QByteArray bytes = QByteArray("a").repeated(100) + '\0' + QByteArray("b").repeated(10139);
     const QString file = write(QStringLiteral("cut.txt"), bytes);
     open(file, false);
-    QCOMPARE(f.memo1->text(), bytes.left(100));
+    QCOMPARE(f.memo1->text(), QString(100, u'a'));
     QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 100)"));
     typeAtEnd(QStringLiteral("!"));
 
@@ -619,7 +658,7 @@ void FileCommandsTest::textCutAtANulByteIsNotSavedOverItsFileUnasked() {
     QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m_log.questions.size(), 3);
     QCOMPARE(readBytes(file), bytes);
-    QCOMPARE(f.memo1->text(), bytes.left(100) + "!");
+    QCOMPARE(f.memo1->text(), QString(100, u'a') + u'!');
 
     // Saved under another name, it writes over nothing.
     const QString copy = path(QStringLiteral("copy.txt"));
@@ -655,7 +694,7 @@ void FileCommandsTest::cutTextIsReportedAfterAStartWithTheFile() {
     m_form = std::make_unique<TForm1>(QStringList{file}, m_dir.path(), std::move(dialogs));
     m_form->setStorePath(path(QStringLiteral("store/registry.reg")));
     QVERIFY(showAndHandleCommandLine(*m_form));
-    QCOMPARE(m_form->memo1->text(), "abc"_bytes);
+    QCOMPARE(m_form->memo1->text(), QStringLiteral("abc"));
     QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 3)"));
 }
 
@@ -719,13 +758,15 @@ void FileCommandsTest::savedBytesAreTheViewsText_data() {
 
     QTest::newRow("Windows text saved unchanged is the same file")
         << "win.txt"_bytes << win(Sample) << QString() << win(Sample);
-    QTest::newRow("DOS text is saved in code page 1251")
-        << "dos.txt"_bytes << dos(Sample) << QString() << win(Sample);
-    QTest::newRow("LF and CR breaks are saved as CR LF")
+    QTest::newRow("DOS text is saved as DOS text")
+        << "dos.txt"_bytes << dos(Sample) << QString() << dos(Sample);
+    QTest::newRow("LF and CR breaks are saved as they are")
         << "unix.txt"_bytes
-        << "a\nb\rc\n"_bytes << QString() << "a\r\nb\r\nc\r\n"_bytes;
+        << "a\nb\rc\n"_bytes << QString() << "a\nb\rc\n"_bytes;
+    // An empty file tells nothing: in the notepad it is Windows text, as a
+    // new one is.
     QTest::newRow("typed letters and Enter, no break added at the end")
-        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << "\xA8\xE6\r\n\xE8"_bytes;
+        << "typed.txt"_bytes << QByteArray() << QStringLiteral("Ёж\nи") << win(u"Ёж\r\nи"_s);
     QTest::newRow("a file named безымянный.txt is saved without a dialog")
         << "безымянный.txt"_bytes
         << "a\r\n"_bytes << QStringLiteral("b") << "a\r\nb"_bytes;
@@ -780,6 +821,168 @@ void FileCommandsTest::saveKeepsTheFilesModeAndItsLink() {
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
     QCOMPARE(f.state.FileName, link);
+}
+
+void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    // The encoding item chosen after the open, where detection cannot tell.
+    QTest::addColumn<ActionMember>("item");
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<QString>("lineBreak");
+
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        bool mark;
+        ActionMember item;
+        QString text; // its lines; what the encoding holds
+    } files[] = {
+        {"DOS with frames", TextEncoding::Dos866, false, nullptr,
+         u"╔══╗ Привет, мир!|║░▒║ Он пошёл на море.|Вторая строка|"_s},
+        {"Windows", TextEncoding::Win1251, false, nullptr,
+         u"Привет, мир! «Ёлка» — №1|Он пошёл на море.|"_s},
+        {"KOI8-R", TextEncoding::Koi8R, false, &TForm1::KOI8R1,
+         u"Привет, мир! Ёж|Он пошёл на море.|"_s},
+        {"UTF-8", TextEncoding::Utf8, false, nullptr, u"Привет, мир! \U0001F600 中文|Ёж|"_s},
+        {"UTF-8 with its mark", TextEncoding::Utf8, true, nullptr, u"Привет, мир! ╔═╗ €|Ёж|"_s},
+        {"UTF-16LE with its mark", TextEncoding::Utf16LE, true, nullptr,
+         u"Привет, мир! \U0001F600|Ёж|"_s},
+        {"UTF-16BE with its mark", TextEncoding::Utf16BE, true, nullptr,
+         u"Привет, мир! \U00010348|Ёж|"_s},
+    };
+    const std::pair<const char*, QString> breaks[] = {
+        {"CR LF", u"\r\n"_s}, {"LF", u"\n"_s}, {"CR", u"\r"_s}};
+    for (const auto& file : files) {
+        for (const auto& [breakName, lineBreak] : breaks) {
+            const QString text = QString(file.text).replace(u'|', lineBreak);
+            QTest::addRow("%s, %s", file.name, breakName)
+                << fileOf(file.encoding, file.mark, text) << text << file.item
+                << TextFormat{file.encoding, file.mark} << lineBreak;
+        }
+    }
+}
+
+// A file opened in the notepad and saved comes back byte for byte: its
+// encoding, byte-order mark and line breaks kept. What is typed goes in
+// the same way, Enter making the file's own line break.
+void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(ActionMember, item);
+    QFETCH(TextFormat, format);
+    QFETCH(QString, lineBreak);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    if (item) (f.*item)->trigger();
+    QCOMPARE(f.state.Format, format);
+    QCOMPARE(f.memo1->text(), text);
+    QVERIFY(!f.memo1->isModified());
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
+
+    typeAtEnd(QStringLiteral("ёж\nа"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file),
+             fileOf(format.encoding, format.byteOrderMark, text + u"ёж"_s + lineBreak + u'а'));
+    QVERIFY(!f.memo1->isModified());
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::characterTheEncodingLacksIsNotSavedUnasked_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed"); // at the end of the text, `lacking` among it
+    QTest::addColumn<QString>("lacking");
+    QTest::addColumn<ActionMember>("item"); // the encoding chosen after typing
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("yes");
+
+    const QByteArray windows = win(u"Он пошёл на море.\r\n"_s);
+    QTest::newRow("Windows text with a euro made DOS text, Yes: saved as UTF-8")
+        << windows << u"5 €"_s << u"€"_s << &TForm1::DOS1 << TextEncoding::Dos866 << true;
+    QTest::newRow("Windows text with a euro made DOS text, No: nothing written")
+        << windows << u"5 €"_s << u"€"_s << &TForm1::DOS1 << TextEncoding::Dos866 << false;
+    QTest::newRow("UTF-8 text with an emoji made KOI8-R, Yes: saved as UTF-8")
+        << u"Он пошёл на море.\n"_s.toUtf8() << u"\U0001F600!"_s << u"\U0001F600"_s
+        << &TForm1::KOI8R1 << TextEncoding::Koi8R << true;
+    QTest::newRow("UTF-8 text with an emoji made Windows text, No: nothing written")
+        << u"Он пошёл на море.\n"_s.toUtf8() << u"\U0001F600!"_s << u"\U0001F600"_s << &TForm1::WIN1
+        << TextEncoding::Win1251 << false;
+}
+
+// A changed text keeps its characters when another encoding is chosen for
+// it; a save that would turn one into '?' asks first, naming it.
+void FileCommandsTest::characterTheEncodingLacksIsNotSavedUnasked() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(QString, lacking);
+    QFETCH(ActionMember, item);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, yes);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    QTest::keyClick(f.memo1, Qt::Key_End, Qt::ControlModifier);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const qsizetype units = typed[i].isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, f.memo1, Qt::Key_unknown, typed.mid(i, units),
+                            Qt::NoModifier);
+        i += units - 1;
+    }
+    (f.*item)->trigger();
+    QCOMPARE(f.state.Format.encoding, encoding);
+    const QString text = f.memo1->text();
+    QVERIFY(text.endsWith(typed));
+    m_answers.enqueue(yes);
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(m_log.questions,
+             QStringList{unencodableQuestion(text, text.indexOf(lacking), encoding)});
+    QCOMPARE(readBytes(file), yes ? text.toUtf8() : bytes);
+    QCOMPARE(f.memo1->isModified(), !yes);
+    QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(f.state.Format, (TextFormat{yes ? TextEncoding::Utf8 : encoding, false}));
+    QCOMPARE(panel(1), yes ? QStringLiteral("UTF-8") : statusName(encoding));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::capitalsTakenForDosTextArePutRight_data() {
+    QTest::addColumn<bool>("putRight");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("put right with the WIN item") << true << u"СССР"_s;
+    // Read as code page 866, the same bytes are frame characters.
+    QTest::newRow("left as detected") << false << u"╤╤╤╨"_s;
+}
+
+// Four capitals of Windows text hold none of the letters detection counts,
+// so the text is taken for DOS text. The WIN item shows the letters, which
+// a save keeps; saved as it was detected, the bytes come back the same.
+void FileCommandsTest::capitalsTakenForDosTextArePutRight() {
+    QFETCH(bool, putRight);
+    QFETCH(QString, shown);
+    TForm1& f = *m_form;
+    const QByteArray bytes = win(u"СССР\r\n"_s);
+    const QString file = write(QStringLiteral("ussr.txt"), bytes);
+    open(file, false);
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
+    QVERIFY(f.DOS1->isChecked());
+
+    if (putRight) f.WIN1->trigger();
+    QCOMPARE(f.memo1->text(), shown + u"\r\n"_s);
+    QCOMPARE(panel(1), putRight ? QStringLiteral("WIN") : QStringLiteral("DOS"));
+    QVERIFY(!f.memo1->isModified());
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
+
+    typeAtEnd(QStringLiteral("Ж"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes + (putRight ? win(u"Ж"_s) : dos(u"Ж"_s)));
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void FileCommandsTest::failedSaveKeepsTextNameAndFlag_data() {
@@ -842,7 +1045,7 @@ void FileCommandsTest::failedSaveKeepsTextNameAndFlag() {
     // Whoever runs the check may write what the row does not protect.
     QCOMPARE(::chmod(QFile::encodeName(document).constData(), mode_t(fileMode ? fileMode : 0666)),
              0);
-    const QByteArray text = f.memo1->text();
+    const QString text = f.memo1->text();
     const QStringList entries =
         QDir(QFileInfo(document).path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -898,7 +1101,7 @@ void FileCommandsTest::failedSaveEndsTheCommandThatAsked() {
     QCOMPARE(m_log.questions, QStringList{"Сохранить файл?"});
     QCOMPARE(m_log.errors, QStringList{"Cannot create file " + file});
     QCOMPARE(m_log.fileDialogs, 1); // the first Open alone
-    QCOMPARE(f.memo1->text(), "doc!"_bytes);
+    QCOMPARE(f.memo1->text(), QStringLiteral("doc!"));
     QVERIFY(f.memo1->isModified());
     QCOMPARE(f.state.FileName, file);
     QVERIFY(f.isVisible());
@@ -960,7 +1163,7 @@ void FileCommandsTest::printShowsOnlyThePrintDialog() {
 
     f.runCommand([&] { f.Print1Click(); });
     QCOMPARE(m_log.printDialogs, 1);
-    QCOMPARE(f.memo1->text(), "x"_bytes);
+    QCOMPARE(f.memo1->text(), QStringLiteral("x"));
     QVERIFY(m_log.errors.isEmpty());
 }
 

@@ -16,10 +16,10 @@
 // rows of support/writefaultrows.h, which the file layer's own test of them
 // shares.
 #include "app/folxmain.h"
-#include "document/linebreaks.h"
 #include "platform/codepages.h"
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "platform/textcodec.h"
 #include "support/filefaults.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -42,6 +42,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -138,7 +140,7 @@ private:
     }
     QString panel(int index) const { return m_form->StatusBar1->panelText(index); }
     char pageShown() const {
-        return m_form->memo1->text().isEmpty() ? '?' : m_form->memo1->text().at(0);
+        return m_form->memo1->text().isEmpty() ? '?' : m_form->memo1->text().at(0).toLatin1();
     }
 
     QTemporaryDir m_dir;
@@ -192,11 +194,7 @@ void FileFaultsTest::prepareOpen(const QString& path, bool asBook) {
     f.state.FileName = path;
     f.state.CurrentPage = 1;
     f.state.PageCount = 1;
-    f.state.EncodingKind = f.DetectEncoding(path);
-    if (f.state.EncodingKind == 1)
-        f.DOS1Click();
-    else
-        f.WIN1Click();
+    f.takeDetectedEncoding(path);
     f.state.BookMode = asBook;
     f.state.FirstPaint = false;
 }
@@ -236,7 +234,8 @@ void FileFaultsTest::startMeetsFaults() {
     QVERIFY(faults.hits() > 0);
     if (message.isEmpty()) {
         QCOMPARE(m_log.errors, QStringList());
-        QCOMPARE(m_form->memo1->text(), normalizeLineBreaks(text));
+        // The notepad keeps the lines' own breaks.
+        QCOMPARE(m_form->memo1->text(), u"они есть\n"_s.repeated(500));
         QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
         QCOMPARE(m_form->windowTitle(), path);
         return;
@@ -342,14 +341,14 @@ void FileFaultsTest::loadMeetsFaults() {
             // What the file held when it was read.
             const QByteArray read =
                 change == Removed ? content : readWholeFile(path, 1 << 20).bytes;
-            QCOMPARE(m_form->memo1->text(), asBook ? read.left(16384) : normalizeLineBreaks(read));
+            QCOMPARE(m_form->memo1->text(), QString::fromLatin1(asBook ? read.left(16384) : read));
             continue;
         }
         QCOMPARE(m_log.errors, QStringList{message.arg(path)});
         QCOMPARE(m_log.errorDetails,
                  QStringList{(asBook ? bookDetails : notepadDetails).arg(path)});
         // The previous book stays on screen, read-only, with its caption.
-        QCOMPARE(m_form->memo1->text(), previousPage);
+        QCOMPARE(m_form->memo1->text(), QString::fromLatin1(previousPage));
         QVERIFY(m_form->memo1->isReadOnly());
         QCOMPARE(m_form->windowTitle(), previous);
         if (asBook) {
@@ -566,7 +565,8 @@ void FileFaultsTest::openCommandMeetsFaults() {
         QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
         QCOMPARE(m_form->windowTitle(), path);
         QCOMPARE(m_form->state.BookMode, asBook);
-        QCOMPARE(m_form->memo1->text(), asBook ? content.left(16384) : content);
+        QCOMPARE(m_form->memo1->text(),
+                 decodeText(asBook ? content.left(16384) : content, TextEncoding::Win1251));
         return;
     }
     QCOMPARE(m_log.errors, QStringList{message.arg(path)});
@@ -598,8 +598,9 @@ void FileFaultsTest::saveMeetsFaults() {
     QTest::keyClick(m_form->memo1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(m_form->memo1, Qt::Key_Return);
     QTest::keyClick(m_form->memo1, Qt::Key_X);
-    const QByteArray text = m_form->memo1->text();
-    QCOMPARE(text, old + "\r\nx");
+    const QByteArray saved = old + "\r\nx";
+    const QString text = m_form->memo1->text();
+    QCOMPARE(text, decodeText(saved, TextEncoding::Win1251));
     {
         FileFaults faults({{call, error, bytes, pathEnd, 0, times}});
         QTest::keyClick(m_form->memo1, Qt::Key_S, Qt::ControlModifier);
@@ -610,7 +611,7 @@ void FileFaultsTest::saveMeetsFaults() {
     QCOMPARE(m_form->windowTitle(), path);
     if (reason == 0) {
         QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
-        QCOMPARE(readWholeFile(path, 1 << 20).bytes, text);
+        QCOMPARE(readWholeFile(path, 1 << 20).bytes, saved);
         QVERIFY(!m_form->memo1->isModified());
         return;
     }
@@ -826,7 +827,7 @@ void FileFaultsTest::bookmarkFileLoadMeetsFaults() {
     }
     QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
     QCOMPARE(m_form->state.FileName, notes);
-    QCOMPARE(m_form->memo1->text(), QByteArray("notes\r\n"));
+    QCOMPARE(m_form->memo1->text(), QStringLiteral("notes\r\n"));
     QVERIFY(!m_form->memo1->isReadOnly());
 }
 
@@ -834,7 +835,8 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults_data() {
     QTest::addColumn<QString>("linkTarget"); // what the book's name leads to; empty: the book
     QTest::addColumn<FileCall>("call");
     QTest::addColumn<int>("error");
-    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("after");       // calls let through first, detection's own included
+    QTest::addColumn<int>("times");       // calls the fault meets; -1: every one
     QTest::addColumn<qint64>("change");   // what the book becomes just before the call
     QTest::addColumn<QString>("message"); // the box; empty: none
     QTest::addColumn<QString>("details"); // %1: the book's path
@@ -844,31 +846,33 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults_data() {
     const QString fifo = m_dir.filePath("fifo");
     ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
     const QString none;
-    QTest::newRow("a folder") << m_dir.filePath("folder") << FileCall::Read << 0 << 0 << Unchanged
-                              << "File access denied"
+    QTest::newRow("a folder") << m_dir.filePath("folder") << FileCall::Read << 0 << 0 << 1
+                              << Unchanged << "File access denied"
                               << "%1: " + qt_error_string(EISDIR) << 0;
-    QTest::newRow("a named pipe") << fifo << FileCall::Read << 0 << 0 << Unchanged
+    QTest::newRow("a named pipe") << fifo << FileCall::Read << 0 << 0 << 1 << Unchanged
                                   << "File access denied"
                                   << "%1: a named pipe (FIFO), not a regular file" << 0;
     QTest::newRow("an endless device")
-        << "/dev/zero" << FileCall::Read << 0 << 0 << Unchanged << "File access denied"
+        << "/dev/zero" << FileCall::Read << 0 << 0 << 1 << Unchanged << "File access denied"
         << "%1: a character device, not a regular file" << 0;
     // The stored file does not exist as far as anyone can tell.
     QTest::newRow("a symbolic link loop") << m_dir.filePath("book.txt") << FileCall::Read << 0 << 0
-                                          << Unchanged << QString() << QString() << 0;
+                                          << 1 << Unchanged << QString() << QString() << 0;
+    // The file's mode refuses every open, detection's and the load's alike.
     QTest::newRow("no permission")
-        << none << FileCall::Open << EACCES << 0 << Unchanged << "File access denied"
+        << none << FileCall::Open << EACCES << 0 << -1 << Unchanged << "File access denied"
         << "%1: " + qt_error_string(EACCES) << 0;
     QTest::newRow("I/O error reading")
-        << none << FileCall::Read << EIO << 0 << Unchanged << "I/O error 5"
+        << none << FileCall::Read << EIO << 1 << 1 << Unchanged << "I/O error 5"
         << "%1: " + qt_error_string(EIO) << 0;
     QTest::newRow("shrinks between its size and its first page")
-        << none << FileCall::Read << 0 << 0 << 100LL << "Read beyond end of file"
+        << none << FileCall::Read << 0 << 1 << 1 << 100LL << "Read beyond end of file"
         << "%1: the file became shorter while it was read" << 0;
-    // Opened to take its size, to read its first page, then its stored
-    // page: the book is open by then, and stays open at its first page.
+    // Opened for detection's sample, to take its size, to read its first
+    // page, then its stored page: the book is open by then, and stays open
+    // at its first page.
     QTest::newRow("shrinks before its stored page is read")
-        << none << FileCall::Open << 0 << 2 << 100LL << "Range check error"
+        << none << FileCall::Open << 0 << 3 << 1 << 100LL << "Range check error"
         << "%1: no page 2: the book has 1 page (100 bytes)" << 1;
 }
 
@@ -879,6 +883,7 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
     QFETCH(FileCall, call);
     QFETCH(int, error);
     QFETCH(int, after);
+    QFETCH(int, times);
     QFETCH(qint64, change);
     QFETCH(QString, message);
     QFETCH(QString, details);
@@ -892,13 +897,14 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
     QVERIFY(panel(2).startsWith(QStringLiteral("записана реестровая закладка")));
     const QString notes = writeFixture(m_dir, "notes.txt", "notes\r\n");
     open(notes, false);
+    const TextFormat notesFormat = m_form->state.Format;
     if (!linkTarget.isEmpty()) {
         QVERIFY(QFile::remove(book));
         QVERIFY(QFile::link(linkTarget, book));
     }
     {
         FileFaults faults(
-            {{call, error, -1, "book.txt", after, 1, [&] { changeFile(book, change); }}});
+            {{call, error, -1, "book.txt", after, times, [&] { changeFile(book, change); }}});
         QTest::keyClick(m_form->memo1, Qt::Key_F7);
         if (linkTarget.isEmpty()) QVERIFY(faults.hits() > 0);
     }
@@ -909,9 +915,9 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
         if (message.isEmpty())
             QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
         QCOMPARE(m_form->state.FileName, notes);
-        QCOMPARE(m_form->memo1->text(), QByteArray("notes\r\n"));
+        QCOMPARE(m_form->memo1->text(), QStringLiteral("notes\r\n"));
         QVERIFY(!m_form->memo1->isReadOnly());
-        QCOMPARE(m_form->memo1->charset(), RussianCharset);
+        QCOMPARE(m_form->state.Format, notesFormat);
         return;
     }
     QCOMPARE(m_form->state.FileName, book);

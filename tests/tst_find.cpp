@@ -3,7 +3,7 @@
 // status panel 2 and the message boxes show after each press.
 #include "app/folxmain.h"
 #include "editing/findscan.h"
-#include "platform/codepages.h"
+#include "platform/textcodec.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -28,9 +28,20 @@ Q_DECLARE_METATYPE(FindOptions)
 
 namespace {
 
-// How the bytes are shown: an editable Windows text, or a raw book page in
-// DOS or Windows display.
-enum class Shown { Notepad, BookDos, BookWin };
+// How the bytes are shown: an editable Windows text, or a book page read as
+// DOS, Windows or UTF-8 text.
+enum class Shown { Notepad, BookDos, BookWin, BookUtf8 };
+
+TextEncoding encodingOf(Shown shown) {
+    switch (shown) {
+    case Shown::BookDos:
+        return TextEncoding::Dos866;
+    case Shown::BookUtf8:
+        return TextEncoding::Utf8;
+    default:
+        return TextEncoding::Win1251;
+    }
+}
 
 // How another text comes into the view.
 enum class Replacement { Open, New, Bookmark };
@@ -70,7 +81,8 @@ private slots:
     void viewStaysWithoutAHitAndShowsAHit();
 
 private:
-    void show(const QByteArray& bytes, Shown shown);
+    // Shows `bytes` and answers the text shown.
+    QString show(const QByteArray& bytes, Shown shown);
     void openDialog() { m_form->N1->trigger(); }
     void pressFindNext() {
         QTest::mouseClick(m_form->FindDialog1->findNextButton(), Qt::LeftButton);
@@ -98,25 +110,22 @@ void FindTest::cleanup() {
     m_form.reset();
 }
 
-void FindTest::show(const QByteArray& bytes, Shown shown) {
+QString FindTest::show(const QByteArray& bytes, Shown shown) {
     TForm1& f = *m_form;
     if (shown == Shown::Notepad) {
-        f.memo1->setText(bytes);
-        return;
+        f.memo1->setText(decodeText(bytes, TextEncoding::Win1251));
+        return f.memo1->text();
     }
     f.state.FileName = writeFixture(m_dir, QStringLiteral("page.txt"), bytes);
     f.state.BookMode = true;
     f.state.EncodingKind = shown == Shown::BookDos ? EncodingKinds::Dos : EncodingKinds::Win;
-    f.runCommand([&] {
-        if (shown == Shown::BookDos)
-            f.DOS1Click();
-        else
-            f.WIN1Click();
-        f.Readfile();
-    });
-    QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f.memo1->text(), bytes.left(ReaderState::PageSize));
-    QCOMPARE(f.memo1->charset(), shown == Shown::BookDos ? OemCharset : RussianCharset);
+    f.showEncoding({encodingOf(shown), false});
+    f.runCommand([&] { f.Readfile(); });
+    [&] {
+        QVERIFY(m_log.errors.isEmpty());
+        QCOMPARE(f.memo1->text(), decodeText(bytes.left(ReaderState::PageSize), encodingOf(shown)));
+    }();
+    return f.memo1->text();
 }
 
 void FindTest::openFile(const QString& path, bool book) {
@@ -210,7 +219,7 @@ void FindTest::findNextSteps_data() {
         << dos(u"Первая строка\r\nздесь Привет, тут Привет\r\nи Привет"_qs) << Shown::BookDos
         << true << "Привет" << plain << QList<qsizetype>{21, 43, -1}
         << QStringList{notFoundMessage(QStringLiteral("Привет"))};
-    QTest::newRow("the same word in Windows display is other bytes")
+    QTest::newRow("a DOS text read as Windows text holds other letters")
         << dos(u"здесь Привет"_qs) << Shown::BookWin << true << "Привет" << plain
         << QList<qsizetype>{-1} << QStringList{notFoundMessage(QStringLiteral("Привет"))};
     QTest::newRow("Windows text in the notepad")
@@ -233,12 +242,24 @@ void FindTest::findNextSteps_data() {
         << FindOptions{false, true, false} << QList<qsizetype>{5, 10, -1, -1}
         << QStringList{unsupported, unsupported, unsupported + '\n' + notFoundAbc,
                        unsupported + '\n' + notFoundAbc};
-    QTest::newRow("match case off: message, then case-sensitive all the same")
+    QTest::newRow("match case off: any letter case")
         << "ABC\r\nabc"_bytes << Shown::Notepad << true << "abc" << FindOptions{true, false, false}
-        << QList<qsizetype>{5} << QStringList{unsupported};
-    QTest::newRow("whole word: message, then any occurrence")
+        << QList<qsizetype>{0, 5, -1} << QStringList{notFoundAbc};
+    QTest::newRow("whole word: not inside a longer word")
         << "xabcx\r\nabc"_bytes << Shown::Notepad << true << "abc" << FindOptions{true, true, true}
-        << QList<qsizetype>{1, 7} << QStringList{unsupported, unsupported};
+        << QList<qsizetype>{7, -1} << QStringList{notFoundAbc};
+    const QString notFoundKot = notFoundMessage(QStringLiteral("кот"));
+    QTest::newRow("Cyrillic, match case off")
+        << win(QStringLiteral("Кот\r\nкотёнок кот")) << Shown::Notepad << true << "кот"
+        << FindOptions{true, false, false} << QList<qsizetype>{0, 5, -1}
+        << QStringList{notFoundKot};
+    QTest::newRow("Cyrillic, whole word, match case off, in a DOS book")
+        << dos(QStringLiteral("Кот\r\nкотёнок КОТ")) << Shown::BookDos << true << "кот"
+        << FindOptions{true, false, true} << QList<qsizetype>{0, 13, -1}
+        << QStringList{notFoundKot};
+    QTest::newRow("Cyrillic, whole word, match case on")
+        << win(QStringLiteral("Кот кот_ кот\r\nкот")) << Shown::Notepad << true << "кот"
+        << FindOptions{true, true, true} << QList<qsizetype>{9, 14, -1} << QStringList{notFoundKot};
     QTest::newRow("hit in a long wrapped line")
         << ("intro\r\n" + QByteArray("word ").repeated(300) + "abc end\r\nabc") << Shown::Notepad
         << true << "abc" << plain << QList<qsizetype>{1507, 1516, -1} << QStringList{notFoundAbc};
@@ -250,6 +271,15 @@ void FindTest::findNextSteps_data() {
     QTest::newRow("book page with lone LF and CR breaks")
         << "a\nbb\rc\r\nzz abc\nabc"_bytes << Shown::BookWin << true << "abc" << plain
         << QList<qsizetype>{11, 15, -1} << QStringList{notFoundAbc};
+    // Offsets count UTF-16 units, as the view's selection does.
+    const QString emoji = QStringLiteral("\U0001F600 Привет\r\n\U0001F600Привет");
+    QTest::newRow("UTF-8 book: an emoji before the hit counts two")
+        << emoji.toUtf8() << Shown::BookUtf8 << true << "Привет" << plain
+        << QList<qsizetype>{3, 13, -1} << QStringList{notFoundMessage(QStringLiteral("Привет"))};
+    QTest::newRow("UTF-8 book: the emoji itself")
+        << emoji.toUtf8() << Shown::BookUtf8 << true << "\U0001F600" << plain
+        << QList<qsizetype>{0, 11, -1}
+        << QStringList{notFoundMessage(QStringLiteral("\U0001F600"))};
 }
 
 void FindTest::findNextSteps() {
@@ -262,13 +292,13 @@ void FindTest::findNextSteps() {
     QFETCH(QStringList, informations);
 
     TForm1& f = *m_form;
-    show(text, shown);
+    const QString shownText = show(text, shown);
     if (!wrap) f.Wordwrap1->trigger();
     openDialog();
     typeText(f.FindDialog1->findEdit(), typed);
     QCOMPARE(f.FindDialog1->findText(), typed);
     f.FindDialog1->setOptions(options);
-    const QByteArray searched = searchText(typed, f.memo1->charset()).bytes;
+    const QString searched = searchText(typed, f.state.Format.encoding).text;
 
     for (qsizetype press = 0; press < selections.size(); ++press) {
         const auto countNotFound = [&] {
@@ -285,7 +315,9 @@ void FindTest::findNextSteps() {
         if (expected >= 0) {
             QCOMPARE(f.memo1->selStart(), expected);
             QCOMPARE(f.memo1->selLength(), typed.size());
-            QCOMPARE(f.memo1->selText(), searched);
+            QCOMPARE(f.memo1->selText().compare(searched, options.matchCase ? Qt::CaseSensitive
+                                                                            : Qt::CaseInsensitive),
+                     0);
         }
         // Word wrap is back as it was, with or without a hit.
         QCOMPARE(f.memo1->wordWrap(), wrap);
@@ -294,7 +326,7 @@ void FindTest::findNextSteps() {
     QCOMPARE(m_log.informations, informations);
     QVERIFY(m_log.errors.isEmpty());
     // Finding changes no text.
-    QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(f.memo1->text(), shownText);
 }
 
 void FindTest::statusLineAndClosing() {
@@ -321,7 +353,7 @@ void FindTest::statusLineAndClosing() {
     QCOMPARE(f.StatusBar1->panelText(2), QString());
     QCOMPARE(f.state.LastSearchLine, 0);
     QCOMPARE(f.state.LastSearchPos, 0);
-    QCOMPARE(f.state.LastSearchText, "abc"_bytes);
+    QCOMPARE(f.state.LastSearchText, QStringLiteral("abc"));
 
     // Reopened, the search starts at the top again.
     openDialog();
@@ -349,9 +381,9 @@ void FindTest::enterInTheDialogFindsNext() {
     QVERIFY(f.FindDialog1->isVisible());
 }
 
-// A turned page is another text: the search starts at its top. Switching
-// between DOS and Windows display shows the same text, and the search goes on
-// below the last hit.
+// A turned page is another text: the search starts at its top. The same
+// page read in another encoding and back holds the same lines, and the
+// search goes on below the last hit.
 void FindTest::pageTurnWithTheDialogOpen() {
     TForm1& f = *m_form;
     const QByteArray page1 = "a\r\nabc\r\nc\r\n    abc\r\nabc\r\n";
@@ -427,7 +459,7 @@ void FindTest::anotherTextIsSearchedFromItsTop() {
     QVERIFY(m_log.informations.isEmpty());
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f.memo1->selStart(), 0);
-    QCOMPARE(f.memo1->selText(), win(cat));
+    QCOMPARE(f.memo1->selText(), cat);
     pressFindNext();
     QCOMPARE(f.memo1->selStart(), replacement == Replacement::New ? 5 : 7);
 }
@@ -445,8 +477,7 @@ void FindTest::focusStaysInTheDialog() {
     QApplication::setPalette(desktop);
     init();
     TForm1& f = *m_form;
-    const QByteArray text = "x\r\nabc\r\nabc\r\n"_bytes;
-    show(text, Shown::Notepad);
+    const QString text = show("x\r\nabc\r\nabc\r\n"_bytes, Shown::Notepad);
     openDialog();
     QTRY_COMPARE(QApplication::focusWidget(), f.FindDialog1->findEdit());
     QTest::keyClicks(f.FindDialog1->findEdit(), "abc");
@@ -495,16 +526,16 @@ void FindTest::longAndForeignFindTexts() {
                                              kept + QStringLiteral("] LSS[] FT[") + kept +
                                              QLatin1Char(']'));
 
-    // A character code page 866 lacks takes its look-alike, one byte per
-    // UTF-16 unit, and the search goes on as usual.
+    // A character code page 866 lacks takes its look-alike, one character
+    // per UTF-16 unit, and the search goes on as usual.
     show("x\r\nE5 ?? a"_bytes, Shown::BookDos);
     edit->clear();
     typeText(edit, QString::fromUtf8("€5"));
     pressFindNext();
     QCOMPARE(f.memo1->selStart(), 3);
-    QCOMPARE(f.memo1->selText(), "E5"_bytes);
-    // An emoji or a CJK letter has no byte in the text's code page: the '?'
-    // a text holds in its place, or of its own, is no hit.
+    QCOMPARE(f.memo1->selText(), QStringLiteral("E5"));
+    // An emoji or a CJK letter has no place in the text's code page: the
+    // '?' a text holds in its place, or of its own, is no hit.
     for (const Shown display : {Shown::BookDos, Shown::BookWin}) {
         show("what?? no\r\n?"_bytes, display);
         for (const QString& typed : {QString::fromUtf8("\U0001F600"), QString::fromUtf8("\u4E2Dz"),
@@ -521,6 +552,19 @@ void FindTest::longAndForeignFindTexts() {
     edit->setText(QStringLiteral("??"));
     pressFindNext();
     QCOMPARE(f.memo1->selStart(), 4);
+
+    // A UTF-8 text holds them as they are.
+    show("what?? \xF0\x9F\x98\x80\r\n\xE4\xB8\xADz"_bytes, Shown::BookUtf8);
+    for (const auto& [typed, at] : {std::pair{QString::fromUtf8("\U0001F600"), 7},
+                                    std::pair{QString::fromUtf8("\u4E2Dz"), 11}}) {
+        m_log.informations.clear();
+        edit->clear();
+        typeText(edit, typed);
+        pressFindNext();
+        QCOMPARE(m_log.informations, QStringList());
+        QCOMPARE(f.memo1->selStart(), at);
+        QCOMPARE(f.memo1->selText(), typed);
+    }
     QVERIFY(m_log.errors.isEmpty());
 }
 
@@ -532,7 +576,7 @@ void FindTest::viewStaysWithoutAHitAndShowsAHit() {
     for (int line = 0; line < 600; ++line)
         text += QByteArray("word ").repeated(19) + "end\r\n";
     show(text, Shown::Notepad);
-    f.memo1->setSelStart(text.size());
+    f.memo1->setSelStart(f.memo1->textLength());
     f.memo1->setSelLength(0); // scrolls to the end
     const int bottom = f.memo1->verticalScrollBar()->value();
     QVERIFY(bottom > 0);

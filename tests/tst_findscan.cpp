@@ -1,8 +1,6 @@
-// The find command's scan: which line a Find Next takes, at which byte the
+// The find command's scan: which line a Find Next takes, at which offset the
 // hit lies, what the search text becomes and what status panel 2 says.
 #include "editing/findscan.h"
-#include "platform/codepages.h"
-#include "support/bytes.h"
 
 #include <QTest>
 
@@ -10,6 +8,8 @@
 
 Q_DECLARE_METATYPE(std::optional<FindHit>)
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -25,8 +25,8 @@ class FindScanTest : public QObject {
 private slots:
     void scan_data();
     void scan();
-    void searchTextFollowsTheCharset_data();
-    void searchTextFollowsTheCharset();
+    void searchTextFollowsTheEncoding_data();
+    void searchTextFollowsTheEncoding();
     void statusLine_data();
     void statusLine();
     void notFoundMessageNamesTheTypedText();
@@ -36,57 +36,52 @@ private slots:
 };
 
 void FindScanTest::scan_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("searched");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("searched");
     QTest::addColumn<qint32>("lastLine");
     QTest::addColumn<qint32>("lastColumn");
     QTest::addColumn<std::optional<FindHit>>("expected");
 
     const std::optional<FindHit> none;
-    QTest::newRow("first line holding the text") << "ab\r\nxabc\r\nabc"_bytes
-                                                 << "abc"_bytes << 0 << 0 << hit(1, 2, 5);
-    QTest::newRow("next line below the last hit") << "ab\r\nxabc\r\nabc"_bytes
-                                                  << "abc"_bytes << 1 << 2 << hit(2, 1, 10);
+    QTest::newRow("first line holding the text")
+        << u"ab\r\nxabc\r\nabc"_s << u"abc"_s << 0 << 0 << hit(1, 2, 5);
+    QTest::newRow("next line below the last hit")
+        << u"ab\r\nxabc\r\nabc"_s << u"abc"_s << 1 << 2 << hit(2, 1, 10);
     QTest::newRow("a second occurrence in the hit's line is never taken")
-        << "abc abc\r\nzabc"_bytes
-        << "abc"_bytes << 0 << 1 << hit(1, 2, 10);
-    QTest::newRow("after a hit in the last line nothing is left") << "x\r\nabc abc"_bytes
-                                                                  << "abc"_bytes << 1 << 1 << none;
-    QTest::newRow("a break at the end adds an empty line only") << "abc\r\n"_bytes
-                                                                << "abc"_bytes << 0 << 1 << none;
-    QTest::newRow("empty text") << QByteArray() << "abc"_bytes << 0 << 0 << none;
-    QTest::newRow("empty search text is found nowhere")
-        << "abc"_bytes << QByteArray() << 0 << 0 << none;
-    QTest::newRow("no line holds the text") << "abd\r\nab c"_bytes
-                                            << "abc"_bytes << 0 << 0 << none;
-    QTest::newRow("case-sensitive") << "ABC\r\nAbc\r\nabc"_bytes
-                                    << "abc"_bytes << 0 << 0 << hit(2, 1, 10);
-    QTest::newRow("the text never spans a line break") << "xab\r\ncd"_bytes
-                                                       << "ab\r\nc"_bytes << 0 << 0 << none;
-    // A raw book page may break its lines with a lone LF or CR: each break
-    // counts its own bytes, so the offset is where the bytes really are.
-    QTest::newRow("lone LF counts one byte") << "a\nbb\nabc"_bytes
-                                             << "abc"_bytes << 0 << 0 << hit(2, 1, 5);
-    QTest::newRow("lone CR counts one byte") << "a\rbb\rzabc"_bytes
-                                             << "abc"_bytes << 0 << 0 << hit(2, 2, 6);
-    QTest::newRow("mixed breaks") << "x\r\ny\nz\r\rabc"_bytes
-                                  << "abc"_bytes << 0 << 0 << hit(4, 1, 8);
-    QTest::newRow("LF CR is two breaks") << "x\n\rabc"_bytes
-                                         << "abc"_bytes << 0 << 0 << hit(2, 1, 3);
+        << u"abc abc\r\nzabc"_s << u"abc"_s << 0 << 1 << hit(1, 2, 10);
+    QTest::newRow("after a hit in the last line nothing is left")
+        << u"x\r\nabc abc"_s << u"abc"_s << 1 << 1 << none;
+    QTest::newRow("a break at the end adds an empty line only")
+        << u"abc\r\n"_s << u"abc"_s << 0 << 1 << none;
+    QTest::newRow("empty text") << QString() << u"abc"_s << 0 << 0 << none;
+    QTest::newRow("empty search text is found nowhere") << u"abc"_s << QString() << 0 << 0 << none;
+    QTest::newRow("no line holds the text") << u"abd\r\nab c"_s << u"abc"_s << 0 << 0 << none;
+    QTest::newRow("case-sensitive")
+        << u"ABC\r\nAbc\r\nabc"_s << u"abc"_s << 0 << 0 << hit(2, 1, 10);
+    QTest::newRow("the text never spans a line break")
+        << u"xab\r\ncd"_s << u"ab\r\nc"_s << 0 << 0 << none;
+    // A book page or a notepad text may break its lines with a lone LF or
+    // CR: each break counts its own length, so the offset is where the view
+    // selects.
+    QTest::newRow("lone LF counts one") << u"a\nbb\nabc"_s << u"abc"_s << 0 << 0 << hit(2, 1, 5);
+    QTest::newRow("lone CR counts one") << u"a\rbb\rzabc"_s << u"abc"_s << 0 << 0 << hit(2, 2, 6);
+    QTest::newRow("mixed breaks") << u"x\r\ny\nz\r\rabc"_s << u"abc"_s << 0 << 0 << hit(4, 1, 8);
+    QTest::newRow("LF CR is two breaks") << u"x\n\rabc"_s << u"abc"_s << 0 << 0 << hit(2, 1, 3);
     // Another page or an edited text under an unchanged memory.
-    QTest::newRow("lines above the last hit are skipped") << "abc\r\nabc\r\nabc\r\nabc"_bytes
-                                                          << "abc"_bytes << 2 << 5 << hit(2, 1, 10);
+    QTest::newRow("lines above the last hit are skipped")
+        << u"abc\r\nabc\r\nabc\r\nabc"_s << u"abc"_s << 2 << 5 << hit(2, 1, 10);
     QTest::newRow("the last hit's line again at another column")
-        << "zzabc\r\nabc"_bytes
-        << "abc"_bytes << 0 << 1 << hit(0, 3, 2);
-    QTest::newRow("DOS bytes compared byte for byte")
-        << "\xAF\xE0\xA8\xA2\xA5\xE2\r\n\x8F\xE0\xA8\xA2\xA5\xE2"_bytes
-        << "\x8F\xE0\xA8\xA2\xA5\xE2"_bytes << 0 << 0 << hit(1, 1, 8);
+        << u"zzabc\r\nabc"_s << u"abc"_s << 0 << 1 << hit(0, 3, 2);
+    QTest::newRow("Cyrillic compared character for character")
+        << u"привет\r\nПривет"_s << u"Привет"_s << 0 << 0 << hit(1, 1, 8);
+    // Offsets and columns count the text's UTF-16 units, as the view's do.
+    QTest::newRow("an emoji before the hit counts two")
+        << u"x\r\n\U0001F600abc"_s << u"abc"_s << 0 << 0 << hit(1, 3, 5);
 }
 
 void FindScanTest::scan() {
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, searched);
+    QFETCH(QString, text);
+    QFETCH(QString, searched);
     QFETCH(qint32, lastLine);
     QFETCH(qint32, lastColumn);
     QFETCH(std::optional<FindHit>, expected);
@@ -100,75 +95,85 @@ void FindScanTest::scan() {
     QCOMPARE(text.mid(found->offset, searched.size()), searched);
 }
 
-void FindScanTest::searchTextFollowsTheCharset_data() {
+void FindScanTest::searchTextFollowsTheEncoding_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("charset");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("canOccur");
 
-    QTest::newRow("Latin text as it is") << "abc" << OemCharset << "abc"_bytes << true;
-    QTest::newRow("Cyrillic, WIN display: code page 1251")
-        << "Привет" << RussianCharset << "\xCF\xF0\xE8\xE2\xE5\xF2"_bytes << true;
-    QTest::newRow("Cyrillic, DOS display: code page 866")
-        << "Привет" << OemCharset << "\x8F\xE0\xA8\xA2\xA5\xE2"_bytes << true;
-    QTest::newRow("not in code page 866: a look-alike") << "5€" << OemCharset << "5E"_bytes << true;
-    QTest::newRow("frames and shades of a DOS page: their own bytes")
-        << "║░" << OemCharset << "\xBA\xB0"_bytes << true;
-    QTest::newRow("question marks of its own")
-        << "what?" << RussianCharset << "what?"_bytes << true;
+    const TextEncoding dos = TextEncoding::Dos866, win = TextEncoding::Win1251;
+    QTest::newRow("Latin text as it is") << u"abc"_s << dos << u"abc"_s << true;
+    QTest::newRow("Cyrillic in Windows text") << u"Привет"_s << win << u"Привет"_s << true;
+    QTest::newRow("Cyrillic in DOS text") << u"Привет"_s << dos << u"Привет"_s << true;
+    QTest::newRow("Cyrillic in KOI8-R") << u"Ёжик"_s << TextEncoding::Koi8R << u"Ёжик"_s << true;
+    QTest::newRow("not in code page 866: a look-alike") << u"5€«"_s << dos << u"5E\""_s << true;
+    QTest::newRow("frames and shades of a DOS text: themselves")
+        << u"║░"_s << dos << u"║░"_s << true;
+    QTest::newRow("question marks of its own") << u"what?"_s << win << u"what?"_s << true;
     // Such a character is "?" in a text: "??" would find any two question marks.
-    QTest::newRow("an emoji, WIN display: cannot occur")
-        << QString::fromUtf8("\U0001F600") << RussianCharset << "??"_bytes << false;
-    QTest::newRow("an emoji, DOS display: cannot occur")
-        << QString::fromUtf8("a\U0001F600") << OemCharset << "a??"_bytes << false;
-    QTest::newRow("a CJK letter: cannot occur")
-        << QString::fromUtf8("a\u4E2D") << OemCharset << "a?"_bytes << false;
-    QTest::newRow("a frame in WIN display: cannot occur")
-        << "║" << RussianCharset << "?"_bytes << false;
+    QTest::newRow("an emoji in Windows text: cannot occur")
+        << u"\U0001F600"_s << win << u"??"_s << false;
+    QTest::newRow("an emoji in DOS text: cannot occur")
+        << u"a\U0001F600"_s << dos << u"a??"_s << false;
+    QTest::newRow("a CJK letter in DOS text: cannot occur") << u"a中"_s << dos << u"a?"_s << false;
+    QTest::newRow("a frame in Windows text: cannot occur") << u"║"_s << win << u"?"_s << false;
+    QTest::newRow("the euro in KOI8-R: cannot occur")
+        << u"5€"_s << TextEncoding::Koi8R << u"5?"_s << false;
+    QTest::newRow("UTF-8: an emoji itself")
+        << u"a\U0001F600"_s << TextEncoding::Utf8 << u"a\U0001F600"_s << true;
+    QTest::newRow("UTF-16: a CJK letter and a frame themselves")
+        << u"中║"_s << TextEncoding::Utf16LE << u"中║"_s << true;
 }
 
-void FindScanTest::searchTextFollowsTheCharset() {
+void FindScanTest::searchTextFollowsTheEncoding() {
     QFETCH(QString, typed);
-    QFETCH(int, charset);
-    QFETCH(QByteArray, expected);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, expected);
     QFETCH(bool, canOccur);
-    const SearchText searched = searchText(typed, charset);
-    QCOMPARE(searched.bytes, expected);
-    QCOMPARE(searched.bytes.size(), typed.size());
+    const SearchText searched = searchText(typed, encoding);
+    QCOMPARE(searched.text, expected);
+    QCOMPARE(searched.text.size(), typed.size());
     QCOMPARE(searched.canOccur, canOccur);
 }
 
 void FindScanTest::statusLine_data() {
     QTest::addColumn<qint32>("column");
     QTest::addColumn<qint32>("line");
-    QTest::addColumn<QByteArray>("searched");
-    QTest::addColumn<QByteArray>("lastSearched");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<QString>("lastSearched");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("first search") << 0 << 0 << "abc"_bytes << QByteArray() << "abc"
-                                  << "LastSearchPos[0] LastSearchLine[0] SS[abc] LSS[] FT[abc]";
+    QTest::newRow("first search") << 0 << 0 << u"abc"_s << QString() << u"abc"_s
+                                  << TextEncoding::Win1251
+                                  << u"LastSearchPos[0] LastSearchLine[0] SS[abc] LSS[] FT[abc]"_s;
     QTest::newRow("after a hit in line 3 at column 5")
-        << 5 << 3 << "abc"_bytes
-        << "abc"_bytes
-        << "abc"
-        << "LastSearchPos[5] LastSearchLine[3] SS[abc] LSS[abc] FT[abc]";
-    // The converted bytes read as Windows characters; the typed text as typed.
-    QTest::newRow("DOS display") << 0 << 0 << "\x8F\xE0\xA8\xA2\xA5\xE2"_bytes
-                                 << "ab"_bytes
-                                 << "Привет"
-                                 << "LastSearchPos[0] LastSearchLine[0] SS[ЏаЁўҐв] LSS[ab] "
-                                    "FT[Привет]";
+        << 5 << 3 << u"abc"_s << u"abc"_s << u"abc"_s << TextEncoding::Win1251
+        << u"LastSearchPos[5] LastSearchLine[3] SS[abc] LSS[abc] FT[abc]"_s;
+    // The searched text's code page 866 bytes read as Windows characters;
+    // the typed text as typed.
+    QTest::newRow("DOS text") << 0 << 0 << u"Привет"_s << u"ab"_s << u"Привет"_s
+                              << TextEncoding::Dos866
+                              << u"LastSearchPos[0] LastSearchLine[0] SS[ЏаЁўҐв] LSS[ab] "
+                                 "FT[Привет]"_s;
+    QTest::newRow("KOI8-R text") << 0 << 0 << u"Ёж"_s << QString() << u"Ёж"_s << TextEncoding::Koi8R
+                                 << u"LastSearchPos[0] LastSearchLine[0] SS[іЦ] LSS[] FT[Ёж]"_s;
+    QTest::newRow("UTF-8 text as it is")
+        << 0 << 0 << u"Привет\U0001F600"_s << QString() << u"Привет\U0001F600"_s
+        << TextEncoding::Utf8
+        << u"LastSearchPos[0] LastSearchLine[0] SS[Привет\U0001F600] LSS[] FT[Привет\U0001F600]"_s;
 }
 
 void FindScanTest::statusLine() {
     QFETCH(qint32, column);
     QFETCH(qint32, line);
-    QFETCH(QByteArray, searched);
-    QFETCH(QByteArray, lastSearched);
+    QFETCH(QString, searched);
+    QFETCH(QString, lastSearched);
     QFETCH(QString, typed);
+    QFETCH(TextEncoding, encoding);
     QFETCH(QString, expected);
-    QCOMPARE(findStatusLine(column, line, searched, lastSearched, typed), expected);
+    QCOMPARE(findStatusLine(column, line, searched, lastSearched, typed, encoding), expected);
 }
 
 void FindScanTest::notFoundMessageNamesTheTypedText() {
@@ -201,17 +206,18 @@ void FindScanTest::oneBoxAPress() {
 // The memory moves to each hit, stays after a miss and starts again at the
 // top when the text changes.
 void FindScanTest::memoryAcrossSearchSteps() {
-    const QByteArray text = "abc\r\nx\r\nabc\r\nabd"_bytes;
+    const QString text = u"abc\r\nx\r\nabc\r\nabd"_s;
+    const TextEncoding win = TextEncoding::Win1251;
     ReaderState state;
 
-    FindStep step = findNext(state, text, SearchText{"abc"}, QStringLiteral("abc"));
+    FindStep step = findNext(state, text, SearchText{u"abc"_s}, u"abc"_s, win);
     QVERIFY(step.hit);
     QCOMPARE(step.hit->line, 0);
     QCOMPARE(step.statusLine,
              QStringLiteral("LastSearchPos[0] LastSearchLine[0] SS[abc] LSS[] FT[abc]"));
-    QCOMPARE(state.LastSearchText, "abc"_bytes);
+    QCOMPARE(state.LastSearchText, u"abc"_s);
 
-    step = findNext(state, text, SearchText{"abc"}, QStringLiteral("abc"));
+    step = findNext(state, text, SearchText{u"abc"_s}, u"abc"_s, win);
     QVERIFY(step.hit);
     QCOMPARE(step.hit->line, 2);
     QCOMPARE(step.statusLine,
@@ -220,28 +226,28 @@ void FindScanTest::memoryAcrossSearchSteps() {
     QCOMPARE(state.LastSearchPos, 1);
 
     for (int again = 0; again < 2; ++again) {
-        step = findNext(state, text, SearchText{"abc"}, QStringLiteral("abc"));
+        step = findNext(state, text, SearchText{u"abc"_s}, u"abc"_s, win);
         QVERIFY(!step.hit);
         QCOMPARE(state.LastSearchLine, 2);
         QCOMPARE(state.LastSearchPos, 1);
     }
 
     // Another text forgets the last hit before the status line is made.
-    step = findNext(state, text, SearchText{"ab"}, QStringLiteral("ab"));
+    step = findNext(state, text, SearchText{u"ab"_s}, u"ab"_s, win);
     QVERIFY(step.hit);
     QCOMPARE(step.hit->line, 0);
     QCOMPARE(step.statusLine,
              QStringLiteral("LastSearchPos[0] LastSearchLine[0] SS[ab] LSS[abc] FT[ab]"));
 
     // A text that cannot occur finds nothing, though the text holds its
-    // bytes, and leaves the memory where it starts for a new text.
-    const QByteArray marks = "what?? no\r\n??"_bytes;
-    const QString emoji = QString::fromUtf8("\U0001F600");
-    step = findNext(state, marks, searchText(emoji, RussianCharset), emoji);
+    // question marks, and leaves the memory where it starts for a new text.
+    const QString marks = u"what?? no\r\n??"_s;
+    const QString emoji = u"\U0001F600"_s;
+    step = findNext(state, marks, searchText(emoji, win), emoji, win);
     QVERIFY(!step.hit);
     QCOMPARE(state.LastSearchLine, 0);
     QCOMPARE(state.LastSearchPos, 0);
-    QCOMPARE(state.LastSearchText, "??"_bytes);
+    QCOMPARE(state.LastSearchText, u"??"_s);
 }
 
 QTEST_GUILESS_MAIN(FindScanTest)

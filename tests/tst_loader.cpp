@@ -1,9 +1,9 @@
 // Loading a file as a book or into the notepad, turning to a page, and what
 // survives each failure.
 #include "app/folxmain.h"
-#include "document/linebreaks.h"
-#include "platform/codepages.h"
 #include "platform/nativepath.h"
+#include "platform/textcodec.h"
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "widgets/memoview.h"
@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 class LoaderTest : public QObject {
     Q_OBJECT
 
@@ -26,8 +28,8 @@ private slots:
     void init();
     void cleanup();
 
-    void notepadLoadConvertsDosText();
-    void bookLoadShowsFirstPageRaw();
+    void notepadLoadKeepsDosText();
+    void bookLoadShowsFirstPage();
     void bookPageCounts_data();
     void bookPageCounts();
     void pageTextEndsAtNul();
@@ -36,8 +38,8 @@ private slots:
     void readpageBeyondTheEndChangesNothing();
     void missingFileKeepsPreviousDocument_data();
     void missingFileKeepsPreviousDocument();
-    void notepadLoadsTextThatGrowsPastTheViewLimit_data();
-    void notepadLoadsTextThatGrowsPastTheViewLimit();
+    void notepadHoldsWhatTheViewHolds_data();
+    void notepadHoldsWhatTheViewHolds();
     void fileThatReadsAsEmptyIsReadToTheEnd();
     void fileThatReadsAsEmptyButHoldsTooMuchIsRefused();
     void nameThatIsNotUtf8Opens_data();
@@ -82,10 +84,7 @@ void LoaderTest::openAsBook(const QString& path, qint32 encodingKind) {
     f.state.EncodingKind = encodingKind;
     f.state.BookMode = true;
     f.state.FirstPaint = false;
-    if (encodingKind == 1)
-        f.DOS1Click();
-    else
-        f.WIN1Click();
+    f.showEncoding({encodingKind == 1 ? TextEncoding::Dos866 : TextEncoding::Win1251, false});
     f.runCommand([&] { f.Readfile(); });
 }
 
@@ -101,48 +100,45 @@ QByteArray LoaderTest::procFile(const QString& path) {
     return file.readAll();
 }
 
-void LoaderTest::notepadLoadConvertsDosText() {
-    // "Привет" in code page 866, lone LF line ends.
-    const QByteArray dos("\x8F\xE0\xA8\xA2\xA5\xE2\n\xAE\xAA\n");
-    const QString path = writeFile("dos.txt", dos);
+// A DOS text in the notepad stays DOS text, its line breaks as they are.
+void LoaderTest::notepadLoadKeepsDosText() {
+    const QString path = writeFile("dos.txt", dos(u"Привет\nок\n"_s));
     TForm1& f = *m_form;
     f.state.FileName = path;
-    f.state.EncodingKind = 1;
     f.state.BookMode = false;
-    QVERIFY(f.DOS1->isChecked());
+    f.takeDetectedEncoding(path);
     const QSignalSpy layouts(f.memo1->document(), &QTextDocument::contentsChange);
     f.runCommand([&] { f.Readfile(); });
 
     QVERIFY(m_log.errors.isEmpty());
-    // Put into the view and laid out once, in the code page it is shown in.
+    // Put into the view and laid out once.
     const auto insertions =
         std::count_if(layouts.cbegin(), layouts.cend(), [](const QList<QVariant>& change) {
             return change.at(2).toInt() > 0; // characters added
         });
     QCOMPARE(insertions, 1);
-    QCOMPARE(decode(f.memo1->text(), CodePage::Win1251), QStringLiteral("Привет\r\nок\r\n"));
-    QCOMPARE(f.memo1->charset(), RussianCharset);
-    QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
-    QCOMPARE(f.state.EncodingKind, 2);
+    QCOMPARE(f.memo1->text(), u"Привет\nок\n"_s);
+    QVERIFY(f.DOS1->isChecked() && !f.WIN1->isChecked());
+    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Dos866, false}));
     QCOMPARE(f.state.BookMode, false);
     QCOMPARE(f.state.PageCount, 1);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
-    QCOMPARE(panel(1), QStringLiteral("WIN"));
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
     QVERIFY(!f.memo1->isReadOnly());
     QVERIFY(!f.memo1->isModified());
     QCOMPARE(f.windowTitle(), path);
 }
 
-void LoaderTest::bookLoadShowsFirstPageRaw() {
+void LoaderTest::bookLoadShowsFirstPage() {
     QByteArray bytes(40000, 'a');
-    bytes[0] = char(0xAE); // DOS "о", shown through the OEM character set, not converted
+    bytes[0] = char(0xAE); // DOS "о"
     bytes[16383] = 'z';
     const QString path = writeFile("book.txt", bytes);
     openAsBook(path);
 
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->memo1->text(), bytes.left(16384));
-    QCOMPARE(m_form->memo1->charset(), OemCharset);
+    QCOMPARE(m_form->memo1->text(), u"о"_s + QString(16382, u'a') + u'z');
+    QVERIFY(m_form->DOS1->isChecked());
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     QCOMPARE(panel(1), QStringLiteral("DOS"));
     QVERIFY(m_form->memo1->isReadOnly());
@@ -180,24 +176,26 @@ void LoaderTest::bookPageCounts() {
 void LoaderTest::pageTextEndsAtNul() {
     QByteArray bytes = "before" + QByteArray(1, '\0') + "after";
     openAsBook(writeFile("nul.txt", bytes));
-    QCOMPARE(m_form->memo1->text(), QByteArray("before"));
+    QCOMPARE(m_form->memo1->text(), u"before"_s);
 }
 
 void LoaderTest::windowsTextWithoutCrGetsCrLfOnEveryPage() {
     QByteArray bytes;
     while (bytes.size() < 40000)
-        bytes += "\xEF\xF0\xE8\xE2\xE5\xF2\n"; // "привет" in code page 1251
+        bytes += win(u"привет\n"_s);
     const QString path = writeFile("unix.txt", bytes);
-    QCOMPARE(m_form->DetectEncoding(path), 3);
+    const DetectedEncoding detected = m_form->DetectEncoding(path);
+    QCOMPARE(detected.kind, 3);
+    QCOMPARE(detected.format, (TextFormat{TextEncoding::Win1251, false}));
     openAsBook(path, 3);
     QCOMPARE(panel(1), QStringLiteral("WIN_CR"));
-    QVERIFY(m_form->memo1->text().startsWith("\xEF\xF0\xE8\xE2\xE5\xF2\r\n"));
-    QVERIFY(!m_form->memo1->text().contains("\xF2\n"));
+    QVERIFY(m_form->memo1->text().startsWith(u"привет\r\n"_s));
+    QVERIFY(!m_form->memo1->text().contains(u"т\n"_s));
 
     m_form->state.CurrentPage = 2;
     m_form->runCommand([&] { m_form->Readpage(); });
     QVERIFY(!m_form->memo1->text().isEmpty());
-    QVERIFY(!m_form->memo1->text().contains("\xF2\n"));
+    QVERIFY(!m_form->memo1->text().contains(u"т\n"_s));
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
 }
 
@@ -207,17 +205,17 @@ void LoaderTest::crLfCutByAPageBoundaryStaysApart() {
     const QString path = writeFile("cut.txt", bytes);
 
     openAsBook(path, 2);
-    QVERIFY(m_form->memo1->text().endsWith("a\r"));
+    QVERIFY(m_form->memo1->text().endsWith(u"a\r"_s));
     m_form->state.CurrentPage = 2;
     m_form->runCommand([&] { m_form->Readpage(); });
-    QCOMPARE(m_form->memo1->text(), QByteArray("\nb"));
+    QCOMPARE(m_form->memo1->text(), u"\nb"_s);
 
     // Where line breaks are normalised, each half becomes a break of its own.
     openAsBook(path, 3);
-    QVERIFY(m_form->memo1->text().endsWith("a\r\n"));
+    QVERIFY(m_form->memo1->text().endsWith(u"a\r\n"_s));
     m_form->state.CurrentPage = 2;
     m_form->runCommand([&] { m_form->Readpage(); });
-    QCOMPARE(m_form->memo1->text(), QByteArray("\r\nb"));
+    QCOMPARE(m_form->memo1->text(), u"\r\nb"_s);
 }
 
 void LoaderTest::readpageBeyondTheEndChangesNothing() {
@@ -265,52 +263,56 @@ void LoaderTest::missingFileKeepsPreviousDocument() {
         QCOMPARE(m_log.errors, QStringList{message});
         QVERIFY(m_log.errorDetails.first().startsWith(path + ": "));
         m_log = {};
-        QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
+        QCOMPARE(m_form->memo1->text(), u"previous text"_s);
         QCOMPARE(m_form->windowTitle(), previous);
         QVERIFY(m_form->memo1->isReadOnly());
         QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
     }
 }
 
-void LoaderTest::notepadLoadsTextThatGrowsPastTheViewLimit_data() {
+void LoaderTest::notepadHoldsWhatTheViewHolds_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<bool>("asBook");
+    QTest::addColumn<QString>("shown"); // the text, or a book's first page
 
-    QTest::newRow("65535 lone LFs")
-        << QByteArray(65535, '\n') << QByteArray("\r\n").repeated(65535);
-    // 1600 lines of "строка" and 33 more letters, in code page 1251.
-    const QByteArray line = "\xF1\xF2\xF0\xEE\xEA\xE0" + QByteArray(33, 'a');
+    // Line breaks stay as they are: no text grows past the view's limit.
+    QTest::newRow("65535 lone LFs") << QByteArray(65535, '\n') << false << QString(65535, u'\n');
+    const QString line = u"строка"_s + QString(33, u'a');
     QTest::newRow("Unix text of 64000 bytes")
-        << (line + "\n").repeated(1600) << (line + "\r\n").repeated(1600);
-    QTest::newRow("Mac text of 65535 bytes") << (line + "\r").repeated(1639).left(65535)
-                                             << (line + "\r\n").repeated(1638) + line.left(15);
+        << win(line + u'\n').repeated(1600) << false << (line + u'\n').repeated(1600);
+    const QString mac = (line + u'\r').repeated(1639).left(65535);
+    QTest::newRow("Mac text of 65535 bytes") << win(mac) << false << mac;
+    // Up to 65535 characters, whatever their bytes; past that, a book.
+    const QString letters = u"ё"_s.repeated(65535);
+    QTest::newRow("UTF-8, 65535 characters in twice as many bytes")
+        << letters.toUtf8() << false << letters;
+    QTest::newRow("UTF-8, 65536 characters: a book")
+        << (letters + u'ё').toUtf8() << true << letters.left(16384 / 2);
+    QTest::newRow("UTF-16 with its mark, 65535 characters")
+        << "\xFF\xFE"_bytes + QByteArray("\x51\x04", 2).repeated(65535) << false << letters;
 }
 
-// Its size fits the notepad; its line breaks made CR LF no longer fit what
-// the user may type, yet the whole text is shown.
-void LoaderTest::notepadLoadsTextThatGrowsPastTheViewLimit() {
+// What the notepad takes is what the view holds: 65535 characters, in as
+// many bytes as they take, each shown as it is.
+void LoaderTest::notepadHoldsWhatTheViewHolds() {
     QFETCH(QByteArray, bytes);
-    QFETCH(QByteArray, shown);
-    QVERIFY(bytes.size() <= 65535 && shown.size() > 65535);
+    QFETCH(bool, asBook);
+    QFETCH(QString, shown);
     openAsBook(writeFile("previous.txt", "previous text"));
     TForm1& f = *m_form;
-    const QString path = writeFile("grown.txt", bytes);
+    const QString path = writeFile("whole.txt", bytes);
     f.state.FileName = path;
-    f.state.EncodingKind = f.DetectEncoding(path);
-    if (f.state.EncodingKind == 1)
-        f.DOS1Click();
-    else
-        f.WIN1Click();
+    f.state.CurrentPage = 1;
+    f.takeDetectedEncoding(path);
     f.state.BookMode = false;
     f.runCommand([&] { f.Readfile(); });
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f.memo1->text(), shown);
     QVERIFY(!f.memo1->isModified());
-    QCOMPARE(f.state.BookMode, false);
-    QCOMPARE(f.state.PageCount, 1);
-    QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
-    QVERIFY(!f.memo1->isReadOnly());
+    QCOMPARE(f.state.BookMode, asBook);
+    QCOMPARE(f.memo1->isReadOnly(), asBook);
+    QCOMPARE(panel(0), asBook ? QStringLiteral("КНИГА стр[1/9]") : QStringLiteral("БЛОКНОТ"));
     QCOMPARE(f.windowTitle(), path);
 }
 
@@ -321,7 +323,7 @@ void LoaderTest::fileThatReadsAsEmptyIsReadToTheEnd() {
     if (content.isEmpty()) QSKIP("no /proc here");
     openInNotepad("/proc/version");
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->memo1->text(), normalizeLineBreaks(content));
+    QCOMPARE(m_form->memo1->text(), QString::fromLatin1(content));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
 }
 
@@ -332,7 +334,7 @@ void LoaderTest::fileThatReadsAsEmptyButHoldsTooMuchIsRefused() {
     openInNotepad("/proc/self/smaps");
     QCOMPARE(m_log.errors, QStringList{"Text exceeds memo capacity"});
     QVERIFY(m_log.errorDetails.first().startsWith("/proc/self/smaps: "));
-    QCOMPARE(m_form->memo1->text(), QByteArray("previous text"));
+    QCOMPARE(m_form->memo1->text(), u"previous text"_s);
     QVERIFY(m_form->memo1->isReadOnly());
 }
 
@@ -357,7 +359,7 @@ void LoaderTest::nameThatIsNotUtf8Opens() {
     f.runCommand([&] { f.Readfile(); });
 
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
-    QCOMPARE(f.memo1->text(), QByteArray("cp1251 name"));
+    QCOMPARE(f.memo1->text(), u"cp1251 name"_s);
     QCOMPARE(f.state.BookMode, asBook);
     QCOMPARE(f.windowTitle(), m_dir.path() + "/Книга.nfo");
 }
@@ -370,12 +372,12 @@ void LoaderTest::fileThatShrinksBetweenTurns() {
 
     m_form->state.CurrentPage = 2; // now a short last page
     m_form->runCommand([&] { m_form->Readpage(); });
-    QCOMPARE(m_form->memo1->text(), QByteArray(20000 - 16384, 'e'));
+    QCOMPARE(m_form->memo1->text(), QString(20000 - 16384, u'e'));
 
     m_form->state.CurrentPage = 3; // now beyond the end
     m_form->runCommand([&] { m_form->Readpage(); });
     QCOMPARE(m_log.errors, QStringList{"Range check error"});
-    QCOMPARE(m_form->memo1->text(), QByteArray(20000 - 16384, 'e'));
+    QCOMPARE(m_form->memo1->text(), QString(20000 - 16384, u'e'));
 }
 
 void LoaderTest::bookOfMoreThan4GiB() {
@@ -394,7 +396,7 @@ void LoaderTest::bookOfMoreThan4GiB() {
     m_form->state.CurrentPage = 327681;
     m_form->runCommand([&] { m_form->Readpage(); });
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->memo1->text(), QByteArray("last page!"));
+    QCOMPARE(m_form->memo1->text(), u"last page!"_s);
 }
 
 QTEST_MAIN(LoaderTest)

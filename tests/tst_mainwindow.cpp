@@ -40,6 +40,9 @@ using ActionMember = QAction* TForm1::*;
 using ButtonMember = QToolButton* TForm1::*;
 Q_DECLARE_METATYPE(ActionMember)
 Q_DECLARE_METATYPE(ButtonMember)
+Q_DECLARE_METATYPE(TextEncoding)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -160,8 +163,10 @@ private slots:
     void viewStartsWithItsDefaults();
 
     void printAndLanguageItemsDoNothing();
-    void charsetCommandsFromMenuKeepTheRadioMarks();
-    void charsetCommandsFromToolBar();
+    void encodingItemsKeepTheirRadioMarks_data();
+    void encodingItemsKeepTheirRadioMarks();
+    void encodingButtonsServeBothModes();
+    void ctrlEGoesThroughTheFiveEncodings();
     void shortcutsReachTheirItemsFromTheView_data();
     void shortcutsReachTheirItemsFromTheView();
     void shortcutsOfDisabledItemsDoNothing();
@@ -254,6 +259,11 @@ void MainWindowTest::menuItems_data() {
         {"Edit1", &TForm1::N1, "Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"view1", &TForm1::DOS1, "OEM кодировка", {}, true, true},
         {"view1", &TForm1::WIN1, "WIN кодировка", {}, true, false},
+        {"view1", &TForm1::KOI8R1, "KOI8-R", {}, true, false},
+        {"view1", &TForm1::UTF81, "UTF-8", {}, true, false},
+        {"view1", &TForm1::UTF161, "UTF-16", {}, true, false},
+        {"view1", &TForm1::NextEncoding1, "Следующая кодировка",
+         QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"view1", separator, ""},
         {"view1", &TForm1::ToolShow, "Панель инструментов", {}, true, true},
         {"view1", &TForm1::StatusShow, "Строка состояния", {}, true, true},
@@ -550,7 +560,8 @@ void MainWindowTest::pageStatusIsShownWhole() {
 void MainWindowTest::viewStartsWithItsDefaults() {
     Window w;
     MemoView* memo = w.form.memo1;
-    QCOMPARE(memo->charset(), OemCharset);
+    // The view takes what Windows text holds, as the untitled text is.
+    QCOMPARE(memo->inputEncoding(), TextEncoding::Win1251);
     QCOMPARE(memo->colorValue(), 34607120);
     QCOMPARE(memo->fontColorValue(), 50331520);
     QVERIFY(memo->wordWrap());
@@ -569,7 +580,7 @@ void MainWindowTest::viewStartsWithItsDefaults() {
     QCOMPARE(QApplication::focusWidget(), memo);
     QTest::keyClick(memo, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), memo);
-    QCOMPARE(memo->text(), QByteArray("\t"));
+    QCOMPARE(memo->text(), QStringLiteral("\t"));
 }
 
 void MainWindowTest::printAndLanguageItemsDoNothing() {
@@ -599,60 +610,94 @@ void MainWindowTest::printAndLanguageItemsDoNothing() {
     QVERIFY(form.isVisible());
 }
 
-void MainWindowTest::charsetCommandsFromMenuKeepTheRadioMarks() {
-    Window w;
-    TForm1& form = w.form;
-    form.state.EncodingKind = EncodingKinds::Dos;
-
-    form.WIN1->trigger();
-    QVERIFY(form.WIN1->isChecked());
-    QVERIFY(!form.DOS1->isChecked());
-    QCOMPARE(form.memo1->charset(), RussianCharset);
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("WIN"));
-
-    // Choosing the checked item again keeps its mark: a plain checkable
-    // action would have lost it.
-    form.WIN1->trigger();
-    QVERIFY(form.WIN1->isChecked());
-    QVERIFY(!form.DOS1->isChecked());
-
-    form.DOS1->trigger();
-    QVERIFY(form.DOS1->isChecked());
-    QVERIFY(!form.WIN1->isChecked());
-    QCOMPARE(form.memo1->charset(), OemCharset);
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("DOS"));
-
-    form.DOS1->trigger();
-    QVERIFY(form.DOS1->isChecked());
-    QVERIFY(!form.WIN1->isChecked());
-    QCOMPARE(form.memo1->charset(), OemCharset);
-    QVERIFY(w.log.errors.isEmpty());
+void MainWindowTest::encodingItemsKeepTheirRadioMarks_data() {
+    QTest::addColumn<ActionMember>("item");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("DOS1") << &TForm1::DOS1 << TextEncoding::Dos866 << "DOS";
+    QTest::newRow("WIN1") << &TForm1::WIN1 << TextEncoding::Win1251 << "WIN";
+    QTest::newRow("KOI8R1") << &TForm1::KOI8R1 << TextEncoding::Koi8R << "KOI8-R";
+    QTest::newRow("UTF81") << &TForm1::UTF81 << TextEncoding::Utf8 << "UTF-8";
+    // Without a byte-order mark that says otherwise, UTF-16 is little-endian.
+    QTest::newRow("UTF161") << &TForm1::UTF161 << TextEncoding::Utf16LE << "UTF-16LE";
 }
 
-void MainWindowTest::charsetCommandsFromToolBar() {
+void MainWindowTest::encodingItemsKeepTheirRadioMarks() {
+    QFETCH(ActionMember, item);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, panel);
     Window w;
     TForm1& form = w.form;
     QVERIFY(showAndActivate(form));
-    // The start without a file is notepad mode, where DOS display is not offered.
-    QVERIFY(!form.OEMButton->isEnabled());
-    QTest::mouseClick(form.OEMButton, Qt::LeftButton);
-    QVERIFY(form.WIN1->isChecked());
-    QCOMPARE(form.memo1->charset(), RussianCharset);
+    QAction* const items[] = {form.DOS1, form.WIN1, form.KOI8R1, form.UTF81, form.UTF161};
 
-    form.bookmode();
+    // Choosing the checked item again keeps its mark: a plain checkable
+    // action would have lost it.
+    for (int again = 0; again < 2; ++again) {
+        (form.*item)->trigger();
+        for (QAction* other : items)
+            QCOMPARE(other->isChecked(), other == form.*item);
+        QCOMPARE(form.state.Format.encoding, encoding);
+        QCOMPARE(form.StatusBar1->panelText(1), panel);
+        QCOMPARE(form.memo1->inputEncoding(), encoding);
+    }
+    QVERIFY(w.log.errors.isEmpty());
+}
+
+void MainWindowTest::encodingButtonsServeBothModes() {
+    Window w;
+    TForm1& form = w.form;
+    QVERIFY(showAndActivate(form));
+    // The start without a file is the notepad's Windows text; DOS text is
+    // offered there too.
+    QVERIFY(form.WIN1->isChecked());
+    QVERIFY(form.OEMButton->isEnabled());
     QTest::mouseClick(form.OEMButton, Qt::LeftButton);
     QVERIFY(form.DOS1->isChecked());
     QVERIFY(!form.WIN1->isChecked());
-    QCOMPARE(form.memo1->charset(), OemCharset);
     QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("DOS"));
 
+    form.bookmode();
     QTest::mouseClick(form.WINButton, Qt::LeftButton);
     QVERIFY(form.WIN1->isChecked());
     QVERIFY(!form.DOS1->isChecked());
-    QCOMPARE(form.memo1->charset(), RussianCharset);
     QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("WIN"));
+    QTest::mouseClick(form.OEMButton, Qt::LeftButton);
+    QVERIFY(form.DOS1->isChecked());
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("DOS"));
     // The buttons never take the focus from the view.
     QCOMPARE(QApplication::focusWidget(), form.memo1);
+    QVERIFY(w.log.errors.isEmpty());
+}
+
+// Ctrl+E in the view goes on to the next encoding item, after UTF-16 back
+// to DOS; the text typed stays as it is, and what typing can insert follows.
+void MainWindowTest::ctrlEGoesThroughTheFiveEncodings() {
+    Window w;
+    TForm1& form = w.form;
+    QVERIFY(showAndActivate(form));
+    QCOMPARE(QApplication::focusWidget(), form.memo1);
+    QTest::keyClicks(form.memo1, "ab");
+    const struct {
+        QAction* item;
+        QString panel;
+        QString typed; // what "€" typed becomes
+    } next[] = {{form.KOI8R1, u"KOI8-R"_s, u"?"_s},
+                {form.UTF81, u"UTF-8"_s, u"€"_s},
+                {form.UTF161, u"UTF-16LE"_s, u"€"_s},
+                {form.DOS1, u"DOS"_s, u"?"_s},
+                {form.WIN1, u"WIN"_s, u"€"_s}};
+    QString text = form.memo1->text();
+    for (const auto& step : next) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(step.item->isChecked());
+        QCOMPARE(form.StatusBar1->panelText(1), step.panel);
+        QCOMPARE(form.memo1->text(), text);
+        QTest::sendKeyEvent(QTest::Click, form.memo1, Qt::Key_unknown, u"€"_s, Qt::NoModifier);
+        text += step.typed;
+        QCOMPARE(form.memo1->text(), text);
+    }
+    QVERIFY(w.log.errors.isEmpty());
 }
 
 void MainWindowTest::shortcutsReachTheirItemsFromTheView_data() {
@@ -1030,7 +1075,7 @@ void MainWindowTest::pickThatNamesNoSingleFileIsRefused() {
                                                         "\"\uFFFD\uFFFD.txt\"; rename them so "
                                                         "that they differ"));
     QCOMPARE(::access((base + "\xEF\xBF\xBD\xEF\xBF\xBD.txt").constData(), F_OK), -1);
-    QCOMPARE(form.memo1->text(), QByteArray("text"));
+    QCOMPARE(form.memo1->text(), QStringLiteral("text"));
     QCOMPARE(form.state.FileName, UntitledName);
     QVERIFY(!form.state.BookMode);
 }
@@ -1055,7 +1100,7 @@ void MainWindowTest::openDialogOpensAFileWhoseNameIsNotUtf8() {
         QCOMPARE(script.met, QStringList{"QFileDialog"});
     }
     QCOMPARE(nativePath(form.state.FileName), name);
-    QCOMPARE(form.memo1->text(), QByteArray("\xEA\xED\xE8\xE3\xE0"));
+    QCOMPARE(form.memo1->text(), QStringLiteral("книга"));
     QCOMPARE(form.windowTitle(), displayPath(form.state.FileName));
 }
 

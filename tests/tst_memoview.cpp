@@ -1,6 +1,5 @@
-#include "platform/codepages.h"
 #include "platform/colors.h"
-#include "support/bytes.h"
+#include "platform/textcodec.h"
 #include "support/shownpicture.h"
 #include "widgets/memoview.h"
 
@@ -24,21 +23,21 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-// What the view must show for `bytes`: one line per line break of any kind,
-// each line's bytes as characters of the code page.
-QStringList expectedLines(QByteArrayView bytes, int charset) {
-    const CodePage codePage = codePageForCharset(charset);
+// What the view must show for `text`: one line per line break of any kind.
+QStringList expectedLines(QStringView text) {
     QStringList lines;
     qsizetype from = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-        lines << decode(bytes.sliced(from, i - from), codePage);
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        lines << text.sliced(from, i - from).toString();
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         from = i + 1;
     }
-    lines << decode(bytes.sliced(from), codePage);
+    lines << text.sliced(from).toString();
     return lines;
 }
 
@@ -71,16 +70,16 @@ struct Window {
     }
 };
 
-// Numbered lines of DOS text, Cyrillic words and frame characters; every
-// fourth line wraps in a narrow view.
-QByteArray framedLines(int count) {
-    QByteArray bytes;
+// Numbered lines of Cyrillic words and frame characters; every fourth line
+// wraps in a narrow view.
+QString framedLines(int count) {
+    QString text;
     for (int line = 0; line < count; ++line) {
-        bytes += "\xBA " + QByteArray::number(line) + " \xA3\xAB\xA0\xA2\xA0 \xC4\xC4\xBF";
-        if (line % 4 == 3) bytes += QByteArray(" \xE1\xAB\xAE\xA2\xAE").repeated(12);
-        bytes += "\r\n";
+        text += u"║ "_s + QString::number(line) + u" глава ──┐"_s;
+        if (line % 4 == 3) text += u" слово"_s.repeated(12);
+        text += u"\r\n"_s;
     }
-    return bytes;
+    return text;
 }
 
 struct PaintCounter : QObject {
@@ -107,8 +106,8 @@ class TestMemoView : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyByteRoundTrips_data();
-    void everyByteRoundTrips();
+    void everyCharacterRoundTrips_data();
+    void everyCharacterRoundTrips();
     void lineBreaksKeepTheirKind_data();
     void lineBreaksKeepTheirKind();
     void textEndsAtFirstNul();
@@ -116,20 +115,19 @@ private slots:
     void setTextTakesAnyLength();
     void typingStopsAtMaxLength_data();
     void typingStopsAtMaxLength();
-    void enterInsertsCrLf();
+    void enterInsertsTheTextsOwnBreak_data();
+    void enterInsertsTheTextsOwnBreak();
     void pasteInsertsWhatFits_data();
     void pasteInsertsWhatFits();
     void inputMethodCommitInsertsWhatFits_data();
     void inputMethodCommitInsertsWhatFits();
-    void typedCharactersBecomeStoredBytes_data();
-    void typedCharactersBecomeStoredBytes();
-    void anEmojiComesInAsOneQuestionMark_data();
-    void anEmojiComesInAsOneQuestionMark();
-    void charsetSwitchKeepsBytesAndState();
-    void charsetSwitchDropsUndoHistory_data();
-    void charsetSwitchDropsUndoHistory();
-    void selectionIsInBytes_data();
-    void selectionIsInBytes();
+    void typedCharactersBecomeWhatTheEncodingHolds_data();
+    void typedCharactersBecomeWhatTheEncodingHolds();
+    void anEmojiComesInAsOneCharacter_data();
+    void anEmojiComesInAsOneCharacter();
+    void inputEncodingChangeKeepsTextAndState();
+    void selectionIsInCharacters_data();
+    void selectionIsInCharacters();
     void readOnlyViewKeepsCaretKeys();
     void readOnlyViewScrollsByPage();
     void tabStaysInView_data();
@@ -157,9 +155,8 @@ private slots:
     void suspendedViewDrawsOnceOnResume();
 };
 
-void TestMemoView::everyByteRoundTrips_data() {
-    QTest::addColumn<int>("charset");
-    QTest::addColumn<QByteArray>("bytes");
+void TestMemoView::everyCharacterRoundTrips_data() {
+    QTest::addColumn<QString>("text");
 
     QByteArray ascending;
     for (int b = 1; b < 256; ++b)
@@ -168,140 +165,136 @@ void TestMemoView::everyByteRoundTrips_data() {
     QByteArray descending = ascending;
     std::reverse(descending.begin(), descending.end());
 
-    QTest::newRow("code page 866, 1 to 255") << OemCharset << ascending;
-    QTest::newRow("code page 1251, 1 to 255") << RussianCharset << ascending;
-    QTest::newRow("code page 866, 255 to 1") << OemCharset << descending;
-    QTest::newRow("code page 1251, 255 to 1") << RussianCharset << descending;
+    QTest::newRow("code page 866, bytes 1 to 255") << decodeText(ascending, TextEncoding::Dos866);
+    QTest::newRow("code page 1251, bytes 1 to 255, 0x98 included")
+        << decodeText(ascending, TextEncoding::Win1251);
+    QTest::newRow("KOI8-R, bytes 255 to 1") << decodeText(descending, TextEncoding::Koi8R);
+    // An emoji is two units, and broken UTF-8 bytes are kept as lone low
+    // surrogates: each must come back as it went in.
+    QTest::newRow("UTF-8: emoji and kept bytes")
+        << u"\U0001F600 ё\r\n"_s + QChar(0xDC80) + QChar(0xDCFF) + u"\n\U00010348\r"_s;
 }
 
-void TestMemoView::everyByteRoundTrips() {
-    QFETCH(int, charset);
-    QFETCH(QByteArray, bytes);
+void TestMemoView::everyCharacterRoundTrips() {
+    QFETCH(QString, text);
     MemoView view;
-    view.setCharset(charset);
 
-    view.setText(bytes);
+    view.setText(text);
 
-    QCOMPARE(view.text(), bytes);
-    QCOMPARE(view.textLength(), bytes.size());
-    QCOMPARE(shownLines(view), expectedLines(bytes, charset));
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.textLength(), text.size());
+    QCOMPARE(shownLines(view), expectedLines(text));
 }
 
 void TestMemoView::lineBreaksKeepTheirKind_data() {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("lineCount");
 
-    QTest::newRow("CR LF") << "one\r\ntwo\r\n"_bytes << 3;
-    QTest::newRow("page ending in a lone CR") << "one\r\ntwo\r"_bytes << 3;
-    QTest::newRow("page starting with a lone LF") << "\none\r\ntwo"_bytes << 3;
-    QTest::newRow("Unix text") << "one\ntwo\nthree"_bytes << 3;
-    QTest::newRow("Mac text") << "one\rtwo\rthree"_bytes << 3;
-    QTest::newRow("LF then CR is two breaks") << "one\n\rtwo"_bytes << 3;
-    QTest::newRow("CR before CR LF") << "one\r\r\ntwo"_bytes << 3;
-    QTest::newRow("all kinds mixed") << "a\r\nb\rc\nd\r\ne"_bytes << 5;
-    QTest::newRow("empty lines of each kind") << "\r\n\r\n\n\r"_bytes << 5;
+    QTest::newRow("CR LF") << u"one\r\ntwo\r\n"_s << 3;
+    QTest::newRow("page ending in a lone CR") << u"one\r\ntwo\r"_s << 3;
+    QTest::newRow("page starting with a lone LF") << u"\none\r\ntwo"_s << 3;
+    QTest::newRow("Unix text") << u"one\ntwo\nthree"_s << 3;
+    QTest::newRow("Mac text") << u"one\rtwo\rthree"_s << 3;
+    QTest::newRow("LF then CR is two breaks") << u"one\n\rtwo"_s << 3;
+    QTest::newRow("CR before CR LF") << u"one\r\r\ntwo"_s << 3;
+    QTest::newRow("all kinds mixed") << u"a\r\nb\rc\nd\r\ne"_s << 5;
+    QTest::newRow("empty lines of each kind") << u"\r\n\r\n\n\r"_s << 5;
 }
 
 void TestMemoView::lineBreaksKeepTheirKind() {
-    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     QFETCH(int, lineCount);
     MemoView view;
 
-    view.setText(bytes);
+    view.setText(text);
 
-    QCOMPARE(view.text(), bytes);
-    QCOMPARE(view.textLength(), bytes.size());
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.textLength(), text.size());
     QCOMPARE(view.document()->blockCount(), lineCount);
-    QCOMPARE(shownLines(view), expectedLines(bytes, view.charset()));
+    QCOMPARE(shownLines(view), expectedLines(text));
 }
 
 void TestMemoView::textEndsAtFirstNul() {
     MemoView view;
-    view.setText("ab\0cd"_bytes);
-    QCOMPARE(view.text(), "ab"_bytes);
+    view.setText(u"ab\0cd"_s);
+    QCOMPARE(view.text(), u"ab"_s);
 
-    view.setText("\0ab"_bytes);
-    QCOMPARE(view.text(), QByteArray());
+    view.setText(u"\0ab"_s);
+    QCOMPARE(view.text(), QString());
 }
 
 void TestMemoView::setTextTakesAnyLength_data() {
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<QByteArray>("bytes");
-    // A Unix text of 65535 bytes, all line breaks, once they are CR LF.
-    QTest::newRow("131070 bytes of CR LF, limit 65535")
-        << MemoView::DefaultMaxLength << "\r\n"_bytes.repeated(65535);
-    QTest::newRow("65536 bytes, limit 65535")
-        << MemoView::DefaultMaxLength << QByteArray(65536, 'a');
-    QTest::newRow("mixed breaks, limit 5") << 5 << "ab\rcd\nef\r\n"_bytes;
+    QTest::addColumn<QString>("text");
+    // A Unix text of 65535 text, all line breaks, once they are CR LF.
+    QTest::newRow("131070 characters of CR LF, limit 65535")
+        << MemoView::DefaultMaxLength << u"\r\n"_s.repeated(65535);
+    QTest::newRow("65536 characters, limit 65535")
+        << MemoView::DefaultMaxLength << QString(65536, 'a');
+    QTest::newRow("mixed breaks, limit 5") << 5 << u"ab\rcd\nef\r\n"_s;
 }
 
 // The limit is on what the user types and pastes: the program's own text
 // goes in whole.
 void TestMemoView::setTextTakesAnyLength() {
     QFETCH(int, maxLength);
-    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     MemoView view;
     QCOMPARE(view.maxLength(), MemoView::DefaultMaxLength);
     view.setMaxLength(maxLength);
     view.setModified(true);
 
-    view.setText(bytes);
+    view.setText(text);
 
-    QCOMPARE(view.text(), bytes);
-    QCOMPARE(view.textLength(), bytes.size());
-    QCOMPARE(shownLines(view), expectedLines(bytes, view.charset()));
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.textLength(), text.size());
+    QCOMPARE(shownLines(view), expectedLines(text));
     QVERIFY(!view.isModified());
     QCOMPARE(view.maxLength(), maxLength);
 }
 
 void TestMemoView::typingStopsAtMaxLength_data() {
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
     QTest::addColumn<QString>("keys"); // '\r' is the Enter key
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("cut"); // a key was left out: inputCut()
 
-    QTest::newRow("fits") << 6 << "abc"_bytes << 3 << 0 << "d\r"
-                          << "abcd\r\n"_bytes << false;
-    QTest::newRow("stops at the limit") << 6 << "abc"_bytes << 3 << 0 << "defgh\r"
-                                        << "abcdef"_bytes << true;
-    QTest::newRow("over a selection, fills its bytes and the room")
-        << 6 << "abcdef"_bytes << 1 << 2 << "xyz"
-        << "axydef"_bytes << true;
+    QTest::newRow("fits") << 6 << u"abc"_s << 3 << 0 << "d\r" << u"abcd\r\n"_s << false;
+    QTest::newRow("stops at the limit")
+        << 6 << u"abc"_s << 3 << 0 << "defgh\r" << u"abcdef"_s << true;
+    QTest::newRow("over a selection, fills its characters and the room")
+        << 6 << u"abcdef"_s << 1 << 2 << "xyz" << u"axydef"_s << true;
     // A text the program put in may be longer than the limit; an edit never
     // makes it longer still, but what the user selects can be typed over.
     QTest::newRow("longer than the limit: nothing is inserted")
-        << 4 << "abcdef"_bytes << 6 << 0 << "x\r"
-        << "abcdef"_bytes << true;
+        << 4 << u"abcdef"_s << 6 << 0 << "x\r" << u"abcdef"_s << true;
     QTest::newRow("longer than the limit: a key replaces a selection")
-        << 4 << "abcdef"_bytes << 1 << 2 << "xyz"
-        << "axdef"_bytes << true;
-    QTest::newRow("longer than the limit: Enter replaces two selected bytes")
-        << 4 << "abcdef"_bytes << 2 << 2 << "\r"
-        << "ab\r\nef"_bytes << false;
-    QTest::newRow("longer than the limit: Enter needs two selected bytes")
-        << 4 << "abcdef"_bytes << 2 << 1 << "\r"
-        << "abcdef"_bytes << true;
-    const QByteArray loaded = "\r\n"_bytes.repeated(65535);
-    QTest::newRow("131070 bytes of CR LF, limit 65535: nothing is inserted")
+        << 4 << u"abcdef"_s << 1 << 2 << "xyz" << u"axdef"_s << true;
+    QTest::newRow("longer than the limit: Enter replaces two selected characters")
+        << 4 << u"abcdef"_s << 2 << 2 << "\r" << u"ab\r\nef"_s << false;
+    QTest::newRow("longer than the limit: Enter needs two selected characters")
+        << 4 << u"abcdef"_s << 2 << 1 << "\r" << u"abcdef"_s << true;
+    const QString loaded = u"\r\n"_s.repeated(65535);
+    QTest::newRow("131070 characters of CR LF, limit 65535: nothing is inserted")
         << MemoView::DefaultMaxLength << loaded << 1000 << 0 << "x \r" << loaded << true;
 }
 
 void TestMemoView::typingStopsAtMaxLength() {
     QFETCH(int, maxLength);
-    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
     QFETCH(int, selStart);
     QFETCH(int, selLength);
     QFETCH(QString, keys);
-    QFETCH(QByteArray, expected);
+    QFETCH(QString, expected);
     QFETCH(bool, cut);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
     view.setMaxLength(maxLength);
-    view.setText(bytes);
+    view.setText(text);
     view.setSelStart(selStart);
     view.setSelLength(selLength);
     QSignalSpy cuts(&view, &MemoView::inputCut);
@@ -317,97 +310,126 @@ void TestMemoView::typingStopsAtMaxLength() {
     QCOMPARE(!cuts.isEmpty(), cut);
 }
 
-void TestMemoView::enterInsertsCrLf() {
+void TestMemoView::enterInsertsTheTextsOwnBreak_data() {
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("expected"); // after Enter, Shift+Enter, Enter at offset 1
+
+    // The first break of the text sets the style, whatever the others are.
+    QTest::newRow("no break yet: CR LF") << u"ab"_s << u"a\r\n\r\n\r\nb"_s;
+    QTest::newRow("CR LF first") << u"a\r\nb\nc"_s << u"a\r\n\r\n\r\n\r\nb\nc"_s;
+    QTest::newRow("Unix text: LF") << u"a\nb\r\nc"_s << u"a\n\n\n\nb\r\nc"_s;
+    QTest::newRow("Mac text: CR") << u"a\rb"_s << u"a\r\r\r\rb"_s;
+}
+
+void TestMemoView::enterInsertsTheTextsOwnBreak() {
+    QFETCH(QString, loaded);
+    QFETCH(QString, expected);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setText("a\nb"_bytes);
+    view.setText(loaded);
     view.setSelStart(1);
 
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClick(&view, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(view.text(), "a\r\n\r\n\nb"_bytes);
-    QCOMPARE(view.document()->blockCount(), 4);
-
-    // A CR LF needs room for both bytes.
-    view.setMaxLength(int(view.textLength()) + 1);
     QTest::keyClick(&view, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(view.text(), "a\r\n\r\n\nb"_bytes);
+
+    QCOMPARE(view.text(), expected);
+    QCOMPARE(shownLines(view), expectedLines(expected));
+    QCOMPARE(view.selStart(), expected.size() - loaded.size() + 1);
+
+    // A break needs room for all of its characters.
+    const int breakLength = int(expected.size() - loaded.size()) / 3;
+    view.setMaxLength(int(view.textLength()) + breakLength - 1);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(view.text(), expected);
+    view.setMaxLength(int(view.textLength()) + breakLength);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QCOMPARE(view.textLength(), expected.size() + breakLength);
 }
 
 void TestMemoView::pasteInsertsWhatFits_data() {
+    QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<int>("charset");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("selected"); // characters selected at the end of the text
     QTest::addColumn<bool>("cut");     // something was left out: inputCut()
 
-    QTest::newRow("every kind of break becomes CR LF")
-        << QStringLiteral("x\ny\r\nz\rw") << 100 << RussianCharset << "abx\r\ny\r\nz\r\nw"_bytes
-        << 0 << false;
-    QTest::newRow("cut to fit") << QStringLiteral("xyz") << 4 << RussianCharset << "abxy"_bytes << 0
-                                << true;
+    const TextEncoding dos = TextEncoding::Dos866, win = TextEncoding::Win1251;
+    QTest::newRow("a text without breaks takes CR LF")
+        << u"ab"_s << u"x\ny\r\nz\rw"_s << 100 << win << u"abx\r\ny\r\nz\r\nw"_s << 0 << false;
+    QTest::newRow("a Unix text takes LF")
+        << u"a\nb"_s << u"x\ny\r\nz\rw"_s << 100 << win << u"a\nbx\ny\nz\nw"_s << 0 << false;
+    QTest::newRow("a Mac text takes CR")
+        << u"a\rb"_s << u"x\ny\r\nz"_s << 100 << win << u"a\rbx\ry\rz"_s << 0 << false;
+    QTest::newRow("cut to fit") << u"ab"_s << u"xyz"_s << 4 << win << u"abxy"_s << 0 << true;
     QTest::newRow("a CR LF that does not fit whole is left out")
-        << QStringLiteral("x\ny") << 4 << RussianCharset << "abx"_bytes << 0 << true;
-    QTest::newRow("nothing at the limit")
-        << QStringLiteral("x") << 2 << RussianCharset << "ab"_bytes << 0 << true;
-    QTest::newRow("ends at a NUL") << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << 100
-                                   << RussianCharset << "abx"_bytes << 0 << false;
-    const QString cyrillicAndEuro = QStringLiteral("Жё€");
-    QTest::newRow("code page 866 stores what it has")
-        << cyrillicAndEuro << 100 << OemCharset
-        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Dos866) << 0 << false;
-    QTest::newRow("code page 1251 stores what it has")
-        << cyrillicAndEuro << 100 << RussianCharset
-        << "ab"_bytes + encode(cyrillicAndEuro, CodePage::Win1251) << 0 << false;
+        << u"ab"_s << u"x\ny"_s << 4 << win << u"abx"_s << 0 << true;
+    QTest::newRow("an LF takes one place")
+        << u"a\nb"_s << u"x\ny"_s << 5 << win << u"a\nbx\n"_s << 0 << true;
+    QTest::newRow("nothing at the limit") << u"ab"_s << u"x"_s << 2 << win << u"ab"_s << 0 << true;
+    QTest::newRow("ends at a NUL") << u"ab"_s << u"x\0y"_s << 100 << win << u"abx"_s << 0 << false;
+    QTest::newRow("DOS text holds what code page 866 has")
+        << u"ab"_s << u"Жё€№"_s << 100 << dos << u"abЖё?№"_s << 0 << false;
+    QTest::newRow("Windows text holds what code page 1251 has")
+        << u"ab"_s << u"Жё€№"_s << 100 << win << u"abЖё€№"_s << 0 << false;
+    QTest::newRow("KOI8-R holds what it has")
+        << u"ab"_s << u"Жё€№"_s << 100 << TextEncoding::Koi8R << u"abЖё??"_s << 0 << false;
     QTest::newRow("an emoji is one '?', also where it fills the room")
-        << QStringLiteral("X\U0001F600Y") << 5 << RussianCharset << "abX?Y"_bytes << 0 << false;
+        << u"ab"_s << u"X\U0001F600Y"_s << 5 << win << u"abX?Y"_s << 0 << false;
+    QTest::newRow("UTF-8 holds an emoji whole, two places")
+        << u"ab"_s << u"X\U0001F600Y"_s << 5 << TextEncoding::Utf8 << u"abX\U0001F600"_s << 0
+        << true;
+    QTest::newRow("an emoji that does not fit whole is left out")
+        << u"ab"_s << u"X\U0001F600Y"_s << 4 << TextEncoding::Utf16LE << u"abX"_s << 0 << true;
     QTest::newRow("nothing into a text longer than the limit")
-        << QStringLiteral("x") << 1 << RussianCharset << "ab"_bytes << 0 << true;
+        << u"ab"_s << u"x"_s << 1 << win << u"ab"_s << 0 << true;
     QTest::newRow("longer than the limit: what the selection gives back")
-        << QStringLiteral("xyz") << 1 << RussianCharset << "xy"_bytes << 2 << true;
+        << u"ab"_s << u"xyz"_s << 1 << win << u"xy"_s << 2 << true;
 }
 
 void TestMemoView::pasteInsertsWhatFits() {
+    QFETCH(QString, loaded);
     QFETCH(QString, clipboard);
     QFETCH(int, maxLength);
-    QFETCH(int, charset);
-    QFETCH(QByteArray, expected);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, expected);
     QFETCH(int, selected);
     QFETCH(bool, cut);
     if (!clipboardHolds(clipboard)) QSKIP("This platform has no clipboard");
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setCharset(charset);
+    view.setInputEncoding(encoding);
     view.setMaxLength(maxLength);
-    view.setText("ab"_bytes);
-    view.setSelStart(2 - selected);
+    view.setText(loaded);
+    view.setSelStart(loaded.size() - selected);
     view.setSelLength(selected);
     QSignalSpy cuts(&view, &MemoView::inputCut);
 
     QTest::keySequence(&view, QKeySequence::Paste);
 
     QCOMPARE(view.text(), expected);
-    QCOMPARE(shownLines(view), expectedLines(expected, charset));
+    QCOMPARE(shownLines(view), expectedLines(expected));
     QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
 void TestMemoView::inputMethodCommitInsertsWhatFits_data() {
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
+    QTest::addColumn<int>("selected"); // characters selected at the end of "ab"
     QTest::addColumn<QString>("commit");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("cut"); // something was left out for the limit: inputCut()
-    QTest::newRow("fits") << 10 << 0 << QStringLiteral("cd") << "abcd"_bytes << false;
+    QTest::newRow("fits") << 10 << 0 << QStringLiteral("cd") << u"abcd"_s << false;
     QTest::newRow("line breaks are left out")
-        << 10 << 0 << QStringLiteral("c\nd") << "abcd"_bytes << false;
-    QTest::newRow("cut at the limit") << 3 << 0 << QStringLiteral("cd") << "abc"_bytes << true;
+        << 10 << 0 << QStringLiteral("c\nd") << u"abcd"_s << false;
+    QTest::newRow("cut at the limit") << 3 << 0 << QStringLiteral("cd") << u"abc"_s << true;
     QTest::newRow("nothing into a text longer than the limit")
-        << 1 << 0 << QStringLiteral("cd") << "ab"_bytes << true;
+        << 1 << 0 << QStringLiteral("cd") << u"ab"_s << true;
     QTest::newRow("longer than the limit: what the selection gives back")
-        << 1 << 1 << QStringLiteral("cd") << "ac"_bytes << true;
+        << 1 << 1 << QStringLiteral("cd") << u"ac"_s << true;
 }
 
 // What an input method commits, say a composed letter, is typing too.
@@ -415,13 +437,13 @@ void TestMemoView::inputMethodCommitInsertsWhatFits() {
     QFETCH(int, maxLength);
     QFETCH(int, selected);
     QFETCH(QString, commit);
-    QFETCH(QByteArray, expected);
+    QFETCH(QString, expected);
     QFETCH(bool, cut);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
     view.setMaxLength(maxLength);
-    view.setText("ab"_bytes);
+    view.setText(u"ab"_s);
     view.setSelStart(2 - selected);
     view.setSelLength(selected);
     QSignalSpy cuts(&view, &MemoView::inputCut);
@@ -434,46 +456,63 @@ void TestMemoView::inputMethodCommitInsertsWhatFits() {
     QCOMPARE(cuts.size(), cut ? 1 : 0);
 }
 
-void TestMemoView::typedCharactersBecomeStoredBytes_data() {
-    QTest::addColumn<int>("charset");
-    QTest::newRow("code page 866") << OemCharset;
-    QTest::newRow("code page 1251") << RussianCharset;
+void TestMemoView::typedCharactersBecomeWhatTheEncodingHolds_data() {
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("expected"); // for "Жё€№" typed
+    QTest::newRow("code page 866") << TextEncoding::Dos866 << u"Жё?№"_s;
+    QTest::newRow("code page 1251") << TextEncoding::Win1251 << u"Жё€№"_s;
+    QTest::newRow("KOI8-R") << TextEncoding::Koi8R << u"Жё??"_s;
+    QTest::newRow("UTF-8") << TextEncoding::Utf8 << u"Жё€№"_s;
 }
 
-void TestMemoView::typedCharactersBecomeStoredBytes() {
-    QFETCH(int, charset);
+void TestMemoView::typedCharactersBecomeWhatTheEncodingHolds() {
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, expected);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setCharset(charset);
-    const QString typed = QStringLiteral("Жё€№");
+    view.setInputEncoding(encoding);
+    QCOMPARE(view.inputEncoding(), encoding);
 
-    for (QChar c : typed)
+    for (QChar c : u"Жё€№"_s)
         QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c), Qt::NoModifier);
 
-    const QByteArray expected = encode(typed, codePageForCharset(charset));
     QCOMPARE(view.text(), expected);
-    QCOMPARE(shownLines(view), expectedLines(expected, charset));
+    QCOMPARE(shownLines(view), expectedLines(expected));
 }
 
-void TestMemoView::anEmojiComesInAsOneQuestionMark_data() {
+void TestMemoView::anEmojiComesInAsOneCharacter_data() {
     QTest::addColumn<Entry>("entry");
-    QTest::newRow("typed") << Entry::Key;
-    QTest::newRow("committed by an input method") << Entry::InputMethod;
-    QTest::newRow("pasted") << Entry::Paste;
-    QTest::newRow("dropped") << Entry::Drop;
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("expected");
+    const struct {
+        const char* name;
+        Entry entry;
+    } entries[] = {{"typed", Entry::Key},
+                   {"committed by an input method", Entry::InputMethod},
+                   {"pasted", Entry::Paste},
+                   {"dropped", Entry::Drop}};
+    for (const auto& [name, entry] : entries) {
+        QTest::addRow("%s into Windows text: one '?'", name)
+            << entry << TextEncoding::Win1251 << u"aX?Yb"_s;
+        QTest::addRow("%s into UTF-16: the emoji itself", name)
+            << entry << TextEncoding::Utf16BE << u"aX\U0001F600Yb"_s;
+    }
 }
 
-// One character, one '?', however it comes in; "X??Y" would be two bytes for
-// one character, and a caret or a find hit off by one after it.
-void TestMemoView::anEmojiComesInAsOneQuestionMark() {
+// One character, one '?' where the encoding lacks it, however it comes in;
+// "X??Y" would be two characters saved for one, and a caret or a find hit
+// off by one after it.
+void TestMemoView::anEmojiComesInAsOneCharacter() {
     QFETCH(Entry, entry);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, expected);
     const QString text = QStringLiteral("X\U0001F600Y");
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setCharset(RussianCharset);
-    view.setText("ab"_bytes);
+    view.setInputEncoding(encoding);
+    view.setText(u"ab"_s);
     view.setSelStart(1);
 
     switch (entry) {
@@ -506,107 +545,95 @@ void TestMemoView::anEmojiComesInAsOneQuestionMark() {
     }
     }
 
-    QCOMPARE(view.text(), "aX?Yb"_bytes);
-    QCOMPARE(view.selStart(), 4);
+    QCOMPARE(view.text(), expected);
+    QCOMPARE(view.selStart(), expected.size() - 1);
 }
 
-void TestMemoView::charsetSwitchKeepsBytesAndState() {
-    QByteArray bytes;
-    const char* breaks[] = {"\r\n", "\r", "\n"};
+// The input encoding says only what typing may insert: the text, its
+// breaks, the selection, the scroll, the modified flag and the change to
+// undo all stay.
+void TestMemoView::inputEncodingChangeKeepsTextAndState() {
+    QString text;
+    const QString breaks[] = {u"\r\n"_s, u"\r"_s, u"\n"_s};
     for (int line = 0; line < 200; ++line)
-        bytes += "line " + QByteArray::number(line) + " \x98\xA0\xFF\xE5" + breaks[line % 3];
+        text += u"line "_s + QString::number(line) + u" ╔аё\U0001F600 "_s + breaks[line % 3];
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setCharset(OemCharset);
-    view.setText(bytes);
-    view.setSelStart(700);
-    view.setSelLength(-50);
-    view.setModified(true);
+    view.setInputEncoding(TextEncoding::Dos866);
+    view.setText(text);
+    view.setSelStart(4);
+    QTest::keyClick(&view, Qt::Key_X);
+    text.insert(4, u'x');
+    const int start = int(text.indexOf(u"line 30 ")), end = int(text.indexOf(u"line 33 "));
+    view.setSelStart(end);
+    view.setSelLength(start - end);
     QScrollBar* scrollBar = view.verticalScrollBar();
     QVERIFY(scrollBar->maximum() > 0);
     scrollBar->setValue(scrollBar->maximum() / 2);
     const int scrolled = scrollBar->value();
-    QCOMPARE(view.selStart(), 650);
+    QCOMPARE(view.selStart(), start);
 
-    for (int charset : {RussianCharset, OemCharset, RussianCharset}) {
-        view.setCharset(charset);
-        QCOMPARE(view.charset(), charset);
-        QCOMPARE(view.text(), bytes);
-        QCOMPARE(shownLines(view), expectedLines(bytes, charset));
+    for (TextEncoding encoding :
+         {TextEncoding::Win1251, TextEncoding::Utf8, TextEncoding::Koi8R, TextEncoding::Dos866}) {
+        view.setInputEncoding(encoding);
+        QCOMPARE(view.inputEncoding(), encoding);
+        QCOMPARE(view.text(), text);
+        QCOMPARE(shownLines(view), expectedLines(text));
         QVERIFY(view.isModified());
-        QCOMPARE(view.selStart(), 650);
-        QCOMPARE(view.selLength(), 50);
+        QVERIFY(view.canUndo());
+        QCOMPARE(view.selStart(), start);
+        QCOMPARE(view.selLength(), end - start);
         QCOMPARE(scrollBar->value(), scrolled);
     }
-}
-
-void TestMemoView::charsetSwitchDropsUndoHistory_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("ASCII left after the edit") << "a\x86"
-                                                  "b"_bytes;
-    QTest::newRow("letters left after the edit") << "\x86"
-                                                    "a\x86"
-                                                    "b"_bytes;
-}
-
-// An undo after a switch would bring back a character of the old code page,
-// stored as another byte in the new one.
-void TestMemoView::charsetSwitchDropsUndoHistory() {
-    QFETCH(QByteArray, bytes);
-    Window w;
-    MemoView& view = *w.view;
-    QVERIFY(w.showWithFocus());
-    view.setCharset(OemCharset);
-    view.setText(bytes);
-    view.setSelStart(bytes.size() - 2);
-    QTest::keyClick(&view, Qt::Key_Delete);
-    const QByteArray edited = bytes.chopped(2) + "b";
-
-    view.setCharset(RussianCharset);
-    QTest::keySequence(&view, QKeySequence::Undo);
-
+    // What undo brings back is the text as it was, not what the encoding
+    // now chosen could hold of it.
+    const QString edited = text;
+    text.remove(4, 1);
+    view.undoLastChange();
+    QCOMPARE(view.text(), text);
+    view.undoLastChange();
     QCOMPARE(view.text(), edited);
-    QVERIFY(view.isModified());
 }
 
-void TestMemoView::selectionIsInBytes_data() {
-    QTest::addColumn<QByteArray>("bytes");
+void TestMemoView::selectionIsInCharacters_data() {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("readStart");
-    QTest::addColumn<QByteArray>("selected");
+    QTest::addColumn<QString>("selected");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
 
-    const QByteArray crLf = "ab\r\ncd\r\nef"_bytes;
-    QTest::newRow("CR LF: second line") << crLf << 4 << 2 << 4 << "cd"_bytes << 1 << 0;
-    QTest::newRow("CR LF: across a break") << crLf << 1 << 4 << 1 << "b\r\nc"_bytes << 0 << 1;
-    QTest::newRow("CR LF: end of the text") << crLf << 10 << 0 << 10 << ""_bytes << 2 << 2;
-    QTest::newRow("inside a CR LF pair is the line end")
-        << crLf << 3 << 0 << 2 << ""_bytes << 0 << 2;
-    QTest::newRow("lone CRs count one byte")
-        << "ab\rcd\ref"_bytes << 3 << 2 << 3 << "cd"_bytes << 1 << 0;
-    QTest::newRow("lone LFs count one byte")
-        << "ab\ncd\nef"_bytes << 6 << 2 << 6 << "ef"_bytes << 2 << 0;
-    const QByteArray mixed = "ab\r\ncd\ref\ngh"_bytes;
-    QTest::newRow("mixed: last line") << mixed << 10 << 2 << 10 << "gh"_bytes << 3 << 0;
-    QTest::newRow("mixed: across lone breaks") << mixed << 5 << 5 << 5 << "d\ref\n"_bytes << 1 << 1;
-    QTest::newRow("mixed: inside the CR LF") << mixed << 3 << 3 << 2 << "\r\nc"_bytes << 0 << 2;
-    QTest::newRow("start past the end") << crLf << 100 << 0 << 10 << ""_bytes << 2 << 2;
-    QTest::newRow("length past the end") << crLf << 5 << 100 << 5 << "d\r\nef"_bytes << 1 << 1;
+    const QString crLf = u"ab\r\ncd\r\nef"_s;
+    QTest::newRow("CR LF: second line") << crLf << 4 << 2 << 4 << u"cd"_s << 1 << 0;
+    QTest::newRow("CR LF: across a break") << crLf << 1 << 4 << 1 << u"b\r\nc"_s << 0 << 1;
+    QTest::newRow("CR LF: end of the text") << crLf << 10 << 0 << 10 << u""_s << 2 << 2;
+    QTest::newRow("inside a CR LF pair is the line end") << crLf << 3 << 0 << 2 << u""_s << 0 << 2;
+    QTest::newRow("lone CRs count one") << u"ab\rcd\ref"_s << 3 << 2 << 3 << u"cd"_s << 1 << 0;
+    QTest::newRow("lone LFs count one") << u"ab\ncd\nef"_s << 6 << 2 << 6 << u"ef"_s << 2 << 0;
+    const QString mixed = u"ab\r\ncd\ref\ngh"_s;
+    QTest::newRow("mixed: last line") << mixed << 10 << 2 << 10 << u"gh"_s << 3 << 0;
+    QTest::newRow("mixed: across lone breaks") << mixed << 5 << 5 << 5 << u"d\ref\n"_s << 1 << 1;
+    QTest::newRow("mixed: inside the CR LF") << mixed << 3 << 3 << 2 << u"\r\nc"_s << 0 << 2;
+    QTest::newRow("start past the end") << crLf << 100 << 0 << 10 << u""_s << 2 << 2;
+    QTest::newRow("length past the end") << crLf << 5 << 100 << 5 << u"d\r\nef"_s << 1 << 1;
+    // Offsets are those of the text: an emoji is two, as in a QString.
+    const QString emoji = u"a\U0001F600\r\nbё"_s;
+    QTest::newRow("an emoji counts two") << emoji << 1 << 2 << 1 << u"\U0001F600"_s << 0 << 1;
+    QTest::newRow("after an emoji") << emoji << 5 << 2 << 5 << u"bё"_s << 1 << 0;
 }
 
-void TestMemoView::selectionIsInBytes() {
-    QFETCH(QByteArray, bytes);
+void TestMemoView::selectionIsInCharacters() {
+    QFETCH(QString, text);
     QFETCH(int, start);
     QFETCH(int, length);
     QFETCH(int, readStart);
-    QFETCH(QByteArray, selected);
+    QFETCH(QString, selected);
     QFETCH(int, line);
     QFETCH(int, column);
     MemoView view;
-    view.setText(bytes);
+    view.setText(text);
 
     view.setSelStart(start);
     QCOMPARE(view.selLength(), 0);
@@ -625,8 +652,8 @@ void TestMemoView::readOnlyViewKeepsCaretKeys() {
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    const QByteArray bytes = "one\r\ntwo\rthree"_bytes;
-    view.setText(bytes);
+    const QString text = u"one\r\ntwo\rthree"_s;
+    view.setText(text);
     view.setReadOnly(true);
     QVERIFY(view.isReadOnly());
 
@@ -636,31 +663,31 @@ void TestMemoView::readOnlyViewKeepsCaretKeys() {
     QCOMPARE(view.selStart(), 8);
     QTest::keyClick(&view, Qt::Key_Home, Qt::ShiftModifier);
     QCOMPARE(view.selStart(), 5);
-    QCOMPARE(view.selText(), "two"_bytes);
+    QCOMPARE(view.selText(), u"two"_s);
     QTest::keyClick(&view, Qt::Key_Home);
     QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(view.selText(), "two\r"_bytes);
+    QCOMPARE(view.selText(), u"two\r"_s);
 
     QTest::keyClicks(&view, "x ");
     QTest::keyClick(&view, Qt::Key_Backspace);
     QTest::keyClick(&view, Qt::Key_Return);
     if (clipboardHolds(QStringLiteral("pasted"))) QTest::keySequence(&view, QKeySequence::Paste);
-    QCOMPARE(view.text(), bytes);
+    QCOMPARE(view.text(), text);
     QVERIFY(!view.isModified());
 
     view.setReadOnly(false);
     QTest::keyClicks(&view, "x");
-    QCOMPARE(view.text(), "one\r\nxthree"_bytes);
+    QCOMPARE(view.text(), u"one\r\nxthree"_s);
 }
 
 void TestMemoView::readOnlyViewScrollsByPage() {
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    QByteArray bytes;
+    QString text;
     for (int line = 0; line < 100; ++line)
-        bytes += "line " + QByteArray::number(line) + "\r\n";
-    view.setText(bytes);
+        text += "line " + QString::number(line) + "\r\n";
+    view.setText(text);
     view.setReadOnly(true);
 
     QTest::keyClick(&view, Qt::Key_PageDown);
@@ -674,18 +701,18 @@ void TestMemoView::readOnlyViewScrollsByPage() {
 
 void TestMemoView::tabStaysInView_data() {
     QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("editable: a tab is typed") << false << "\tab"_bytes;
-    QTest::newRow("read-only: nothing happens") << true << "ab"_bytes;
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("editable: a tab is typed") << false << u"\tab"_s;
+    QTest::newRow("read-only: nothing happens") << true << u"ab"_s;
 }
 
 void TestMemoView::tabStaysInView() {
     QFETCH(bool, readOnly);
-    QFETCH(QByteArray, expected);
+    QFETCH(QString, expected);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setText("ab"_bytes);
+    view.setText(u"ab"_s);
     view.setReadOnly(readOnly);
 
     QTest::keyClick(&view, Qt::Key_Tab);
@@ -699,23 +726,23 @@ void TestMemoView::keyDownHookRunsBeforeTheView() {
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
     QList<int> keys;
-    QList<QByteArray> textsSeen;
+    QList<QString> textsSeen;
     view.setKeyDownHook([&](int key, Qt::KeyboardModifiers) {
         keys << key;
         textsSeen << view.text();
         // Like a page turn: the view's own handling then acts on the new text.
-        if (key == Qt::Key_Right) view.setText("next page"_bytes);
+        if (key == Qt::Key_Right) view.setText(u"next page"_s);
     });
 
     QTest::keyClick(&view, Qt::Key_X);
     QCOMPARE(keys, QList<int>{Qt::Key_X});
-    QCOMPARE(textsSeen, QList<QByteArray>{""_bytes});
-    QCOMPARE(view.text(), "x"_bytes);
+    QCOMPARE(textsSeen, QList<QString>{u""_s});
+    QCOMPARE(view.text(), u"x"_s);
 
     view.sendKeyDown(Qt::Key_Right);
     QCOMPARE(keys, (QList<int>{Qt::Key_X, Qt::Key_Right}));
-    QCOMPARE(textsSeen.last(), "x"_bytes);
-    QCOMPARE(view.text(), "next page"_bytes);
+    QCOMPARE(textsSeen.last(), u"x"_s);
+    QCOMPARE(view.text(), u"next page"_s);
     QCOMPARE(view.selStart(), 1);
 
     view.setReadOnly(true);
@@ -732,7 +759,7 @@ void TestMemoView::modifiedFlagFollowsEditsAndSetText() {
     // A new view holds nothing to save.
     QVERIFY(!view.isModified());
     view.setModified(true);
-    view.setText("ab"_bytes);
+    view.setText(u"ab"_s);
     QVERIFY(!view.isModified());
 
     QTest::keyClick(&view, Qt::Key_Z);
@@ -741,7 +768,7 @@ void TestMemoView::modifiedFlagFollowsEditsAndSetText() {
     QTest::keyClick(&view, Qt::Key_Backspace);
     QVERIFY(view.isModified());
 
-    view.setText("a\rb\nc\r\nd"_bytes);
+    view.setText(u"a\rb\nc\r\nd"_s);
     QVERIFY(!view.isModified());
     QVERIFY(!view.canUndo());
 }
@@ -750,30 +777,30 @@ void TestMemoView::editsAndUndoKeepOtherBreaks_data() {
     QTest::addColumn<int>("caret");
     QTest::addColumn<int>("selectKey");
     QTest::addColumn<int>("deleteKey");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("expected");
 
     // In "a\rb\nc\r\nd" every line ends in a different kind of break.
     QTest::newRow("Delete at a line end joins the lines")
-        << 3 << 0 << int(Qt::Key_Delete) << "a\rbc\r\nd"_bytes;
+        << 3 << 0 << int(Qt::Key_Delete) << u"a\rbc\r\nd"_s;
     QTest::newRow("Backspace at a line start joins the lines")
-        << 2 << 0 << int(Qt::Key_Backspace) << "ab\nc\r\nd"_bytes;
+        << 2 << 0 << int(Qt::Key_Backspace) << u"ab\nc\r\nd"_s;
     QTest::newRow("a whole line with its break")
-        << 2 << int(Qt::Key_Down) << int(Qt::Key_Delete) << "a\rc\r\nd"_bytes;
+        << 2 << int(Qt::Key_Down) << int(Qt::Key_Delete) << u"a\rc\r\nd"_s;
     QTest::newRow("a break with the line after it")
-        << 1 << int(Qt::Key_Down) << int(Qt::Key_Delete) << "a\nc\r\nd"_bytes;
+        << 1 << int(Qt::Key_Down) << int(Qt::Key_Delete) << u"a\nc\r\nd"_s;
     QTest::newRow("every line but the last")
-        << 0 << int(Qt::Key_PageDown) << int(Qt::Key_Backspace) << "d"_bytes;
+        << 0 << int(Qt::Key_PageDown) << int(Qt::Key_Backspace) << u"d"_s;
 }
 
 void TestMemoView::editsAndUndoKeepOtherBreaks() {
     QFETCH(int, caret);
     QFETCH(int, selectKey);
     QFETCH(int, deleteKey);
-    QFETCH(QByteArray, expected);
+    QFETCH(QString, expected);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    const QByteArray original = "a\rb\nc\r\nd"_bytes;
+    const QString original = u"a\rb\nc\r\nd"_s;
     view.setText(original);
     view.setSelStart(caret);
 
@@ -783,50 +810,42 @@ void TestMemoView::editsAndUndoKeepOtherBreaks() {
 
     QTest::keySequence(&view, QKeySequence::Undo);
     QCOMPARE(view.text(), original);
-    QCOMPARE(shownLines(view), expectedLines(original, view.charset()));
+    QCOMPARE(shownLines(view), expectedLines(original));
     // The second undo takes the first back, breaks and all.
     QTest::keySequence(&view, QKeySequence::Undo);
     QCOMPARE(view.text(), expected);
-    QCOMPARE(shownLines(view), expectedLines(expected, view.charset()));
+    QCOMPARE(shownLines(view), expectedLines(expected));
 }
 
 void TestMemoView::undoIsOneStep_data() {
     QTest::addColumn<int>("caret");    // in "abcd"
-    QTest::addColumn<int>("selected"); // bytes selected from the caret on
+    QTest::addColumn<int>("selected"); // characters selected from the caret on
     QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QByteArray>("edited");
-    QTest::addColumn<QByteArray>("undone");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("undone");
 
     QTest::newRow("a run of typed characters is one change")
-        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z} << "abcdxyz"_bytes
-        << "abcd"_bytes;
+        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z} << u"abcdxyz"_s << u"abcd"_s;
     QTest::newRow("Enter and Tab belong to the run")
         << 2 << 0 << QList<int>{Qt::Key_X, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Y}
-        << "abx\r\n\tycd"_bytes
-        << "abcd"_bytes;
+        << u"abx\r\n\tycd"_s << u"abcd"_s;
     QTest::newRow("a caret move ends the run")
         << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Left, Qt::Key_Right, Qt::Key_Z}
-        << "abcdxyz"_bytes
-        << "abcdxy"_bytes;
+        << u"abcdxyz"_s << u"abcdxy"_s;
     QTest::newRow("typing over a selection brings the selection back")
-        << 1 << 2 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z} << "axyzd"_bytes
-        << "abcd"_bytes;
+        << 1 << 2 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Z} << u"axyzd"_s << u"abcd"_s;
     QTest::newRow("a run of Backspace is one change")
-        << 4 << 0 << QList<int>{Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}
-        << "a"_bytes
-        << "abcd"_bytes;
+        << 4 << 0 << QList<int>{Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace} << u"a"_s
+        << u"abcd"_s;
     QTest::newRow("a run of Delete is one change")
-        << 0 << 0 << QList<int>{Qt::Key_Delete, Qt::Key_Delete} << "cd"_bytes
-        << "abcd"_bytes;
+        << 0 << 0 << QList<int>{Qt::Key_Delete, Qt::Key_Delete} << u"cd"_s << u"abcd"_s;
     QTest::newRow("Backspace after typing is a change of its own")
-        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Backspace} << "abcdx"_bytes
-        << "abcdxy"_bytes;
+        << 4 << 0 << QList<int>{Qt::Key_X, Qt::Key_Y, Qt::Key_Backspace} << u"abcdx"_s
+        << u"abcdxy"_s;
     QTest::newRow("typing after Delete is a change of its own")
-        << 0 << 0 << QList<int>{Qt::Key_Delete, Qt::Key_X} << "xbcd"_bytes
-        << "bcd"_bytes;
+        << 0 << 0 << QList<int>{Qt::Key_Delete, Qt::Key_X} << u"xbcd"_s << u"bcd"_s;
     QTest::newRow("a word removed with Ctrl+Backspace")
-        << 4 << 0 << QList<int>{(Qt::CTRL | Qt::Key_Backspace).toCombined()} << ""_bytes
-        << "abcd"_bytes;
+        << 4 << 0 << QList<int>{(Qt::CTRL | Qt::Key_Backspace).toCombined()} << u""_s << u"abcd"_s;
 }
 
 // As an edit control: one undo reverses the last change, the next one
@@ -835,12 +854,12 @@ void TestMemoView::undoIsOneStep() {
     QFETCH(int, caret);
     QFETCH(int, selected);
     QFETCH(QList<int>, keys);
-    QFETCH(QByteArray, edited);
-    QFETCH(QByteArray, undone);
+    QFETCH(QString, edited);
+    QFETCH(QString, undone);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setText("abcd"_bytes);
+    view.setText(u"abcd"_s);
     view.setSelStart(caret);
     view.setSelLength(selected);
 
@@ -868,12 +887,11 @@ void TestMemoView::whatLeavesNothingToUndo() {
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
-    view.setCharset(RussianCharset);
-    view.setText("\xC0\xC1"_bytes);
+    view.setText(u"АБ"_s);
     QVERIFY(!view.canUndo());
     // Undo right after a load changes nothing and marks nothing.
     QTest::keySequence(&view, QKeySequence::Undo);
-    QCOMPARE(view.text(), "\xC0\xC1"_bytes);
+    QCOMPARE(view.text(), u"АБ"_s);
     QVERIFY(!view.isModified());
 
     view.setSelStart(2);
@@ -887,15 +905,10 @@ void TestMemoView::whatLeavesNothingToUndo() {
     // A read-only view takes no undo.
     view.setReadOnly(true);
     view.undoLastChange();
-    QCOMPARE(view.text(), "\xC0\xC1x"_bytes);
+    QCOMPARE(view.text(), u"АБx"_s);
     view.setReadOnly(false);
-    // A code page switch drops it, as a load does.
-    view.setCharset(OemCharset);
-    QVERIFY(!view.canUndo());
-    view.undoLastChange();
-    QCOMPARE(view.text(), "\xC0\xC1x"_bytes);
-    view.setCharset(RussianCharset);
-    view.setText("x"_bytes);
+    // A load drops it.
+    view.setText(u"x"_s);
     QVERIFY(!view.canUndo());
 }
 
@@ -907,7 +920,7 @@ void TestMemoView::manyEditsEachUndoneExactly() {
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
     view.setMaxLength(4000);
-    view.setText("one\rtwo\nthree\r\nfour\n\rfive\r\r\nsix"_bytes);
+    view.setText(u"one\rtwo\nthree\r\nfour\n\rfive\r\r\nsix"_s);
     QRandomGenerator random(20240617);
     // The keys, and the run each belongs to: 0 typing, 1 Backspace, 2 Delete.
     const std::pair<Qt::Key, int> keys[] = {
@@ -925,92 +938,93 @@ void TestMemoView::manyEditsEachUndoneExactly() {
         // The change undo takes back is the last run of keys of one kind
         // that changed the text; keys that changed nothing neither end a run
         // nor start one.
-        QByteArray beforeRun;
+        QString beforeRun;
         int runKind = -1;
         const int presses = 1 + random.bounded(4);
         for (int i = 0; i < presses; ++i) {
             const auto [key, kind] = keys[random.bounded(int(std::size(keys)))];
-            const QByteArray before = view.text();
+            const QString before = view.text();
             QTest::keyClick(&view, key);
             if (view.text() == before) continue;
             if (kind != runKind) beforeRun = before;
             runKind = kind;
         }
         if (random.bounded(5) == 0) {
-            const QByteArray before = view.text();
-            view.replaceSelection("p\r\nq"_bytes);
+            const QString before = view.text();
+            view.replaceSelection(u"p\r\nq"_s);
             if (view.text() != before) beforeRun = before;
         }
         if (beforeRun.isNull()) continue;
-        const QByteArray after = view.text();
+        const QString after = view.text();
 
         view.undoLastChange();
         QVERIFY2(view.text() == beforeRun, qPrintable(where));
-        QCOMPARE(shownLines(view), expectedLines(beforeRun, view.charset()));
+        QCOMPARE(shownLines(view), expectedLines(beforeRun));
         view.undoLastChange();
         QVERIFY2(view.text() == after, qPrintable(where));
-        QCOMPARE(shownLines(view), expectedLines(after, view.charset()));
+        QCOMPARE(shownLines(view), expectedLines(after));
     }
 }
 
 void TestMemoView::replaceSelectionInsertsWhatFits_data() {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("replacement");
     QTest::addColumn<int>("maxLength");
-    QTest::addColumn<int>("selected"); // bytes selected at the end of "ab"
+    QTest::addColumn<int>("selected"); // characters selected at the end of "ab"
     QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("CR LF breaks") << "x\r\ny"_bytes << 100 << 0 << false << "abx\r\ny"_bytes;
-    QTest::newRow("lone breaks become CR LF")
-        << "x\ny\rz"_bytes << 100 << 0 << false << "abx\r\ny\r\nz"_bytes;
-    QTest::newRow("over the selection") << "xyz"_bytes << 100 << 1 << false << "axyz"_bytes;
+    QTest::newRow("CR LF breaks") << u"x\r\ny"_s << 100 << 0 << false << u"abx\r\ny"_s;
+    QTest::newRow("lone breaks become the text's own, CR LF in a text without any")
+        << u"x\ny\rz"_s << 100 << 0 << false << u"abx\r\ny\r\nz"_s;
+    QTest::newRow("over the selection") << u"xyz"_s << 100 << 1 << false << u"axyz"_s;
     QTest::newRow("the part that does not fit is dropped")
-        << "xyz"_bytes << 4 << 0 << false << "abxy"_bytes;
-    QTest::newRow("a CR LF needs room for both bytes")
-        << "x\r\ny"_bytes << 4 << 0 << false << "abx"_bytes;
-    QTest::newRow("a read-only view takes nothing")
-        << "xyz"_bytes << 100 << 1 << true << "ab"_bytes;
+        << u"xyz"_s << 4 << 0 << false << u"abxy"_s;
+    QTest::newRow("a CR LF needs room for both characters")
+        << u"x\r\ny"_s << 4 << 0 << false << u"abx"_s;
+    QTest::newRow("what Windows text lacks becomes one '?'")
+        << u"x\U0001F600€"_s << 100 << 0 << false << u"abx?€"_s;
+    QTest::newRow("a read-only view takes nothing") << u"xyz"_s << 100 << 1 << true << u"ab"_s;
 }
 
 void TestMemoView::replaceSelectionInsertsWhatFits() {
-    QFETCH(QByteArray, bytes);
+    QFETCH(QString, replacement);
     QFETCH(int, maxLength);
     QFETCH(int, selected);
     QFETCH(bool, readOnly);
-    QFETCH(QByteArray, expected);
+    QFETCH(QString, expected);
     MemoView view;
     view.setMaxLength(maxLength);
-    view.setText("ab"_bytes);
+    view.setText(u"ab"_s);
     view.setReadOnly(readOnly);
     view.setSelStart(2 - selected);
     view.setSelLength(selected);
 
-    view.replaceSelection(bytes);
+    view.replaceSelection(replacement);
 
     QCOMPARE(view.text(), expected);
-    QCOMPARE(shownLines(view), expectedLines(expected, view.charset()));
-    QCOMPARE(view.isModified(), expected != "ab"_bytes);
+    QCOMPARE(shownLines(view), expectedLines(expected));
+    QCOMPARE(view.isModified(), expected != u"ab"_s);
     if (readOnly) return;
     view.undoLastChange();
-    QCOMPARE(view.text(), "ab"_bytes);
+    QCOMPARE(view.text(), u"ab"_s);
 }
 
 void TestMemoView::removeSelectionIsOneChange() {
     MemoView view;
-    view.setText("a\rb\nc"_bytes);
+    view.setText(u"a\rb\nc"_s);
     view.setSelStart(1);
     view.setSelLength(2);
     view.removeSelection();
-    QCOMPARE(view.text(), "a\nc"_bytes);
+    QCOMPARE(view.text(), u"a\nc"_s);
     QVERIFY(view.isModified());
     view.undoLastChange();
-    QCOMPARE(view.text(), "a\rb\nc"_bytes);
+    QCOMPARE(view.text(), u"a\rb\nc"_s);
 
     view.setReadOnly(true);
     view.setSelStart(0);
     view.setSelLength(2);
     view.removeSelection();
-    QCOMPARE(view.text(), "a\rb\nc"_bytes);
+    QCOMPARE(view.text(), u"a\rb\nc"_s);
 }
 
 void TestMemoView::layoutAndColours() {
@@ -1177,8 +1191,8 @@ void TestMemoView::fontChangeKeepsTheTopLine() {
     view.setText(framedLines(200));
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    // The start of line 40 ("\xBA 40 ...") at the top.
-    const int lineStart = int(view.text().indexOf("\xBA 40 "));
+    // The start of line 40 ("║ 40 ...") at the top.
+    const int lineStart = int(view.text().indexOf(u"║ 40 "));
     QTextCursor cursor(view.document());
     cursor.setPosition(view.document()->findBlockByNumber(40).position());
     view.verticalScrollBar()->setValue(view.cursorRect(cursor).top() +

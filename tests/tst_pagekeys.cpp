@@ -1,14 +1,21 @@
 // The keys pressed in the text view turn the pages of a book.
 #include "app/folxmain.h"
+#include "platform/textcodec.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
+#include <QAction>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TextEncoding)
 
 class PageKeysTest : public QObject {
     Q_OBJECT
@@ -24,14 +31,18 @@ private slots:
     void pageUpAndDownResetTheScrollOffset();
     void notepadKeepsOrdinaryEditingKeys();
     void failedPageReadIsReported();
+    void pagesCutThroughCharactersJoinToTheFile_data();
+    void pagesCutThroughCharactersJoinToTheFile();
+    void ctrlEReadsTheSamePageInEachEncoding();
 
 private:
     void openBook(int pages, int page, const QString& path = {});
-    int pageShown() const { return m_form->memo1->text().at(0) - 'A' + 1; }
+    int pageShown() const { return m_form->memo1->text().at(0).unicode() - u'A' + 1; }
 
     QTemporaryDir m_dir;
     QString m_bookPath;
     ScriptedDialogs::Log m_log;
+    QQueue<std::function<bool(OpenFileDialog&)>> m_openAnswers;
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -47,6 +58,41 @@ QByteArray fifteenPages() {
     return bytes;
 }
 
+// A book whose text starts "Книга" and whose first two page edges, at
+// bytes 16384 and 32768 of the file, cut `first` after `firstCut` of its
+// bytes and `second` after `secondCut`; the rest is lines of ASCII. Its
+// bytes, and the text they decode to.
+struct CutBook {
+    QByteArray bytes;
+    QString text;
+};
+
+CutBook bookCutting(TextEncoding encoding, bool withMark, const QString& first, int firstCut,
+                    const QString& second, int secondCut) {
+    const auto qtEncoding = encoding == TextEncoding::Utf8      ? QStringConverter::Utf8
+                            : encoding == TextEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                : QStringConverter::Utf16BE;
+    const int unit = encoding == TextEncoding::Utf8 ? 1 : 2;
+    const QByteArray mark = withMark ? byteOrderMark(encoding).toByteArray() : QByteArray();
+    auto bytesOf = [&](const QString& text) -> QByteArray {
+        return QStringEncoder(qtEncoding)(text);
+    };
+    QString text = u"Книга\r\n"_s;
+    // ASCII up to `offset` bytes into the file, in lines of 64 characters.
+    auto padTo = [&](qsizetype offset) {
+        qsizetype characters = (offset - mark.size() - bytesOf(text).size()) / unit;
+        for (; characters >= 64; characters -= 64)
+            text += QString(62, u'x') + u"\r\n"_s;
+        text += QString(characters, u'y');
+    };
+    padTo(16384 - firstCut);
+    text += first;
+    padTo(32768 - secondCut);
+    text += second;
+    text += u"\r\nконец"_s;
+    return {mark + QByteArray(bytesOf(text)), text};
+}
+
 } // namespace
 
 void PageKeysTest::initTestCase() {
@@ -55,8 +101,10 @@ void PageKeysTest::initTestCase() {
 
 void PageKeysTest::init() {
     m_log = {};
-    m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(),
-                                      std::make_unique<ScriptedDialogs>(&m_log));
+    m_openAnswers.clear();
+    m_form = std::make_unique<TForm1>(
+        QStringList(), m_dir.path(),
+        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers));
     QVERIFY(showAndHandleCommandLine(*m_form));
 }
 
@@ -160,7 +208,7 @@ void PageKeysTest::notepadKeepsOrdinaryEditingKeys() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(m_form->memo1->text(), QByteArray("a b"));
+    QCOMPARE(m_form->memo1->text(), u"a b"_s);
     QCOMPARE(m_form->state.CurrentPage, 1);
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -173,6 +221,116 @@ void PageKeysTest::failedPageReadIsReported() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QCOMPARE(m_log.errors, QStringList{"Range check error"});
     QCOMPARE(pageShown(), 3);
+}
+
+void PageKeysTest::pagesCutThroughCharactersJoinToTheFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextEncoding>("encoding");
+
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        bool withMark;
+        QString first;
+        int firstCut;
+        QString second;
+        int secondCut;
+    } books[] = {
+        {"UTF-8: 2 bytes cut after 1, 4 after 3", TextEncoding::Utf8, false, u"ж"_s, 1,
+         u"\U0001F600"_s, 3},
+        {"UTF-8: 3 bytes cut after 1, 3 after 2", TextEncoding::Utf8, false, u"€"_s, 1, u"中"_s, 2},
+        {"UTF-8 with its mark: 4 bytes cut after 1, 4 after 2", TextEncoding::Utf8, true,
+         u"\U00010348"_s, 1, u"\U0001F600"_s, 2},
+        {"UTF-16LE: surrogate pairs cut between their halves", TextEncoding::Utf16LE, true,
+         u"\U0001F600"_s, 2, u"\U00010348"_s, 2},
+        {"UTF-16BE: surrogate pairs cut between their halves", TextEncoding::Utf16BE, true,
+         u"\U00010348"_s, 2, u"\U0001F600"_s, 2},
+    };
+    for (const auto& book : books) {
+        const CutBook cut = bookCutting(book.encoding, book.withMark, book.first, book.firstCut,
+                                        book.second, book.secondCut);
+        QTest::newRow(book.name) << cut.bytes << cut.text << book.encoding;
+    }
+}
+
+// Opened as a book, each page shows the characters that start on it, a
+// character its end cuts included whole: the pages joined are the file's
+// text, nothing lost, doubled or broken, however the keys reach them.
+void PageKeysTest::pagesCutThroughCharactersJoinToTheFile() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(TextEncoding, encoding);
+    QVERIFY(bytes.size() > 32768 && bytes.size() < 49152);
+    const QString path = writeFixture(m_dir, "cut.txt", bytes);
+    m_openAnswers.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        dialog.readOnlyChecked = true;
+        return true;
+    });
+    m_form->Load1->trigger();
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+    QCOMPARE(m_form->state.Format.encoding, encoding);
+    QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[1/3]"));
+    m_form->memo1->setFocus();
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+
+    QStringList pages{m_form->memo1->text()};
+    press(Qt::Key_Right);
+    pages << m_form->memo1->text();
+    press(Qt::Key_Right);
+    pages << m_form->memo1->text();
+    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(pages.join(QString()), text);
+    // No page ends or starts with a piece of a character.
+    for (const QString& page : pages)
+        QVERIFY(page.isValidUtf16());
+
+    press(Qt::Key_Left);
+    QCOMPARE(m_form->memo1->text(), pages[1]);
+    press(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(m_form->memo1->text(), pages[0]);
+    press(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->memo1->text(), pages[2]);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// In a book, Ctrl+E reads the page shown again in the next encoding: the
+// page, the caret and the page status stay.
+void PageKeysTest::ctrlEReadsTheSamePageInEachEncoding() {
+    const QByteArray second = u"Привет, ёж!\r\n╔═╗"_s.toUtf8();
+    // Detection looks at the start: there the text is UTF-8.
+    const QByteArray first = u"Книга\r\n"_s.toUtf8();
+    const QString path =
+        writeFixture(m_dir, "two.txt", first + QByteArray(16384 - first.size(), 'a') + second);
+    m_openAnswers.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        dialog.readOnlyChecked = true;
+        return true;
+    });
+    m_form->Load1->trigger();
+    m_form->memo1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(m_form->state.CurrentPage, 2);
+    QCOMPARE(m_form->state.Format.encoding, TextEncoding::Utf8);
+    m_form->memo1->setSelStart(3);
+
+    for (const TextEncoding encoding :
+         {TextEncoding::Utf16LE, TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R,
+          TextEncoding::Utf8}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(m_form->state.Format.encoding, encoding);
+        QCOMPARE(m_form->memo1->text(), decodeText(second, encoding));
+        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[2/2]"));
+        QCOMPARE(m_form->memo1->selStart(), 3);
+    }
+    QCOMPARE(m_form->memo1->text(), u"Привет, ёж!\r\n╔═╗"_s);
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 QTEST_MAIN(PageKeysTest)

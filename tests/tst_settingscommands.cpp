@@ -216,7 +216,7 @@ void SettingsCommandsTest::lookComesBackAtTheNextStart() {
     QCOMPARE(next.memo1->font(), restored);
     QCOMPARE(next.memo1->colorValue(), storedColor(240, 240, 240));
     QCOMPARE(next.memo1->fontColorValue(), storedColor(0, 0, 128));
-    QCOMPARE(next.memo1->charset(), first.memo1->charset());
+    QCOMPARE(next.state.Format, first.state.Format);
     QCOMPARE(next.CoolBar1->isHidden(), otherSwitches);
     QCOMPARE(next.ToolShow->isChecked(), !otherSwitches);
     QCOMPARE(next.StatusBar1->isHidden(), otherSwitches);
@@ -247,8 +247,9 @@ void SettingsCommandsTest::storedLookIsAppliedOverTheLoadedDocument() {
     QCOMPARE(f.StatusBar1->panelText(0), "КНИГА стр[1/1]");
     QCOMPARE(f.StatusBar1->panelText(1), "DOS");
     QCOMPARE(f.StatusBar1->panelText(2), "Установки прочтены");
-    QCOMPARE(f.memo1->text(), "\xae\xad\xa5\xae DOS text\r\n");
-    QCOMPARE(f.memo1->charset(), 255); // the DOS display stays with the new font
+    // The DOS text stays DOS text with the new font.
+    QCOMPARE(f.memo1->text(), QStringLiteral("онео DOS text\r\n"));
+    QCOMPARE(f.state.Format.encoding, TextEncoding::Dos866);
     QCOMPARE(f.memo1->font().family(), "Liberation Mono");
     QCOMPARE(f.memo1->colorValue(), storedColor(240, 240, 240));
     QVERIFY(!f.memo1->wordWrap());
@@ -297,7 +298,7 @@ void SettingsCommandsTest::newTextGetsTheStoredLookAgain() {
     QCOMPARE(f.StatusBar1->panelText(0), "БЛОКНОТ");
     QCOMPARE(f.StatusBar1->panelText(1), "WIN");
     QVERIFY(!f.memo1->isReadOnly());
-    QCOMPARE(f.memo1->text(), QByteArray());
+    QCOMPARE(f.memo1->text(), QString());
 }
 
 void SettingsCommandsTest::missingValuesAndSwitches_data() {

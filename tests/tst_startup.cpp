@@ -163,15 +163,16 @@ void StartupTest::commandLineChoosesTheDocument_data() {
     QTest::newRow("extension in the middle of a name counts")
         << "notes.OEM.txt" << DosLetters << QStringList{"@/notes.OEM.txt"} << "КНИГА стр[1/1]"
         << "DOS" << true;
+    // The notepad shows DOS text as DOS text.
     QTest::newRow("mixed-case extension goes by size")
         << "story.Nfo" << DosLetters << QStringList{"@/story.Nfo"} << "БЛОКНОТ"
-        << "WIN" << false;
+        << "DOS" << true;
     QTest::newRow("40000-byte DOS text named .oem is a book of 3 pages")
         << "dos.oem" << dos40000 << QStringList{"@/dos.oem"} << "КНИГА стр[1/3]"
         << "DOS" << true;
     QTest::newRow("the same text named .txt goes to the notepad")
         << "dos.txt" << dos40000 << QStringList{"@/dos.txt"} << "БЛОКНОТ"
-        << "WIN" << false;
+        << "DOS" << true;
     QTest::newRow("65535 bytes still fit the notepad")
         << "fits.txt" << QByteArray(65535, 'y') << QStringList{"@/fits.txt"} << "БЛОКНОТ"
         << "WIN" << false;
@@ -206,7 +207,8 @@ void StartupTest::commandLineChoosesTheDocument() {
     QCOMPARE(m_form->StatusBar1->panelText(0), status0);
     QCOMPARE(m_form->StatusBar1->panelText(1), status1);
     QCOMPARE(m_form->DOS1->isChecked(), dosShown);
-    QCOMPARE(m_form->memo1->charset(), dosShown ? OemCharset : RussianCharset);
+    QCOMPARE(m_form->state.Format.encoding,
+             dosShown ? TextEncoding::Dos866 : TextEncoding::Win1251);
     if (arguments.size() == 1) {
         QCOMPARE(m_form->state.FileName, arguments.first());
         QCOMPARE(m_form->windowTitle(), arguments.first());
@@ -228,10 +230,11 @@ void StartupTest::bareNameIsSampledHereButLoadedBesideTheProgram() {
     QCOMPARE(m_form->state.FileName, m_exeDir + "/book.txt");
     QCOMPARE(m_form->state.EncodingKind, 2); // the notepad sets it after loading
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
-    // The DOS sample decided the conversion, so the Windows bytes "онео"
-    // were read as code page 866, where they are "юэхю". Had the file beside
-    // the program been sampled, they would have stayed as they were.
-    QCOMPARE(m_form->memo1->text(), encode(u"юэхю", CodePage::Win1251));
+    // The DOS sample decided the encoding, so the Windows bytes "онео" were
+    // read as code page 866, where they are "юэхю". Had the file beside the
+    // program been sampled, they would have been "онео".
+    QCOMPARE(m_form->memo1->text(), QStringLiteral("юэхю"));
+    QCOMPARE(m_form->StatusBar1->panelText(1), QStringLiteral("DOS"));
 }
 
 void StartupTest::failedStartLeavesTheUntitledNotepad_data() {
@@ -289,9 +292,9 @@ void StartupTest::failedStartLeavesTheUntitledNotepad() {
     QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("WIN"));
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
-    QCOMPARE(f.memo1->charset(), RussianCharset);
+    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Win1251, false}));
     QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
-    QVERIFY(!f.AddBookmark1->isEnabled() && !f.DOS1->isEnabled());
+    QVERIFY(!f.AddBookmark1->isEnabled() && f.DOS1->isEnabled());
     QCOMPARE(f.state.BookMode, false);
     QCOMPARE(f.state.PageCount, 1);
 
@@ -299,7 +302,7 @@ void StartupTest::failedStartLeavesTheUntitledNotepad() {
     QVERIFY(QTest::qWaitForWindowActive(&f));
     f.memo1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(f.memo1->text(), QByteArray(" "));
+    QCOMPARE(f.memo1->text(), QStringLiteral(" "));
     QVERIFY(!f.AStimer->isEnabled());
     QVERIFY(!f.Scroll->isChecked());
 }
@@ -311,7 +314,7 @@ void StartupTest::laterPaintsOnlyResetTheScrollOffset() {
     m_form->state.ScrollPixel = 7;
     exposeAgain();
     QCOMPARE(m_form->state.ScrollPixel, 0);
-    QCOMPARE(m_form->memo1->text(), DosLetters);
+    QCOMPARE(m_form->memo1->text(), QStringLiteral("онео"));
 }
 
 void StartupTest::verifyTextShownFromItsTop() {

@@ -2,7 +2,6 @@
 // puts there is read by xclip, and what xclip puts there is pasted. Runs
 // under Xvfb (tests/on_xvfb.sh), which skips it where xclip is missing.
 #include "app/folxmain.h"
-#include "platform/codepages.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -15,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(TextEncoding)
 
 namespace {
 
@@ -67,14 +68,17 @@ void X11ClipboardTest::cleanup() {
 void X11ClipboardTest::anotherProgramReadsTheCopy_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("book");
+    QTest::addColumn<TextEncoding>("encoding");
     const QString text = QStringLiteral("Привет,\r\nмир");
-    QTest::newRow("notepad text") << win(text) << false;
-    QTest::newRow("a DOS book") << dos(text) << true;
+    QTest::newRow("notepad text") << win(text) << false << TextEncoding::Win1251;
+    QTest::newRow("a DOS book") << dos(text) << true << TextEncoding::Dos866;
+    QTest::newRow("a UTF-8 notepad text") << text.toUtf8() << false << TextEncoding::Utf8;
 }
 
 void X11ClipboardTest::anotherProgramReadsTheCopy() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, book);
+    QFETCH(TextEncoding, encoding);
     TForm1& f = *m_form;
     const QString file = writeFixture(m_dir, QStringLiteral("text.txt"), bytes);
     m_opens.enqueue([file, book](OpenFileDialog& dialog) {
@@ -83,7 +87,8 @@ void X11ClipboardTest::anotherProgramReadsTheCopy() {
         return true;
     });
     f.Load1->trigger();
-    QCOMPARE(f.memo1->charset(), book ? OemCharset : RussianCharset);
+    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.state.BookMode, book);
 
     f.pm_SelectAll->trigger();
     f.EditCopyItem->trigger();
@@ -113,14 +118,14 @@ void X11ClipboardTest::pasteTakesWhatAnotherProgramPut() {
     xclip.closeWriteChannel();
     const bool taken = QTest::qWaitFor([&] { return !clipboard->ownsClipboard(); }, 20000);
     if (taken) {
-        f.memo1->setText(QByteArrayView("<"));
+        f.memo1->setText(u"<");
         f.memo1->setSelStart(1);
         f.EditPasteItem->trigger();
     }
     xclip.kill();
     xclip.waitForFinished();
     QVERIFY(taken);
-    QCOMPARE(f.memo1->text(), "<" + win(QStringLiteral("Строка\r\nдва ?")));
+    QCOMPARE(f.memo1->text(), QStringLiteral("<Строка\r\nдва ?"));
     QVERIFY(m_log.errors.isEmpty());
 }
 
@@ -140,7 +145,7 @@ void X11ClipboardTest::middleClickPastesTheSelectionLikeCtrlV() {
     xclip.closeWriteChannel();
     const bool taken = QTest::qWaitFor([&] { return !clipboard->ownsSelection(); }, 20000);
     if (taken) {
-        f.memo1->setText(QByteArrayView("<>"));
+        f.memo1->setText(u"<>");
         // In the empty room right of the text: the caret goes to its end.
         QTest::mouseClick(f.memo1->viewport(), Qt::MiddleButton, Qt::NoModifier,
                           QPoint(f.memo1->viewport()->width() - 5, 5));
@@ -148,7 +153,7 @@ void X11ClipboardTest::middleClickPastesTheSelectionLikeCtrlV() {
     xclip.kill();
     xclip.waitForFinished();
     QVERIFY(taken);
-    QCOMPARE(f.memo1->text(), "<>X?Y");
+    QCOMPARE(f.memo1->text(), QStringLiteral("<>X?Y"));
     QVERIFY(m_log.errors.isEmpty());
 }
 

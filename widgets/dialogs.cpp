@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -151,12 +153,30 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
     // and so misses one whose name is not UTF-8: the question is asked here,
     // of the file the choice stands for, and No shows the dialog again.
     box.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QComboBox* encodings = nullptr;
+    if (!dialog.encodings.isEmpty()) {
+        encodings = new QComboBox(&box);
+        encodings->setObjectName(QStringLiteral("encodings"));
+        encodings->addItems(dialog.encodings);
+        encodings->setCurrentIndex(dialog.encoding);
+        auto* label = new QLabel(QStringLiteral("Кодировка:"), &box);
+        label->setBuddy(encodings);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            const int row = grid->rowCount();
+            grid->addWidget(label, row, 0);
+            grid->addWidget(encodings, row, 1, 1, grid->columnCount() - 1);
+        } else {
+            box.layout()->addWidget(label);
+            box.layout()->addWidget(encodings);
+        }
+    }
     for (;;) {
         if (box.exec() != QDialog::Accepted) return false;
         const QString chosen = chosenFile(box);
         if (!dialog.askBeforeOverwrite || !fileExists(chosen) || isFolder(chosen) ||
             askReplace(chosen)) {
             keep(box, chosen, dialog);
+            if (encodings) dialog.encoding = encodings->currentIndex();
             return true;
         }
     }

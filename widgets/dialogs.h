@@ -30,6 +30,10 @@ struct SaveFileDialog : FileDialogSettings {
     // A name of a file that exists is confirmed with overwriteQuestion()
     // first; No returns to the dialog.
     bool askBeforeOverwrite = false;
+    // Offered under the name as "Кодировка:" when not empty; `encoding` is
+    // the index of the one shown first and, after a use, of the one chosen.
+    QStringList encodings;
+    int encoding = 0;
 };
 
 // The question before a Save dialog's choice replaces the file at `path`.

@@ -1,6 +1,5 @@
 #include "widgets/memoview.h"
 
-#include "platform/codepages.h"
 #include "widgets/qtcolors.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -19,10 +18,9 @@
 #include <algorithm>
 #include <optional>
 
-// How the bytes live in the document: every byte but a line break is one
-// character (decode() maps byte to character one to one), and every line
-// break, CR LF or lone CR or lone LF, ends a block, so the view lays out and
-// navigates lone breaks as the lines they are. The kind of each break is a
+// How the text lives in the document: every character but a line break is
+// itself, and every line break, CR LF or lone CR or lone LF, ends a block, so
+// the view lays out and navigates lone breaks as the lines they are. The kind of each break is a
 // property on the character format of its block separator. Qt keeps that
 // format with the separator through every edit, and the view's undo puts it
 // back with the separator, so no edit can shift a kind to the wrong line. Only
@@ -133,32 +131,31 @@ MemoView::MemoView(QWidget* parent)
     document()->setModified(false);
 }
 
-QByteArray MemoView::text() const {
+QString MemoView::text() const {
     const QString shown = document()->toRawText();
-    const QByteArray stored = encode(shown, codePageForCharset(m_charset));
-    if (document()->blockCount() == 1) return stored;
+    if (document()->blockCount() == 1) return shown;
 
-    QByteArray bytes;
-    bytes.reserve(stored.size() + document()->blockCount());
+    QString text;
+    text.reserve(shown.size() + document()->blockCount());
     QTextBlock block = document()->begin();
     qsizetype from = 0;
     for (qsizetype at; (at = shown.indexOf(QChar::ParagraphSeparator, from)) >= 0; from = at + 1) {
-        bytes.append(stored.constData() + from, at - from);
+        text.append(QStringView(shown).sliced(from, at - from));
         switch (breakAfter(block)) {
         case LineBreak::CrLf:
-            bytes.append("\r\n", 2);
+            text.append(u"\r\n");
             break;
         case LineBreak::Cr:
-            bytes.append('\r');
+            text.append(u'\r');
             break;
         case LineBreak::Lf:
-            bytes.append('\n');
+            text.append(u'\n');
             break;
         }
         if (m_marksBreaks) block = block.next();
     }
-    bytes.append(stored.constData() + from, stored.size() - from);
-    return bytes;
+    text.append(QStringView(shown).sliced(from));
+    return text;
 }
 
 qsizetype MemoView::textLength() const {
@@ -172,22 +169,17 @@ qsizetype MemoView::textLength() const {
     return length;
 }
 
-void MemoView::setText(QByteArrayView bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    load(nul < 0 ? bytes : bytes.first(nul));
+void MemoView::setText(QStringView text) {
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    load(nul < 0 ? text : text.first(nul));
     emit textReplaced();
 }
 
-void MemoView::setText(QByteArrayView bytes, int charsetCode) {
-    m_charset = charsetCode;
-    setText(bytes);
-}
-
-void MemoView::load(QByteArrayView bytes) {
-    auto breakAt = [&bytes](qsizetype& i) -> std::optional<LineBreak> {
-        if (bytes[i] == '\n') return LineBreak::Lf;
-        if (bytes[i] != '\r') return std::nullopt;
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+void MemoView::load(QStringView text) {
+    auto breakAt = [&text](qsizetype& i) -> std::optional<LineBreak> {
+        if (text[i] == u'\n') return LineBreak::Lf;
+        if (text[i] != u'\r') return std::nullopt;
+        if (i + 1 < text.size() && text[i + 1] == u'\n') {
             ++i;
             return LineBreak::CrLf;
         }
@@ -195,9 +187,15 @@ void MemoView::load(QByteArrayView bytes) {
     };
 
     qsizetype counts[3] = {};
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (const auto kind = breakAt(i)) ++counts[int(*kind)];
+    std::optional<LineBreak> firstBreak;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (const auto kind = breakAt(i)) {
+            ++counts[int(*kind)];
+            if (!firstBreak) firstBreak = kind;
+        }
     }
+    // New lines follow the text's own style: that of its first line break.
+    m_newBreak = firstBreak.value_or(LineBreak::CrLf);
     m_defaultBreak = LineBreak::CrLf;
     for (LineBreak kind : {LineBreak::Cr, LineBreak::Lf}) {
         if (counts[int(kind)] > counts[int(m_defaultBreak)]) m_defaultBreak = kind;
@@ -210,8 +208,7 @@ void MemoView::load(QByteArrayView bytes) {
     QTextCursor batch(document());
     batch.beginEditBlock();
     // The document turns CR LF, CR and LF alike into block separators.
-    const QString decoded = decode(bytes, codePageForCharset(m_charset));
-    QTextEdit::setPlainText(decoded);
+    QTextEdit::setPlainText(text.toString());
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
     // Each paint would otherwise shape its lines' text anew, and auto-scroll
@@ -223,7 +220,7 @@ void MemoView::load(QByteArrayView bytes) {
         QTextCursor cursor(document());
         cursor.beginEditBlock();
         int position = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i, ++position) {
+        for (qsizetype i = 0; i < text.size(); ++i, ++position) {
             const auto kind = breakAt(i);
             if (!kind || *kind == m_defaultBreak) continue;
             QTextCharFormat mark;
@@ -235,7 +232,7 @@ void MemoView::load(QByteArrayView bytes) {
         cursor.endEditBlock();
     }
     batch.endEditBlock();
-    m_shadow = shadowOfLoaded(decoded);
+    m_shadow = shadowOfLoaded(text);
     forgetChange();
     document()->setModified(false);
     m_pixelOffset = 0;
@@ -259,18 +256,18 @@ QTextCharFormat MemoView::breakFormat(LineBreak kind) {
     return format;
 }
 
-// Enter and paste always break lines with CR LF.
+// Enter and paste break lines in the text's own style.
 QTextCharFormat MemoView::formatForNewBreaks(QTextCharFormat format) {
-    if (m_defaultBreak == LineBreak::CrLf) {
+    if (m_defaultBreak == m_newBreak) {
         format.clearProperty(BreakKindProperty);
     } else {
-        format.setProperty(BreakKindProperty, int(LineBreak::CrLf));
+        format.setProperty(BreakKindProperty, int(m_newBreak));
         m_marksBreaks = true;
     }
     return format;
 }
 
-qsizetype MemoView::byteOffsetOf(int position) const {
+qsizetype MemoView::offsetOf(int position) const {
     const QTextBlock block = document()->findBlock(position);
     qsizetype crLfBefore = 0;
     if (!m_marksBreaks) {
@@ -282,21 +279,21 @@ qsizetype MemoView::byteOffsetOf(int position) const {
     return position + crLfBefore;
 }
 
-int MemoView::positionOfByte(qsizetype byteOffset) const {
+int MemoView::positionAt(qsizetype offset) const {
     const QTextDocument* doc = document();
-    byteOffset = std::max<qsizetype>(byteOffset, 0);
+    offset = std::max<qsizetype>(offset, 0);
     if (!m_marksBreaks && m_defaultBreak != LineBreak::CrLf)
-        return int(std::min<qsizetype>(byteOffset, doc->characterCount() - 1));
+        return int(std::min<qsizetype>(offset, doc->characterCount() - 1));
 
     QTextBlock block;
-    qsizetype blockStart = 0; // byte offset of the block's first character
+    qsizetype blockStart = 0; // offset of the block's first character
     if (!m_marksBreaks) {
-        // Only CR LF breaks: block n starts at byte position + n.
+        // Only CR LF breaks: block n starts at its position + n.
         int low = 0;
         int high = doc->blockCount() - 1;
         while (low < high) {
             const int middle = low + (high - low + 1) / 2;
-            if (doc->findBlockByNumber(middle).position() + middle <= byteOffset)
+            if (doc->findBlockByNumber(middle).position() + middle <= offset)
                 low = middle;
             else
                 high = middle - 1;
@@ -308,47 +305,17 @@ int MemoView::positionOfByte(qsizetype byteOffset) const {
         while (block.next().isValid()) {
             const qsizetype next =
                 blockStart + block.length() - 1 + (breakAfter(block) == LineBreak::CrLf ? 2 : 1);
-            if (byteOffset < next) break;
+            if (offset < next) break;
             blockStart = next;
             block = block.next();
         }
     }
     // An offset inside the line break, between CR and LF, is the line's end.
-    return block.position() + int(std::min<qsizetype>(byteOffset - blockStart, block.length() - 1));
+    return block.position() + int(std::min<qsizetype>(offset - blockStart, block.length() - 1));
 }
 
-void MemoView::setCharset(int charsetCode) {
-    if (codePageForCharset(charsetCode) == codePageForCharset(m_charset)) {
-        m_charset = charsetCode;
-        return;
-    }
-    // Bytes below 0x80 are the same characters in both code pages, so a text
-    // of those alone is shown as it is; laying out a long one anew would be
-    // the dearest part of loading it. Its change to undo still goes: undoing
-    // would bring back characters of the old code page.
-    const QString shown = document()->toRawText();
-    if (std::all_of(shown.cbegin(), shown.cend(),
-                    [](QChar c) { return c.unicode() < 0x80 || c == QChar::ParagraphSeparator; })) {
-        m_charset = charsetCode;
-        forgetChange();
-        return;
-    }
-    const QByteArray bytes = text();
-    const qsizetype anchor = byteOffsetOf(textCursor().anchor());
-    const qsizetype position = byteOffsetOf(textCursor().position());
-    const bool modified = isModified();
-    const int horizontal = horizontalScrollBar()->value();
-    const int vertical = verticalScrollBar()->value();
-    const qint32 pixelOffset = m_pixelOffset;
-
-    m_charset = charsetCode;
-    load(bytes);
-    QTextCursor cursor(document());
-    cursor.setPosition(positionOfByte(anchor));
-    cursor.setPosition(positionOfByte(position), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    setModified(modified);
-    restoreScroll(horizontal, vertical, pixelOffset);
+void MemoView::setInputEncoding(TextEncoding encoding) {
+    m_inputEncoding = encoding;
 }
 
 void MemoView::setMaxLength(int length) {
@@ -394,30 +361,30 @@ void MemoView::setWordWrap(bool wrap) {
 }
 
 qsizetype MemoView::selStart() const {
-    return byteOffsetOf(textCursor().selectionStart());
+    return offsetOf(textCursor().selectionStart());
 }
 
-void MemoView::setSelStart(qsizetype byteOffset) {
+void MemoView::setSelStart(qsizetype offset) {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(positionOfByte(byteOffset));
+    cursor.setPosition(positionAt(offset));
     setCursorKeepingScroll(cursor);
 }
 
 qsizetype MemoView::selLength() const {
     const QTextCursor cursor = textCursor();
-    return byteOffsetOf(cursor.selectionEnd()) - byteOffsetOf(cursor.selectionStart());
+    return offsetOf(cursor.selectionEnd()) - offsetOf(cursor.selectionStart());
 }
 
-void MemoView::setSelLength(qsizetype byteCount) {
+void MemoView::setSelLength(qsizetype count) {
     QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     cursor.setPosition(start);
-    cursor.setPosition(positionOfByte(byteOffsetOf(start) + byteCount), QTextCursor::KeepAnchor);
+    cursor.setPosition(positionAt(offsetOf(start) + count), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
-QByteArray MemoView::selText() const {
+QString MemoView::selText() const {
     return text().mid(selStart(), selLength());
 }
 
@@ -709,27 +676,31 @@ void MemoView::endUpdate() {
     viewport()->repaint();
 }
 
-// What the view's bytes hold for `typed`: a character the code page lacks,
-// one outside the Basic Multilingual Plane included, comes back as the one
-// '?' that stands for it.
+// What the text can hold of `typed` in its encoding: a character the
+// encoding lacks, one outside the Basic Multilingual Plane included, comes
+// back as the one '?' that stands for it.
 QString MemoView::asStored(const QString& typed) const {
-    const CodePage codePage = codePageForCharset(m_charset);
-    return decode(encodeCharacters(typed, codePage), codePage);
+    return representable(typed, m_inputEncoding);
 }
 
-// The part of `text` (line breaks as '\n', two bytes each) that fits in
-// place of the selection without passing maxLength(). A text the program
-// made longer than that takes no more than the selection gives back, so an
-// edit there never lengthens it, while typing over a selection still works.
-// What is left out is reported by inputCut().
+// The part of `text` (line breaks as '\n', each as long as a new line break
+// of the text) that fits in place of the selection without passing
+// maxLength(). A text the program made longer than that takes no more than
+// the selection gives back, so an edit there never lengthens it, while typing
+// over a selection still works. What is left out is reported by inputCut().
 QString MemoView::fittedToRoom(QString text) {
     const qsizetype room = std::max<qsizetype>(m_maxLength - textLength(), 0) + selLength();
+    const int breakLength = m_newBreak == LineBreak::CrLf ? 2 : 1;
     qsizetype used = 0;
     qsizetype kept = 0;
     for (; kept < text.size(); ++kept) {
-        used += text[kept] == u'\n' ? 2 : 1;
+        used += text[kept] == u'\n' ? breakLength : 1;
         if (used > room) break;
     }
+    // Half a surrogate pair is no character: the pair goes in whole or not at all.
+    if (kept > 0 && kept < text.size() && text[kept].isLowSurrogate() &&
+        text[kept - 1].isHighSurrogate())
+        --kept;
     if (kept < text.size()) {
         text.truncate(kept);
         emit inputCut();
@@ -770,9 +741,9 @@ QMimeData* MemoView::createMimeDataFromSelection() const {
     return data;
 }
 
-void MemoView::replaceSelection(QByteArrayView bytes) {
+void MemoView::replaceSelection(QStringView replacement) {
     if (isReadOnly()) return;
-    QString text = decode(bytes, codePageForCharset(m_charset));
+    QString text = asStored(replacement.toString());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     m_runOpen = false;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "platform/colors.h"
+#include "platform/textcodec.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
 #include <QTextEdit>
 
 #include <functional>
@@ -12,24 +13,22 @@
 class QTextBlock;
 class QTextCharFormat;
 
-// The reader's text view: a multi-line plain-text edit that holds single-byte
-// text, as the program's commands expect of it.
+// The reader's text view: a multi-line plain-text edit of Unicode text, as
+// the program's commands expect of it.
 //
-// - The text is bytes with CR LF line breaks; selection start and length are
-//   byte offsets into it.
-// - The bytes are drawn as code page 866 or code page 1251 characters,
-//   chosen by the font's character set code (255 or 204); switching the code
-//   redraws, never changes the bytes.
-// - A lone CR or lone LF of a raw book page stays a lone byte in the text,
-//   while it is shown as a line break. Enter and pasted line breaks insert
-//   CR LF.
-// - The text ends at the first NUL byte put into it.
+// - The text keeps its line breaks as they came: CR LF, a lone CR or a lone
+//   LF each stays what it is, while it is shown as a line break. Selection
+//   start and length are offsets into that text, a CR LF counting two; in a
+//   single-byte encoding they are the offsets of the file's bytes.
+// - Enter and pasted line breaks take the style of the text's first line
+//   break (CR LF when it has none).
+// - The text ends at the first NUL put into it.
 // - maxLength() limits what the user types and pastes, not what the program
 //   puts in: setText() takes a text of any length. Typing and pasting never
 //   make the text longer than maxLength(), nor a text already longer than it
 //   any longer (inputCut() tells when they leave something out), and what
-//   they insert is shown as the bytes it became: a character the code page
-//   lacks, an emoji too, turns into the one byte that stands for it.
+//   they insert is what the text's encoding (setInputEncoding()) can hold:
+//   a character it lacks, an emoji too, turns into one '?'.
 // - A read-only view still lets the user move the caret and select text with
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
@@ -38,7 +37,7 @@ class QTextCharFormat;
 //   last change, and the next one reverses that undo. A run of typed
 //   characters is one change, and so is a run of Backspace or of Delete
 //   presses; a caret move, a click or any other edit ends the run. Loading a
-//   text and switching the code page leave nothing to undo.
+//   text leaves nothing to undo.
 // - Every line, each wrapped piece included, is laid out at the same whole
 //   pitch, linePitch(), whatever glyphs it holds, and the view rests on whole
 //   lines: its height is a whole number of lines (the rest of the room below
@@ -51,24 +50,19 @@ public:
 
     explicit MemoView(QWidget* parent = nullptr);
 
-    // The whole text, in the view's bytes.
-    QByteArray text() const;
+    // The whole text, its line breaks as they are.
+    QString text() const;
     qsizetype textLength() const;
 
-    // Replaces the whole text with `bytes` up to their first NUL, however
-    // long, and clears the modified flag and the change to undo; then
+    // Replaces the whole text with `text` up to its first NUL, however long,
+    // and clears the modified flag and the change to undo; then
     // textReplaced() follows.
-    void setText(QByteArrayView bytes);
-    // The same, drawn in the code page of `charsetCode` from the start: a
-    // text for another code page is laid out once, not a second time by
-    // setCharset().
-    void setText(QByteArrayView bytes, int charsetCode);
+    void setText(QStringView text);
 
-    int charset() const { return m_charset; }
-    // Redraws the same bytes in the code page of `charsetCode`; the modified
-    // flag, the selection and the scroll position stay, the change to undo
-    // of a real switch is dropped.
-    void setCharset(int charsetCode);
+    // The encoding the text will be written in: what is typed or pasted
+    // becomes what it can hold. Windows text until set.
+    TextEncoding inputEncoding() const { return m_inputEncoding; }
+    void setInputEncoding(TextEncoding encoding);
 
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length);
@@ -95,15 +89,15 @@ public:
     // the caret into view. An offset inside a CR LF pair means the end of
     // its line.
     qsizetype selStart() const;
-    void setSelStart(qsizetype byteOffset);
+    void setSelStart(qsizetype offset);
     qsizetype selLength() const;
-    void setSelLength(qsizetype byteCount);
-    QByteArray selText() const;
+    void setSelLength(qsizetype count);
+    QString selText() const;
 
-    // Replaces the selection with `bytes` (the view's bytes, line breaks as
-    // CR LF), as much of them as maxLength() leaves room for, as one change.
-    // A read-only view takes nothing.
-    void replaceSelection(QByteArrayView bytes);
+    // Replaces the selection with `text` (any line breaks; they become the
+    // text's own), as much of it as maxLength() leaves room for and as the
+    // encoding can hold, as one change. A read-only view takes nothing.
+    void replaceSelection(QStringView text);
     // Removes the selected text as one change; not in a read-only view.
     void removeSelection();
 
@@ -172,7 +166,7 @@ public:
 
 signals:
     // The program put a whole new text in (setText()): another file, page
-    // or untitled text. Switching the code page is no new text.
+    // or untitled text.
     void textReplaced();
     // Typing, a paste or a drop left characters out: the text would have
     // grown past maxLength().
@@ -204,7 +198,7 @@ private:
         QString inserted;
     };
 
-    void load(QByteArrayView bytes);
+    void load(QStringView text);
     LineBreak breakAfter(const QTextBlock& block) const;
     QTextCharFormat breakFormat(LineBreak kind);
 
@@ -217,8 +211,8 @@ private:
     void recordChange(int from, QString removed, QString inserted);
     void insertShadowText(QTextCursor& cursor, QStringView text);
     QTextCharFormat formatForNewBreaks(QTextCharFormat format);
-    qsizetype byteOffsetOf(int position) const;
-    int positionOfByte(qsizetype byteOffset) const;
+    qsizetype offsetOf(int position) const;
+    int positionAt(qsizetype offset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
     void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
     void placeAt(int top, qint32 pixelOffset);
@@ -235,13 +229,14 @@ private:
 
     KeyDownHook m_keyDownHook;
     std::function<void()> m_resizedHook;
-    int m_charset = 255;
+    TextEncoding m_inputEncoding = TextEncoding::Win1251;
     int m_maxLength = DefaultMaxLength;
     qint32 m_colorValue = SystemColorFlag | 5; // the system's window colour
     qint32 m_fontColorValue = WindowTextColor;
     // Line breaks without a mark on their separator are of this kind; see
     // load() in memoview.cpp.
     LineBreak m_defaultBreak = LineBreak::CrLf;
+    LineBreak m_newBreak = LineBreak::CrLf; // what Enter and a paste insert
     bool m_marksBreaks = false;
 
     // The document's characters, each line break as the character of its

@@ -21,3 +21,7 @@ inline QByteArray dos(const QString& text) {
 inline QByteArray win(const QString& text) {
     return encode(text, CodePage::Win1251);
 }
+
+inline QByteArray koi8(const QString& text) {
+    return encode(text, CodePage::Koi8R);
+}

@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""How often the encoding detection is right on Russian prose, beside enca,
+uchardet and librcd on the very same samples, and how long it takes.
+
+    python3 bench/detection_accuracy.py BENCH [--samples N] [--seed S] [--doc FILE]
+
+BENCH is the built folivex_detection_bench (bench/detection_bench.cpp): it
+answers detectSample() and the old rule, classifySample(), for every sample,
+and times detectSample() on 4 KiB. The tools come from Debian:
+
+    apt-get install fortunes-ru enca uchardet librcd-dev
+
+The text is every other file of the Russian fortunes (fortunes-ru), the ones
+tools/letterpairs.py did not count its letter pairs from. Samples of 16 ...
+4096 bytes start at random characters (seeded) and are cut at a character's
+end, only where every character exists in all three code pages and the
+Cyrillic letters outnumber the Latin ones; the same text is then written in
+cp866, cp1251 and koi8-r (as many characters as bytes) and in utf-8 (as many
+characters as fit in the bytes). Each detector gets the same files: enca as
+`enca -L russian -i`, uchardet as `uchardet`, librcd through rcd_detect.c
+(built here with cc), ours through BENCH.
+
+The table goes between the result markers of FILE (default docs/detection.md)
+with the command, the machine and the date; the script also prints it.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tools"))
+import letterpairs  # noqa: E402
+
+SIZES = [16, 32, 64, 128, 256, 512, 1024, 4096]
+ENCODINGS = ["cp866", "cp1251", "koi8-r", "utf-8"]
+CODECS = {"cp866": "cp866", "cp1251": "cp1251", "koi8-r": "koi8_r", "utf-8": "utf-8"}
+DETECTORS = ["folivex", "old rule", "enca", "uchardet", "librcd"]
+PACKAGES = "fortunes-ru enca uchardet librcd-dev"
+BEGIN = "<!-- detection_accuracy.py: results begin -->"
+END = "<!-- detection_accuracy.py: results end -->"
+
+# What each tool calls the four encodings.
+NAMES = {
+    "cp866": "cp866", "IBM866": "cp866", "CP866": "cp866",
+    "cp1251": "cp1251", "CP1251": "cp1251", "WINDOWS-1251": "cp1251",
+    "koi8-r": "koi8-r", "KOI8-R": "koi8-r",
+    "utf-8": "utf-8", "UTF-8": "utf-8",
+}
+
+
+def source_text():
+    return "".join(letterpairs.fortune_text(path) for path in letterpairs.fortune_files(1))
+
+
+def is_cyrillic(ch):
+    return "\u0400" <= ch <= "\u04ff"
+
+
+def in_all_code_pages(ch):
+    try:
+        for codec in ("cp866", "cp1251", "koi8_r"):
+            ch.encode(codec)
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
+def make_samples(text, folder, count, seed):
+    """Writes folder/<encoding>/<size>/<n>.txt; returns the paths by (encoding, size)."""
+    rng = random.Random(seed)
+    encodable = [in_all_code_pages(ch) for ch in text]
+    paths = {}
+    for size in SIZES:
+        made = 0
+        while made < count:
+            start = rng.randrange(len(text) - size)
+            window = text[start:start + size]
+            if not all(encodable[start:start + size]):
+                continue
+            cyrillic = sum(map(is_cyrillic, window))
+            latin = sum(ch.isascii() and ch.isalpha() for ch in window)
+            if cyrillic == 0 or cyrillic <= latin:
+                continue
+            utf8 = ""
+            for ch in window:
+                if len((utf8 + ch).encode()) > size:
+                    break
+                utf8 += ch
+            for encoding in ENCODINGS:
+                path = os.path.join(folder, encoding, str(size), "%04d.txt" % made)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write((utf8 if encoding == "utf-8" else window).encode(CODECS[encoding]))
+                paths.setdefault((encoding, size), []).append(path)
+            made += 1
+    return paths
+
+
+def answers_per_file(command, files, chunk=500):
+    """Runs `command FILE...` on chunks of the files; each prints "FILE: NAME"."""
+    found = {}
+    for i in range(0, len(files), chunk):
+        done = subprocess.run(command + files[i:i + chunk], capture_output=True, text=True)
+        for line in done.stdout.splitlines():
+            path, _, name = line.rpartition(": ")
+            found[path] = NAMES.get(name.strip(), name.strip())
+    return found
+
+
+def our_answers(bench, files, scratch):
+    listing = os.path.join(scratch, "samples.list")
+    with open(listing, "w") as f:
+        f.write("".join(path + "\n" for path in files))
+    done = subprocess.run([bench, "--answers", listing], capture_output=True, text=True, check=True)
+    ours, old = {}, {}
+    for path, line in zip(files, done.stdout.splitlines()):
+        name, kind = line.split()
+        ours[path] = name
+        old[path] = "cp866" if kind == "1" else "cp1251"
+    return ours, old
+
+
+def build_rcd(scratch):
+    program = os.path.join(scratch, "rcd_detect")
+    subprocess.run(["cc", "-O2", "-o", program, os.path.join(HERE, "rcd_detect.c"), "-lrcd"],
+                   check=True)
+    return program
+
+
+def version_of(command):
+    try:
+        done = subprocess.run(command, capture_output=True, text=True)
+        return (done.stdout or done.stderr).strip().splitlines()[0]
+    except (OSError, IndexError):
+        return "?"
+
+
+def package_version(name):
+    done = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", name], capture_output=True,
+                          text=True)
+    return done.stdout.strip() or "?"
+
+
+def machine():
+    model = "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return "%s, %d cores, %s %s" % (model, os.cpu_count() or 0, platform.system(), platform.release())
+
+
+def percent(right, total):
+    return 100.0 * right / total if total else 0.0
+
+
+def figure(value):
+    return "%.1f" % value if value < 100 else "100"
+
+
+def report(paths, answers, times, args):
+    lines = []
+    lines.append("| encoding | bytes | folivex | old rule | enca | uchardet | librcd | not as the old rule | KOI8-R answers |")
+    lines.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+    goals = []
+    accuracy = {}
+    for encoding in ENCODINGS:
+        for size in SIZES:
+            files = paths[(encoding, size)]
+            row = {}
+            for detector in DETECTORS:
+                row[detector] = percent(sum(answers[detector].get(p) == encoding for p in files),
+                                        len(files))
+            accuracy[(encoding, size)] = row
+            single = encoding in ("cp866", "cp1251")
+            differ = sum(answers["folivex"][p] != answers["old rule"][p] for p in files)
+            koi8 = sum(answers["folivex"][p] == "koi8-r" for p in files)
+            lines.append("| %s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
+                encoding, size, figure(row["folivex"]),
+                figure(row["old rule"]) if single else "",
+                figure(row["enca"]), figure(row["uchardet"]), figure(row["librcd"]),
+                differ if single else "", koi8 if single else ""))
+            if single and differ:
+                goals.append("%s at %d bytes: %d answers differ from the old rule's" % (
+                    encoding, size, differ))
+            if single and koi8:
+                goals.append("%s at %d bytes: KOI8-R answered %d times" % (encoding, size, koi8))
+            if not single:
+                ours = row["folivex"]
+                if size == 32 and ours < 99.5:
+                    goals.append("%s at 32 bytes: %.1f %% < 99.5 %%" % (encoding, ours))
+                if size >= 128 and ours < 100:
+                    goals.append("%s at %d bytes: %.1f %% < 100 %%" % (encoding, size, ours))
+                for peer in ("enca", "uchardet"):
+                    if ours < row[peer]:
+                        goals.append("%s at %d bytes: %.1f %% < %s's %.1f %%" % (
+                            encoding, size, ours, peer, row[peer]))
+    lines.append("")
+    lines.append("Time of detectSample() on a 4 KiB sample (thread CPU time, %d runs):" % args.runs)
+    lines.append("")
+    lines.append("```")
+    lines.extend(times)
+    lines.append("```")
+    lines.append("")
+    if goals:
+        lines.append("Goals missed:")
+        lines.append("")
+        lines.extend("- " + goal for goal in goals)
+    else:
+        lines.append("Every goal is met: KOI8-R and UTF-8 at least 99.5 % at 32 bytes and 100 % "
+                     "from 128, at least as often right as enca and uchardet at every size; "
+                     "no cp866 or cp1251 sample answered other than by the old rule.")
+    return lines, goals
+
+
+def write_doc(doc, lines):
+    with open(doc, encoding="utf-8") as f:
+        text = f.read()
+    if BEGIN not in text or END not in text:
+        sys.exit("%s has no result markers (%s ... %s)" % (doc, BEGIN, END))
+    head, rest = text.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    with open(doc, "w", encoding="utf-8") as f:
+        f.write(head + BEGIN + "\n" + "\n".join(lines) + "\n" + END + tail)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("bench")
+    parser.add_argument("--samples", type=int, default=1000, help="per size and encoding")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--runs", type=int, default=20000, help="timing runs")
+    parser.add_argument("--doc", default=os.path.join(HERE, "..", "docs", "detection.md"))
+    args = parser.parse_args()
+
+    missing = [tool for tool in ("enca", "uchardet", "cc") if not shutil.which(tool)]
+    if missing or not os.path.exists("/usr/include/librcd.h") or \
+            not os.path.isdir(letterpairs.FORTUNES):
+        sys.exit("missing tools or text: apt-get install %s" % PACKAGES)
+
+    scratch = tempfile.mkdtemp(prefix="folivex-detection-")
+    try:
+        paths = make_samples(source_text(), os.path.join(scratch, "samples"), args.samples,
+                             args.seed)
+        files = [p for key in sorted(paths) for p in paths[key]]
+        answers = {}
+        answers["folivex"], answers["old rule"] = our_answers(args.bench, files, scratch)
+        answers["enca"] = answers_per_file(["enca", "-L", "russian", "-i"], files)
+        answers["uchardet"] = answers_per_file(["uchardet"], files)
+        answers["librcd"] = answers_per_file([build_rcd(scratch)], files)
+        samples = os.path.join(scratch, "samples")
+        timed = [os.path.relpath(paths[(encoding, 4096)][0], samples) for encoding in ENCODINGS]
+        done = subprocess.run([os.path.abspath(args.bench), "--time", "--runs", str(args.runs)] +
+                              timed, capture_output=True, text=True, check=True, cwd=samples)
+        times = done.stdout.splitlines()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    lines, goals = report(paths, answers, times, args)
+    header = [
+        "Measured %s on %s." % (datetime.date.today().isoformat(), machine()),
+        "",
+        "    python3 bench/detection_accuracy.py %s --samples %d --seed %d" % (
+            os.path.relpath(args.bench), args.samples, args.seed),
+        "",
+        "%d samples per encoding and size; fortunes-ru %s, enca %s (%s), uchardet %s, librcd %s." % (
+            args.samples, package_version("fortunes-ru"), package_version("enca"),
+            version_of(["enca", "--version"]), package_version("uchardet"),
+            package_version("librcd0")),
+        "",
+    ]
+    write_doc(args.doc, header + lines)
+    print("\n".join(header + lines))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,283 @@
+#include "platform/textcodec.h"
+
+#include "platform/codepages.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+struct EncodingNames {
+    TextEncoding encoding;
+    QStringView status;
+    QStringView name;
+};
+
+constexpr std::array<EncodingNames, 6> Names{{
+    {TextEncoding::Dos866, u"DOS", u"cp866"},
+    {TextEncoding::Win1251, u"WIN", u"cp1251"},
+    {TextEncoding::Koi8R, u"KOI8-R", u"koi8-r"},
+    {TextEncoding::Utf8, u"UTF-8", u"utf-8"},
+    {TextEncoding::Utf16LE, u"UTF-16LE", u"utf-16le"},
+    {TextEncoding::Utf16BE, u"UTF-16BE", u"utf-16be"},
+}};
+
+const EncodingNames& namesOf(TextEncoding encoding) {
+    return Names[std::size_t(encoding)];
+}
+
+CodePage codePageOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Dos866:
+        return CodePage::Dos866;
+    case TextEncoding::Koi8R:
+        return CodePage::Koi8R;
+    default:
+        return CodePage::Win1251;
+    }
+}
+
+// A broken UTF-8 byte (0x80-0xFF) kept as a lone low surrogate.
+constexpr char16_t KeptByteBase = 0xDC00;
+
+bool isKeptByte(char16_t unit) {
+    return unit >= 0xDC80 && unit <= 0xDCFF;
+}
+
+bool isContinuation(std::uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// UTF-8 to text, each byte that is not part of a well-formed character kept
+// as U+DC80..U+DCFF.
+QString decodeUtf8KeepingBytes(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    qsizetype runStart = 0; // the well-formed bytes not yet decoded start here
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const int length = std::max(utf8CharacterAt(bytes.sliced(i)), 0);
+        if (length > 0) {
+            i += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(runStart, i - runStart));
+        text += QChar(char16_t(KeptByteBase + in[i]));
+        runStart = ++i;
+    }
+    text += QString::fromUtf8(bytes.sliced(runStart));
+    return text;
+}
+
+QStringConverter::Encoding qtEncodingOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    default:
+        return QStringConverter::Utf8;
+    }
+}
+
+// Stateless, and a U+FEFF at the start is a character like any other: the
+// caller has taken the file's byte-order mark off already, and a page after
+// the first may well start with that character.
+constexpr auto WholeTextFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+QString decodeUtf16(QByteArrayView bytes, TextEncoding encoding) {
+    const qsizetype whole = bytes.size() & ~qsizetype(1);
+    QStringDecoder decoder(qtEncodingOf(encoding), WholeTextFlags);
+    QString text = decoder(bytes.first(whole));
+    if (whole < bytes.size()) text += QChar(char16_t(KeptByteBase + std::uint8_t(bytes.back())));
+    return text;
+}
+
+// A lone surrogate at `i`, or the low half of a pair found at `i - 1`?
+bool isLoneSurrogate(QStringView text, qsizetype i) {
+    const QChar unit = text[i];
+    if (unit.isHighSurrogate()) return i + 1 >= text.size() || !text[i + 1].isLowSurrogate();
+    if (unit.isLowSurrogate()) return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+bool hasLoneSurrogates(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isLoneSurrogate(text, i)) return true;
+    return false;
+}
+
+} // namespace
+
+int utf8CharacterAt(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return 0;
+    const auto lead = std::uint8_t(bytes[0]);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    std::uint8_t low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // overlong below
+        if (lead == 0xED) high = 0x9F; // surrogates above
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;  // overlong below
+        if (lead == 0xF4) high = 0x8F; // past U+10FFFF above
+    } else {
+        return 0; // a continuation byte, C0, C1 or F5..FF
+    }
+    for (int k = 1; k < length; ++k) {
+        if (k == bytes.size()) return -1;
+        const auto next = std::uint8_t(bytes[k]);
+        if (k == 1 ? next < low || next > high : !isContinuation(next)) return 0;
+    }
+    return length;
+}
+
+bool isSingleByte(TextEncoding encoding) {
+    return encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251 ||
+           encoding == TextEncoding::Koi8R;
+}
+
+bool isUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
+QString statusName(TextEncoding encoding) {
+    return namesOf(encoding).status.toString();
+}
+
+QString encodingName(TextEncoding encoding) {
+    return namesOf(encoding).name.toString();
+}
+
+std::optional<TextEncoding> encodingNamed(QStringView name) {
+    for (const EncodingNames& names : Names)
+        if (name.compare(names.name, Qt::CaseInsensitive) == 0) return names.encoding;
+    return std::nullopt;
+}
+
+QByteArrayView byteOrderMark(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "\xEF\xBB\xBF";
+    case TextEncoding::Utf16LE:
+        return "\xFF\xFE";
+    case TextEncoding::Utf16BE:
+        return "\xFE\xFF";
+    default:
+        return {};
+    }
+}
+
+std::optional<TextEncoding> encodingOfByteOrderMark(QByteArrayView bytes) {
+    for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
+        if (bytes.startsWith(byteOrderMark(encoding))) return encoding;
+    return std::nullopt;
+}
+
+QString decodeText(QByteArrayView bytes, TextEncoding encoding) {
+    if (isSingleByte(encoding)) return decode(bytes, codePageOf(encoding));
+    if (isUtf16(encoding)) return decodeUtf16(bytes, encoding);
+    QStringDecoder decoder(QStringConverter::Utf8, WholeTextFlags);
+    QString text = decoder(bytes);
+    // Qt turns a broken byte into U+FFFD, which would be written back as
+    // three other bytes: such a text is decoded again, keeping its bytes.
+    return decoder.hasError() ? decodeUtf8KeepingBytes(bytes) : text;
+}
+
+qsizetype firstUnencodable(QStringView text, TextEncoding encoding) {
+    if (isUtf16(encoding)) return -1;
+    if (encoding == TextEncoding::Utf8) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (isLoneSurrogate(text, i) && !isKeptByte(text[i].unicode())) return i;
+        return -1;
+    }
+    return encodeChecked(text, encoding).firstUnencodable;
+}
+
+EncodedText encodeChecked(QStringView text, TextEncoding encoding) {
+    if (!isSingleByte(encoding))
+        return {encodeText(text, encoding), firstUnencodable(text, encoding)};
+    // A code page's '?' is either a question mark or what it cannot hold.
+    EncodedText encoded{encode(text, codePageOf(encoding))};
+    for (qsizetype i = 0; i < text.size() && encoded.firstUnencodable < 0; ++i)
+        if (encoded.bytes[i] == '?' && text[i] != u'?') encoded.firstUnencodable = i;
+    return encoded;
+}
+
+QByteArray encodeText(QStringView text, TextEncoding encoding) {
+    if (isSingleByte(encoding)) return encode(text, codePageOf(encoding));
+    if (encoding == TextEncoding::Utf8 && hasLoneSurrogates(text)) {
+        QByteArray bytes;
+        bytes.reserve(text.size());
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isLoneSurrogate(text, i)) continue;
+            bytes += text.sliced(from, i - from).toUtf8();
+            const char16_t unit = text[i].unicode();
+            bytes += isKeptByte(unit) ? char(unit - KeptByteBase) : '?';
+            from = i + 1;
+        }
+        bytes += text.sliced(from).toUtf8();
+        return bytes;
+    }
+    QStringEncoder encoder(qtEncodingOf(encoding), WholeTextFlags);
+    return encoder(text);
+}
+
+QString representable(QStringView text, TextEncoding encoding) {
+    if (isSingleByte(encoding)) {
+        const CodePage codePage = codePageOf(encoding);
+        return decode(encodeCharacters(text, codePage), codePage);
+    }
+    // Every character, but no lone surrogate: from outside it is no
+    // character at all, and UTF-8 could not write it.
+    QString kept = text.toString();
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        if (isLoneSurrogate(kept, i)) kept[i] = u'?';
+    return kept;
+}
+
+qsizetype longestCharacter(TextEncoding encoding) {
+    if (isSingleByte(encoding)) return 1;
+    return 4;
+}
+
+qsizetype bytesAcrossCut(QByteArrayView before, QByteArrayView after, TextEncoding encoding) {
+    if (isSingleByte(encoding) || before.isEmpty() || after.isEmpty()) return 0;
+    if (isUtf16(encoding)) {
+        if (before.size() < 2 || after.size() < 2) return 0;
+        const bool bigEndian = encoding == TextEncoding::Utf16BE;
+        auto unitAt = [bigEndian](QByteArrayView bytes, qsizetype at) {
+            const auto first = std::uint8_t(bytes[at]), second = std::uint8_t(bytes[at + 1]);
+            return QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+        };
+        const bool split = unitAt(before, before.size() - 2).isHighSurrogate() &&
+                           unitAt(after, 0).isLowSurrogate();
+        return split ? 2 : 0;
+    }
+    // The character the cut falls in starts at the last byte before it that
+    // is no continuation byte; a lead byte never continues another
+    // character, so it starts one, whole or broken.
+    const auto* last = reinterpret_cast<const std::uint8_t*>(before.data()) + before.size();
+    for (qsizetype back = 1; back <= qMin<qsizetype>(before.size(), 3); ++back) {
+        if (isContinuation(*(last - back))) continue;
+        std::array<std::uint8_t, 4> joined{};
+        const qsizetype fromAfter = qMin<qsizetype>(after.size(), 4 - back);
+        std::copy(last - back, last, joined.begin());
+        std::copy(after.begin(), after.begin() + fromAfter, joined.begin() + back);
+        const int length = utf8CharacterAt(
+            QByteArrayView(reinterpret_cast<const char*>(joined.data()), back + fromAfter));
+        return length > back ? length - back : 0;
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The encodings a text file can be read and written in, and the one codec
+// between a file's bytes and the Unicode text the view holds.
+//
+// In the three single-byte encodings every byte is one character and back,
+// so a character offset is a byte offset. In UTF-8 the bytes that do not
+// form a character are kept as U+DC80..U+DCFF, one per byte, and written
+// back as the bytes they were: a file opened and saved unchanged stays byte
+// for byte what it was, broken sequences included.
+enum class TextEncoding { Dos866, Win1251, Koi8R, Utf8, Utf16LE, Utf16BE };
+
+// A file's encoding and whether its text starts with a byte-order mark.
+struct TextFormat {
+    TextEncoding encoding = TextEncoding::Win1251;
+    bool byteOrderMark = false;
+
+    friend bool operator==(const TextFormat&, const TextFormat&) = default;
+};
+
+bool isSingleByte(TextEncoding encoding);
+
+// The UTF-8 character `bytes` start with: its length when it is well formed
+// (no overlong form, no surrogate, nothing past U+10FFFF); 0 when none starts
+// there; -1 when `bytes` end inside a character well formed so far.
+int utf8CharacterAt(QByteArrayView bytes);
+bool isUtf16(TextEncoding encoding);
+
+// What status panel 1 shows: "DOS", "WIN", "KOI8-R", "UTF-8", "UTF-16LE",
+// "UTF-16BE".
+QString statusName(TextEncoding encoding);
+
+// The name `folivex --detect` prints and bookmarks store: "cp866", "cp1251",
+// "koi8-r", "utf-8", "utf-16le", "utf-16be".
+QString encodingName(TextEncoding encoding);
+// The encoding of such a name, in any letter case; none for any other text.
+std::optional<TextEncoding> encodingNamed(QStringView name);
+
+// The byte-order mark of the encoding: EF BB BF, FF FE or FE FF; none for a
+// single-byte encoding.
+QByteArrayView byteOrderMark(TextEncoding encoding);
+// The encoding whose byte-order mark `bytes` start with.
+std::optional<TextEncoding> encodingOfByteOrderMark(QByteArrayView bytes);
+
+// The bytes of one whole text in `encoding`, without a byte-order mark (the
+// caller drops it first). An odd last byte of UTF-16 is kept as U+DC80 plus
+// the byte, as a broken UTF-8 byte is.
+QString decodeText(QByteArrayView bytes, TextEncoding encoding);
+
+// The offset in `text` of the first character `encoding` cannot hold, or -1.
+// UTF-8 holds the kept bytes U+DC80..U+DCFF and every whole character, but
+// no other lone surrogate; UTF-16 holds everything.
+qsizetype firstUnencodable(QStringView text, TextEncoding encoding);
+
+// `text` in `encoding`, without a byte-order mark; a character it cannot
+// hold becomes '?' (check firstUnencodable() first where that matters).
+QByteArray encodeText(QStringView text, TextEncoding encoding);
+
+// encodeText() and firstUnencodable() in one pass over the text.
+struct EncodedText {
+    QByteArray bytes;
+    qsizetype firstUnencodable = -1;
+};
+EncodedText encodeChecked(QStringView text, TextEncoding encoding);
+
+// For a text coming in from outside (typed, pasted, dropped), what of it
+// `encoding` holds: the text as it will be saved, each character the
+// encoding lacks, a surrogate pair included, turned into one '?'.
+QString representable(QStringView text, TextEncoding encoding);
+
+// How many bytes a character takes at most: what a reader must look at on
+// either side of a page's edge.
+qsizetype longestCharacter(TextEncoding encoding);
+
+// At a cut through a file (a page's edge) between `before` and `after`,
+// the bytes just before and just after it (longestCharacter() - 1 of each
+// is enough), how many bytes of `after` finish a character that starts in
+// `before`: they belong to the page before the cut. 0 in the single-byte
+// encodings. Cuts in UTF-16 are at even offsets from the text's start.
+qsizetype bytesAcrossCut(QByteArrayView before, QByteArrayView after, TextEncoding encoding);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/textcodec.h"
+#include "store/registry.h"
+
+#include <QString>
+
+#include <optional>
+
+// The encodings the user chose for files with the encoding items, kept in
+// the store by the file's full path so that the file opens in the same
+// encoding next time instead of a detected one. The most recent choices come
+// first; at most MaxEncodingChoices are kept, the oldest dropped.
+//
+// They live under StoreKeys::EncodingChoices as the values "1", "2" ...,
+// each "<encodingName>|<path>" (the name holds no "|", the path may).
+inline constexpr int MaxEncodingChoices = 500;
+
+// The choice stored for `path` (a full path), if there is one. Raises the
+// store's error when its file cannot be read.
+std::optional<TextEncoding> storedEncodingChoice(TRegistry& reg, const QString& path);
+
+// Stores `encoding` as the choice for `path`, first in the list, in one
+// commit. False when the store's key cannot be made (a read-only config
+// folder, another copy holding the lock); raises the store's error when the
+// values cannot be written.
+bool storeEncodingChoice(TRegistry& reg, const QString& path, TextEncoding encoding);
+
+// Status panel 2 when a choice could not be kept.
+inline const QString EncodingChoiceNotStored =
+    QStringLiteral("кодировка файла не запомнена: настройки недоступны для записи");
