@@ -20,16 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "checking $deb"
 
-passed=0 failed=0
-report() {
-    if "${@:2}"; then
-        echo "PASS: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $1"
-        failed=$((failed + 1))
-    fi
-}
+source tests/support/checks.sh
 
 check_lintian() {
     local tags status=0
@@ -91,5 +82,4 @@ report "the packaged entry and metadata pass desktop-file-validate and appstream
     check_validators
 report "the unpacked program answers --version with the package's version" \
     check_unpacked_program_answers
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+report_end

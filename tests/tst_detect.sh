@@ -12,19 +12,9 @@ set -uo pipefail
 folivex=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/support/checks.sh"
 cd "$work" || exit 1
 export LC_ALL=C
-
-passed=0 failed=0
-report() {
-    if "${@:2}"; then
-        echo "PASS: $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL: $1"
-        failed=$((failed + 1))
-    fi
-}
 
 same() {
     [[ $1 == "$2" ]] && return 0
@@ -107,5 +97,4 @@ report "--detect without a file or with an option is a usage error" check_usage_
 report "a file named like an option is detected after --" check_file_named_like_an_option
 report "answers to a full disk fail" check_full_disk
 report "--help names --detect" check_help_names_detect
-echo "$passed passed, $failed failed"
-[[ $failed -eq 0 ]]
+report_end
