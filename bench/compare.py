@@ -58,7 +58,7 @@ def parse_page_turns(output):
         if len(values) >= 8:
             figures[f"turn {where}: p99 ms"] = values[7] / 1000
         figures[f"turn {where}: settled median ms"] = values[3] / 1000
-        figures[f"turn {where}: file's part µs"] = values[5]
+        figures[f"turn {where}: read alone µs"] = values[5]
     return figures
 
 

@@ -6,7 +6,7 @@
 // Each position alternates between two neighbouring pages, so every turn
 // reopens the file, reads a page and repaints the view. Events left pending by
 // a turn (deferred layout, say) are processed before the next one; the
-// "settled" columns include that work. The "read" columns time the file's part
+// "settled" columns include that work. The "read" columns time the file reading
 // of a turn alone (open, size, read one page, close): the only part that could
 // depend on where the page lies in the book.
 #include "app/folxmain.h"
@@ -70,7 +70,7 @@ Turns turnBetween(TForm1& form, qint32 first, qint32 second, int warmup, int cou
     return result;
 }
 
-// The file's part of Readpage alone, for the same pages.
+// The file reading of Readpage alone, for the same pages.
 std::vector<double> readBetween(const QString& path, qint32 first, qint32 second, int count) {
     std::vector<double> result;
     qint64 checksum = 0;

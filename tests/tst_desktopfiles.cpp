@@ -21,8 +21,8 @@ namespace {
 const QStringList NfoDizTypes{"text/x-nfo", "text/x-folivex-diz"};
 
 // The arguments of a desktop entry's Exec value as a launcher takes them, by
-// the rules of the Desktop Entry Specification ("The Exec key"), written
-// here from the specification and not from the writer: first the escapes of
+// the freedesktop.org rules for desktop entries' Exec key, written here from
+// those rules and not from the writer: first the escapes of
 // every string value (\s, \n, \t, \r, \\); then the value splits at
 // spaces into arguments, where an argument in double quotes may hold
 // anything and takes "\"", "\`", "\$" and "\\" as the character after the
