@@ -74,7 +74,8 @@ void TForm1::applyEncoding(const RestoredEncoding& encoding) {
 }
 
 void TForm1::applyWindowStateCode(qint32 code) {
-    if (const std::optional<Qt::WindowState> wanted = windowStateFor(code)) setWindowState(*wanted);
+    if (const std::optional<Qt::WindowStates> wanted = windowStatesFor(windowState(), code))
+        setWindowState(*wanted);
 }
 
 void TForm1::setToolBarShown(bool shown) {

@@ -50,11 +50,9 @@ void TForm1::WriteOptions(QObject*) {
 
 void TForm1::applySettings(const SettingsReading& read) {
     if (read.windowState) {
-        if (const std::optional<Qt::WindowState> shown = windowStateFor(*read.windowState)) {
-            const Qt::WindowStates others =
-                windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-            setWindowState(others | *shown);
-        }
+        if (const std::optional<Qt::WindowStates> shown =
+                windowStatesFor(windowState(), *read.windowState))
+            setWindowState(*shown);
     }
 
     // The font is set once, with every part that was read: each setting of

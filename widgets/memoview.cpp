@@ -3,6 +3,7 @@
 #include "widgets/qtcolors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -422,13 +423,29 @@ void MemoView::sendKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::sendEvent(this, &event);
 }
 
+// An editable view would keep a character key for typing even where the
+// window has a command on it, such as + while auto-scroll runs.
+bool MemoView::windowCommandHolds(const QKeyEvent* event) const {
+    const QKeySequence pressed(event->keyCombination());
+    // A keypad key also matches the same key without the keypad, as Qt's
+    // shortcuts do.
+    const QKeySequence unpadded(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    const QList<QAction*> actions = window()->findChildren<QAction*>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        return action->isEnabled() && (keys.contains(pressed) || keys.contains(unpadded));
+    });
+}
+
 bool MemoView::event(QEvent* event) {
     // The window's Cut, Copy, Paste and Undo commands own these keys; where
     // no command takes them, they still reach keyPressEvent().
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) ||
-            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo)) {
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
+            windowCommandHolds(key)) {
             event->ignore();
             return true;
         }

@@ -32,7 +32,8 @@ class QTextCharFormat;
 // - A read-only view still lets the user move the caret and select text with
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
-//   window's commands when it has them.
+//   window's commands when it has them, and so is every key that an enabled
+//   command of the window has as its shortcut, a character key too.
 // - Undo is one step, as in an edit control: undoLastChange() reverses the
 //   last change, and the next one reverses that undo. A run of typed
 //   characters is one change, and so is a run of Backspace or of Delete
@@ -203,6 +204,7 @@ private:
     QTextCharFormat breakFormat(LineBreak kind);
 
     static EditKind editKindOf(const QKeyEvent* event);
+    bool windowCommandHolds(const QKeyEvent* event) const;
     QString shadowOf(int from, int count) const;
     static QString shadowOfLoaded(QStringView decoded);
     void resyncShadow();
