@@ -152,6 +152,9 @@ public:
     // Full screen (F11) on or off, over the state the window has: leaving it
     // brings that state back.
     void FullScreen1Click(QObject* sender = nullptr);
+    // The window's state, or while it is full screen the one it returns to:
+    // what the settings and bookmarks store as its state.
+    Qt::WindowStates restingWindowState() const;
 
     // Esc in the main window: leaves full screen; otherwise nothing. Enabled
     // while there is something for it to do.
@@ -366,6 +369,7 @@ private:
     void setViewFontStyle(const FontStyleFlags& flags);
     void setScrollSpeedFromBookmark(qint32 interval); // negative: "Range check error"
     void applyEncoding(const RestoredEncoding& encoding);
+    // While the window is full screen, the code sets the state it returns to.
     void applyWindowStateCode(qint32 code);
     void setToolBarShown(bool shown);
     void setStatusBarShown(bool shown);
@@ -400,5 +404,8 @@ private:
     // Ticks that leave a speed key's text in status panel 2 before the
     // remaining-time readout takes it back.
     qint32 m_speedNoticeTicks = 0;
+    // The state a full-screen window returns to: normal, minimised or
+    // maximised, as it was when F11 took it to full screen.
+    Qt::WindowStates m_underFullScreen;
     std::exception_ptr m_sentKeyFailure;
 };

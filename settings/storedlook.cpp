@@ -19,12 +19,6 @@ std::optional<Qt::WindowState> windowStateFor(qint32 storedCode) {
     }
 }
 
-std::optional<Qt::WindowStates> windowStatesFor(Qt::WindowStates current, qint32 storedCode) {
-    const std::optional<Qt::WindowState> shown = windowStateFor(storedCode);
-    if (!shown) return std::nullopt;
-    return (current & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | *shown;
-}
-
 FontStyleFlags fontStyleFlags(const FontStyle& style) {
     if (style.underline || style.strikeOut) return {};
     return {style.bold && !style.italic, style.italic && !style.bold, style.bold && style.italic};

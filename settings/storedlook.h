@@ -18,13 +18,6 @@ WindowStateCode windowStateCode(Qt::WindowStates states);
 // which leaves the window as it is.
 std::optional<Qt::WindowState> windowStateFor(qint32 storedCode);
 
-// The states of a window now in `current` once a stored number is applied:
-// normal, minimised or maximised as the number asks, full screen kept. A
-// full-screen window stays so, and the stored state is the one it returns to
-// when full screen ends, just as the state it had is what a bookmark or the
-// settings store while it is full screen. Nothing for a number but 1, 2 or 3.
-std::optional<Qt::WindowStates> windowStatesFor(Qt::WindowStates current, qint32 storedCode);
-
 // The style of a font as the three stored flags see it: underline and
 // strike-out count, since a style that has them is not exactly bold.
 struct FontStyle {

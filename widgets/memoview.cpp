@@ -122,6 +122,7 @@ MemoView::MemoView(QWidget* parent)
     // with every edit and keep every removed text for good.
     document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &MemoView::trackChange);
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_resizeAnchor = -1; });
     // A caret the user moves ends a run of typing; the moves of the typing
     // itself come while its key is handled.
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -604,13 +605,31 @@ void MemoView::paintEvent(QPaintEvent* event) {
 // its old size is the unfitted one, so QTextEdit would see no change of
 // width in it and keep the old wrap width. QTextEdit is therefore told once,
 // here, of the whole change: from this event's old size to the fitted size.
+//
+// A new width wraps the lines anew: the line that holds the first character
+// in sight stays at the top, as for a new font, so that the reader keeps the
+// place when the window is maximised or goes full screen.
 void MemoView::resizeEvent(QResizeEvent* event) {
     if (m_fittingViewport) return;
+    const qint32 pixelOffset = m_pixelOffset;
+    const int lineTop = verticalScrollBar()->value() - pixelOffset;
+    const bool stayed = m_resizeAnchor >= 0 && verticalScrollBar()->value() == m_anchoredValue;
+    const int firstShown = stayed ? m_resizeAnchor
+                                  : document()->documentLayout()->hitTest(
+                                        QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
     m_fittingViewport = true;
     fitViewportToLines();
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
+    if (fitted.size().width() != fitted.oldSize().width() && firstShown >= 0) {
+        QTextCursor shown(document());
+        shown.setPosition(firstShown);
+        const int top = cursorRect(shown).top() + verticalScrollBar()->value();
+        placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
+        m_resizeAnchor = firstShown;
+        m_anchoredValue = verticalScrollBar()->value();
+    }
     if (m_resizedHook) m_resizedHook();
 }
 

@@ -259,5 +259,12 @@ private:
     bool m_movingPicture = false;
     int m_updatesSuspended = 0;
     bool m_fittingViewport = false;
+    // The character a resize kept at the top, and the scroll value that left
+    // it there. While the view stays at that value and its text unchanged,
+    // the next resize keeps the same character: going full screen and back
+    // comes back to the very lines, instead of the top line's first
+    // character at the wider wrap.
+    int m_resizeAnchor = -1;
+    int m_anchoredValue = -1;
     bool m_doubleBuffered = false;
 };
