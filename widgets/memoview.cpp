@@ -358,6 +358,7 @@ bool MemoView::wordWrap() const {
 }
 
 void MemoView::setWordWrap(bool wrap) {
+    m_resizeAnchor = -1; // the lines are laid out anew
     setLineWrapMode(wrap ? WidgetWidth : NoWrap);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
@@ -560,6 +561,7 @@ void MemoView::changeEvent(QEvent* event) {
     const int lineTop = verticalScrollBar()->value() - pixelOffset;
     const int firstShown =
         document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
+    m_resizeAnchor = -1; // the lines are laid out anew
     QTextEdit::changeEvent(event);
     // Tab stops every eight characters, as in an edit control.
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
