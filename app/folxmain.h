@@ -152,9 +152,6 @@ public:
     // Full screen (F11) on or off, over the state the window has: leaving it
     // brings that state back.
     void FullScreen1Click(QObject* sender = nullptr);
-    // The window's state, or while it is full screen the one it returns to:
-    // what the settings and bookmarks store as its state.
-    Qt::WindowStates restingWindowState() const;
 
     // Esc in the main window: leaves full screen; otherwise nothing. Enabled
     // while there is something for it to do.
@@ -349,6 +346,9 @@ private:
     // The full-screen item's mark and Esc follow whether the window is full
     // screen.
     void showFullScreenState();
+    // The window's state, or while it is full screen the one it returns to:
+    // what the settings and bookmarks store as its state.
+    Qt::WindowStates restingWindowState() const;
     // The speed keys' work; says the new speed, or that it is at its limit.
     void stepScrollSpeed(SpeedStep step);
     // Delivers a key-down to the view as if the user pressed it; where the

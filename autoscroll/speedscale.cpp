@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-
 using namespace SpeedScale;
+
+namespace {
 
 constexpr qint64 NoticeMilliseconds = 2000;
 
