@@ -41,7 +41,8 @@ enum class Kind {
     Check,
     Radio, // a check item whose method also clears the marks of its group
     Separator,
-    Button, // a tool bar button, dressed from the ToolBarFaces table
+    Button,    // a tool bar button, dressed from the ToolBarFaces table
+    WindowKey, // a key of the window that belongs to no menu
 };
 
 using MenuMember = QMenu* TForm1::*;
@@ -123,6 +124,8 @@ const Command Commands[] = {
     {Kind::Check,     &TForm1::hints1,          "hints1",          "Всплывающие подсказки",  NoKey,           Checked,  &TForm1::hints1Click},
     {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       "Перенос по словам",      NoKey,           Checked,  &TForm1::Wordwrap1Click},
     {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   &TForm1::RemainTimeShowClick},
+    {Kind::Separator},
+    {Kind::Check,     &TForm1::FullScreen1,     "FullScreen1",     "Во весь экран",          Qt::Key_F11,     Normal,   &TForm1::FullScreen1Click},
 
     // Kept from an unfinished translation: never shown, and its items run nothing.
     {Kind::Menu,      &TForm1::lang1,           "lang1",           "&Язык",                  NoKey,           Disabled | Hidden},
@@ -148,6 +151,11 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     "Скорость прокрутки",     Qt::Key_F8,      Normal,   &TForm1::ScrollSpeedClick},
     {Kind::Check,     &TForm1::Scroll,          "Scroll",          "Прокрутка вкл./выкл.",   Qt::Key_F9,      Normal,   &TForm1::AutoScrollClick},
     {Kind::Button,    &TForm1::AutoScroll,      "AutoScroll",      "",                       NoKey,           Normal,   &TForm1::AutoScrollClick},
+    {Kind::Separator},
+    // Enabled while auto-scroll runs (AutoScrollClick); stopped, the keys
+    // are typed into the notepad.
+    {Kind::Plain,     &TForm1::Faster1,         "Faster1",         "Быстрее",                Qt::Key_Plus,    Disabled, &TForm1::Faster1Click},
+    {Kind::Plain,     &TForm1::Slower1,         "Slower1",         "Медленнее",              Qt::Key_Minus,   Disabled, &TForm1::Slower1Click},
 
     {Kind::Menu,      &TForm1::Help1,           "Help1",           "&Справка"},
     {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   &TForm1::HelpClick},
@@ -164,6 +172,11 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::pm_copy,         "pm_copy",         "Копировать",             NoKey,           Normal,   &TForm1::EditCopy},
     {Kind::Plain,     &TForm1::pm_paste,        "pm_paste",        "Вставить",               NoKey,           Normal,   &TForm1::EditPaste},
     {Kind::Plain,     &TForm1::pm_SelectAll,    "pm_SelectAll",    "Выделить всё",           NoKey,           Normal,   &TForm1::pm_SelectAllClick},
+
+    // Actions of the window itself, in no menu. Esc in the program's other
+    // windows, or in an open menu, stays theirs; Escape1 is enabled only
+    // while the window has a use for the key (showFullScreenState).
+    {Kind::WindowKey, &TForm1::Escape1,         "Escape1",         "Отмена",                 Qt::Key_Escape,  Disabled, &TForm1::EscapeClick},
 };
 // clang-format on
 
@@ -362,8 +375,15 @@ void TForm1::createComponents() {
             break;
         case Kind::Plain:
         case Kind::Check:
-        case Kind::Radio: {
-            QAction* action = menu->addAction(caption);
+        case Kind::Radio:
+        case Kind::WindowKey: {
+            QAction* action = nullptr;
+            if (command.kind == Kind::WindowKey) {
+                action = new QAction(caption, this);
+                addAction(action);
+            } else {
+                action = menu->addAction(caption);
+            }
             action->setObjectName(name);
             action->setShortcut(QKeySequence(command.shortcut));
             // The shortcuts work wherever the focus is in the window.
@@ -419,6 +439,11 @@ void TForm1::createComponents() {
         keys.prepend(item->shortcut());
         item->setShortcuts(keys);
     }
+    // "+" is Shift and "=" on many keyboards, which some platforms report as
+    // Shift and "+"; "=" alone speeds up too, so the key works without
+    // Shift. The keypad's + and - match the items' own keys.
+    Faster1->setShortcuts(
+        {Faster1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
 
     memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {

@@ -30,6 +30,7 @@ class WindowHints;
 struct SettingsReading;
 struct StoredSettings;
 enum class AssociationPair;
+enum class SpeedStep;
 
 // The main window. It carries one method per command, named after the
 // component and event that run it, and the shared methods the commands call.
@@ -126,6 +127,10 @@ public:
     // Auto-scroll: the scroll-speed dialog, the remaining-time readout.
     void ScrollSpeedClick(QObject* sender = nullptr);
     void RemainTimeShowClick(QObject* sender = nullptr);
+    // The speed keys, + and -, while auto-scroll runs: one tick of the
+    // dialog's scale faster or slower, without stopping.
+    void Faster1Click(QObject* sender = nullptr);
+    void Slower1Click(QObject* sender = nullptr);
     // Repaints the view aligned when another window of the program goes away
     // while auto-scroll is stopped.
     void windowClosingReset();
@@ -144,6 +149,13 @@ public:
     void StatusShowClick(QObject* sender = nullptr);
     void ToolShowClick(QObject* sender = nullptr);
     void hints1Click(QObject* sender = nullptr);
+    // Full screen (F11) on or off, over the state the window has: leaving it
+    // brings that state back.
+    void FullScreen1Click(QObject* sender = nullptr);
+
+    // Esc in the main window: leaves full screen; otherwise nothing. Enabled
+    // while there is something for it to do.
+    void EscapeClick(QObject* sender = nullptr);
 
     // Stored settings: written on request, applied at start-up and by New.
     void WriteOptions(QObject* sender = nullptr);
@@ -229,6 +241,7 @@ public:
     QAction* hints1 = nullptr;
     QAction* Wordwrap1 = nullptr;
     QAction* RemainTimeShow = nullptr;
+    QAction* FullScreen1 = nullptr;
 
     QMenu* lang1 = nullptr;
     QAction* Russian = nullptr;
@@ -249,6 +262,8 @@ public:
     QAction* multipageScroll = nullptr;
     QAction* ScrollSpeed = nullptr;
     QAction* Scroll = nullptr;
+    QAction* Faster1 = nullptr;
+    QAction* Slower1 = nullptr;
 
     QMenu* Help1 = nullptr;
     QAction* Help = nullptr;
@@ -277,6 +292,9 @@ public:
     QAction* pm_paste = nullptr;
     QAction* pm_SelectAll = nullptr;
 
+    // Keys of the window that belong to no menu.
+    QAction* Escape1 = nullptr;
+
     OpenFileDialog OpenTXTDialog;
     SaveFileDialog SaveTXTdialog;
     OpenFileDialog OpenBMDialog;
@@ -291,6 +309,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Builds the components, the menus, the tool bar and the pop-up menu from
@@ -324,6 +343,14 @@ private:
     QString loadNotice() const;
     // Sets the view on the next line top after LineHeight pixel moves.
     void realign();
+    // The full-screen item's mark and Esc follow whether the window is full
+    // screen.
+    void showFullScreenState();
+    // The window's state, or while it is full screen the one it returns to:
+    // what the settings and bookmarks store as its state.
+    Qt::WindowStates restingWindowState() const;
+    // The speed keys' work; says the new speed, or that it is at its limit.
+    void stepScrollSpeed(SpeedStep step);
     // Delivers a key-down to the view as if the user pressed it; where the
     // page keys fail on it, the error is raised here, in the sender.
     void sendKeyToView(int key);
@@ -342,6 +369,7 @@ private:
     void setViewFontStyle(const FontStyleFlags& flags);
     void setScrollSpeedFromBookmark(qint32 interval); // negative: "Range check error"
     void applyEncoding(const RestoredEncoding& encoding);
+    // While the window is full screen, the code sets the state it returns to.
     void applyWindowStateCode(qint32 code);
     void setToolBarShown(bool shown);
     void setStatusBarShown(bool shown);
@@ -373,5 +401,11 @@ private:
     bool m_closeAsking = false;    // FormClose runs: its question or Save dialog is open
     bool m_closeAsked = false;     // this showing of the window has let a close go ahead
     bool m_sendingKey = false;     // sendKeyToView() is delivering a key
+    // Ticks that leave a speed key's text in status panel 2 before the
+    // remaining-time readout takes it back.
+    qint32 m_speedNoticeTicks = 0;
+    // The state a full-screen window returns to: normal, minimised or
+    // maximised, as it was when F11 took it to full screen.
+    Qt::WindowStates m_underFullScreen;
     std::exception_ptr m_sentKeyFailure;
 };

@@ -15,6 +15,11 @@ void TForm1::AutoScrollClick(QObject*) {
     memo1->setDoubleBuffered(starting);
     AStimer->setEnabled(starting);
     Scroll->setChecked(AStimer->isEnabled());
+    // The speed keys work while auto-scroll runs; stopped, + and - are
+    // typed into the notepad.
+    Faster1->setEnabled(AStimer->isEnabled());
+    Slower1->setEnabled(AStimer->isEnabled());
+    m_speedNoticeTicks = 0;
 }
 
 void TForm1::multipageScrollClick(QObject*) {
@@ -26,7 +31,10 @@ void TForm1::AStimerTimer(QObject*) {
     const TickPosition position = tickPosition(lines, state.LinesPerScreen);
     armPauses(state, position);
 
-    if (RemainTimeShow->isChecked()) {
+    if (RemainTimeShow->isChecked() && m_speedNoticeTicks > 0) {
+        // A speed key's text stays a moment before the readout comes back.
+        --m_speedNoticeTicks;
+    } else if (RemainTimeShow->isChecked()) {
         const ReadoutInputs inputs{AStimer->interval(), lines.ScrollMin,      lines.ScrollMax,
                                    lines.ScrollPos,     state.LinesPerScreen, state.LineHeight,
                                    state.ScrollPixel,   state.EndPause,       state.StartPause,

@@ -69,7 +69,7 @@ TForm3::TForm3(TForm1& form1)
     TrackBar1->setSingleStep(1);
     TrackBar1->setPageStep(2);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
-    TrackBar1->setTickInterval(5);
+    TrackBar1->setTickInterval(SpeedScale::Tick);
 
     // Under the slider's left end, middle and right end.
     StaticText1 = staticText(QStringLiteral("0%"), 16, 104, TabSheet3);
@@ -104,12 +104,11 @@ void TForm3::FormActivate(QObject*) {
     // The slider holds its range, so an interval from storage outside 50..200
     // puts it at the nearer end. Only a real move runs TrackBar1Change and
     // rewrites the interval; otherwise the timer keeps what it had.
-    const qint64 position = qint64(TrackMax) + TrackMin - interval;
-    TrackBar1->setValue(int(std::clamp<qint64>(position, TrackMin, TrackMax)));
+    TrackBar1->setValue(int(std::clamp<qint64>(scalePosition(interval), TrackMin, TrackMax)));
 }
 
 void TForm3::TrackBar1Change(QObject*) {
-    const quint32 interval = TrackMax + TrackMin - TrackBar1->value();
+    const quint32 interval = scaleInterval(TrackBar1->value());
     // A running timer goes on at once with the new period.
     m_form1.AStimer->setInterval(interval);
     showInterval(interval);

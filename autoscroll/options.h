@@ -1,5 +1,7 @@
 #pragma once
 
+#include "autoscroll/speedscale.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -14,9 +16,9 @@ class TForm3 : public QWidget {
     Q_OBJECT
 public:
     // Slider positions; the interval is Max + Min - position, so the right
-    // end is the fastest speed.
-    static constexpr int TrackMin = 50;
-    static constexpr int TrackMax = 200;
+    // end is the fastest speed (autoscroll/speedscale.h).
+    static constexpr int TrackMin = SpeedScale::Min;
+    static constexpr int TrackMax = SpeedScale::Max;
 
     // Created hidden; a child window of the main window, which it reads the
     // timer from and resets the view of.

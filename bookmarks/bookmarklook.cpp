@@ -35,7 +35,7 @@ ReadingBookmark TForm1::currentBookmark() const {
     bookmark.wordWrap = Wordwrap1->isChecked();
     bookmark.scrollSpeed = qint32(AStimer->interval());
     bookmark.chrs = state.EncodingKind;
-    bookmark.windowState = qint32(windowStateCode(windowState()));
+    bookmark.windowState = qint32(windowStateCode(restingWindowState()));
     bookmark.encoding = encodingName(state.Format.encoding);
     return bookmark;
 }
@@ -74,7 +74,15 @@ void TForm1::applyEncoding(const RestoredEncoding& encoding) {
 }
 
 void TForm1::applyWindowStateCode(qint32 code) {
-    if (const std::optional<Qt::WindowState> wanted = windowStateFor(code)) setWindowState(*wanted);
+    const std::optional<Qt::WindowState> wanted = windowStateFor(code);
+    if (!wanted) return;
+    // A full-screen window stays so: the stored state is the one it returns
+    // to when full screen ends.
+    if (isFullScreen()) {
+        m_underFullScreen = *wanted;
+        return;
+    }
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | *wanted);
 }
 
 void TForm1::setToolBarShown(bool shown) {

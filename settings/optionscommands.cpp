@@ -31,7 +31,7 @@ StoredSettings TForm1::currentSettings() const {
     // A stored speed is a 32-bit integer, and a negative one is refused.
     if (AStimer->interval() > quint32(INT_MAX)) throw RangeError();
     settings.scrollSpeed = qint32(AStimer->interval());
-    settings.windowState = windowStateCode(windowState());
+    settings.windowState = windowStateCode(restingWindowState());
     return settings;
 }
 
@@ -49,13 +49,7 @@ void TForm1::WriteOptions(QObject*) {
 }
 
 void TForm1::applySettings(const SettingsReading& read) {
-    if (read.windowState) {
-        if (const std::optional<Qt::WindowState> shown = windowStateFor(*read.windowState)) {
-            const Qt::WindowStates others =
-                windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-            setWindowState(others | *shown);
-        }
-    }
+    if (read.windowState) applyWindowStateCode(*read.windowState);
 
     // The font is set once, with every part that was read: each setting of
     // it lays the whole text out again.

@@ -270,6 +270,8 @@ void MainWindowTest::menuItems_data() {
         {"view1", &TForm1::hints1, "Всплывающие подсказки", {}, true, true},
         {"view1", &TForm1::Wordwrap1, "Перенос по словам", {}, true, true},
         {"view1", &TForm1::RemainTimeShow, "Время до конца книги", {}, true, false},
+        {"view1", separator, ""},
+        {"view1", &TForm1::FullScreen1, "Во весь экран", QKeySequence(Qt::Key_F11), true, false},
         {"lang1", &TForm1::Russian, "Русский"},
         {"lang1", &TForm1::Ukrainian, "Українська"},
         {"lang1", &TForm1::English, "English"},
@@ -284,6 +286,10 @@ void MainWindowTest::menuItems_data() {
         {"N8", &TForm1::multipageScroll, "Многостраничная", {}, true, false},
         {"N8", &TForm1::ScrollSpeed, "Скорость прокрутки", QKeySequence(Qt::Key_F8)},
         {"N8", &TForm1::Scroll, "Прокрутка вкл./выкл.", QKeySequence(Qt::Key_F9), true, false},
+        {"N8", separator, ""},
+        // Enabled while auto-scroll runs.
+        {"N8", &TForm1::Faster1, "Быстрее", QKeySequence(Qt::Key_Plus), false, false, false},
+        {"N8", &TForm1::Slower1, "Медленнее", QKeySequence(Qt::Key_Minus), false, false, false},
         {"Help1", &TForm1::Help, "Помощь", QKeySequence(Qt::Key_F1)},
         {"Help1", &TForm1::About1, "О Программе"},
     };
@@ -708,6 +714,7 @@ void MainWindowTest::shortcutsReachTheirItemsFromTheView_data() {
     QTest::newRow("F5 FontColor1") << &TForm1::FontColor1 << QKeySequence(Qt::Key_F5);
     QTest::newRow("F7 GoToBookmark1") << &TForm1::GoToBookmark1 << QKeySequence(Qt::Key_F7);
     QTest::newRow("F9 Scroll") << &TForm1::Scroll << QKeySequence(Qt::Key_F9);
+    QTest::newRow("F11 FullScreen1") << &TForm1::FullScreen1 << QKeySequence(Qt::Key_F11);
     QTest::newRow("Ctrl+N New1") << &TForm1::New1 << QKeySequence(Qt::CTRL | Qt::Key_N);
     QTest::newRow("Ctrl+S save") << &TForm1::save << QKeySequence(Qt::CTRL | Qt::Key_S);
     QTest::newRow("Ctrl+F N1") << &TForm1::N1 << QKeySequence(Qt::CTRL | Qt::Key_F);

@@ -3,6 +3,7 @@
 #include "widgets/qtcolors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -121,6 +122,7 @@ MemoView::MemoView(QWidget* parent)
     // with every edit and keep every removed text for good.
     document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &MemoView::trackChange);
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_resizeAnchor = -1; });
     // A caret the user moves ends a run of typing; the moves of the typing
     // itself come while its key is handled.
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -356,6 +358,7 @@ bool MemoView::wordWrap() const {
 }
 
 void MemoView::setWordWrap(bool wrap) {
+    m_resizeAnchor = -1; // the lines are laid out anew
     setLineWrapMode(wrap ? WidgetWidth : NoWrap);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
@@ -422,13 +425,29 @@ void MemoView::sendKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::sendEvent(this, &event);
 }
 
+// An editable view would keep a character key for typing even where the
+// window has a command on it, such as + while auto-scroll runs.
+bool MemoView::windowCommandHolds(const QKeyEvent* event) const {
+    const QKeySequence pressed(event->keyCombination());
+    // A keypad key also matches the same key without the keypad, as Qt's
+    // shortcuts do.
+    const QKeySequence unpadded(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    const QList<QAction*> actions = window()->findChildren<QAction*>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        return action->isEnabled() && (keys.contains(pressed) || keys.contains(unpadded));
+    });
+}
+
 bool MemoView::event(QEvent* event) {
     // The window's Cut, Copy, Paste and Undo commands own these keys; where
     // no command takes them, they still reach keyPressEvent().
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy) ||
-            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo)) {
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
+            windowCommandHolds(key)) {
             event->ignore();
             return true;
         }
@@ -542,6 +561,7 @@ void MemoView::changeEvent(QEvent* event) {
     const int lineTop = verticalScrollBar()->value() - pixelOffset;
     const int firstShown =
         document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
+    m_resizeAnchor = -1; // the lines are laid out anew
     QTextEdit::changeEvent(event);
     // Tab stops every eight characters, as in an edit control.
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
@@ -587,13 +607,31 @@ void MemoView::paintEvent(QPaintEvent* event) {
 // its old size is the unfitted one, so QTextEdit would see no change of
 // width in it and keep the old wrap width. QTextEdit is therefore told once,
 // here, of the whole change: from this event's old size to the fitted size.
+//
+// A new width wraps the lines anew: the line that holds the first character
+// in sight stays at the top, as for a new font, so that the reader keeps the
+// place when the window is maximised or goes full screen.
 void MemoView::resizeEvent(QResizeEvent* event) {
     if (m_fittingViewport) return;
+    const qint32 pixelOffset = m_pixelOffset;
+    const int lineTop = verticalScrollBar()->value() - pixelOffset;
+    const bool stayed = m_resizeAnchor >= 0 && verticalScrollBar()->value() == m_anchoredValue;
+    const int firstShown = stayed ? m_resizeAnchor
+                                  : document()->documentLayout()->hitTest(
+                                        QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
     m_fittingViewport = true;
     fitViewportToLines();
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
+    if (fitted.size().width() != fitted.oldSize().width() && firstShown >= 0) {
+        QTextCursor shown(document());
+        shown.setPosition(firstShown);
+        const int top = cursorRect(shown).top() + verticalScrollBar()->value();
+        placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
+        m_resizeAnchor = firstShown;
+        m_anchoredValue = verticalScrollBar()->value();
+    }
     if (m_resizedHook) m_resizedHook();
 }
 

@@ -32,7 +32,8 @@ class QTextCharFormat;
 // - A read-only view still lets the user move the caret and select text with
 //   keys and mouse; Space and Tab do nothing there.
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
-//   window's commands when it has them.
+//   window's commands when it has them, and so is every key that an enabled
+//   command of the window has as its shortcut, a character key too.
 // - Undo is one step, as in an edit control: undoLastChange() reverses the
 //   last change, and the next one reverses that undo. A run of typed
 //   characters is one change, and so is a run of Backspace or of Delete
@@ -203,6 +204,7 @@ private:
     QTextCharFormat breakFormat(LineBreak kind);
 
     static EditKind editKindOf(const QKeyEvent* event);
+    bool windowCommandHolds(const QKeyEvent* event) const;
     QString shadowOf(int from, int count) const;
     static QString shadowOfLoaded(QStringView decoded);
     void resyncShadow();
@@ -257,5 +259,12 @@ private:
     bool m_movingPicture = false;
     int m_updatesSuspended = 0;
     bool m_fittingViewport = false;
+    // The character a resize kept at the top, and the scroll value that left
+    // it there. While the view stays at that value and its text unchanged,
+    // the next resize keeps the same character: going full screen and back
+    // comes back to the very lines, instead of the top line's first
+    // character at the wider wrap.
+    int m_resizeAnchor = -1;
+    int m_anchoredValue = -1;
     bool m_doubleBuffered = false;
 };

@@ -1,0 +1,5 @@
+#include "app/folxmain.h"
+
+void TForm1::EscapeClick(QObject*) {
+    if (isFullScreen()) FullScreen1Click();
+}
