@@ -121,8 +121,43 @@ double BookSearch::progress() const {
     return m_pagesToSearch == 0 ? 1.0 : double(m_pagesSearched) / m_pagesToSearch;
 }
 
+void BookSearch::skipHoles() {
+    const qint64 size = m_file.size();
+    const auto offsetOf = [&](qint32 page) { return pageSpan(page, size).offset; };
+    if (m_request.down) {
+        const qint64 data = m_file.dataFrom(offsetOf(m_nextPage));
+        const auto dataPage =
+            qint32(std::min<qint64>(data / ReaderState::PageSize + 1, m_pageCount));
+        if (dataPage > m_nextPage) {
+            m_pagesSearched += dataPage - m_nextPage;
+            m_nextPage = dataPage;
+        }
+        return;
+    }
+    // Up: the first of the pages before that a hole holds with all the pages
+    // up to this one, found by halves, since holes are told only forward.
+    const PageSpan span = pageSpan(m_nextPage, size);
+    const qint64 end = span.offset + span.length;
+    if (m_file.dataFrom(span.offset) < end) return;
+    qint32 low = 1;
+    qint32 high = m_nextPage; // [offsetOf(high), end) is a hole
+    while (low < high) {
+        const qint32 middle = low + (high - low) / 2;
+        if (m_file.dataFrom(offsetOf(middle)) >= end)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    // Pages high..m_nextPage hold nothing but the hole.
+    m_pagesSearched += m_nextPage - high + 1;
+    m_nextPage = high - 1;
+}
+
 bool BookSearch::advance(qint64 bytes) {
     if (m_hit || m_pagesSearched >= m_pagesToSearch || m_request.searched.isEmpty()) return false;
+    // Holes of a sparse file are passed over whole, however long.
+    skipHoles();
+    if (m_pagesSearched >= m_pagesToSearch) return false;
     const qint32 pages = qint32(
         std::clamp<qint64>(bytes / ReaderState::PageSize, 1, m_pagesToSearch - m_pagesSearched));
     const qint32 first = m_request.down ? m_nextPage : m_nextPage - pages + 1;
@@ -139,15 +174,19 @@ bool BookSearch::advance(qint64 bytes) {
 }
 
 std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
+    const qint64 size = m_file.size();
+    const qint64 from = pageSpan(first, size).offset;
+    const PageSpan lastSpan = pageSpan(last, size);
+    const qint64 end = lastSpan.offset + lastSpan.length; // where the pages' bytes end
+    // A hole of a sparse file reads as NUL bytes, which end a page's text:
+    // nothing in it is ever shown, nor found.
+    if (m_file.dataFrom(from) >= end) return {};
+
     std::vector<qint32> pages;
     if (m_needle.isEmpty()) {
         for (qint32 page = first; page <= last; ++page)
             pages.push_back(page);
     } else {
-        const qint64 size = m_file.size();
-        const qint64 from = pageSpan(first, size).offset;
-        const PageSpan lastSpan = pageSpan(last, size);
-        const qint64 end = lastSpan.offset + lastSpan.length; // where the pages' bytes end
         // A hit that starts on the last page may end on the next one.
         const qint64 to = std::min(size, end + m_needle.size() - 1);
         // A book that became shorter since it was opened fails here, naming it.

@@ -62,6 +62,8 @@ public:
     double progress() const;
 
 private:
+    // Passes over the pages ahead that lie in a hole of a sparse file.
+    void skipHoles();
     // The pages from `first` to `last` whose bytes may hold a hit, in the
     // search's direction.
     std::vector<qint32> candidatePages(qint32 first, qint32 last);
