@@ -55,6 +55,8 @@ private slots:
     void findsTheHitsPage();
     void searchesAStepAtATime();
     void nothingToSearchBeyondTheEnd();
+    void passesOverTheHolesOfASparseBook_data();
+    void passesOverTheHolesOfASparseBook();
     void failedReadIsTheFilesError();
 
 private:
@@ -220,6 +222,42 @@ void BookSearchTest::nothingToSearchBeyondTheEnd() {
         QVERIFY(!search.hit());
         QCOMPARE(search.progress(), 1.0);
     }
+}
+
+void BookSearchTest::passesOverTheHolesOfASparseBook_data() {
+    QTest::addColumn<bool>("down");
+    QTest::newRow("down") << true;
+    QTest::newRow("up") << false;
+}
+
+// A sparse book's holes read as NUL bytes, which hold no text: a search goes
+// over a long hole in a step or two, and still finds the page after (or
+// before) it.
+void BookSearchTest::passesOverTheHolesOfASparseBook() {
+    QFETCH(bool, down);
+    const TextFormat win{TextEncoding::Win1251, false};
+    const QString path = m_dir.filePath(QStringLiteral("sparse.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.resize(4096 * Page));
+        for (const qint64 page : {0, 4095}) {
+            file.seek(page * Page);
+            file.write(book(win, 1, {{100, in(win.encoding, u"слово"_s)}}));
+        }
+    }
+    BookSearch search(
+        ReadOnlyFile(path),
+        BookSearchRequest{win, EncodingKinds::Win, u"слово"_s, {}, down, down ? 2 : 4095});
+    int steps = 1;
+    while (search.advance(Page))
+        ++steps;
+    QVERIFY(search.hit());
+    QCOMPARE(search.hit()->page, down ? 4096 : 1);
+    QCOMPARE(search.hit()->hit.offset, 100);
+    // Where the file system tells holes apart, the hole is passed at once.
+    if (ReadOnlyFile(path).dataFrom(2 * Page) > 2 * Page)
+        QVERIFY2(steps <= 3, qPrintable(QString::number(steps)));
 }
 
 // A book that became shorter while it was searched: the read fails with the
