@@ -2,11 +2,13 @@
 
 #include "document/encoding.h"
 #include "document/paging.h"
+#include "editing/booksearch.h"
 #include "editing/documentfile.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
 #include "widgets/finddialog.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -139,6 +141,19 @@ public:
     void FindClick(QObject* sender = nullptr);
     void FindDialog1Find(QObject* sender = nullptr);
     void FindDialog1Close(QObject* sender = nullptr);
+    // In a book, a search that the page shown cannot answer goes on through
+    // the book's other pages, a step at a time between the window's events.
+    // How long the steps are; tests and benchmarks make them shorter.
+    struct BookSearchPace {
+        qint64 bytesPerStep = 1 << 20;
+        int msPerSlice = 15;       // steps run back to back this long, then the window's events
+        int progressAfterMs = 300; // a search that takes longer shows how far it got
+    };
+    BookSearchPace bookSearchPace;
+    bool bookSearchRunning() const { return m_bookSearch.has_value(); }
+    // Stops a search through the book; the page shown stays and status panel
+    // 2 says so. False when none was running.
+    bool stopBookSearch();
 
     // Appearance: font, colours, word wrap, bars and hints.
     void Font1Click(QObject* sender = nullptr);
@@ -360,6 +375,17 @@ private:
     void chooseEncoding(TextEncoding encoding);
     void reportError(const QString& message, const QString& details = {});
 
+    // Find's glue (editing/find.cpp).
+    // The page shown with what lies beside it in its file, for a search that
+    // finds hits cut by its edges.
+    PageWindow shownPageWindow(qsizetype headLength) const;
+    void startBookSearch(const FindOptions& choices, const SearchText& searched,
+                         const QString& typed, const QString& statusLine);
+    void scheduleBookSearch();
+    void searchOnThroughBook();
+    // Ends the search, found or not, hiding its progress.
+    void endBookSearch();
+
     // The bookmarks' glue (bookmarks/bookmarklook.cpp).
     // What a bookmark stored now would hold.
     ReadingBookmark currentBookmark() const;
@@ -408,4 +434,17 @@ private:
     // maximised, as it was when F11 took it to full screen.
     Qt::WindowStates m_underFullScreen;
     std::exception_ptr m_sentKeyFailure;
+
+    // A search through the book on its way, and the document it searches:
+    // a slice that finds another one shown ends it quietly.
+    struct BookSearchRun {
+        BookSearch search;
+        QString fileName;
+        TextFormat format;
+        qint32 encodingKind = 0;
+        QString typed;
+        QString statusLine; // what the page's search step said, shown again at the end
+        QElapsedTimer started;
+    };
+    std::optional<BookSearchRun> m_bookSearch;
 };

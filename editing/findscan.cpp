@@ -2,6 +2,8 @@
 
 #include "platform/codepages.h"
 
+#include <algorithm>
+
 SearchText searchText(const QString& typed, TextEncoding encoding) {
     if (!isSingleByte(encoding)) return {typed, true};
     QByteArray bytes = encodeText(typed, encoding);
@@ -24,45 +26,107 @@ bool isWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// The first occurrence of `searched` in `line` under `rules`, or -1.
-qsizetype firstIn(QStringView line, QStringView searched, MatchRules rules) {
+// Where the search looks: `text`, of which only hits starting in [begin, end)
+// count. The characters outside still end lines and words.
+struct ScanWindow {
+    QStringView text;
+    qsizetype begin;
+    qsizetype end;
+};
+
+// The first occurrence of `searched` under `rules` in the line [start,
+// stop) of the window that starts at `begin` or later, or -1. One that
+// starts at `end` or later is not the page's.
+qsizetype firstIn(const ScanWindow& window, qsizetype start, qsizetype stop, QStringView searched,
+                  MatchRules rules) {
+    const QStringView line = window.text.sliced(start, stop - start);
     const Qt::CaseSensitivity cs = rules.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype from = 0;;) {
+    for (qsizetype from = std::max<qsizetype>(window.begin - start, 0);;) {
         const qsizetype found = line.indexOf(searched, from, cs);
-        if (found < 0 || !rules.wholeWord) return found;
-        const qsizetype end = found + searched.size();
+        if (found < 0 || start + found >= window.end) return -1;
+        const qsizetype after = found + searched.size();
         const bool startsWord = found == 0 || !isWordCharacter(line[found - 1]);
-        const bool endsWord = end == line.size() || !isWordCharacter(line[end]);
-        if (startsWord && endsWord) return found;
+        const bool endsWord = after == line.size() || !isWordCharacter(line[after]);
+        if (!rules.wholeWord || (startsWord && endsWord)) return start + found;
         from = found + 1;
     }
+}
+
+// Calls `visit(hit)` for each line of the window from `fromLine` on that
+// holds a hit, in order, with the line's first hit, until it answers false.
+template <typename Visit>
+void forEachLineHit(const ScanWindow& window, QStringView searched, MatchRules rules,
+                    qint32 fromLine, Visit visit) {
+    if (searched.isEmpty()) return;
+    const QStringView text = window.text;
+    qint32 line = 0;
+    qsizetype start = 0; // offset of the line's first character
+    while (start <= text.size() && start < window.end) {
+        qsizetype stop = start;
+        while (stop < text.size() && text[stop] != u'\r' && text[stop] != u'\n')
+            ++stop;
+        if (line >= fromLine && stop >= window.begin) {
+            if (const qsizetype found = firstIn(window, start, stop, searched, rules); found >= 0) {
+                // The page's own line starts at the window's begin at the earliest.
+                const qsizetype lineStart = std::max(start, window.begin);
+                const FindHit hit{line, qint32(found - lineStart + 1), found - window.begin};
+                if (!visit(hit)) return;
+            }
+        }
+        if (stop == text.size()) break;
+        const bool crLf = text[stop] == u'\r' && stop + 1 < text.size() && text[stop + 1] == u'\n';
+        start = stop + (crLf ? 2 : 1);
+        ++line;
+    }
+}
+
+bool isLastHit(const FindHit& hit, qint32 lastLine, qint32 lastColumn) {
+    return hit.line == lastLine && hit.column == lastColumn;
+}
+
+std::optional<FindHit> nextIn(const ScanWindow& window, QStringView searched, qint32 lastLine,
+                              qint32 lastColumn, MatchRules rules) {
+    std::optional<FindHit> next;
+    forEachLineHit(window, searched, rules, lastLine, [&](const FindHit& hit) {
+        if (isLastHit(hit, lastLine, lastColumn)) return true;
+        next = hit;
+        return false;
+    });
+    return next;
+}
+
+ScanWindow scanWindowOf(const PageWindow& window) {
+    return {window.text, window.pageStart, window.pageEnd};
 }
 
 } // namespace
 
 std::optional<FindHit> scanForNext(QStringView text, QStringView searched, qint32 lastLine,
                                    qint32 lastColumn, MatchRules rules) {
-    if (searched.isEmpty()) return std::nullopt;
-    qint32 line = 0;
-    qsizetype start = 0; // offset of the line's first character
-    while (start <= text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        if (line >= lastLine) {
-            const qsizetype found = firstIn(text.sliced(start, end - start), searched, rules);
-            if (found >= 0) {
-                const auto column = qint32(found + 1);
-                if (line != lastLine || column != lastColumn)
-                    return FindHit{line, column, start + found};
-            }
-        }
-        if (end == text.size()) break;
-        const bool crLf = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n';
-        start = end + (crLf ? 2 : 1);
-        ++line;
-    }
-    return std::nullopt;
+    return nextIn({text, 0, text.size() + 1}, searched, lastLine, lastColumn, rules);
+}
+
+PageWindow windowOf(QString text) {
+    const qsizetype size = text.size();
+    return {std::move(text), 0, size};
+}
+
+std::optional<FindHit> scanPageForNext(const PageWindow& window, QStringView searched,
+                                       qint32 lastLine, qint32 lastColumn, MatchRules rules) {
+    return nextIn(scanWindowOf(window), searched, lastLine, lastColumn, rules);
+}
+
+std::optional<FindHit> scanPageForPrevious(const PageWindow& window, QStringView searched,
+                                           qint32 lastLine, qint32 lastColumn, MatchRules rules) {
+    const bool fromTheEnd = lastColumn == 0;
+    std::optional<FindHit> previous;
+    forEachLineHit(scanWindowOf(window), searched, rules, 0, [&](const FindHit& hit) {
+        if (!fromTheEnd && (hit.line > lastLine || isLastHit(hit, lastLine, lastColumn)))
+            return hit.line <= lastLine;
+        previous = hit;
+        return true;
+    });
+    return previous;
 }
 
 namespace {
@@ -99,19 +163,37 @@ void forgetLastHit(ReaderState& state) {
     state.LastSearchLine = 0;
 }
 
-FindStep findNext(ReaderState& state, QStringView text, const SearchText& searched,
-                  const QString& typed, TextEncoding encoding, MatchRules rules) {
+namespace {
+
+template <typename Scan>
+FindStep findStep(ReaderState& state, const SearchText& searched, const QString& typed,
+                  TextEncoding encoding, Scan scan) {
     if (state.LastSearchText != searched.text) forgetLastHit(state);
     FindStep step;
     step.statusLine = findStatusLine(state.LastSearchPos, state.LastSearchLine, searched.text,
                                      state.LastSearchText, typed, encoding);
     state.LastSearchText = searched.text;
-    if (searched.canOccur)
-        step.hit =
-            scanForNext(text, searched.text, state.LastSearchLine, state.LastSearchPos, rules);
+    if (searched.canOccur) step.hit = scan(state.LastSearchLine, state.LastSearchPos);
     if (step.hit) {
         state.LastSearchPos = step.hit->column;
         state.LastSearchLine = step.hit->line;
     }
     return step;
+}
+
+} // namespace
+
+FindStep findNext(ReaderState& state, QStringView text, const SearchText& searched,
+                  const QString& typed, TextEncoding encoding, MatchRules rules) {
+    return findStep(state, searched, typed, encoding, [&](qint32 lastLine, qint32 lastColumn) {
+        return scanForNext(text, searched.text, lastLine, lastColumn, rules);
+    });
+}
+
+FindStep findOnPage(ReaderState& state, const PageWindow& page, const SearchText& searched,
+                    const QString& typed, TextEncoding encoding, MatchRules rules, bool down) {
+    return findStep(state, searched, typed, encoding, [&](qint32 lastLine, qint32 lastColumn) {
+        return down ? scanPageForNext(page, searched.text, lastLine, lastColumn, rules)
+                    : scanPageForPrevious(page, searched.text, lastLine, lastColumn, rules);
+    });
 }

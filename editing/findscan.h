@@ -62,6 +62,34 @@ struct MatchRules {
 std::optional<FindHit> scanForNext(QStringView text, QStringView searched, qint32 lastLine,
                                    qint32 lastColumn, MatchRules rules = {});
 
+// A book page's text with what lies beside it in the file: the character
+// before the page, unless that is a line break, and the first characters of
+// the next page. A hit starts on the page, between `pageStart` and
+// `pageEnd`, but may end on the next page, and whether it is a whole word
+// is told by the characters on either side of it, also across an edge. The
+// lines are the page's: the character before it belongs to its first line.
+struct PageWindow {
+    QString text;
+    qsizetype pageStart = 0;
+    qsizetype pageEnd = 0;
+};
+
+// The window of a text with nothing beside it: the notepad's, or a page on
+// its own.
+PageWindow windowOf(QString text);
+
+// scanForNext() on the page of `window`: lines, columns and offsets are the
+// page's.
+std::optional<FindHit> scanPageForNext(const PageWindow& window, QStringView searched,
+                                       qint32 lastLine, qint32 lastColumn, MatchRules rules);
+
+// Searching up: the last line that holds `searched` and is not the line of
+// the last hit or below it (that line again only at another column). With
+// an empty memory (`lastColumn` 0) the last line of the page that holds it.
+// As going down, a line's hit is the first occurrence in it.
+std::optional<FindHit> scanPageForPrevious(const PageWindow& window, QStringView searched,
+                                           qint32 lastLine, qint32 lastColumn, MatchRules rules);
+
 // Status panel 2 during a search, for example
 // "LastSearchPos[5] LastSearchLine[3] SS[abc] LSS[abc] FT[abc]": the find
 // memory, the text searched now and the one searched last (as `encoding`
@@ -95,3 +123,7 @@ struct FindStep {
 };
 FindStep findNext(ReaderState& state, QStringView text, const SearchText& searched,
                   const QString& typed, TextEncoding encoding, MatchRules rules = {});
+
+// The same step on a book page, in either direction.
+FindStep findOnPage(ReaderState& state, const PageWindow& page, const SearchText& searched,
+                    const QString& typed, TextEncoding encoding, MatchRules rules, bool down);

@@ -133,6 +133,12 @@ QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
     return buffer;
 }
 
+qint64 ReadOnlyFile::dataFrom(qint64 offset) const {
+    const off_t data = ::lseek(m_fd, off_t(offset), SEEK_DATA);
+    if (data >= 0) return data;
+    return errno == ENXIO ? std::max(offset, size()) : offset;
+}
+
 QByteArray ReadOnlyFile::readAt(qint64 offset, qint64 count) const {
     QByteArray bytes = readUpTo(offset, count);
     if (bytes.size() < count) throw InOutError::readBeyondEnd(m_path);

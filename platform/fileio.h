@@ -50,6 +50,12 @@ public:
     // than that raises "Read beyond end of file".
     QByteArray readAt(qint64 offset, qint64 count) const;
 
+    // Where the file's data go on from `offset`: `offset` itself, unless a
+    // hole of a sparse file lies there (bytes never written, which read as
+    // NUL); then the hole's end, or the size when nothing but the hole
+    // follows. Where the file system cannot tell, `offset`.
+    qint64 dataFrom(qint64 offset) const;
+
     // Reads up to count bytes at offset: fewer only at the end of the file.
     // It reads to the real end, also of files whose size reads 0 although
     // they have content (the kernel's files under /proc).

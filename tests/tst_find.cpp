@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -46,6 +47,30 @@ TextEncoding encodingOf(Shown shown) {
 // How another text comes into the view.
 enum class Replacement { Open, New, Bookmark };
 
+// How a search through the book is stopped.
+enum class Stop { EscInTheDialog, CancelButton };
+
+constexpr qint64 PageBytes = ReaderState::PageSize;
+
+// A book of `pages` pages of dotted lines in code page 1251 with `placed`
+// texts written over it at the byte offsets given.
+QByteArray bookOf(int pages, const QList<std::pair<qint64, QString>>& placed) {
+    QByteArray bytes = (QByteArray(30, '.') + "\r\n").repeated(pages * PageBytes / 32);
+    bytes.chop(1); // no empty page after the last
+    for (const auto& [at, text] : placed) {
+        const QByteArray encoded = encode(text, CodePage::Win1251);
+        bytes.replace(at, encoded.size(), encoded);
+    }
+    return bytes;
+}
+
+// A hit after a press of Find Next: the page shown and the selection on it.
+struct PageHit {
+    qint32 page;
+    qsizetype start;
+    qsizetype length; // 0: nothing found, the page as it was
+};
+
 // Types `text` into `widget` one character at a time, as a keyboard does;
 // QTest::keyClicks() only knows Latin-1.
 void typeText(QWidget* widget, const QString& text) {
@@ -58,6 +83,9 @@ void typeText(QWidget* widget, const QString& text) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(PageHit)
+Q_DECLARE_METATYPE(Stop)
 
 class FindTest : public QObject {
     Q_OBJECT
@@ -79,6 +107,12 @@ private slots:
     void focusStaysInTheDialog();
     void longAndForeignFindTexts();
     void viewStaysWithoutAHitAndShowsAHit();
+    void findThroughTheBook_data();
+    void findThroughTheBook();
+    void bookSearchStopped_data();
+    void bookSearchStopped();
+    void windowGoesOnDuringABookSearch();
+    void anotherDocumentEndsABookSearch();
 
 private:
     // Shows `bytes` and answers the text shown.
@@ -591,6 +625,164 @@ void FindTest::viewStaysWithoutAHitAndShowsAHit() {
     pressFindNext();
     QCOMPARE(f.memo1->selStart(), 3);
     QVERIFY(f.memo1->viewport()->rect().contains(f.memo1->cursorRect().center()));
+}
+
+void FindTest::findThroughTheBook_data() {
+    QTest::addColumn<QByteArray>("book");
+    QTest::addColumn<qint32>("fromPage");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<FindOptions>("options");
+    QTest::addColumn<QList<PageHit>>("presses");
+
+    const FindOptions down;
+    const FindOptions up{false, true, false};
+    const QString word = u"Жмурикин"_qs;
+    QTest::newRow("hit on the next page, then nothing further")
+        << bookOf(3, {{PageBytes + 64, word}}) << 1 << word << down
+        << QList<PageHit>{{2, 64, 8}, {2, 64, 0}};
+    QTest::newRow("on the last page only, then again on it")
+        << bookOf(40, {{39 * PageBytes + 640, word}, {39 * PageBytes + 960, word}}) << 1 << word
+        << down << QList<PageHit>{{40, 640, 8}, {40, 960, 8}, {40, 960, 0}};
+    QTest::newRow("on the page shown first, then on the next")
+        << bookOf(3, {{96, word}, {PageBytes + 32, word}}) << 1 << word << down
+        << QList<PageHit>{{1, 96, 8}, {2, 32, 8}};
+    QTest::newRow("cut by the page's end: selected on its page up to there")
+        << bookOf(3, {{PageBytes - 5, word}}) << 1 << word << down
+        << QList<PageHit>{{1, PageBytes - 5, 5}, {1, PageBytes - 5, 0}};
+    QTest::newRow("up: the pages before, nearest first")
+        << bookOf(6, {{PageBytes + 64, word}, {3 * PageBytes + 128, word}}) << 5 << word << up
+        << QList<PageHit>{{4, 128, 8}, {2, 64, 8}, {2, 64, 0}};
+    QTest::newRow("up: from the page's end, line by line")
+        << bookOf(3, {{2 * PageBytes + 64, word}, {2 * PageBytes + 320, word}}) << 3 << word << up
+        << QList<PageHit>{{3, 320, 8}, {3, 64, 8}, {3, 64, 0}};
+    QTest::newRow("not found: the page stays")
+        << bookOf(5, {}) << 3 << word << down << QList<PageHit>{{3, 0, 0}};
+    QTest::newRow("Cyrillic, match case off, whole word")
+        << bookOf(4,
+                  {{PageBytes + 32, u" жмурикинский "_qs}, {3 * PageBytes + 64, u" ЖМУРИКИН "_qs}})
+        << 1 << word << FindOptions{true, false, true} << QList<PageHit>{{4, 65, 8}};
+}
+
+// Find Next in a book, pressed in the find dialog: the page of each hit is
+// shown with the hit selected, status panel 0 follows, and without a hit the
+// page stays and the message names the text.
+void FindTest::findThroughTheBook() {
+    QFETCH(QByteArray, book);
+    QFETCH(qint32, fromPage);
+    QFETCH(QString, typed);
+    QFETCH(FindOptions, options);
+    QFETCH(QList<PageHit>, presses);
+
+    TForm1& f = *m_form;
+    show(book, Shown::BookWin);
+    f.state.CurrentPage = fromPage;
+    f.runCommand([&] { f.Readpage(); });
+    openDialog();
+    typeText(f.FindDialog1->findEdit(), typed);
+    f.FindDialog1->setOptions(options);
+
+    qsizetype notFound = 0;
+    for (qsizetype press = 0; press < presses.size(); ++press) {
+        const PageHit expected = presses[press];
+        const QString what = QStringLiteral("press %1").arg(press + 1);
+        pressFindNext();
+        QTRY_VERIFY2(!f.bookSearchRunning(), qPrintable(what));
+        QVERIFY2(f.state.CurrentPage == expected.page, qPrintable(what));
+        QCOMPARE(f.StatusBar1->panelText(0), bookStatusText(expected.page, f.state.PageCount));
+        if (expected.length > 0) {
+            QVERIFY2(f.memo1->selStart() == expected.start, qPrintable(what));
+            QVERIFY2(f.memo1->selLength() == expected.length, qPrintable(what));
+            QCOMPARE(f.memo1->selText().compare(typed.left(expected.length), Qt::CaseInsensitive),
+                     0);
+        } else {
+            ++notFound;
+        }
+        QCOMPARE(m_log.informations.size(), notFound);
+    }
+    for (const QString& box : m_log.informations)
+        QCOMPARE(box, notFoundMessage(typed));
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(!f.StatusBar1->progressBar()->isVisible());
+}
+
+void FindTest::bookSearchStopped_data() {
+    QTest::addColumn<Stop>("stop");
+    QTest::newRow("Esc in the find dialog") << Stop::EscInTheDialog;
+    QTest::newRow("the dialog's Cancel") << Stop::CancelButton;
+}
+
+// A search through a long book shows how far it got, and stopping it leaves
+// the page that was shown: nothing goes on after it.
+void FindTest::bookSearchStopped() {
+    QFETCH(Stop, stop);
+    TForm1& f = *m_form;
+    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
+    f.state.CurrentPage = 3;
+    f.runCommand([&] { f.Readpage(); });
+    // A page a step, a step between events, its progress shown at once.
+    f.bookSearchPace = {PageBytes, 0, 0};
+    openDialog();
+    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
+    pressFindNext();
+    QVERIFY(f.bookSearchRunning());
+    QTRY_VERIFY(f.StatusBar1->progressBar()->isVisible());
+    QVERIFY(f.StatusBar1->panelText(2).startsWith(u"поиск по книге: "_qs));
+
+    if (stop == Stop::EscInTheDialog)
+        QTest::keyClick(f.FindDialog1->findEdit(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(f.FindDialog1->cancelButton(), Qt::LeftButton);
+    QVERIFY(!f.bookSearchRunning());
+    QVERIFY(!f.StatusBar1->progressBar()->isVisible());
+    QCOMPARE(f.StatusBar1->panelText(2), u"поиск остановлен"_qs);
+    QTest::qWait(50);
+    QCOMPARE(f.state.CurrentPage, 3);
+    QCOMPARE(f.StatusBar1->panelText(0), bookStatusText(3, 64));
+    QVERIFY(m_log.informations.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// The window goes on while a search runs through the book: its progress
+// moves on between events, a page turned meanwhile is turned at once, and
+// the search still ends on the page of its hit. Find Next pressed again
+// meanwhile starts nothing new.
+void FindTest::windowGoesOnDuringABookSearch() {
+    TForm1& f = *m_form;
+    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
+    f.bookSearchPace = {PageBytes, 0, 0};
+    openDialog();
+    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
+    pressFindNext();
+    QTRY_VERIFY(f.StatusBar1->progressBar()->value() > 0);
+    const int seen = f.StatusBar1->progressBar()->value();
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QCOMPARE(f.state.CurrentPage, 2);
+    pressFindNext();
+    QTRY_VERIFY(f.StatusBar1->progressBar()->value() > seen || !f.bookSearchRunning());
+    QTRY_VERIFY(!f.bookSearchRunning());
+    QCOMPARE(f.state.CurrentPage, 64);
+    QCOMPARE(f.memo1->selStart(), 10);
+    QCOMPARE(f.memo1->selText(), u"конец"_qs);
+    QVERIFY(m_log.informations.isEmpty());
+}
+
+// A search through a book another document has replaced ends without a
+// word: what it finds would not be in the text shown.
+void FindTest::anotherDocumentEndsABookSearch() {
+    TForm1& f = *m_form;
+    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
+    f.bookSearchPace = {PageBytes, 0, 0};
+    openDialog();
+    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
+    pressFindNext();
+    QVERIFY(f.bookSearchRunning());
+    const QString other = writeFixture(m_dir, QStringLiteral("other.txt"), "short text");
+    openFile(other, true);
+    QTRY_VERIFY(!f.bookSearchRunning());
+    QVERIFY(!f.StatusBar1->progressBar()->isVisible());
+    QCOMPARE(f.memo1->text(), u"short text"_qs);
+    QVERIFY(m_log.informations.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 QTEST_MAIN(FindTest)

@@ -25,6 +25,8 @@ class FindScanTest : public QObject {
 private slots:
     void scan_data();
     void scan();
+    void scanPage_data();
+    void scanPage();
     void searchTextFollowsTheEncoding_data();
     void searchTextFollowsTheEncoding();
     void statusLine_data();
@@ -93,6 +95,72 @@ void FindScanTest::scan() {
     QCOMPARE(found->column, expected->column);
     QCOMPARE(found->offset, expected->offset);
     QCOMPARE(text.mid(found->offset, searched.size()), searched);
+}
+
+void FindScanTest::scanPage_data() {
+    QTest::addColumn<QString>("before"); // the character before the page
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("after"); // the next page's first characters
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<qint32>("lastLine");
+    QTest::addColumn<qint32>("lastColumn");
+    QTest::addColumn<std::optional<FindHit>>("expected");
+
+    const std::optional<FindHit> none;
+    QTest::newRow("down: a hit the page's end cuts is the page's")
+        << QString() << u"x\r\nab ab"_s << u"c\r\n"_s << u"abc"_s << true << false << 0 << 0
+        << hit(1, 4, 6);
+    QTest::newRow("down: a hit on the next page alone is not")
+        << QString() << u"x\r\nab"_s << u" abc"_s << u"abc"_s << true << false << 0 << 0 << none;
+    QTest::newRow("down: the character before starts no hit")
+        << u"a"_s << u"bc\r\nabc"_s << QString() << u"abc"_s << true << false << 0 << 0
+        << hit(1, 1, 4);
+    QTest::newRow("down: columns on the first line are the page's")
+        << u"z"_s << u" abc"_s << QString() << u"abc"_s << true << false << 0 << 0 << hit(0, 2, 1);
+    QTest::newRow("whole word: the letter before the page joins it")
+        << u"ё"_s << u"кот\r\nкот"_s << QString() << u"кот"_s << true << true << 0 << 0
+        << hit(1, 1, 5);
+    QTest::newRow("whole word: the letter after the page joins it")
+        << QString() << u"кот\r\nкот"_s << u"ы"_s << u"кот"_s << true << true << 0 << 0
+        << hit(0, 1, 0);
+    QTest::newRow("up, no memory: the last line that holds it")
+        << QString() << u"abc\r\nabc abc\r\nx"_s << QString() << u"abc"_s << false << false << 0
+        << 0 << hit(1, 1, 5);
+    QTest::newRow("up: the nearest line above the last hit")
+        << QString() << u"abc\r\nx\r\nabc\r\nabc"_s << QString() << u"abc"_s << false << false << 3
+        << 1 << hit(2, 1, 8);
+    QTest::newRow("up: nothing above the first line")
+        << QString() << u"abc\r\nabc"_s << QString() << u"abc"_s << false << false << 0 << 1
+        << none;
+    QTest::newRow("up: a hit the page's end cuts is the page's last")
+        << QString() << u"abc\r\nab"_s << u"c"_s << u"abc"_s << false << false << 0 << 0
+        << hit(1, 1, 5);
+}
+
+void FindScanTest::scanPage() {
+    QFETCH(QString, before);
+    QFETCH(QString, page);
+    QFETCH(QString, after);
+    QFETCH(QString, searched);
+    QFETCH(bool, down);
+    QFETCH(bool, wholeWord);
+    QFETCH(qint32, lastLine);
+    QFETCH(qint32, lastColumn);
+    QFETCH(std::optional<FindHit>, expected);
+
+    const PageWindow window{before + page + after, before.size(), before.size() + page.size()};
+    const MatchRules rules{true, wholeWord};
+    const std::optional<FindHit> found =
+        down ? scanPageForNext(window, searched, lastLine, lastColumn, rules)
+             : scanPageForPrevious(window, searched, lastLine, lastColumn, rules);
+    QCOMPARE(found.has_value(), expected.has_value());
+    if (!found) return;
+    QCOMPARE(found->line, expected->line);
+    QCOMPARE(found->column, expected->column);
+    QCOMPARE(found->offset, expected->offset);
+    QCOMPARE((page + after).mid(found->offset, searched.size()), searched);
 }
 
 void FindScanTest::searchTextFollowsTheEncoding_data() {

@@ -1,6 +1,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QLabel>
+#include <QProgressBar>
 
 StatusPanels::StatusPanels(std::array<int, 2> widths, QWidget* parent)
     : QStatusBar(parent) {
@@ -24,6 +25,22 @@ StatusPanels::StatusPanels(std::array<int, 2> widths, QWidget* parent)
         }
         m_panels[i] = label;
     }
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(120);
+    m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(QStringLiteral("Ход поиска"));
+    m_progress->hide();
+    addPermanentWidget(m_progress);
+}
+
+void StatusPanels::showProgress(int percent) {
+    m_progress->setValue(percent);
+    m_progress->show();
+}
+
+void StatusPanels::hideProgress() {
+    m_progress->hide();
 }
 
 QString StatusPanels::panelText(int index) const {

@@ -5,6 +5,7 @@
 #include <array>
 
 class QLabel;
+class QProgressBar;
 
 // A status bar of plain text panels side by side; the last one reaches to the
 // right end of the bar whatever its width, so a long message is shown up to
@@ -26,6 +27,13 @@ public:
 
     QLabel* panel(int index) const { return m_panels.at(index); }
 
+    // A progress bar at the right end of the bar, for a command that takes
+    // a while; hidden until shown.
+    void showProgress(int percent);
+    void hideProgress();
+    QProgressBar* progressBar() const { return m_progress; }
+
 private:
     std::array<QLabel*, 3> m_panels{};
+    QProgressBar* m_progress = nullptr;
 };

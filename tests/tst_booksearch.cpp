@@ -1,0 +1,282 @@
+// Find through a whole book, page by page from the file: which page a hit is
+// found on, where on it, and how much of it that page holds, in every
+// encoding, with and without regard to case and for whole words, down and
+// up.
+#include "editing/booksearch.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(TextEncoding)
+Q_DECLARE_METATYPE(TextFormat)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 Page = 16384;
+
+// A book of `pages` pages of dotted lines in `format`, with `placed` texts
+// written over it at the byte offsets given (even ones in UTF-16).
+QByteArray book(TextFormat format, int pages, const QList<std::pair<qint64, QByteArray>>& placed) {
+    const QByteArray line = encodeText(QString(30, u'.') + u"\r\n"_s, format.encoding);
+    QByteArray bytes = format.byteOrderMark ? byteOrderMark(format.encoding).toByteArray() : "";
+    while (bytes.size() < pages * Page)
+        bytes += line;
+    // Just under `pages` pages: an exact multiple would add an empty page.
+    bytes.truncate(pages * Page - (isUtf16(format.encoding) ? 2 : 1));
+    for (const auto& [at, text] : placed)
+        bytes.replace(at, text.size(), text);
+    return bytes;
+}
+
+QByteArray in(TextEncoding encoding, const QString& text) {
+    return encodeText(text, encoding);
+}
+
+struct Expected {
+    qint32 page = 0; // 0: not found
+    qsizetype offset = 0;
+    qsizetype length = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class BookSearchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsTheHitsPage_data();
+    void findsTheHitsPage();
+    void searchesAStepAtATime();
+    void nothingToSearchBeyondTheEnd();
+    void passesOverTheHolesOfASparseBook_data();
+    void passesOverTheHolesOfASparseBook();
+    void failedReadIsTheFilesError();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void BookSearchTest::findsTheHitsPage_data() {
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<qint32>("encodingKind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<qint32>("firstPage");
+    QTest::addColumn<Expected>("expected");
+
+    const TextFormat win{TextEncoding::Win1251, false};
+    const TextFormat dos{TextEncoding::Dos866, false};
+    const TextFormat koi{TextEncoding::Koi8R, false};
+    const TextFormat utf8{TextEncoding::Utf8, false};
+    const TextFormat utf16le{TextEncoding::Utf16LE, true};
+    const TextFormat utf16be{TextEncoding::Utf16BE, true};
+    const qint32 kind = EncodingKinds::Win;
+    const QString hello = u"Привет"_s;
+    auto w = [](const QString& text) { return in(TextEncoding::Win1251, text); };
+
+    QTest::newRow("on the next page") << win << kind << book(win, 3, {{Page + 100, w(hello)}})
+                                      << hello << true << false << true << 2 << Expected{2, 100, 6};
+    QTest::newRow("only on the last page of ten")
+        << win << kind << book(win, 10, {{9 * Page + 50, w(hello)}}) << hello << true << false
+        << true << 2 << Expected{10, 50, 6};
+    QTest::newRow("the first page searched holds it")
+        << win << kind << book(win, 3, {{Page, w(hello)}, {2 * Page, w(hello)}}) << hello << true
+        << false << true << 2 << Expected{2, 0, 6};
+    QTest::newRow("cut by a page's end: found on the page it starts on, that much of it")
+        << win << kind << book(win, 3, {{Page - 2, w(hello)}}) << hello << true << false << true
+        << 1 << Expected{1, Page - 2, 2};
+    QTest::newRow("up: the nearest page before")
+        << win << kind << book(win, 6, {{Page + 10, w(hello)}, {3 * Page + 20, w(hello)}}) << hello
+        << true << false << false << 5 << Expected{4, 20, 6};
+    QTest::newRow("up: the last line of the page holding it")
+        << win << kind << book(win, 4, {{Page + 64, w(hello)}, {Page + 640, w(hello)}}) << hello
+        << true << false << false << 3 << Expected{2, 640, 6};
+    QTest::newRow("up: a hit cut by the page's end is that page's")
+        << win << kind << book(win, 4, {{2 * Page - 3, w(hello)}}) << hello << true << false
+        << false << 3 << Expected{2, Page - 3, 3};
+    QTest::newRow("nowhere") << win << kind << book(win, 5, {}) << hello << true << false << true
+                             << 1 << Expected{};
+    QTest::newRow("case-sensitive: another case is no hit")
+        << win << kind << book(win, 3, {{Page + 5, w(u"ПРИВЕТ"_s)}}) << hello << true << false
+        << true << 1 << Expected{};
+    QTest::newRow("match case off, Cyrillic in Windows text")
+        << win << kind << book(win, 3, {{2 * Page + 5, w(u"пРиВеТ"_s)}}) << hello << false << false
+        << true << 2 << Expected{3, 5, 6};
+    QTest::newRow("match case off, Cyrillic in KOI8-R, ё and Ё")
+        << koi << kind << book(koi, 3, {{2 * Page + 7, in(koi.encoding, u"ЁЖИК"_s)}}) << u"ёжик"_s
+        << false << false << true << 1 << Expected{3, 7, 4};
+    QTest::newRow("DOS text") << dos << EncodingKinds::Dos
+                              << book(dos, 4, {{3 * Page + 1, in(dos.encoding, hello)}}) << hello
+                              << true << false << true << 2 << Expected{4, 1, 6};
+    QTest::newRow("whole word: not inside a longer one, the word itself on a later page")
+        << win << kind
+        << book(win, 4, {{Page + 8, w(u" Приветствие "_s)}, {3 * Page + 8, w(u" привет "_s)}})
+        << hello << false << true << true << 1 << Expected{4, 9, 6};
+    QTest::newRow("whole word: a letter after the page's end joins the word")
+        << win << kind
+        << book(win, 3,
+                {{Page - 4, w(u" кот"_s)}, {Page, w(u"ёнок "_s)}, {2 * Page + 9, w(u" кот "_s)}})
+        << u"кот"_s << true << true << true << 1 << Expected{3, 10, 3};
+    QTest::newRow("whole word: a letter before the page's start joins the word")
+        << win << kind
+        << book(win, 3,
+                {{Page - 2, w(u" ё"_s)}, {Page, w(u"кот "_s)}, {2 * Page + 9, w(u" кот "_s)}})
+        << u"кот"_s << true << true << true << 2 << Expected{3, 10, 3};
+    QTest::newRow("a NUL ends a page's text: what follows it is not on the page")
+        << win << kind << book(win, 3, {{Page + 3, "\0"_ba + w(hello)}}) << hello << true << false
+        << true << 2 << Expected{};
+    QTest::newRow("Windows text without CR: each LF before the hit counts two")
+        << win << EncodingKinds::WinWithoutCr
+        << book(win, 2, {{Page, "a\nb\n" + w(hello)}}).replace("\r\n", " \n") << hello << true
+        << false << true << 2 << Expected{2, 6, 6};
+    QTest::newRow("UTF-8: a letter the edge cuts is the page before's")
+        << utf8 << kind << book(utf8, 3, {{Page - 1, in(utf8.encoding, u"Жук "_s)}}) << u"Жук"_s
+        << true << false << true << 2 << Expected{};
+    QTest::newRow("UTF-8: ...and found there, the one letter its text holds")
+        << utf8 << kind << book(utf8, 3, {{Page - 1, in(utf8.encoding, u"Жук "_s)}}) << u"Жук"_s
+        << true << false << true << 1 << Expected{1, Page - 1, 1};
+    QTest::newRow("UTF-8, match case off: pages read as text")
+        << utf8 << kind << book(utf8, 4, {{3 * Page + 4, in(utf8.encoding, u"ПРИВЕТ"_s)}}) << hello
+        << false << false << true << 2 << Expected{4, 4, 6};
+    QTest::newRow("UTF-16LE with its mark")
+        << utf16le << kind << book(utf16le, 3, {{Page + 8, in(utf16le.encoding, hello)}}) << hello
+        << true << false << true << 2 << Expected{2, 4, 6};
+    QTest::newRow("UTF-16BE, up, on the first page after the mark")
+        << utf16be << kind << book(utf16be, 3, {{10, in(utf16be.encoding, hello)}}) << hello << true
+        << false << false << 2 << Expected{1, 4, 6};
+}
+
+void BookSearchTest::findsTheHitsPage() {
+    QFETCH(TextFormat, format);
+    QFETCH(qint32, encodingKind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, searched);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, down);
+    QFETCH(qint32, firstPage);
+    QFETCH(Expected, expected);
+
+    const QString path = writeFixture(m_dir, QStringLiteral("book.txt"), bytes);
+    BookSearch search(ReadOnlyFile(path),
+                      BookSearchRequest{format, encodingKind, searched,
+                                        MatchRules{matchCase, wholeWord}, down, firstPage});
+    while (search.advance(1 << 20)) {
+    }
+    QCOMPARE(search.hit().has_value(), expected.page != 0);
+    if (!search.hit()) {
+        QCOMPARE(search.progress(), 1.0);
+        return;
+    }
+    const BookHit& hit = *search.hit();
+    QCOMPARE(hit.page, expected.page);
+    QCOMPARE(hit.hit.offset, expected.offset);
+    QCOMPARE(hit.length, expected.length);
+    // The page as the view shows it holds the hit there.
+    const PageWindow page = readPageWindow(ReadOnlyFile(path), hit.page, format, encodingKind, 0);
+    QCOMPARE(page.text.sliced(page.pageStart)
+                 .mid(hit.hit.offset, hit.length)
+                 .compare(searched.left(hit.length),
+                          matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
+             0);
+}
+
+// A search given a little at a time gets on by as much each time, and
+// finds what it finds when searched at once.
+void BookSearchTest::searchesAStepAtATime() {
+    const TextFormat win{TextEncoding::Win1251, false};
+    const QString path =
+        writeFixture(m_dir, QStringLiteral("steps.txt"),
+                     book(win, 9, {{8 * Page + 30, in(win.encoding, u"конец"_s)}}));
+    BookSearch search(ReadOnlyFile(path),
+                      BookSearchRequest{win, EncodingKinds::Win, u"конец"_s, {}, true, 2});
+    QList<double> progress;
+    while (search.advance(Page))
+        progress << search.progress();
+    QCOMPARE(progress.size(), 7);
+    for (int step = 0; step < progress.size(); ++step)
+        QCOMPARE(progress[step], (step + 1) / 8.0);
+    QVERIFY(search.hit());
+    QCOMPARE(search.hit()->page, 9);
+    QCOMPARE(search.progress(), 1.0);
+    QVERIFY(!search.advance(Page));
+}
+
+void BookSearchTest::nothingToSearchBeyondTheEnd() {
+    const TextFormat win{TextEncoding::Win1251, false};
+    const QString path = writeFixture(m_dir, QStringLiteral("two.txt"), book(win, 2, {}));
+    for (const auto& [down, first] : {std::pair{true, 3}, std::pair{false, 0}}) {
+        BookSearch search(ReadOnlyFile(path),
+                          BookSearchRequest{win, EncodingKinds::Win, u"x"_s, {}, down, first});
+        QVERIFY(!search.advance(Page));
+        QVERIFY(!search.hit());
+        QCOMPARE(search.progress(), 1.0);
+    }
+}
+
+void BookSearchTest::passesOverTheHolesOfASparseBook_data() {
+    QTest::addColumn<bool>("down");
+    QTest::newRow("down") << true;
+    QTest::newRow("up") << false;
+}
+
+// A sparse book's holes read as NUL bytes, which hold no text: a search goes
+// over a long hole in a step or two, and still finds the page after (or
+// before) it.
+void BookSearchTest::passesOverTheHolesOfASparseBook() {
+    QFETCH(bool, down);
+    const TextFormat win{TextEncoding::Win1251, false};
+    const QString path = m_dir.filePath(QStringLiteral("sparse.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.resize(4096 * Page));
+        for (const qint64 page : {0, 4095}) {
+            file.seek(page * Page);
+            file.write(book(win, 1, {{100, in(win.encoding, u"слово"_s)}}));
+        }
+    }
+    BookSearch search(
+        ReadOnlyFile(path),
+        BookSearchRequest{win, EncodingKinds::Win, u"слово"_s, {}, down, down ? 2 : 4095});
+    int steps = 1;
+    while (search.advance(Page))
+        ++steps;
+    QVERIFY(search.hit());
+    QCOMPARE(search.hit()->page, down ? 4096 : 1);
+    QCOMPARE(search.hit()->hit.offset, 100);
+    // Where the file system tells holes apart, the hole is passed at once.
+    if (ReadOnlyFile(path).dataFrom(2 * Page) > 2 * Page)
+        QVERIFY2(steps <= 3, qPrintable(QString::number(steps)));
+}
+
+// A book that became shorter while it was searched: the read fails with the
+// file's own error, naming it.
+void BookSearchTest::failedReadIsTheFilesError() {
+    const TextFormat win{TextEncoding::Win1251, false};
+    const QString path = writeFixture(m_dir, QStringLiteral("shrinks.txt"),
+                                      book(win, 4, {{3 * Page, in(win.encoding, u"слово"_s)}}));
+    BookSearch search(ReadOnlyFile(path),
+                      BookSearchRequest{win, EncodingKinds::Win, u"слово"_s, {}, true, 2});
+    QVERIFY(QFile::resize(path, Page + 10));
+    try {
+        while (search.advance(Page)) {
+        }
+        QFAIL("no error");
+    } catch (const InOutError& error) {
+        QVERIFY2(error.details().contains(path), qPrintable(error.details()));
+    }
+}
+
+QTEST_GUILESS_MAIN(BookSearchTest)
+#include "tst_booksearch.moc"
