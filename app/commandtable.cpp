@@ -175,7 +175,7 @@ const Command Commands[] = {
 
     // Actions of the window itself, in no menu. Esc in the program's other
     // windows, or in an open menu, stays theirs; Escape1 is enabled only
-    // while the window has a use for the key (showFullScreenState).
+    // while the window has a use for the key (enableEscapeKey).
     {Kind::WindowKey, &TForm1::Escape1,         "Escape1",         "Отмена",                 Qt::Key_Escape,  Disabled, &TForm1::EscapeClick},
 };
 // clang-format on

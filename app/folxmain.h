@@ -168,8 +168,9 @@ public:
     // brings that state back.
     void FullScreen1Click(QObject* sender = nullptr);
 
-    // Esc in the main window: leaves full screen; otherwise nothing. Enabled
-    // while there is something for it to do.
+    // Esc in the main window: stops a search through the book, else leaves
+    // full screen; otherwise nothing. Enabled while there is something for
+    // it to do (enableEscapeKey()).
     void EscapeClick(QObject* sender = nullptr);
 
     // Stored settings: written on request, applied at start-up and by New.
@@ -361,6 +362,9 @@ private:
     // The full-screen item's mark and Esc follow whether the window is full
     // screen.
     void showFullScreenState();
+    // Esc is the window's while a search goes through the book or the window
+    // is full screen; otherwise the key is left to whatever has the focus.
+    void enableEscapeKey();
     // The window's state, or while it is full screen the one it returns to:
     // what the settings and bookmarks store as its state.
     Qt::WindowStates restingWindowState() const;

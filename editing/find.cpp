@@ -101,6 +101,7 @@ void TForm1::startBookSearch(const FindOptions& choices, const SearchText& searc
                                        state.FileName, state.Format, state.EncodingKind, typed,
                                        statusLine, QElapsedTimer()});
     m_bookSearch->started.start();
+    enableEscapeKey();
     // The first slice runs at once: a book of a few pages is searched
     // before the press returns.
     try {
@@ -179,6 +180,7 @@ void TForm1::searchOnThroughBook() {
 void TForm1::endBookSearch() {
     m_bookSearch.reset();
     StatusBar1->hideProgress();
+    enableEscapeKey();
 }
 
 bool TForm1::stopBookSearch() {

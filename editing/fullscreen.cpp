@@ -24,9 +24,8 @@ Qt::WindowStates TForm1::restingWindowState() const {
 
 void TForm1::showFullScreenState() {
     FullScreen1->setChecked(isFullScreen());
-    // Esc takes the window out of full screen; otherwise the key is left to
-    // whatever has the focus.
-    Escape1->setEnabled(isFullScreen());
+    // Esc takes the window out of full screen.
+    enableEscapeKey();
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -48,7 +48,7 @@ TextEncoding encodingOf(Shown shown) {
 enum class Replacement { Open, New, Bookmark };
 
 // How a search through the book is stopped.
-enum class Stop { EscInTheDialog, CancelButton };
+enum class Stop { EscInTheDialog, CancelButton, EscInTheWindow };
 
 constexpr qint64 PageBytes = ReaderState::PageSize;
 
@@ -709,6 +709,7 @@ void FindTest::bookSearchStopped_data() {
     QTest::addColumn<Stop>("stop");
     QTest::newRow("Esc in the find dialog") << Stop::EscInTheDialog;
     QTest::newRow("the dialog's Cancel") << Stop::CancelButton;
+    QTest::newRow("Esc in the main window") << Stop::EscInTheWindow;
 }
 
 // A search through a long book shows how far it got, and stopping it leaves
@@ -728,13 +729,26 @@ void FindTest::bookSearchStopped() {
     QTRY_VERIFY(f.StatusBar1->progressBar()->isVisible());
     QVERIFY(f.StatusBar1->panelText(2).startsWith(u"поиск по книге: "_qs));
 
-    if (stop == Stop::EscInTheDialog)
+    switch (stop) {
+    case Stop::EscInTheDialog:
         QTest::keyClick(f.FindDialog1->findEdit(), Qt::Key_Escape);
-    else
+        break;
+    case Stop::CancelButton:
         QTest::mouseClick(f.FindDialog1->cancelButton(), Qt::LeftButton);
+        break;
+    case Stop::EscInTheWindow:
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(f.memo1, Qt::Key_Escape);
+        // The dialog stays open; Esc there closes it as before.
+        QVERIFY(f.FindDialog1->isVisible());
+        break;
+    }
     QVERIFY(!f.bookSearchRunning());
     QVERIFY(!f.StatusBar1->progressBar()->isVisible());
     QCOMPARE(f.StatusBar1->panelText(2), u"поиск остановлен"_qs);
+    // Esc is left to what has the focus again.
+    QVERIFY(!f.Escape1->isEnabled());
     QTest::qWait(50);
     QCOMPARE(f.state.CurrentPage, 3);
     QCOMPARE(f.StatusBar1->panelText(0), bookStatusText(3, 64));
