@@ -1,6 +1,5 @@
 #include "document/goto.h"
 
-#include "document/paging.h"
 #include "state/readerstate.h"
 
 #include <algorithm>
@@ -78,12 +77,10 @@ GoToReading readGoTo(QStringView typed, qint32 pageCount) {
 }
 
 qint32 pageAtPercent(BookPercent percent, qint64 fileSize) {
-    // The page of byte offset size * p / 100 is that offset divided by the
-    // page size, plus one: one division, done in 128 bits, as the product
-    // of an 8 GiB size and billionths needs about 70.
-    const __int128 pagesBefore = __int128(fileSize) * percent.billionths /
-                                 (__int128(BookPercent::Whole) * ReaderState::PageSize);
-    return qint32(std::min<__int128>(pagesBefore + 1, pageCountFor(fileSize)));
+    // The product of an 8 GiB size and billionths needs about 70 bits.
+    const __int128 offset = __int128(fileSize) * percent.billionths / BookPercent::Whole;
+    const qint64 held = qint64(std::min<__int128>(offset, std::max<qint64>(fileSize - 1, 0)));
+    return qint32(held / ReaderState::PageSize + 1);
 }
 
 qint32 pageOf(const GoToTarget& target, qint64 fileSize, qint32 pageCount) {

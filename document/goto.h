@@ -36,9 +36,11 @@ struct GoToReading {
 // "37.5 %"). Blanks around the number and before the "%" are left aside.
 GoToReading readGoTo(QStringView typed, qint32 pageCount);
 
-// The page that holds byte fileSize * percent / 100, counted from 0: 0 % is
-// page 1 and 100 % the last page, the empty page that ends a book of a whole
-// number of pages included.
+// The page that holds byte fileSize * percent / 100, counted from 0 and
+// rounded down, or the book's last byte where that is past it: 0 % is page
+// 1 and 100 % the page of the book's last words. (A book of a whole number
+// of pages ends with an empty page, which the arrows reach; 100 % is the
+// page before it.)
 qint32 pageAtPercent(BookPercent percent, qint64 fileSize);
 
 // The page a target means: a page number as it is, a percentage of a file

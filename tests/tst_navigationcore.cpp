@@ -137,12 +137,15 @@ void NavigationCoreTest::pageAtPercent_data() {
     const qint64 hundredPages = 100 * 16384;
     row("0 % of 8 GiB", 8 * GiB, 0, 1);
     row("50 % of 8 GiB: the page of byte 4 GiB", 8 * GiB, 50'000'000'000, 262145);
-    // 8 GiB is a whole number of pages: its last page is the empty one.
-    row("100 % of 8 GiB: the last page", 8 * GiB, BookPercent::Whole, 524289);
-    row("a hair under 100 % of 8 GiB: the last page with bytes", 8 * GiB, 99'999'999'999, 524288);
+    // 8 GiB is a whole number of pages, so page 524289 is the empty one
+    // that ends it: 100 % is the page of its last byte.
+    row("100 % of 8 GiB: the page of the last byte", 8 * GiB, BookPercent::Whole, 524288);
+    row("a hair under 100 % of 8 GiB", 8 * GiB, 99'999'999'999, 524288);
     row("1 % of 100 pages: byte 16384 starts page 2", hundredPages, 1'000'000'000, 2);
     row("just under 1 % of 100 pages: byte 16383 is on page 1", hundredPages, 999'999'999, 1);
-    row("100 % of 100 pages and a byte", hundredPages + 1, BookPercent::Whole, 101);
+    row("100 % of 100 pages and a byte: the byte's page", hundredPages + 1, BookPercent::Whole,
+        101);
+    row("100 % of 100 pages: the hundredth", hundredPages, BookPercent::Whole, 100);
     row("37,5 % of 8 pages: byte 49152 starts page 4", 8 * 16384, 37'500'000'000, 4);
     row("100 % of a one-page book", 100, BookPercent::Whole, 1);
     row("100 % of an empty book", 0, BookPercent::Whole, 1);
