@@ -342,8 +342,11 @@ private:
     // be read raises its error, and the page shown stays the current one.
     enum class PagePlace { Top, End };
     void turnToPage(qint32 page, PagePlace place);
-    // Where the reader stands on the page shown, for the page edges.
-    PagePosition pagePosition() const;
+    // Whether the reader stands at `edge` of the page shown with a page
+    // beyond it; asks the view only what the edge's sign needs.
+    bool atPageEdge(const PageEdge& edge) const;
+    // Turns across the edge: to the next page's top or the previous one's end.
+    void turnAcross(EdgeTurn turn);
     // A book page's text, read from `file` in the document's encoding.
     QString readPageText(const ReadOnlyFile& file, PageSpan span) const;
     // Shows the document's bytes in `encoding`, the user's choice.

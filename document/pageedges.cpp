@@ -10,47 +10,40 @@ bool heldPlain(Qt::KeyboardModifiers modifiers) {
              (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-EdgeTurn forward(const PagePosition& at, bool atBottom) {
-    return atBottom && at.hasNextPage ? EdgeTurn::ToNext : EdgeTurn::None;
-}
-
-EdgeTurn back(const PagePosition& at, bool atTop) {
-    return atTop && at.hasPreviousPage ? EdgeTurn::ToPrevious : EdgeTurn::None;
-}
-
 } // namespace
 
-EdgeTurn edgeTurnForKey(int key, Qt::KeyboardModifiers modifiers, const PagePosition& at) {
-    if (!heldPlain(modifiers)) return EdgeTurn::None;
+std::optional<PageEdge> edgeOfKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (!heldPlain(modifiers)) return std::nullopt;
     switch (key) {
     case Qt::Key_PageDown:
-        return forward(at, at.lastLineInView);
+        return PageEdge{EdgeTurn::ToNext, EdgeSign::LastLineInView};
     case Qt::Key_Down:
-        return forward(at, at.caretOnLastLine);
+        return PageEdge{EdgeTurn::ToNext, EdgeSign::CaretOnLastLine};
     case Qt::Key_PageUp:
-        return back(at, at.firstLineInView);
+        return PageEdge{EdgeTurn::ToPrevious, EdgeSign::FirstLineInView};
     case Qt::Key_Up:
-        return back(at, at.caretOnFirstLine);
+        return PageEdge{EdgeTurn::ToPrevious, EdgeSign::CaretOnFirstLine};
     default:
-        return EdgeTurn::None;
+        return std::nullopt;
     }
 }
 
-EdgeWheel::Step EdgeWheel::push(int angleDelta, Qt::KeyboardModifiers modifiers,
-                                const PagePosition& at) {
-    const EdgeTurn toward = !heldPlain(modifiers) ? EdgeTurn::None
-                            : angleDelta < 0      ? forward(at, at.lastLineInView)
-                            : angleDelta > 0      ? back(at, at.firstLineInView)
-                                                  : EdgeTurn::None;
-    if (toward == EdgeTurn::None) {
+std::optional<PageEdge> edgeOfWheel(int angleDelta, Qt::KeyboardModifiers modifiers) {
+    if (!heldPlain(modifiers) || angleDelta == 0) return std::nullopt;
+    return angleDelta < 0 ? PageEdge{EdgeTurn::ToNext, EdgeSign::LastLineInView}
+                          : PageEdge{EdgeTurn::ToPrevious, EdgeSign::FirstLineInView};
+}
+
+EdgeWheel::Step EdgeWheel::push(int angleDelta, EdgeTurn against) {
+    if (against == EdgeTurn::None) {
         m_pushed = 0;
         return {};
     }
     // What was pushed counts only while it goes against the same edge.
-    if (toward != m_toward) m_pushed = 0;
-    m_toward = toward;
+    if (against != m_toward) m_pushed = 0;
+    m_toward = against;
     m_pushed += std::abs(qint64(angleDelta));
     if (m_pushed < Notch) return {EdgeTurn::None, true};
     m_pushed = 0;
-    return {toward, true};
+    return {against, true};
 }

@@ -22,18 +22,15 @@ void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
     case Qt::Key_PageDown:
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const EdgeTurn turn = edgeTurnForKey(key, shift, pagePosition());
-        if (turn == EdgeTurn::None) {
+        const std::optional<PageEdge> edge = edgeOfKey(key, shift);
+        if (!edge || !atPageEdge(*edge)) {
             if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) RedrawMemo();
             return;
         }
         // The key's job was the turn: the view must not apply it to the
         // new page as well (a Page Down would scroll it a screen down).
         key = 0;
-        if (turn == EdgeTurn::ToNext)
-            turnToPage(checkedAdd(page, 1), PagePlace::Top);
-        else
-            turnToPage(checkedSub(page, 1), PagePlace::End);
+        turnAcross(edge->turn);
         return;
     }
     case Qt::Key_Left:
@@ -65,12 +62,11 @@ void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
 
 void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDelta, bool& handled) {
     if (!state.BookMode) return;
-    const EdgeWheel::Step step = m_edgeWheel.push(wheelDelta, shift, pagePosition());
+    const std::optional<PageEdge> edge = edgeOfWheel(wheelDelta, shift);
+    const EdgeWheel::Step step =
+        m_edgeWheel.push(wheelDelta, edge && atPageEdge(*edge) ? edge->turn : EdgeTurn::None);
     handled = step.handled;
-    if (step.turn == EdgeTurn::ToNext)
-        turnToPage(checkedAdd(state.CurrentPage, 1), PagePlace::Top);
-    else if (step.turn == EdgeTurn::ToPrevious)
-        turnToPage(checkedSub(state.CurrentPage, 1), PagePlace::End);
+    if (step.turn != EdgeTurn::None) turnAcross(step.turn);
 }
 
 void TForm1::turnToPage(qint32 page, PagePlace place) {
@@ -90,10 +86,28 @@ void TForm1::turnToPage(qint32 page, PagePlace place) {
     RedrawMemo();
 }
 
-PagePosition TForm1::pagePosition() const {
-    const ScrollLines lines{memo1->scrollMin(), memo1->scrollMax(), memo1->scrollPos()};
-    const TickPosition view = tickPosition(lines, state.LinesPerScreen);
-    const qint32 caret = memo1->caretLine();
-    return {view.atEnd, view.atTop, caret <= lines.ScrollMin, caret >= lines.ScrollMax,
-            state.CurrentPage<state.PageCount, state.CurrentPage> 1};
+void TForm1::turnAcross(EdgeTurn turn) {
+    if (turn == EdgeTurn::ToNext)
+        turnToPage(checkedAdd(state.CurrentPage, 1), PagePlace::Top);
+    else if (turn == EdgeTurn::ToPrevious)
+        turnToPage(checkedSub(state.CurrentPage, 1), PagePlace::End);
+}
+
+bool TForm1::atPageEdge(const PageEdge& edge) const {
+    const bool pageBeyond =
+        edge.turn == EdgeTurn::ToNext ? state.CurrentPage < state.PageCount : state.CurrentPage > 1;
+    if (!pageBeyond) return false;
+    switch (edge.sign) {
+    case EdgeSign::LastLineInView: {
+        const ScrollLines lines{memo1->scrollMin(), memo1->scrollMax(), memo1->scrollPos()};
+        return tickPosition(lines, state.LinesPerScreen).atEnd;
+    }
+    case EdgeSign::FirstLineInView:
+        return memo1->scrollPos() == memo1->scrollMin();
+    case EdgeSign::CaretOnLastLine:
+        return memo1->caretLine() >= memo1->scrollMax();
+    case EdgeSign::CaretOnFirstLine:
+        return memo1->caretLine() == memo1->scrollMin();
+    }
+    return false;
 }

@@ -7,8 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(PagePosition)
-
 class NavigationCoreTest : public QObject {
     Q_OBJECT
 
@@ -20,8 +18,8 @@ private slots:
     void pageAtPercent();
     void percentOfAGrownFileStaysInTheBook();
 
-    void keysTurnAtPageEdges_data();
-    void keysTurnAtPageEdges();
+    void keysAndTheWheelPushAgainstPageEdges_data();
+    void keysAndTheWheelPushAgainstPageEdges();
     void wheelTurnsANotchAgainstAnEdge_data();
     void wheelTurnsANotchAgainstAnEdge();
 };
@@ -168,147 +166,101 @@ void NavigationCoreTest::percentOfAGrownFileStaysInTheBook() {
     QCOMPARE(pageOf(PageNumber{7}, 0, 10), 7);
 }
 
-namespace {
-
-PagePosition middleOfABook() {
-    PagePosition at;
-    at.hasNextPage = true;
-    at.hasPreviousPage = true;
-    return at;
-}
-
-PagePosition bottom(PagePosition at = middleOfABook()) {
-    at.lastLineInView = true;
-    return at;
-}
-
-PagePosition top(PagePosition at = middleOfABook()) {
-    at.firstLineInView = true;
-    return at;
-}
-
-} // namespace
-
-void NavigationCoreTest::keysTurnAtPageEdges_data() {
-    QTest::addColumn<int>("key");
+void NavigationCoreTest::keysAndTheWheelPushAgainstPageEdges_data() {
+    QTest::addColumn<bool>("wheel");
+    QTest::addColumn<int>("keyOrDelta");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<PagePosition>("at");
-    QTest::addColumn<int>("turn");
+    QTest::addColumn<int>("turn"); // EdgeTurn; None: no edge at all
+    QTest::addColumn<int>("sign"); // EdgeSign
 
     const auto none = Qt::KeyboardModifiers();
-    const int next = int(EdgeTurn::ToNext);
-    const int previous = int(EdgeTurn::ToPrevious);
-    const int stay = int(EdgeTurn::None);
-    PagePosition caretLast = middleOfABook();
-    caretLast.caretOnLastLine = true;
-    PagePosition caretFirst = middleOfABook();
-    caretFirst.caretOnFirstLine = true;
-    PagePosition lastPage = bottom();
-    lastPage.caretOnLastLine = true;
-    lastPage.hasNextPage = false;
-    PagePosition firstPage = top();
-    firstPage.caretOnFirstLine = true;
-    firstPage.hasPreviousPage = false;
-    // A page shorter than the screen stands at both edges.
-    PagePosition shortPage = top(bottom());
-
-    QTest::newRow("Page Down at the bottom") << int(Qt::Key_PageDown) << none << bottom() << next;
-    QTest::newRow("Page Down above it") << int(Qt::Key_PageDown) << none << top() << stay;
-    QTest::newRow("Page Down with the caret on the last line, the end out of view")
-        << int(Qt::Key_PageDown) << none << caretLast << stay;
-    QTest::newRow("Down on the last line") << int(Qt::Key_Down) << none << caretLast << next;
-    QTest::newRow("Down at the bottom, the caret above")
-        << int(Qt::Key_Down) << none << bottom() << stay;
-    QTest::newRow("Page Up at the top") << int(Qt::Key_PageUp) << none << top() << previous;
-    QTest::newRow("Page Up below it") << int(Qt::Key_PageUp) << none << bottom() << stay;
-    QTest::newRow("Up on the first line") << int(Qt::Key_Up) << none << caretFirst << previous;
-    QTest::newRow("Up at the top, the caret below") << int(Qt::Key_Up) << none << top() << stay;
-    QTest::newRow("the keypad's Down")
-        << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::KeypadModifier) << caretLast << next;
-    QTest::newRow("Page Down on a short page")
-        << int(Qt::Key_PageDown) << none << shortPage << next;
-    QTest::newRow("Page Up on a short page")
-        << int(Qt::Key_PageUp) << none << shortPage << previous;
-    QTest::newRow("Page Down on the last page")
-        << int(Qt::Key_PageDown) << none << lastPage << stay;
-    QTest::newRow("Down on the last page") << int(Qt::Key_Down) << none << lastPage << stay;
-    QTest::newRow("Page Up on the first page") << int(Qt::Key_PageUp) << none << firstPage << stay;
-    QTest::newRow("Up on the first page") << int(Qt::Key_Up) << none << firstPage << stay;
-    QTest::newRow("Shift+Page Down selects")
-        << int(Qt::Key_PageDown) << Qt::KeyboardModifiers(Qt::ShiftModifier) << bottom() << stay;
-    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier)
-                               << caretLast << stay;
-    QTest::newRow("Alt+Page Up") << int(Qt::Key_PageUp) << Qt::KeyboardModifiers(Qt::AltModifier)
-                                 << top() << stay;
-    QTest::newRow("Right keeps its job") << int(Qt::Key_Right) << none << lastPage << stay;
-    QTest::newRow("End at the bottom") << int(Qt::Key_End) << none << bottom() << stay;
+    const auto key = [](const char* name, int key, Qt::KeyboardModifiers modifiers,
+                        EdgeTurn turn = EdgeTurn::None, EdgeSign sign = {}) {
+        QTest::newRow(name) << false << key << modifiers << int(turn) << int(sign);
+    };
+    const auto wheel = [](const char* name, int delta, Qt::KeyboardModifiers modifiers,
+                          EdgeTurn turn = EdgeTurn::None, EdgeSign sign = {}) {
+        QTest::newRow(name) << true << delta << modifiers << int(turn) << int(sign);
+    };
+    key("Page Down: the last line in view", Qt::Key_PageDown, none, EdgeTurn::ToNext,
+        EdgeSign::LastLineInView);
+    key("Down: the caret on the last line", Qt::Key_Down, none, EdgeTurn::ToNext,
+        EdgeSign::CaretOnLastLine);
+    key("Page Up: the first line in view", Qt::Key_PageUp, none, EdgeTurn::ToPrevious,
+        EdgeSign::FirstLineInView);
+    key("Up: the caret on the first line", Qt::Key_Up, none, EdgeTurn::ToPrevious,
+        EdgeSign::CaretOnFirstLine);
+    key("the keypad's Down", Qt::Key_Down, Qt::KeypadModifier, EdgeTurn::ToNext,
+        EdgeSign::CaretOnLastLine);
+    key("Shift+Page Down selects", Qt::Key_PageDown, Qt::ShiftModifier);
+    key("Shift+Up selects", Qt::Key_Up, Qt::ShiftModifier);
+    key("Ctrl+Down", Qt::Key_Down, Qt::ControlModifier);
+    key("Alt+Page Up", Qt::Key_PageUp, Qt::AltModifier);
+    key("Meta+Page Down", Qt::Key_PageDown, Qt::MetaModifier);
+    key("Right keeps its job", Qt::Key_Right, none);
+    key("End", Qt::Key_End, none);
+    key("Ctrl+End", Qt::Key_End, Qt::ControlModifier);
+    wheel("the wheel down: the last line in view", -120, none, EdgeTurn::ToNext,
+          EdgeSign::LastLineInView);
+    wheel("a touchpad's step down", -8, none, EdgeTurn::ToNext, EdgeSign::LastLineInView);
+    wheel("the wheel up: the first line in view", 120, none, EdgeTurn::ToPrevious,
+          EdgeSign::FirstLineInView);
+    wheel("a sideways wheel", 0, none);
+    wheel("Ctrl+wheel is the view's", -120, Qt::ControlModifier);
+    wheel("Shift+wheel is the view's", 120, Qt::ShiftModifier);
 }
 
-void NavigationCoreTest::keysTurnAtPageEdges() {
-    QFETCH(int, key);
+void NavigationCoreTest::keysAndTheWheelPushAgainstPageEdges() {
+    QFETCH(bool, wheel);
+    QFETCH(int, keyOrDelta);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(PagePosition, at);
     QFETCH(int, turn);
-    QCOMPARE(int(edgeTurnForKey(key, modifiers, at)), turn);
+    QFETCH(int, sign);
+    const std::optional<PageEdge> edge =
+        wheel ? edgeOfWheel(keyOrDelta, modifiers) : edgeOfKey(keyOrDelta, modifiers);
+    if (EdgeTurn(turn) == EdgeTurn::None)
+        QVERIFY(!edge);
+    else
+        QCOMPARE(edge, (PageEdge{EdgeTurn(turn), EdgeSign(sign)}));
 }
 
 void NavigationCoreTest::wheelTurnsANotchAgainstAnEdge_data() {
     QTest::addColumn<QList<int>>("deltas");
-    QTest::addColumn<QList<PagePosition>>("positions"); // where each event finds the reader
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    // Per event, what the reader is against: n the bottom, with a next page;
+    // p the top, with a previous page; - no edge (the view can scroll, or
+    // no page lies beyond).
+    QTest::addColumn<QString>("against");
     QTest::addColumn<QString>("turns");   // per event: n next, p previous, - none
     QTest::addColumn<QString>("handled"); // per event: y the view leaves it, - the view's
 
-    const auto none = Qt::KeyboardModifiers();
-    const PagePosition middle = middleOfABook();
-    PagePosition lastPage = bottom();
-    lastPage.hasNextPage = false;
-    PagePosition firstPage = top();
-    firstPage.hasPreviousPage = false;
-    const PagePosition shortPage = top(bottom());
-
-    QTest::newRow("a notch down at the bottom")
-        << QList<int>{-120} << QList{bottom()} << none << u"n"_s << u"y"_s;
-    QTest::newRow("a notch up at the top")
-        << QList<int>{120} << QList{top()} << none << u"p"_s << u"y"_s;
-    QTest::newRow("a notch where the view can scroll is the view's")
-        << QList<int>{-120, 120} << QList{middle, middle} << none << u"--"_s << u"--"_s;
-    QTest::newRow("a notch up at the bottom scrolls the view")
-        << QList<int>{120} << QList{bottom()} << none << u"-"_s << u"-"_s;
+    QTest::newRow("a notch down at the bottom") << QList<int>{-120} << u"n"_s << u"n"_s << u"y"_s;
+    QTest::newRow("a notch up at the top") << QList<int>{120} << u"p"_s << u"p"_s << u"y"_s;
+    QTest::newRow("notches where the view can scroll are the view's")
+        << QList<int>{-120, 120} << u"--"_s << u"--"_s << u"--"_s;
     QTest::newRow("a touchpad's steps add up to a notch")
-        << QList<int>{-40, -40, -40, -40} << QList{bottom(), bottom(), bottom(), bottom()} << none
-        << u"--n-"_s << u"yyyy"_s;
+        << QList<int>{-40, -40, -40, -40} << u"nnnn"_s << u"--n-"_s << u"yyyy"_s;
     QTest::newRow("an event of four notches turns one page")
-        << QList<int>{-480, -480} << QList{bottom(), bottom()} << none << u"nn"_s << u"yy"_s;
+        << QList<int>{-480, -480} << u"nn"_s << u"nn"_s << u"yy"_s;
     QTest::newRow("steps broken by a scroll start again")
-        << QList<int>{-60, -60, -60, -60} << QList{bottom(), middle, bottom(), bottom()} << none
-        << u"---n"_s << u"y-yy"_s;
+        << QList<int>{-60, -60, -60, -60} << u"n-nn"_s << u"---n"_s << u"y-yy"_s;
     QTest::newRow("steps against the other edge start again")
-        << QList<int>{-60, 60, -60, -60} << QList{shortPage, shortPage, shortPage, shortPage}
-        << none << u"---n"_s << u"yyyy"_s;
-    QTest::newRow("the last page's bottom")
-        << QList<int>{-120, -120} << QList{lastPage, lastPage} << none << u"--"_s << u"--"_s;
-    QTest::newRow("the first page's top")
-        << QList<int>{120, 120} << QList{firstPage, firstPage} << none << u"--"_s << u"--"_s;
-    QTest::newRow("a sideways wheel")
-        << QList<int>{0} << QList{shortPage} << none << u"-"_s << u"-"_s;
-    QTest::newRow("Ctrl+wheel is the view's")
-        << QList<int>{-120} << QList{bottom()} << Qt::KeyboardModifiers(Qt::ControlModifier)
-        << u"-"_s << u"-"_s;
+        << QList<int>{-60, 60, -60, -60} << u"npnn"_s << u"---n"_s << u"yyyy"_s;
 }
 
 void NavigationCoreTest::wheelTurnsANotchAgainstAnEdge() {
     QFETCH(QList<int>, deltas);
-    QFETCH(QList<PagePosition>, positions);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, against);
     QFETCH(QString, turns);
     QFETCH(QString, handled);
 
+    const auto turnOf = [](QChar c) {
+        return c == u'n' ? EdgeTurn::ToNext : c == u'p' ? EdgeTurn::ToPrevious : EdgeTurn::None;
+    };
     EdgeWheel wheel;
     QString turned;
     QString kept;
     for (qsizetype i = 0; i < deltas.size(); ++i) {
-        const EdgeWheel::Step step = wheel.push(deltas[i], modifiers, positions[i]);
+        const EdgeWheel::Step step = wheel.push(deltas[i], turnOf(against[i]));
         turned += step.turn == EdgeTurn::ToNext       ? u'n'
                   : step.turn == EdgeTurn::ToPrevious ? u'p'
                                                       : u'-';
