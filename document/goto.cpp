@@ -17,11 +17,12 @@ bool allDigits(QStringView text) {
 }
 
 QString notUnderstood(qint32 pageCount) {
-    return QStringLiteral("Введите номер страницы от 1 до %1 или процент, например 37% или 37,5%")
-        .arg(pageCount);
+    return QStringLiteral("Введите номер страницы %1 или процент, например 37% или 37,5%")
+        .arg(pageRangeText(pageCount));
 }
 
 QString noSuchPage(qint32 pageCount) {
+    if (pageCount == 1) return QStringLiteral("Такой страницы нет: в книге одна страница");
     return QStringLiteral("Такой страницы нет: номер страницы от 1 до %1").arg(pageCount);
 }
 
@@ -60,6 +61,10 @@ GoToReading readPercent(QStringView number, qint32 pageCount) {
 }
 
 } // namespace
+
+QString pageRangeText(qint32 pageCount) {
+    return pageCount == 1 ? QStringLiteral("1") : QStringLiteral("от 1 до %1").arg(pageCount);
+}
 
 GoToReading readGoTo(QStringView typed, qint32 pageCount) {
     QStringView text = typed.trimmed();

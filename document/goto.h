@@ -30,6 +30,10 @@ struct GoToReading {
     QString refusal; // empty when there is a target
 };
 
+// The page numbers a book of `pageCount` pages takes, as the dialog says
+// them: "от 1 до 15", or "1" for a book of one page.
+QString pageRangeText(qint32 pageCount);
+
 // Reads what was typed in the Go to dialog of a book of `pageCount` pages: a
 // whole page number from 1 to the page count, or a percentage from 0 to 100
 // ending in "%", with "," or "." as its decimal mark ("37%", "37,5%",

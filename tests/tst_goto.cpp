@@ -135,6 +135,9 @@ void GoToTest::dialogRefusesUnderTheFieldAndStays() {
         QTest::keyClicks(box.field(), QString::fromUtf8(refusal.typed));
         QTest::keyClick(box.field(), Qt::Key_Return);
         QCOMPARE(box.refusalLine()->text(), refusal.line);
+        // Shown whole, however many lines it wraps to.
+        QTRY_VERIFY(box.refusalLine()->height() >=
+                    box.refusalLine()->heightForWidth(box.refusalLine()->width()));
         QVERIFY(box.isVisible());
         QCOMPARE(box.result(), int(QDialog::Rejected));
         QCOMPARE(box.field()->selectedText(), QString::fromUtf8(refusal.typed));
@@ -182,6 +185,7 @@ void GoToTest::dialogGoesWithEnterAndCancelsWithEsc() {
     QCOMPARE(box.field()->accessibleName(),
              u"Страница (от 1 до 524289) или процент (37%, 37,5%):"_s);
     QCOMPARE(box.windowTitle(), u"Перейти"_s);
+    QCOMPARE(GoToBox(1).field()->accessibleName(), u"Страница (1) или процент (37%, 37,5%):"_s);
 }
 
 void GoToTest::ctrlGGoesToAPageOrAPercentage_data() {

@@ -120,8 +120,11 @@ void NavigationCoreTest::refusalsSayWhatIsAllowed() {
     QCOMPARE(readGoTo(u"0"_s, 15).refusal, u"Такой страницы нет: номер страницы от 1 до 15"_s);
     QCOMPARE(readGoTo(u"150%"_s, 15).refusal, u"Процент не может быть больше 100"_s);
     // A book of one page takes 1 and any percentage.
-    QCOMPARE(readGoTo(u"2"_s, 1).refusal, u"Такой страницы нет: номер страницы от 1 до 1"_s);
+    QCOMPARE(readGoTo(u"2"_s, 1).refusal, u"Такой страницы нет: в книге одна страница"_s);
+    QCOMPARE(readGoTo(u"x"_s, 1).refusal,
+             u"Введите номер страницы 1 или процент, например 37% или 37,5%"_s);
     QVERIFY(readGoTo(u"1"_s, 1).target);
+    QVERIFY(readGoTo(u"100%"_s, 1).target);
 }
 
 void NavigationCoreTest::pageAtPercent_data() {

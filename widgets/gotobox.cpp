@@ -17,7 +17,7 @@ GoToBox::GoToBox(qint32 pageCount, QWidget* parent)
     setModal(true);
 
     const QString caption =
-        QStringLiteral("&Страница (от 1 до %1) или процент (37%, 37,5%):").arg(pageCount);
+        QStringLiteral("&Страница (%1) или процент (37%, 37,5%):").arg(pageRangeText(pageCount));
     auto* label = new QLabel(caption, this);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("field"));
@@ -60,6 +60,10 @@ void GoToBox::accept() {
     const GoToReading reading = readGoTo(m_field->text(), m_pageCount);
     if (!reading.target) {
         m_refusal->setText(reading.refusal);
+        // A line longer than the dialog is wide wraps: the dialog grows to
+        // show it whole.
+        const int needed = m_refusal->heightForWidth(m_refusal->width());
+        if (needed > m_refusal->height()) resize(width(), height() + needed - m_refusal->height());
         m_field->selectAll();
         m_field->setFocus();
         return;
