@@ -108,6 +108,7 @@ const Command Commands[] = {
     {Kind::Separator},
     {Kind::Plain,     &TForm1::N1,              "N1",              "Найти ...",              Ctrl(Qt::Key_F), Normal,   &TForm1::FindClick},
     {Kind::Button,    &TForm1::FindButton,      "FindButton",      "",                       NoKey,           Normal,   &TForm1::FindClick},
+    {Kind::Plain,     &TForm1::GoTo1,           "GoTo1",           "Перейти ...",            Ctrl(Qt::Key_G), Normal,   &TForm1::GoTo1Click},
 
     {Kind::Menu,      &TForm1::view1,           "view1",           "&Вид"},
     {Kind::Radio,     &TForm1::DOS1,            "DOS1",            "OEM кодировка",          NoKey,           Checked,  &TForm1::DOS1Click},

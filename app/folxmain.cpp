@@ -30,7 +30,7 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     // The engine learns of a resize once the view has laid its text out at
     // the new width: a redraw before that would draw one frame with the old.
     memo1->setResizedHook([this] { runCommand([this] { FormResize(this); }); });
-    memo1->setKeyDownHook([this](int key, Qt::KeyboardModifiers shift) {
+    memo1->setKeyDownHook([this](int& key, Qt::KeyboardModifiers shift) {
         if (!m_sendingKey) {
             runCommand([&] { Memo1KeyDown(memo1, key, shift); });
             return;
@@ -43,6 +43,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
         } catch (...) {
             m_sentKeyFailure = std::current_exception();
         }
+    });
+    memo1->setWheelHook([this](Qt::KeyboardModifiers shift, int wheelDelta, bool& handled) {
+        runCommand([&] { Memo1MouseWheel(memo1, shift, wheelDelta, handled); });
     });
 }
 

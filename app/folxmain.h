@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/encoding.h"
+#include "document/pageedges.h"
 #include "document/paging.h"
 #include "editing/booksearch.h"
 #include "editing/documentfile.h"
@@ -111,8 +112,15 @@ public:
     void Readfile();
     void Readpage();
 
-    // Page keys: the text view's key-down, before its own handling.
-    void Memo1KeyDown(QObject* sender, int key, Qt::KeyboardModifiers shift);
+    // Page keys: the text view's key-down, before its own handling. Setting
+    // `key` to 0 marks it handled, and the view then leaves it alone.
+    void Memo1KeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    // The wheel over the text view, before the view scrolls: in a book, a
+    // notch pushed against a page edge turns the page and sets `handled`.
+    void Memo1MouseWheel(QObject* sender, Qt::KeyboardModifiers shift, int wheelDelta,
+                         bool& handled);
+    // Go to: asks for a page number or a percentage and shows that page.
+    void GoTo1Click(QObject* sender = nullptr);
 
     // Auto-scroll engine: start and stop, one tick, the line measurements
     // and the multi-page switch.
@@ -244,6 +252,7 @@ public:
     QAction* Color1 = nullptr;
     QAction* FontColor1 = nullptr;
     QAction* N1 = nullptr;
+    QAction* GoTo1 = nullptr;
 
     QMenu* view1 = nullptr;
     QAction* DOS1 = nullptr;
@@ -319,6 +328,7 @@ public:
     ColorDialog ColorDialog1;
     FindDialog* FindDialog1 = nullptr; // non-modal, kept with the window
     FindOptions ReplaceDialog1;        // created with the window, never shown
+    GoToDialog GoToDialog1;
     PrintDialog PrintDialog1;
 
 protected:
@@ -373,6 +383,16 @@ private:
     // Delivers a key-down to the view as if the user pressed it; where the
     // page keys fail on it, the error is raised here, in the sender.
     void sendKeyToView(int key);
+    // Shows page `page` of the book as the page keys turn to it, from its
+    // top or at its end with the caret on its last line. A page that cannot
+    // be read raises its error, and the page shown stays the current one.
+    enum class PagePlace { Top, End };
+    void turnToPage(qint32 page, PagePlace place);
+    // Whether the reader stands at `edge` of the page shown with a page
+    // beyond it; asks the view only what the edge's sign needs.
+    bool atPageEdge(const PageEdge& edge) const;
+    // Turns across the edge: to the next page's top or the previous one's end.
+    void turnAcross(EdgeTurn turn);
     // A book page's text, read from `file` in the document's encoding.
     QString readPageText(const ReadOnlyFile& file, PageSpan span) const;
     // Shows the document's bytes in `encoding`, the user's choice.
@@ -431,6 +451,7 @@ private:
     bool m_closeAsking = false;    // FormClose runs: its question or Save dialog is open
     bool m_closeAsked = false;     // this showing of the window has let a close go ahead
     bool m_sendingKey = false;     // sendKeyToView() is delivering a key
+    EdgeWheel m_edgeWheel;         // the wheel pushed against a page edge
     // Ticks that leave a speed key's text in status panel 2 before the
     // remaining-time readout takes it back.
     qint32 m_speedNoticeTicks = 0;

@@ -24,6 +24,7 @@ public:
     QStringList shown;
     QString openAnswer;
     QString saveAnswer;
+    QString goToAnswer; // typed into the Go to dialog
 
     void showError(const QString& message, const QString& = {}) override {
         record("error", message);
@@ -46,6 +47,13 @@ public:
     bool execute(FontDialog&) override { return refuse("font dialog"); }
     bool execute(ColorDialog&) override { return refuse("colour dialog"); }
     bool execute(PrintDialog&) override { return refuse("print dialog"); }
+    bool execute(GoToDialog& dialog) override {
+        const GoToReading reading = readGoTo(goToAnswer, dialog.pageCount);
+        if (!reading.target) return refuse("go to dialog");
+        dialog.text = goToAnswer;
+        dialog.target = *reading.target;
+        return true;
+    }
 
 private:
     void record(const char* kind, const QString& text) {

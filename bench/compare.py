@@ -59,6 +59,31 @@ def parse_page_turns(output):
             figures[f"turn {where}: p99 ms"] = values[7] / 1000
         figures[f"turn {where}: settled median ms"] = values[3] / 1000
         figures[f"turn {where}: read alone µs"] = values[5]
+    figures.update(parse_navigation(output))
+    return figures
+
+
+def parse_navigation(output):
+    """Rows "nav" of folivex_pageturn_bench: book position move, then median
+    p95, settled median p95, laid-out median p95 (µs). Besides each move's
+    medians, each move against Right on the same book in the same run."""
+    figures = {}
+    right = {}
+    for line in output.splitlines():
+        tokens = line.split()
+        if len(tokens) != 10 or tokens[0] != "nav" or tokens[1] not in BOOKS:
+            continue
+        values = [number(t) for t in tokens[4:]]
+        if None in values:
+            continue
+        book, move = tokens[1], tokens[3]
+        figures[f"nav {book} {move}: median ms"] = values[0] / 1000
+        figures[f"nav {book} {move}: laid out median ms"] = values[4] / 1000
+        if move == "Right":
+            right[book] = values
+        elif book in right:
+            figures[f"nav {book} {move} / Right"] = values[0] / right[book][0]
+            figures[f"nav {book} {move} / Right, laid out"] = values[4] / right[book][4]
     return figures
 
 

@@ -10,6 +10,9 @@ inside letters. The turn's time must depend neither on the book's size nor
 on its encoding.
 The 1 MiB book without line breaks comes last: each of its pages is one long
 wrapped paragraph, the slowest kind of page to lay out.
+The rows "nav" that follow time, at the end of each book, Right and Left,
+Page Down at the bottom of a page and Page Up at the top of the next, and
+Go to "100%" and back to the page before, each as the user makes it.
 """
 
 import argparse

@@ -9,6 +9,13 @@
 // "settled" columns include that work. The "read" columns time the file reading
 // of a turn alone (open, size, read one page, close): the only part that could
 // depend on where the page lies in the book.
+//
+// A second table, rows beginning "nav", times the moves a reader makes at the
+// end of each book, each the way the user makes it: Right and Left as keys
+// sent to the view, Page Down at the bottom of a page and Page Up at the top
+// of the next (reading on across the page edge), and Go to through its
+// command, the dialog answered "100%" and then the page before. Each move
+// alternates with the one back, so every move turns a page.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
 #include "document/paging.h"
@@ -16,8 +23,11 @@
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +95,66 @@ std::vector<double> readBetween(const QString& path, qint32 first, qint32 second
     return result;
 }
 
+// Times moves to and fro between two pages, as turnBetween() times a turn:
+// `move(true)` goes to page `there`, `move(false)` back to `back`. Besides
+// the move and its pending events ("settled"), the time until the new page
+// is laid out to its end ("laid out"): a page shown from its top is laid out
+// by Qt in slices from the event loop over the next few milliseconds, while
+// one shown at its end needs the whole layout at once.
+struct MoveTimes {
+    struct Times {
+        std::vector<double> move, settled, laidOut;
+    };
+    Times there, back;
+};
+
+template <class Move>
+MoveTimes timeMoves(TForm1& form, const RecordingDialogs& shown, qint32 back, qint32 there,
+                    int warmup, int count, Move&& move) {
+    MoveTimes result;
+    for (int i = 0; i < 2 * (warmup + count); ++i) {
+        const bool forth = i % 2 == 0;
+        const auto start = Clock::now();
+        move(forth);
+        const auto moved = Clock::now();
+        QCoreApplication::processEvents();
+        const auto settled = Clock::now();
+        form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
+        const auto laidOut = Clock::now();
+        if (form.state.CurrentPage != (forth ? there : back) || !shown.shown.isEmpty())
+            fail("a move did not go to its page", shown);
+        if (i < 2 * warmup) continue;
+        MoveTimes::Times& times = forth ? result.there : result.back;
+        times.move.push_back(micros(moved - start));
+        times.settled.push_back(micros(settled - start));
+        times.laidOut.push_back(micros(laidOut - start));
+    }
+    return result;
+}
+
+void printMoves(const QString& book, const char* there, const char* back, const MoveTimes& t) {
+    const auto row = [&](const char* move, const MoveTimes::Times& times) {
+        std::printf("nav %-16s %-8s %-18s %10.1f %8.1f %12.1f %11.1f %12.1f %11.1f\n",
+                    qPrintable(QFileInfo(book).fileName()), "end", move,
+                    percentile(times.move, 0.5), percentile(times.move, 0.95),
+                    percentile(times.settled, 0.5), percentile(times.settled, 0.95),
+                    percentile(times.laidOut, 0.5), percentile(times.laidOut, 0.95));
+    };
+    row(there, t.there);
+    row(back, t.back);
+    std::fflush(stdout);
+}
+
+// Shows page `page`, as a turn does, before a series of moves.
+void showPage(TForm1& form, qint32 page) {
+    form.state.CurrentPage = page;
+    form.runCommand([&] {
+        form.Readpage();
+        form.RedrawMemo();
+    });
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -106,7 +176,7 @@ int main(int argc, char* argv[]) {
     }
 
     auto dialogs = std::make_unique<RecordingDialogs>();
-    const RecordingDialogs& shown = *dialogs;
+    RecordingDialogs& shown = *dialogs;
     // No argument: the first paint leaves an untitled text, as a plain start does.
     TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
     showAndWaitForFirstPaint(form1, shown);
@@ -144,6 +214,41 @@ int main(int argc, char* argv[]) {
                 percentile(reads, 0.95), percentile(t.turn, 0.99));
             std::fflush(stdout);
         }
+    }
+
+    std::printf("\n%-20s %-8s %-18s %10s %8s %12s %11s %12s %11s\n", "nav book", "position", "move",
+                "median µs", "p95 µs", "settled med", "settled p95", "laid out med",
+                "laid out p95");
+    for (const QString& book : books) {
+        form1.runCommand([&] { openAsBook(form1, book); });
+        if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
+        const qint64 size = QFileInfo(book).size();
+        const qint32 last =
+            size % ReaderState::PageSize == 0 ? form1.state.PageCount - 1 : form1.state.PageCount;
+        MemoView& view = *form1.memo1;
+
+        showPage(form1, last - 1);
+        printMoves(book, "Right", "Left",
+                   timeMoves(form1, shown, last - 1, last, 20, turns, [&](bool forth) {
+                       view.sendKeyDown(forth ? Qt::Key_Right : Qt::Key_Left);
+                   }));
+
+        // Page Down at the bottom of a page shows the next from its top; Page
+        // Up there shows this one again at its end, at the bottom.
+        showPage(form1, last - 1);
+        view.showEnd();
+        printMoves(book, "PageDown-at-bottom", "PageUp-at-top",
+                   timeMoves(form1, shown, last - 1, last, 20, turns, [&](bool forth) {
+                       view.sendKeyDown(forth ? Qt::Key_PageDown : Qt::Key_PageUp);
+                   }));
+
+        showPage(form1, last - 1);
+        const QString pageBefore = QString::number(last - 1);
+        printMoves(book, "GoTo-100%", "GoTo-page",
+                   timeMoves(form1, shown, last - 1, last, 20, turns, [&](bool forth) {
+                       shown.goToAnswer = forth ? QStringLiteral("100%") : pageBefore;
+                       form1.GoTo1->trigger();
+                   }));
     }
 
     rusage usage{};

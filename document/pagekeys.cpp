@@ -1,17 +1,18 @@
 #include "app/folxmain.h"
 
+#include "autoscroll/engine.h"
 #include "platform/checkedint.h"
+#include "widgets/memoview.h"
 
 #include <QToolButton>
 
-void TForm1::Memo1KeyDown(QObject*, int key, Qt::KeyboardModifiers shift) {
+void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
     if (!state.BookMode) return;
 
     // Only Shift, Alt and Ctrl count: a keypad arrow is the same key.
     const auto modifiers = shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     const bool exactlyCtrl = modifiers == Qt::ControlModifier;
-    qint32& page = state.CurrentPage;
-    const qint32 before = page;
+    qint32 page = state.CurrentPage;
 
     switch (key) {
     case Qt::Key_Space:
@@ -19,8 +20,19 @@ void TForm1::Memo1KeyDown(QObject*, int key, Qt::KeyboardModifiers shift) {
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        RedrawMemo();
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const std::optional<PageEdge> edge = edgeOfKey(key, shift);
+        if (!edge || !atPageEdge(*edge)) {
+            if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) RedrawMemo();
+            return;
+        }
+        // The key's job was the turn: the view must not apply it to the
+        // new page as well (a Page Down would scroll it a screen down).
+        key = 0;
+        turnAcross(edge->turn);
         return;
+    }
     case Qt::Key_Left:
         if (exactlyCtrl) {
             if (page > 10)
@@ -45,16 +57,57 @@ void TForm1::Memo1KeyDown(QObject*, int key, Qt::KeyboardModifiers shift) {
         return;
     }
 
-    if (page != before) {
-        try {
-            Readpage();
-        } catch (...) {
-            // The page that could not be read was not turned to: the number
-            // stays that of the page shown, so the next turn does not skip
-            // a page and a bookmark stores what the reader sees.
-            page = before;
-            throw;
-        }
-        RedrawMemo();
+    if (page != state.CurrentPage) turnToPage(page, PagePlace::Top);
+}
+
+void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDelta, bool& handled) {
+    if (!state.BookMode) return;
+    const std::optional<PageEdge> edge = edgeOfWheel(wheelDelta, shift);
+    const EdgeWheel::Step step =
+        m_edgeWheel.push(wheelDelta, edge && atPageEdge(*edge) ? edge->turn : EdgeTurn::None);
+    handled = step.handled;
+    if (step.turn != EdgeTurn::None) turnAcross(step.turn);
+}
+
+void TForm1::turnToPage(qint32 page, PagePlace place) {
+    const qint32 shown = state.CurrentPage;
+    state.CurrentPage = page;
+    try {
+        Readpage();
+    } catch (...) {
+        // The page that could not be read was not turned to: the number
+        // stays that of the page shown, so the next turn does not skip a
+        // page and a bookmark stores what the reader sees.
+        state.CurrentPage = shown;
+        throw;
     }
+    // A new text is shown from its top with the caret at its start.
+    if (place == PagePlace::End) memo1->showEnd();
+    RedrawMemo();
+}
+
+void TForm1::turnAcross(EdgeTurn turn) {
+    if (turn == EdgeTurn::ToNext)
+        turnToPage(checkedAdd(state.CurrentPage, 1), PagePlace::Top);
+    else if (turn == EdgeTurn::ToPrevious)
+        turnToPage(checkedSub(state.CurrentPage, 1), PagePlace::End);
+}
+
+bool TForm1::atPageEdge(const PageEdge& edge) const {
+    const bool pageBeyond =
+        edge.turn == EdgeTurn::ToNext ? state.CurrentPage < state.PageCount : state.CurrentPage > 1;
+    if (!pageBeyond) return false;
+    switch (edge.sign) {
+    case EdgeSign::LastLineInView: {
+        const ScrollLines lines{memo1->scrollMin(), memo1->scrollMax(), memo1->scrollPos()};
+        return tickPosition(lines, state.LinesPerScreen).atEnd;
+    }
+    case EdgeSign::FirstLineInView:
+        return memo1->scrollPos() == memo1->scrollMin();
+    case EdgeSign::CaretOnLastLine:
+        return memo1->caretLine() >= memo1->scrollMax();
+    case EdgeSign::CaretOnFirstLine:
+        return memo1->caretLine() == memo1->scrollMin();
+    }
+    return false;
 }

@@ -161,15 +161,7 @@ void TForm1::searchOnThroughBook() {
         dialogs().showInformation(notFoundMessage(typed));
         return;
     }
-    const qint32 shown = state.CurrentPage;
-    state.CurrentPage = hit->page;
-    try {
-        Readpage();
-    } catch (...) {
-        state.CurrentPage = shown;
-        throw;
-    }
-    RedrawMemo();
+    turnToPage(hit->page, PagePlace::Top);
     // The new page's text forgot the last hit: the memory moves to this one.
     state.LastSearchLine = hit->hit.line;
     state.LastSearchPos = hit->hit.column;

@@ -21,6 +21,7 @@ void TForm1::bookmode() {
     AddBookmark1->setEnabled(true);
     wrBookmarkButton->setEnabled(true);
     bmSave->setEnabled(true);
+    GoTo1->setEnabled(true);
     memo1->setReadOnly(true);
     StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
     state.BookMode = true;
@@ -33,6 +34,7 @@ void TForm1::notepadmode() {
     AddBookmark1->setEnabled(false);
     wrBookmarkButton->setEnabled(false);
     bmSave->setEnabled(false);
+    GoTo1->setEnabled(false);
     memo1->setReadOnly(false);
     StatusBar1->setPanelText(0, NotepadStatusText);
     state.BookMode = false;

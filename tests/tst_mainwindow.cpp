@@ -257,6 +257,7 @@ void MainWindowTest::menuItems_data() {
         {"Edit1", &TForm1::FontColor1, "Цвет шрифта ...", QKeySequence(Qt::Key_F5)},
         {"Edit1", separator, ""},
         {"Edit1", &TForm1::N1, "Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"Edit1", &TForm1::GoTo1, "Перейти ...", QKeySequence(Qt::CTRL | Qt::Key_G)},
         {"view1", &TForm1::DOS1, "OEM кодировка", {}, true, true},
         {"view1", &TForm1::WIN1, "WIN кодировка", {}, true, false},
         {"view1", &TForm1::KOI8R1, "KOI8-R", {}, true, false},

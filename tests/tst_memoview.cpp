@@ -133,6 +133,9 @@ private slots:
     void tabStaysInView_data();
     void tabStaysInView();
     void keyDownHookRunsBeforeTheView();
+    void keyDownHookMarksAKeyHandled();
+    void wheelHookKeepsTheViewFromScrolling();
+    void caretLineAndShowEnd();
     void modifiedFlagFollowsEditsAndSetText();
     void editsAndUndoKeepOtherBreaks_data();
     void editsAndUndoKeepOtherBreaks();
@@ -748,6 +751,89 @@ void TestMemoView::keyDownHookRunsBeforeTheView() {
     view.setReadOnly(true);
     view.sendKeyDown(Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(keys.last(), int(Qt::Key_Space));
+}
+
+// A key the hook sets to 0 is handled: the view neither scrolls, moves the
+// caret nor types it. Other keys keep the view's own handling.
+void TestMemoView::keyDownHookMarksAKeyHandled() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(200));
+    QVERIFY(w.showWithFocus());
+    view.setKeyDownHook([](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_PageDown || key == Qt::Key_X) key = 0;
+    });
+
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.scrollPos(), 0);
+    QCOMPARE(view.selStart(), 0);
+    QTest::keyClick(&view, Qt::Key_X);
+    QTest::keyClick(&view, Qt::Key_Y);
+    QVERIFY(view.text().startsWith(u"y║ 0"_s));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.caretLine(), 1);
+
+    view.setReadOnly(true);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.scrollPos(), 0);
+    QCOMPARE(view.caretLine(), 1);
+}
+
+void TestMemoView::wheelHookKeepsTheViewFromScrolling() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(200));
+    view.setReadOnly(true);
+    QVERIFY(w.showWithFocus());
+    QList<int> deltas;
+    bool handle = true;
+    view.setWheelHook([&](Qt::KeyboardModifiers modifiers, int wheelDelta, bool& handled) {
+        deltas << wheelDelta;
+        QCOMPARE(modifiers, Qt::KeyboardModifiers(Qt::ShiftModifier));
+        handled = handle;
+    });
+    auto turnWheel = [&](int delta) {
+        const QPointF inside(10, 10);
+        QWheelEvent wheel(inside, view.viewport()->mapToGlobal(inside), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+    };
+
+    turnWheel(-120);
+    QCOMPARE(view.scrollPos(), 0);
+    handle = false;
+    turnWheel(-120);
+    QVERIFY(view.scrollPos() > 0);
+    QCOMPARE(deltas, (QList<int>{-120, -120}));
+}
+
+// caretLine() counts the lines as laid out, wrapped pieces included;
+// showEnd() puts the caret at the end and the last line at the bottom,
+// also right after a text of many lines came in, before the event loop
+// told the scroll bar its height.
+void TestMemoView::caretLineAndShowEnd() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setText(framedLines(200));
+    view.setReadOnly(true);
+    QVERIFY(w.showWithFocus());
+    const int linesShown = view.viewport()->height() / view.linePitch();
+    QCOMPARE(view.caretLine(), 0);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QCOMPARE(view.caretLine(), 2);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(view.scrollMax() > 200); // every fourth line wraps
+    QCOMPARE(view.caretLine(), view.scrollMax());
+
+    for (const QString& text : {u"\r\n"_s.repeated(8191), framedLines(100), u"три\r\nстроки"_s}) {
+        view.setText(text);
+        view.showEnd();
+        QCOMPARE(view.selStart(), view.textLength());
+        QCOMPARE(view.selLength(), 0);
+        QCOMPARE(view.caretLine(), view.scrollMax());
+        QCOMPARE(view.scrollPos(), std::max(view.scrollMax() - linesShown + 1, 0));
+    }
 }
 
 void TestMemoView::modifiedFlagFollowsEditsAndSetText() {

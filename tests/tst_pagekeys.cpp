@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QScrollBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -35,8 +37,23 @@ private slots:
     void pagesCutThroughCharactersJoinToTheFile();
     void ctrlEReadsTheSamePageInEachEncoding();
 
+    void keysReadOnAcrossPageEdges_data();
+    void keysReadOnAcrossPageEdges();
+    void wheelReadsOnAcrossPageEdges_data();
+    void wheelReadsOnAcrossPageEdges();
+    void readingOnGoesBothWaysThroughABook();
+    void edgeTurnThatCannotReadLeavesThePage();
+    void notepadKeepsItsKeysAndWheelAtItsEdges();
+
 private:
     void openBook(int pages, int page, const QString& path = {});
+    // Puts the view at the page's end as a user does (Ctrl+End), or leaves
+    // it at its top.
+    void standAt(bool bottom);
+    // The view's last line is on its bottom line: the view stands at the end
+    // of a page longer than a screen.
+    bool lastLineAtTheBottom() const;
+    void turnWheel(int angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     int pageShown() const { return m_form->memo1->text().at(0).unicode() - u'A' + 1; }
 
     QTemporaryDir m_dir;
@@ -330,6 +347,262 @@ void PageKeysTest::ctrlEReadsTheSamePageInEachEncoding() {
         QCOMPARE(m_form->memo1->selStart(), 3);
     }
     QCOMPARE(m_form->memo1->text(), u"Привет, ёж!\r\n╔═╗"_s);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void PageKeysTest::standAt(bool bottom) {
+    if (bottom) QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+}
+
+bool PageKeysTest::lastLineAtTheBottom() const {
+    const MemoView& view = *m_form->memo1;
+    return view.scrollPos() + m_form->state.LinesPerScreen - 1 == view.scrollMax();
+}
+
+void PageKeysTest::turnWheel(int angleDelta, Qt::KeyboardModifiers modifiers) {
+    QWidget* viewport = m_form->memo1->viewport();
+    const QPointF inside(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), QPoint(0, angleDelta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+namespace {
+enum Place { Top, Bottom };
+} // namespace
+
+void PageKeysTest::keysReadOnAcrossPageEdges_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("standing"); // Place before the key
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("shown"); // Place of the view after the key, on a turned page
+
+    const auto none = Qt::KeyboardModifiers();
+    const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
+    const auto keypad = Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Page Down at the bottom: the next page's top")
+        << 3 << int(Bottom) << int(Qt::Key_PageDown) << none << 4 << int(Top);
+    QTest::newRow("Down on the last line: the next page's top")
+        << 3 << int(Bottom) << int(Qt::Key_Down) << none << 4 << int(Top);
+    QTest::newRow("keypad Down on the last line: the next page's top")
+        << 3 << int(Bottom) << int(Qt::Key_Down) << keypad << 4 << int(Top);
+    QTest::newRow("Page Up at the top: the previous page's end")
+        << 3 << int(Top) << int(Qt::Key_PageUp) << none << 2 << int(Bottom);
+    QTest::newRow("Up on the first line: the previous page's end")
+        << 3 << int(Top) << int(Qt::Key_Up) << none << 2 << int(Bottom);
+    QTest::newRow("Page Down above the bottom scrolls")
+        << 3 << int(Top) << int(Qt::Key_PageDown) << none << 3 << int(Top);
+    QTest::newRow("Down above the last line moves the caret")
+        << 3 << int(Top) << int(Qt::Key_Down) << none << 3 << int(Top);
+    QTest::newRow("Page Up below the top scrolls")
+        << 3 << int(Bottom) << int(Qt::Key_PageUp) << none << 3 << int(Bottom);
+    QTest::newRow("Up below the first line moves the caret")
+        << 3 << int(Bottom) << int(Qt::Key_Up) << none << 3 << int(Bottom);
+    QTest::newRow("Page Down at the bottom of the last page")
+        << 15 << int(Bottom) << int(Qt::Key_PageDown) << none << 15 << int(Bottom);
+    QTest::newRow("Down at the end of the last page")
+        << 15 << int(Bottom) << int(Qt::Key_Down) << none << 15 << int(Bottom);
+    QTest::newRow("Page Up at the top of the first page")
+        << 1 << int(Top) << int(Qt::Key_PageUp) << none << 1 << int(Top);
+    QTest::newRow("Up at the start of the first page")
+        << 1 << int(Top) << int(Qt::Key_Up) << none << 1 << int(Top);
+    QTest::newRow("Shift+Page Down at the bottom turns no page")
+        << 3 << int(Bottom) << int(Qt::Key_PageDown) << shift << 3 << int(Bottom);
+    QTest::newRow("Shift+Up on the first line turns no page")
+        << 3 << int(Top) << int(Qt::Key_Up) << shift << 3 << int(Top);
+}
+
+// The key that turns the page is not then applied by the view to the new
+// page too: the next page shows from its top with the caret at its start,
+// the previous one at its end with the caret on its last line, so that Up
+// goes on back through it and Down forward.
+void PageKeysTest::keysReadOnAcrossPageEdges() {
+    QFETCH(int, from);
+    QFETCH(int, standing);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, to);
+    QFETCH(int, shown);
+
+    openBook(15, from);
+    standAt(standing == Bottom);
+    MemoView& view = *m_form->memo1;
+    const qint32 lineBefore = view.scrollPos();
+    const qint32 caretBefore = view.caretLine();
+    m_form->state.ScrollPixel = 5;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+
+    QCOMPARE(m_form->state.CurrentPage, to);
+    QCOMPARE(pageShown(), to);
+    QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[%1/15]").arg(to));
+    QVERIFY(m_log.errors.isEmpty());
+    if (to == from) {
+        // The view's own job: scroll a screen, move the caret a line, select.
+        if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+            if (modifiers == Qt::NoModifier && (from == 1 || from == 15))
+                QCOMPARE(view.scrollPos(), lineBefore);
+            else if (modifiers == Qt::NoModifier)
+                QVERIFY(view.scrollPos() != lineBefore);
+        } else if (modifiers == Qt::NoModifier && from != 1 && from != 15) {
+            QCOMPARE(view.caretLine(), caretBefore + (key == Qt::Key_Down ? 1 : -1));
+        }
+        return;
+    }
+    QCOMPARE(m_form->state.ScrollPixel, 0);
+    QCOMPARE(view.selLength(), 0);
+    if (shown == Top) {
+        QCOMPARE(view.scrollPos(), 0);
+        QCOMPARE(view.selStart(), 0);
+    } else {
+        QVERIFY(lastLineAtTheBottom());
+        QVERIFY(view.scrollPos() > 0);
+        QCOMPARE(view.selStart(), view.textLength());
+        QCOMPARE(view.caretLine(), view.scrollMax());
+    }
+}
+
+void PageKeysTest::wheelReadsOnAcrossPageEdges_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("standing");
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("pages"); // the page shown after each event
+
+    const auto none = Qt::KeyboardModifiers();
+    QTest::newRow("a notch down at the bottom: the next page")
+        << 3 << int(Bottom) << QList<int>{-120} << none << QList<int>{4};
+    QTest::newRow("a notch up at the top: the previous page")
+        << 3 << int(Top) << QList<int>{120} << none << QList<int>{2};
+    QTest::newRow("a touchpad's small steps add up to a notch")
+        << 3 << int(Bottom) << QList<int>{-30, -30, -30, -30} << none << QList<int>{3, 3, 3, 4};
+    QTest::newRow("a flick of four notches turns one page")
+        << 3 << int(Bottom) << QList<int>{-480} << none << QList<int>{4};
+    QTest::newRow("a notch turns, the next ones scroll the new page")
+        << 3 << int(Bottom) << QList<int>{-120, -120, -120} << none << QList<int>{4, 4, 4};
+    QTest::newRow("half a notch down, then up, pushes no edge")
+        << 3 << int(Bottom) << QList<int>{-60, 60, -60} << none << QList<int>{3, 3, 3};
+    QTest::newRow("down at the bottom of the last page")
+        << 15 << int(Bottom) << QList<int>{-120, -120} << none << QList<int>{15, 15};
+    QTest::newRow("up at the top of the first page")
+        << 1 << int(Top) << QList<int>{120, 120} << none << QList<int>{1, 1};
+    QTest::newRow("Ctrl+wheel turns no page")
+        << 3 << int(Bottom) << QList<int>{-120} << Qt::KeyboardModifiers(Qt::ControlModifier)
+        << QList<int>{3};
+}
+
+// A real wheel event sent to the view's viewport, as the window system
+// delivers one.
+void PageKeysTest::wheelReadsOnAcrossPageEdges() {
+    QFETCH(int, from);
+    QFETCH(int, standing);
+    QFETCH(QList<int>, deltas);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, pages);
+
+    openBook(15, from);
+    standAt(standing == Bottom);
+    MemoView& view = *m_form->memo1;
+    for (qsizetype i = 0; i < deltas.size(); ++i) {
+        const qint32 pageBefore = m_form->state.CurrentPage;
+        turnWheel(deltas[i], modifiers);
+        QCOMPARE(m_form->state.CurrentPage, pages[i]);
+        QCOMPARE(pageShown(), pages[i]);
+        if (pages[i] > pageBefore) {
+            QCOMPARE(view.scrollPos(), 0);
+            QCOMPARE(view.selStart(), 0);
+        } else if (pages[i] < pageBefore) {
+            QVERIFY(lastLineAtTheBottom());
+            QCOMPARE(view.selStart(), view.textLength());
+        }
+    }
+    // After the turn the wheel is the view's again: it scrolled the new page.
+    if (deltas.size() == 3 && pages.last() == 4) QVERIFY(view.scrollPos() > 0);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// Page Down through a book and Page Up back: each page comes once, in order,
+// and each page gone back to shows its end.
+void PageKeysTest::readingOnGoesBothWaysThroughABook() {
+    // Pages of many lines, where the other books have one long wrapped line
+    // a page: lines of letters, and a letter and 8191 empty lines, whose
+    // height the view learns of late.
+    QByteArray bytes;
+    for (char letter = 'A'; letter < 'A' + 4; ++letter) {
+        QByteArray page;
+        if (letter % 2 == 0) {
+            page = letter + QByteArray("\r\n").repeated(8191) + letter;
+        } else {
+            while (page.size() + 65 <= 16384)
+                page += QByteArray(63, letter) + "\r\n";
+            page += QByteArray(16384 - page.size(), letter);
+        }
+        bytes += page;
+    }
+    bytes.chop(1);
+    openBook(4, 1, writeFixture(m_dir, "lines.txt", bytes));
+    QList<int> seen{pageShown()};
+    for (int press = 0; press < 2000 && m_form->state.CurrentPage < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        if (pageShown() != seen.last()) seen << pageShown();
+    }
+    QCOMPARE(seen, (QList<int>{1, 2, 3, 4}));
+    for (int press = 0; press < 2000 && m_form->state.CurrentPage > 1; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        if (pageShown() == seen.last()) continue;
+        seen << pageShown();
+        QVERIFY(lastLineAtTheBottom());
+        QCOMPARE(m_form->memo1->caretLine(), m_form->memo1->scrollMax());
+    }
+    QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 3, 2, 1}));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void PageKeysTest::edgeTurnThatCannotReadLeavesThePage() {
+    const QString shrinking = writeFixture(m_dir, "shrinking.txt", fifteenPages());
+    openBook(15, 3, shrinking);
+    standAt(true);
+    const qint32 lineBefore = m_form->memo1->scrollPos();
+    QVERIFY(QFile::resize(shrinking, 100));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QCOMPARE(m_log.errors, QStringList{"Range check error"});
+    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(pageShown(), 3);
+    QCOMPARE(m_form->memo1->scrollPos(), lineBefore);
+    turnWheel(-120);
+    QCOMPARE(m_log.errors.size(), 2);
+    QCOMPARE(m_form->state.CurrentPage, 3);
+}
+
+void PageKeysTest::notepadKeepsItsKeysAndWheelAtItsEdges() {
+    m_form->runCommand([&] {
+        m_form->notepadmode();
+        m_form->WIN1Click();
+    });
+    m_form->state.PageCount = 5;
+    m_form->state.CurrentPage = 2;
+    QString lines;
+    for (int line = 0; line < 100; ++line)
+        lines += QStringLiteral("строка %1\r\n").arg(line);
+    m_form->memo1->setText(lines);
+    m_form->memo1->setFocus();
+    MemoView& view = *m_form->memo1;
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+    turnWheel(120);
+    QCOMPARE(view.selStart(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    const qint32 bottom = view.scrollPos();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    turnWheel(-120);
+    QCOMPARE(view.scrollPos(), bottom);
+    QCOMPARE(view.selStart(), view.textLength());
+    QCOMPARE(view.text(), lines);
+    QCOMPARE(m_form->state.CurrentPage, 2);
+    QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(m_log.errors.isEmpty());
 }
 

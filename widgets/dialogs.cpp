@@ -2,6 +2,7 @@
 
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "widgets/gotobox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -248,4 +249,13 @@ bool QtDialogs::execute(PrintDialog&) {
     QPrinter printer;
     QPrintDialog box(&printer, m_parent);
     return box.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::execute(GoToDialog& dialog) {
+    GoToBox box(dialog.pageCount, m_parent);
+    box.setText(dialog.text);
+    if (box.exec() != QDialog::Accepted) return false;
+    dialog.text = box.text();
+    dialog.target = box.target();
+    return true;
 }

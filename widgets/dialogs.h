@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/goto.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -56,6 +58,14 @@ struct ColorDialog {
 
 struct PrintDialog {};
 
+// The Go to dialog of a book: a page number or a percentage. What was typed
+// is refused in the dialog, which stays open, until readGoTo() takes it.
+struct GoToDialog {
+    qint32 pageCount = 1;
+    QString text;      // proposed in the field before, as typed after a use
+    GoToTarget target; // after a confirmed use: where to go
+};
+
 // Every modal thing the program shows. The window holds a real one built on Qt
 // dialogs; tests hand in one that answers from a script and records what was
 // shown.
@@ -81,6 +91,7 @@ public:
     virtual bool execute(FontDialog& dialog) = 0;
     virtual bool execute(ColorDialog& dialog) = 0;
     virtual bool execute(PrintDialog& dialog) = 0;
+    virtual bool execute(GoToDialog& dialog) = 0;
 };
 
 // Qt's name filters for a filter of the form "name|patterns|name|patterns",
@@ -101,6 +112,7 @@ public:
     bool execute(FontDialog& dialog) override;
     bool execute(ColorDialog& dialog) override;
     bool execute(PrintDialog& dialog) override;
+    bool execute(GoToDialog& dialog) override;
 
 private:
     // The question before a save replaces the file at `path`; true for Yes.

@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtMath>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <optional>
@@ -456,7 +457,15 @@ bool MemoView::event(QEvent* event) {
 }
 
 void MemoView::keyPressEvent(QKeyEvent* event) {
-    if (m_keyDownHook) m_keyDownHook(event->key(), event->modifiers());
+    if (m_keyDownHook) {
+        int key = event->key();
+        m_keyDownHook(key, event->modifiers());
+        if (key == 0) {
+            m_runOpen = false;
+            event->accept();
+            return;
+        }
+    }
     const EditKind kind = editKindOf(event);
     if (kind == EditKind::Other) m_runOpen = false;
     const QScopedValueRollback inKey(m_inKey, true);
@@ -512,6 +521,18 @@ void MemoView::handleKey(QKeyEvent* event) {
         }
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void MemoView::wheelEvent(QWheelEvent* event) {
+    if (m_wheelHook) {
+        bool handled = false;
+        m_wheelHook(event->modifiers(), event->angleDelta().y(), handled);
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::wheelEvent(event);
 }
 
 void MemoView::inputMethodEvent(QInputMethodEvent* event) {
@@ -675,6 +696,27 @@ qint32 MemoView::scrollMax() const {
 
 qint32 MemoView::scrollPos() const {
     return (verticalScrollBar()->value() - m_pixelOffset) / m_linePitch;
+}
+
+qint32 MemoView::caretLine() const {
+    // Every line has the same pitch from the document's top, which has no
+    // margin; a picture moved inside its line moves the caret's rectangle too.
+    const QRect caret = cursorRect();
+    return (caret.top() + caret.height() / 2 + verticalScrollBar()->value()) / m_linePitch;
+}
+
+void MemoView::showEnd() {
+    // The layout tells the scroll bar of a new text's height from the event
+    // loop (a text of many short lines is laid out at once, but its range
+    // comes later): told now, the end scrolled to is the text's end, not
+    // where the old range ended.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    m_pixelOffset = 0;
+    setAlignedValue(verticalScrollBar()->maximum());
 }
 
 void MemoView::scrollPictureUp() {

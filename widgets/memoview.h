@@ -109,9 +109,17 @@ public:
     bool canUndo() const { return m_lastChange.has_value(); }
 
     // Runs before the view's own handling of every key-down it receives, the
-    // synthetic ones of sendKeyDown() included; it cannot consume the key.
-    using KeyDownHook = std::function<void(int key, Qt::KeyboardModifiers modifiers)>;
+    // synthetic ones of sendKeyDown() included. Setting `key` to 0 marks the
+    // key handled: the view then leaves it alone.
+    using KeyDownHook = std::function<void(int& key, Qt::KeyboardModifiers modifiers)>;
     void setKeyDownHook(KeyDownHook hook) { m_keyDownHook = std::move(hook); }
+
+    // Runs for every wheel event over the view before the view scrolls, with
+    // its vertical angle delta (positive scrolls up). Setting `handled`
+    // keeps the view from scrolling.
+    using WheelHook =
+        std::function<void(Qt::KeyboardModifiers modifiers, int wheelDelta, bool& handled)>;
+    void setWheelHook(WheelHook hook) { m_wheelHook = std::move(hook); }
 
     // Runs after each resize of the view's area, once the view has handled
     // it: the text is then laid out at the new width and the area is a whole
@@ -145,6 +153,12 @@ public:
     qint32 scrollMax() const;
     qint32 scrollPos() const;
 
+    // The line the caret is on, as laid out, the first being 0.
+    qint32 caretLine() const;
+    // Puts the caret at the end of the text and the view at its end, the
+    // last line at the bottom (the text from its top where it all fits).
+    void showEnd();
+
     // Moves the picture up one pixel: the visible picture is copied and only
     // the uncovered bottom row is drawn. The moves add up inside the current
     // line until repaintAligned() or any other scroll drops them.
@@ -176,6 +190,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -230,6 +245,7 @@ private:
     void setAlignedValue(int value);
 
     KeyDownHook m_keyDownHook;
+    WheelHook m_wheelHook;
     std::function<void()> m_resizedHook;
     TextEncoding m_inputEncoding = TextEncoding::Win1251;
     int m_maxLength = DefaultMaxLength;

@@ -23,6 +23,9 @@ public:
         int fontDialogs = 0;
         int colorDialogs = 0;
         int printDialogs = 0;
+        int goToDialogs = 0;
+        // The lines the Go to dialog showed under its field, one a refusal.
+        QStringList goToRefusals;
     };
 
     // The test keeps these: the window owns the dialogs object itself.
@@ -36,6 +39,10 @@ public:
     // set dialog.font, then call dialog.applied().
     QQueue<std::function<bool(FontDialog&)>>* fontAnswers = nullptr;
     QQueue<std::function<bool(ColorDialog&)>>* colorAnswers = nullptr;
+    // Each Go to answer types into the field (dialog.text) and returns
+    // whether the user pressed Enter. As in the real dialog, a text that is
+    // refused shows its line and the dialog stays: the next answer is typed.
+    QQueue<std::function<bool(GoToDialog&)>>* goToAnswers = nullptr;
     // Runs while the question box is open, before it is answered: what the
     // user or the window system does meanwhile.
     std::function<void()> duringQuestion;
@@ -91,5 +98,18 @@ public:
     bool execute(PrintDialog&) override {
         ++log->printDialogs;
         return false;
+    }
+    bool execute(GoToDialog& dialog) override {
+        ++log->goToDialogs;
+        for (;;) {
+            if (!goToAnswers || goToAnswers->isEmpty() || !goToAnswers->dequeue()(dialog))
+                return false;
+            const GoToReading reading = readGoTo(dialog.text, dialog.pageCount);
+            if (reading.target) {
+                dialog.target = *reading.target;
+                return true;
+            }
+            log->goToRefusals << reading.refusal;
+        }
     }
 };

@@ -1,0 +1,25 @@
+#include "app/folxmain.h"
+
+#include "platform/fileio.h"
+
+#include <variant>
+
+void TForm1::GoTo1Click(QObject*) {
+    // The item is disabled in the notepad: a page number means nothing there.
+    if (!state.BookMode) return;
+    GoToDialog1.pageCount = state.PageCount;
+    GoToDialog1.text = QString::number(state.CurrentPage);
+    if (!m_dialogs->execute(GoToDialog1)) return;
+
+    // A percentage is of the file as it is now; its size is all that is
+    // taken, and then only the page gone to is read.
+    const qint64 size = std::holds_alternative<BookPercent>(GoToDialog1.target)
+                            ? ReadOnlyFile(state.FileName).size()
+                            : 0;
+    const qint32 page = pageOf(GoToDialog1.target, size, state.PageCount);
+    if (page == state.CurrentPage) {
+        RedrawMemo();
+        return;
+    }
+    turnToPage(page, PagePlace::Top);
+}
