@@ -18,6 +18,7 @@
 class MemoView;
 struct FontStyleFlags;
 struct ReadingBookmark;
+struct ReadingPlace;
 struct RestoredEncoding;
 class QAction;
 class QMenu;
@@ -161,6 +162,18 @@ public:
     void bmSaveClick(QObject* sender = nullptr);
     void bmLoadClick(QObject* sender = nullptr);
 
+    // The place each file was left at, kept when another document takes its
+    // place or the window closes, and the recent files that list gives: the
+    // option that keeps the places, the recent files' submenu (filled each
+    // time it opens) and one of its files opened at its place.
+    void RememberPlace1Click(QObject* sender = nullptr);
+    void RecentFiles1Click(QObject* sender = nullptr);
+    void openRecentFile(const ReadingPlace& entry);
+    // Files dropped on the window, once the drop itself is over: the first
+    // opens as Open would, or restores its bookmark when it is a bookmark
+    // file; the others are left.
+    void FormDragDrop(const QStringList& files);
+
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     // The scroll-speed dialog, made hidden the first time it is asked for;
     // null until then.
@@ -201,6 +214,7 @@ public:
     QAction* New1 = nullptr;
     QAction* Load1 = nullptr;
     QAction* bmLoad = nullptr;
+    QMenu* RecentFiles1 = nullptr;
     QAction* save = nullptr;
     QAction* Save1 = nullptr;
     QAction* bmSave = nullptr;
@@ -238,6 +252,7 @@ public:
     QMenu* service1 = nullptr;
     QAction* nfodiz1 = nullptr;
     QAction* ztkoem1 = nullptr;
+    QAction* RememberPlace1 = nullptr;
     QAction* SaveSetting1 = nullptr;
     QAction* ClearRegestry1 = nullptr;
 
@@ -291,6 +306,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Builds the components, the menus, the tool bar and the pop-up menu from
@@ -353,6 +371,28 @@ private:
     // notepad's own state comes back (see bookmarklook.cpp), and the line
     // metrics follow whatever font the restore had set.
     void restoringBookmark(const std::function<void()>& restore);
+    // A bookmark file's restore, from the file at `bookmarkPath` ("глюки.."
+    // when it is empty).
+    void restoreBookmarkFile(const QString& bookmarkPath);
+
+    // Opens the file at `path` as Open does: as a book when `asBook` or when
+    // it is too large for the notepad. A file that cannot be read leaves the
+    // document shown as it was, and raises its error.
+    void openDocument(const QString& path, bool asBook);
+    // The places (document/readingplace.cpp). Where the document shown is.
+    ReadingPlace currentPlace() const;
+    // Keeps the place of the document shown before another takes its place.
+    // False when the store could not take it; losing a place loses no text,
+    // so that is no error.
+    bool keepPlace();
+    // Puts the document just opened at its stored place, when the option
+    // asks for it and there is one; at `place` in openRecentFile(). True when
+    // it went anywhere but the text's start.
+    bool continueAtStoredPlace();
+    bool goToPlace(const ReadingPlace& place);
+    // Status panel 2 once a file was opened: a text cut at a NUL, the place
+    // of the file before that was not kept, or the place gone back to.
+    QString openedMessage(bool continued, bool placeKept) const;
 
     QStringList m_arguments;
     QString m_executableDir;
@@ -373,5 +413,7 @@ private:
     bool m_closeAsking = false;    // FormClose runs: its question or Save dialog is open
     bool m_closeAsked = false;     // this showing of the window has let a close go ahead
     bool m_sendingKey = false;     // sendKeyToView() is delivering a key
+    // "Очистить реестр" ran: the document shown is not kept when it is left.
+    bool m_forgetShownPlace = false;
     std::exception_ptr m_sentKeyFailure;
 };
