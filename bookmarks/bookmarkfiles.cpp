@@ -76,6 +76,10 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
             StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
         } else {
             found = true;
+            // The place of the document shown is kept before anything of
+            // the bookmark is applied; its own message says more than a
+            // place lost. The bookmark's page wins over its document's place.
+            keepPlace();
             state.CurrentPage = stored.page;
             if (stored.position < 0) throw RangeError();
             setViewFontName(stored.font);

@@ -87,10 +87,6 @@ void TForm1::setStatusBarShown(bool shown) {
 }
 
 void TForm1::openBookmarkedDocument(const QString& path, qint32 position, CaretAt caret) {
-    // The bookmark's page wins over the place its document was left at;
-    // the place of the document it replaces is kept. Where that fails the
-    // bookmark's own message says more.
-    keepPlace();
     const QString shownFile = state.FileName;
     const qint32 shownPageCount = state.PageCount;
     const QString shownMode = StatusBar1->panelText(0);

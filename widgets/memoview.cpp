@@ -668,7 +668,11 @@ void MemoView::lineDown() {
 }
 
 qsizetype MemoView::firstVisibleOffset() const {
-    return offsetOf(cursorForPosition(QPoint(0, 0)).position());
+    // The middle of the line at the aligned position: auto-scroll's pixel
+    // moves stay inside it, and a line's top edge is also the one above's
+    // bottom.
+    const int y = scrollPos() * m_linePitch - verticalScrollBar()->value() + m_linePitch / 2;
+    return offsetOf(cursorForPosition(QPoint(0, y)).position());
 }
 
 void MemoView::scrollToOffset(qsizetype offset) {
