@@ -7,7 +7,8 @@
 # while the window goes on answering keys, text typed and pasted into the
 # untitled notepad is saved through the Save dialog, and a bookmark stored
 # with F6 in one run brings the page and the caret back with F7 in the next,
-# and so does the encoding chosen for a file.
+# and so does the encoding chosen for a file; a book closed at page 4 through
+# the File menu opens at page 4 in the next run.
 set -euo pipefail
 folivex=$1
 work=$(mktemp -d)
@@ -178,6 +179,36 @@ check_encoding_choice_across_runs() {
     return $status
 }
 
+# Closes the window through its File menu, as a user without a mouse does:
+# Alt+Ф opens the menu (a window of the program's own named "Folivex"), Up
+# goes round to "Выход". Then waits for the program to end.
+quit_through_the_menu() {
+    local window=$1 pid=$2
+    press_until "$window" alt+Cyrillic_ef window_named "Folivex" >/dev/null || return 1
+    xdotool key Up Return
+    wait "$pid"
+}
+
+# Page 4 of a book, left by closing the window in one run; the next run
+# opens there: closed again at once, it keeps page 4, not page 1.
+check_place_across_runs() {
+    local book=$work/places.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local run pid main
+    for run in 1 2; do
+        "$folivex" "$book" &
+        pid=$!
+        if ! main=$(wait_for_window "$book"); then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            return 1
+        fi
+        [[ $run -eq 2 ]] || xdotool windowfocus --sync "$main" key --delay 50 Right Right Right
+        quit_through_the_menu "$main" "$pid" || return 1
+        grep -qF "\"book|4|" "$store" || return 1
+    done
+}
+
 printf '\xae\xad\xa5\xae book text\r\n' > "$work/story.nfo"
 report "a book opens under its path" check "$work/story.nfo" "$work/story.nfo"
 # "Книга.nfo" in code page 1251 bytes, as an old archive unpacks it.
@@ -195,6 +226,8 @@ if command -v xdotool >/dev/null; then
     fi
     report "F6 in one run, F7 in the next: page 5 and the caret come back" \
         check_bookmark_across_runs
+    report "a book left at page 4 in one run opens there in the next" \
+        check_place_across_runs
     if command -v xclip >/dev/null; then
         report "an encoding chosen in one run is the file's in the next" \
             check_encoding_choice_across_runs
@@ -206,5 +239,6 @@ else
     echo "SKIP: typed and pasted text is saved through the Save dialog (xdotool is not installed)"
     echo "SKIP: F6 in one run, F7 in the next (xdotool is not installed)"
     echo "SKIP: an encoding chosen in one run is the file's in the next (xdotool is not installed)"
+    echo "SKIP: a book left at page 4 in one run opens there in the next (xdotool is not installed)"
 fi
 report_end
