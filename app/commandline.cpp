@@ -51,6 +51,19 @@ void writeLine(std::FILE* stream, const QByteArray& line) {
 
 } // namespace
 
+bool namesBookmarkFile(const QString& name) {
+    return name.contains(QLatin1String(".zkl"));
+}
+
+bool opensAsBook(const QString& name) {
+    static const QLatin1String extensions[] = {QLatin1String(".diz"), QLatin1String(".oem"),
+                                               QLatin1String(".nfo"), QLatin1String(".DIZ"),
+                                               QLatin1String(".OEM"), QLatin1String(".NFO")};
+    for (const QLatin1String extension : extensions)
+        if (name.contains(extension)) return true;
+    return false;
+}
+
 CommandLine parseCommandLine(const QStringList& arguments) {
     if (arguments.size() == 1 && arguments.first() == QLatin1String("--help"))
         return {CommandLineRequest::PrintHelp, {}, {}};

@@ -27,6 +27,15 @@ struct CommandLine {
 // `arguments` without the program's name.
 CommandLine parseCommandLine(const QStringList& arguments);
 
+// How a file named on the command line, or dropped on the window, opens. The
+// tests are case-sensitive substrings of the whole name: "notes.nfo.txt"
+// matches ".nfo", "README.Diz" matches nothing.
+// A name containing ".zkl" is a bookmark file.
+bool namesBookmarkFile(const QString& name);
+// A name containing ".diz", ".oem" or ".nfo" (or the same in capitals) opens
+// as a book whatever its size.
+bool opensAsBook(const QString& name);
+
 // What "--version" prints: "folivex 0.47" and a line end.
 QString versionText();
 // What "--help" prints: the usage, the options, where the settings live.

@@ -40,6 +40,9 @@ enum class Kind {
     Plain,
     Check,
     Radio, // a check item whose method also clears the marks of its group
+    // A submenu of the menu above, whose method fills it each time it opens;
+    // the rows after it go on in the menu above.
+    Submenu,
     Separator,
     Button,    // a tool bar button, dressed from the ToolBarFaces table
     WindowKey, // a key of the window that belongs to no menu
@@ -79,6 +82,7 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::Load1,           "Load1",           "Открыть ...",            Ctrl(Qt::Key_O), Normal,   &TForm1::Load1Click},
     {Kind::Button,    &TForm1::OpenButton,      "OpenButton",      "",                       NoKey,           Normal,   &TForm1::Load1Click},
     {Kind::Plain,     &TForm1::bmLoad,          "bmLoad",          "Открыть закладку ...",   NoKey,           Normal,   &TForm1::bmLoadClick},
+    {Kind::Submenu,   &TForm1::RecentFiles1,    "RecentFiles1",    "Последние файлы",        NoKey,           Normal,   &TForm1::RecentFiles1Click},
     {Kind::Separator},
     {Kind::Plain,     &TForm1::save,            "save",            "Сохранить",              Ctrl(Qt::Key_S), Normal,   &TForm1::saveClick},
     {Kind::Button,    &TForm1::SaveButton,      "SaveButton",      "",                       NoKey,           Normal,   &TForm1::saveClick},
@@ -137,6 +141,7 @@ const Command Commands[] = {
     {Kind::Menu,      &TForm1::service1,        "service1",        "С&ервис"},
     {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         ".nfo и .diz ассоциировать", NoKey,        Normal,   &TForm1::nfodiz1Click},
     {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         ".ztk и .oem ассоциировать", NoKey,        Normal,   &TForm1::ztkoem1Click},
+    {Kind::Check,     &TForm1::RememberPlace1,  "RememberPlace1",  "Запоминать место в книгах", NoKey,        Checked,  &TForm1::RememberPlace1Click},
     {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   &TForm1::WriteOptions},
     {Kind::Separator},
     {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  "Очистить реестр",        NoKey,           Normal,   &TForm1::ClearRegestry1Click},
@@ -371,6 +376,18 @@ void TForm1::createComponents() {
             menu->menuAction()->setVisible(visible);
             this->*std::get<MenuMember>(command.component) = menu;
             break;
+        case Kind::Submenu: {
+            QMenu* submenu = menu->addMenu(caption);
+            submenu->setObjectName(name);
+            submenu->menuAction()->setEnabled(enabled);
+            // Its items' hints say more than their captions.
+            submenu->setToolTipsVisible(true);
+            this->*std::get<MenuMember>(command.component) = submenu;
+            connect(submenu, &QMenu::aboutToShow, this, [this, submenu, method = command.runs] {
+                runCommand([this, submenu, method] { (this->*method)(submenu); });
+            });
+            break;
+        }
         case Kind::Separator:
             menu->addSeparator();
             break;
@@ -445,6 +462,10 @@ void TForm1::createComponents() {
     // Shift. The keypad's + and - match the items' own keys.
     Faster1->setShortcuts(
         {Faster1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Plus), QKeySequence(Qt::Key_Equal)});
+
+    // A file dropped anywhere on the window opens; the text view leaves
+    // such drops to the window.
+    setAcceptDrops(true);
 
     memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {

@@ -21,6 +21,7 @@
 class MemoView;
 struct FontStyleFlags;
 struct ReadingBookmark;
+struct ReadingPlace;
 struct RestoredEncoding;
 class QAction;
 class QMenu;
@@ -197,6 +198,18 @@ public:
     void bmSaveClick(QObject* sender = nullptr);
     void bmLoadClick(QObject* sender = nullptr);
 
+    // The place each file was left at, kept when another document takes its
+    // place or the window closes, and the recent files that list gives: the
+    // option that keeps the places, the recent files' submenu (filled each
+    // time it opens) and one of its files opened at its place.
+    void RememberPlace1Click(QObject* sender = nullptr);
+    void RecentFiles1Click(QObject* sender = nullptr);
+    void openRecentFile(const ReadingPlace& entry);
+    // Files dropped on the window, once the drop itself is over: the first
+    // opens as Open would, or restores its bookmark when it is a bookmark
+    // file; the others are left.
+    void FormDragDrop(const QStringList& files);
+
     TForm2* Form2 = nullptr; // the About box, created hidden after the main window
     // The scroll-speed dialog, made hidden the first time it is asked for;
     // null until then.
@@ -237,6 +250,7 @@ public:
     QAction* New1 = nullptr;
     QAction* Load1 = nullptr;
     QAction* bmLoad = nullptr;
+    QMenu* RecentFiles1 = nullptr;
     QAction* save = nullptr;
     QAction* Save1 = nullptr;
     QAction* bmSave = nullptr;
@@ -276,6 +290,7 @@ public:
     QMenu* service1 = nullptr;
     QAction* nfodiz1 = nullptr;
     QAction* ztkoem1 = nullptr;
+    QAction* RememberPlace1 = nullptr;
     QAction* SaveSetting1 = nullptr;
     QAction* ClearRegestry1 = nullptr;
 
@@ -336,6 +351,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Builds the components, the menus, the tool bar and the pop-up menu from
@@ -386,8 +404,8 @@ private:
     // Shows page `page` of the book as the page keys turn to it, from its
     // top or at its end with the caret on its last line. A page that cannot
     // be read raises its error, and the page shown stays the current one.
-    enum class PagePlace { Top, End };
-    void turnToPage(qint32 page, PagePlace place);
+    enum class ShownFrom { Top, End };
+    void turnToPage(qint32 page, ShownFrom from);
     // Whether the reader stands at `edge` of the page shown with a page
     // beyond it; asks the view only what the edge's sign needs.
     bool atPageEdge(const PageEdge& edge) const;
@@ -431,6 +449,28 @@ private:
     // notepad's own state comes back (see bookmarklook.cpp), and the line
     // metrics follow whatever font the restore had set.
     void restoringBookmark(const std::function<void()>& restore);
+    // A bookmark file's restore, from the file at `bookmarkPath` ("глюки.."
+    // when it is empty).
+    void restoreBookmarkFile(const QString& bookmarkPath);
+
+    // Opens the file at `path` as Open does: as a book when `asBook` or when
+    // it is too large for the notepad. A file that cannot be read leaves the
+    // document shown as it was, and raises its error.
+    void openDocument(const QString& path, bool asBook);
+    // The places (document/readingplace.cpp). Where the document shown is.
+    ReadingPlace currentPlace() const;
+    // Keeps the place of the document shown before another takes its place.
+    // False when the store could not take it; losing a place loses no text,
+    // so that is no error.
+    bool keepPlace();
+    // Puts the document just opened at its stored place, when the option
+    // asks for it and there is one; at `place` in openRecentFile(). True when
+    // it went anywhere but the text's start.
+    bool continueAtStoredPlace();
+    bool goToPlace(const ReadingPlace& place);
+    // Status panel 2 once a file was opened: a text cut at a NUL, the place
+    // of the file before that was not kept, or the place gone back to.
+    QString openedMessage(bool continued, bool placeKept) const;
 
     QStringList m_arguments;
     QString m_executableDir;
@@ -458,6 +498,8 @@ private:
     // The state a full-screen window returns to: normal, minimised or
     // maximised, as it was when F11 took it to full screen.
     Qt::WindowStates m_underFullScreen;
+    // "Очистить реестр" ran: the document shown is not kept when it is left.
+    bool m_forgetShownPlace = false;
     std::exception_ptr m_sentKeyFailure;
 
     // A search through the book on its way, and the document it searches:

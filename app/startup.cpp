@@ -1,5 +1,7 @@
 #include "app/folxmain.h"
 
+#include "app/commandline.h"
+#include "settings/readingplaces.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
@@ -10,10 +12,6 @@
 #include <QWindow>
 
 namespace {
-
-// Names that open as books whatever their size. The tests are case-sensitive
-// substrings: "notes.nfo.txt" matches, "README.Diz" does not.
-const QStringList BookExtensions{".diz", ".oem", ".nfo", ".DIZ", ".OEM", ".NFO"};
 
 // A bare name is looked up beside the executable.
 bool hasDirectoryPart(const QString& argument) {
@@ -102,7 +100,7 @@ void TForm1::handleCommandLine() {
 
     const QString argument = m_arguments.first();
     state.FileName = argument;
-    if (argument.contains(QLatin1String(".zkl"))) {
+    if (namesBookmarkFile(argument)) {
         state.BookmarkFileArg = true;
         // When the bookmark opens no document, the window becomes the empty
         // untitled text, as after any start that loads nothing: left as it
@@ -124,10 +122,8 @@ void TForm1::handleCommandLine() {
         // Detection samples the argument as passed, before a bare name is
         // resolved against the executable's folder.
         takeDetectedEncoding(state.FileName);
-        for (const QString& extension : BookExtensions) {
-            // Clearing it early asks Readfile for book mode whatever the size.
-            if (argument.contains(extension)) state.FirstPaint = false;
-        }
+        // Clearing it early asks Readfile for book mode whatever the size.
+        if (opensAsBook(argument)) state.FirstPaint = false;
         if (!hasDirectoryPart(argument))
             state.FileName = m_executableDir + QLatin1Char('/') + argument;
         Readfile();
@@ -144,13 +140,28 @@ void TForm1::handleCommandLine() {
         startUntitled();
         return;
     }
-    // The stored settings report in panel 2, but a text cut at a NUL byte
-    // matters more, also when they cannot be read.
-    const auto cutNotice = qScopeGuard([this] {
-        if (const QString notice = loadNotice(); !notice.isEmpty())
-            StatusBar1->setPanelText(2, notice);
-    });
-    ReadOptions();
+    // The file goes back to its place once the settings say whether places
+    // are kept, also when they cannot be read; a failure of either is
+    // reported once both ran.
+    std::exception_ptr failure;
+    try {
+        ReadOptions();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool continued = false;
+    try {
+        continued = continueAtStoredPlace();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    // The stored settings report in panel 2, but the place gone back to says
+    // more, and a text cut at a NUL byte more still.
+    if (const QString notice = loadNotice(); !notice.isEmpty())
+        StatusBar1->setPanelText(2, notice);
+    else if (continued)
+        StatusBar1->setPanelText(2, continuedMessage(state.CurrentPage));
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TForm1::startUntitled() {
@@ -172,9 +183,14 @@ void TForm1::becomeUntitled() {
 }
 
 // A save the user stops, or one that fails, keeps the window open with the
-// text in it.
+// text in it; otherwise the place of the document shown is kept.
 void TForm1::FormClose(QObject*, CloseAction& action) {
-    if (!AskSaveFile()) action = CloseAction::None;
+    if (!AskSaveFile()) {
+        action = CloseAction::None;
+        return;
+    }
+    // The window closes whether the place could be kept or not.
+    keepPlace();
 }
 
 void TForm1::exitClick(QObject*) {

@@ -162,6 +162,9 @@ def benchmarks(files, scratch, quick):
          parse_command_table("bookmark")),
         ("settings store", "folivex_registry_bench", ["--runs", "50" if quick else "200"],
          parse_registry),
+        ("places in books", "folivex_places_bench",
+         ["--samples", samples, "--dir", os.path.join(scratch, "places")],
+         parse_command_table("places")),
     ]
 
 

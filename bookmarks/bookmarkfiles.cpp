@@ -51,55 +51,62 @@ void TForm1::bmLoadClick(QObject*) {
         if (state.BookmarkFileArg) {
             bookmarkPath = state.FileName;
             // A start with a bookmark file does not read the stored
-            // settings, which make the same test. A store that cannot be read
-            // is reported, and the bookmark file is still read.
+            // settings, which make the same test. A store that cannot be
+            // read is reported, and the bookmark file is still read.
             setGoToBookmarkEnabled(false);
             runCommand([this] { setGoToBookmarkEnabled(bookmarkIsStored()); });
         } else if (dialogs().execute(OpenBMDialog)) {
             bookmarkPath = OpenBMDialog.fileName;
         }
-
-        ReadingBookmark stored;
-        bool found = false;
-        if (bookmarkPath.isEmpty()) {
-            StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile);
-        } else {
-            {
-                TIniFile ini(bookmarkPath);
-                stored = readBookmarkFile(ini, currentBookmark());
-            }
-            if (!namesADocument(stored.file) || !fileExists(stored.file)) {
-                StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
-            } else {
-                found = true;
-                state.CurrentPage = stored.page;
-                if (stored.position < 0) throw RangeError();
-                setViewFontName(stored.font);
-                memo1->setFontColorValue(stored.fontColor);
-                memo1->setColorValue(stored.bgColor);
-                setScrollSpeedFromBookmark(stored.scrollSpeed);
-                applyEncoding(withNamedEncoding(stored.chrs == AbsentInFile
-                                                    ? encodingForCharset(stored.charset)
-                                                    : encodingForChrs(stored.chrs),
-                                                stored.encoding));
-                setViewFontSize(stored.fontSize);
-                setViewFontStyle({stored.fontStyleBold, false, false});
-                setViewFontStyle({false, stored.fontStyleItalic, false});
-                setViewFontStyle({false, false, stored.fontStyleBoldItalic});
-                setToolBarShown(stored.toolBar);
-                if (stored.wordWrap != Wordwrap1->isChecked()) Wordwrap1Click();
-                ToolShow->setChecked(CoolBar1->isVisibleTo(this));
-                setStatusBarShown(stored.statusBar);
-                applyWindowStateCode(stored.windowState);
-            }
-        }
-        if (found) {
-            openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
-            // Only now: a restore that opened nothing never reports itself read.
-            StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
-                                                        stored.position, stored.file));
-        }
-        DetectFontHeight();
-        RedrawMemo();
+        restoreBookmarkFile(bookmarkPath);
     });
+}
+
+void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
+    ReadingBookmark stored;
+    bool found = false;
+    if (bookmarkPath.isEmpty()) {
+        StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile);
+    } else {
+        {
+            TIniFile ini(bookmarkPath);
+            stored = readBookmarkFile(ini, currentBookmark());
+        }
+        if (!namesADocument(stored.file) || !fileExists(stored.file)) {
+            StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
+        } else {
+            found = true;
+            // The place of the document shown is kept before anything of
+            // the bookmark is applied; its own message says more than a
+            // place lost. The bookmark's page wins over its document's place.
+            keepPlace();
+            state.CurrentPage = stored.page;
+            if (stored.position < 0) throw RangeError();
+            setViewFontName(stored.font);
+            memo1->setFontColorValue(stored.fontColor);
+            memo1->setColorValue(stored.bgColor);
+            setScrollSpeedFromBookmark(stored.scrollSpeed);
+            applyEncoding(withNamedEncoding(stored.chrs == AbsentInFile
+                                                ? encodingForCharset(stored.charset)
+                                                : encodingForChrs(stored.chrs),
+                                            stored.encoding));
+            setViewFontSize(stored.fontSize);
+            setViewFontStyle({stored.fontStyleBold, false, false});
+            setViewFontStyle({false, stored.fontStyleItalic, false});
+            setViewFontStyle({false, false, stored.fontStyleBoldItalic});
+            setToolBarShown(stored.toolBar);
+            if (stored.wordWrap != Wordwrap1->isChecked()) Wordwrap1Click();
+            ToolShow->setChecked(CoolBar1->isVisibleTo(this));
+            setStatusBarShown(stored.statusBar);
+            applyWindowStateCode(stored.windowState);
+        }
+    }
+    if (found) {
+        openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+        // Only now: a restore that opened nothing never reports itself read.
+        StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
+                                                    stored.position, stored.file));
+    }
+    DetectFontHeight();
+    RedrawMemo();
 }

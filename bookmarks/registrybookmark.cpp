@@ -75,6 +75,10 @@ void TForm1::GoToBookmark1Click(QObject*) {
                     StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
                 } else {
                     found = true;
+                    // The place of the document shown is kept before anything of
+                    // the bookmark is applied; its own message says more than a
+                    // place lost. The bookmark's page wins over its document's place.
+                    keepPlace();
                     state.CurrentPage = registry.ReadInteger(name(N::Page));
                     position = registry.ReadInteger(name(N::Position));
                     if (position < 0) throw RangeError();

@@ -21,5 +21,5 @@ void TForm1::GoTo1Click(QObject*) {
         RedrawMemo();
         return;
     }
-    turnToPage(page, PagePlace::Top);
+    turnToPage(page, ShownFrom::Top);
 }

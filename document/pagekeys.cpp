@@ -57,7 +57,7 @@ void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
         return;
     }
 
-    if (page != state.CurrentPage) turnToPage(page, PagePlace::Top);
+    if (page != state.CurrentPage) turnToPage(page, ShownFrom::Top);
 }
 
 void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDelta, bool& handled) {
@@ -69,7 +69,7 @@ void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDel
     if (step.turn != EdgeTurn::None) turnAcross(step.turn);
 }
 
-void TForm1::turnToPage(qint32 page, PagePlace place) {
+void TForm1::turnToPage(qint32 page, ShownFrom from) {
     const qint32 shown = state.CurrentPage;
     state.CurrentPage = page;
     try {
@@ -82,15 +82,15 @@ void TForm1::turnToPage(qint32 page, PagePlace place) {
         throw;
     }
     // A new text is shown from its top with the caret at its start.
-    if (place == PagePlace::End) memo1->showEnd();
+    if (from == ShownFrom::End) memo1->showEnd();
     RedrawMemo();
 }
 
 void TForm1::turnAcross(EdgeTurn turn) {
     if (turn == EdgeTurn::ToNext)
-        turnToPage(checkedAdd(state.CurrentPage, 1), PagePlace::Top);
+        turnToPage(checkedAdd(state.CurrentPage, 1), ShownFrom::Top);
     else if (turn == EdgeTurn::ToPrevious)
-        turnToPage(checkedSub(state.CurrentPage, 1), PagePlace::End);
+        turnToPage(checkedSub(state.CurrentPage, 1), ShownFrom::End);
 }
 
 bool TForm1::atPageEdge(const PageEdge& edge) const {

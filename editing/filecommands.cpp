@@ -4,10 +4,12 @@
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
 #include "platform/savefile.h"
+#include "settings/readingplaces.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -47,46 +49,59 @@ TextFormat formatForSaving(TextEncoding encoding, TextFormat current) {
 
 void TForm1::Load1Click(QObject*) {
     if (!AskSaveFile()) return;
+    bool placeKept = true;
+    bool continued = false;
     if (dialogs().execute(OpenTXTDialog)) {
-        const ShownDocument shown{state.FileName,
-                                  state.CurrentPage,
-                                  state.PageCount,
-                                  state.EncodingKind,
-                                  state.Format,
-                                  m_fileMark,
-                                  state.BookMode,
-                                  StatusBar1->panelText(0),
-                                  StatusBar1->panelText(1)};
-        try {
-            // The usual failure, a file that cannot be opened, comes before
-            // anything changes, so the view keeps its change to undo.
-            ReadOnlyFile(OpenTXTDialog.fileName);
-            state.FileName = OpenTXTDialog.fileName;
-            state.CurrentPage = 1;
-            state.PageCount = 1;
-            takeDetectedEncoding(state.FileName);
-            // The ticked "open read-only" box asks for book mode.
-            state.BookMode = OpenTXTDialog.readOnlyChecked;
-            Readfile();
-        } catch (...) {
-            state.FileName = shown.fileName;
-            state.CurrentPage = shown.currentPage;
-            state.PageCount = shown.pageCount;
-            state.EncodingKind = shown.encodingKind;
-            state.BookMode = shown.bookMode;
-            m_fileMark = shown.fileMark;
-            showEncoding(shown.format);
-            StatusBar1->setPanelText(0, shown.modePanel);
-            StatusBar1->setPanelText(1, shown.charsetPanel);
-            throw;
-        }
+        placeKept = keepPlace();
+        // The ticked "open read-only" box asks for book mode.
+        openDocument(OpenTXTDialog.fileName, OpenTXTDialog.readOnlyChecked);
+        continued = continueAtStoredPlace();
     }
     RedrawMemo();
-    StatusBar1->setPanelText(2, loadNotice());
+    StatusBar1->setPanelText(2, openedMessage(continued, placeKept));
+}
+
+void TForm1::openDocument(const QString& path, bool asBook) {
+    const ShownDocument shown{state.FileName,
+                              state.CurrentPage,
+                              state.PageCount,
+                              state.EncodingKind,
+                              state.Format,
+                              m_fileMark,
+                              state.BookMode,
+                              StatusBar1->panelText(0),
+                              StatusBar1->panelText(1)};
+    try {
+        // The usual failure, a file that cannot be opened, comes before
+        // anything changes, so the view keeps its change to undo.
+        ReadOnlyFile{path};
+        state.FileName = path;
+        state.CurrentPage = 1;
+        state.PageCount = 1;
+        takeDetectedEncoding(state.FileName);
+        state.BookMode = asBook;
+        Readfile();
+    } catch (...) {
+        state.FileName = shown.fileName;
+        state.CurrentPage = shown.currentPage;
+        state.PageCount = shown.pageCount;
+        state.EncodingKind = shown.encodingKind;
+        state.BookMode = shown.bookMode;
+        m_fileMark = shown.fileMark;
+        showEncoding(shown.format);
+        StatusBar1->setPanelText(0, shown.modePanel);
+        StatusBar1->setPanelText(1, shown.charsetPanel);
+        throw;
+    }
 }
 
 void TForm1::NewClick(QObject*) {
     if (!AskSaveFile()) return;
+    const bool placeKept = keepPlace();
+    // The settings' report (below) gives way to the one that matters more.
+    const auto notKept = qScopeGuard([&] {
+        if (!placeKept) StatusBar1->setPanelText(2, ReadingPlaceNotStored);
+    });
     memo1->setText(QString());
     m_source = {};
     state.FileName = UntitledName;

@@ -161,7 +161,7 @@ void TForm1::searchOnThroughBook() {
         dialogs().showInformation(notFoundMessage(typed));
         return;
     }
-    turnToPage(hit->page, PagePlace::Top);
+    turnToPage(hit->page, ShownFrom::Top);
     // The new page's text forgot the last hit: the memory moves to this one.
     state.LastSearchLine = hit->hit.line;
     state.LastSearchPos = hit->hit.column;

@@ -189,6 +189,16 @@ def main():
     ]:
         write("registryedit", name, b"".join(ops))
 
+    # A file manager's drags, and values of the places' list.
+    for name, data in [
+        ("one-file", b"file:///home/reader/war.txt\r\n"),
+        ("cp1251-name-and-comment", b"# dropped\r\nfile:///books/%CA%ED%E8%E3%E0.txt\r\n"),
+        ("hosts-and-schemes", b"file://localhost/a\r\nfile://other/b\r\nhttp://x/c\r\nfile:/d\n"),
+        ("book-place", "book|5|212|180|/книги/war|and|peace.txt".encode()),
+        ("notepad-place", b"notepad|1|40|0|/n\xca.txt"),
+    ]:
+        write("dropuris", name, data)
+
 
 if __name__ == "__main__":
     main()

@@ -29,6 +29,7 @@ targets=(
     registry:4096   # a settings store file: a few keys and values
     inifile:2048    # a bookmark file, then the writes
     registryedit:512 # up to 64 edits of a few bytes each
+    dropuris:1024   # a drag's few URIs, or a stored place's value
     # A new target: fuzz/fuzz_<name>.cpp, one folivex_fuzz_target(<name>)
     # line in fuzz/CMakeLists.txt, seeds in fuzz/corpus/<name>/, and a row here.
 )

@@ -47,6 +47,9 @@ void TForm1::ClearRegestry1Click(QObject*) {
         TRegistry fresh(storePath());
         cleared = clearStore(fresh);
     }
+    // The places went with the store: the document shown is not kept again
+    // when it is left.
+    m_forgetShownPlace = true;
     // The desktop's side of the associations comes after their keys, and
     // goes only while everything before it went.
     if (cleared) cleared = unregisterFromDesktop(DesktopFolders::current());

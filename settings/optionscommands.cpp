@@ -32,6 +32,7 @@ StoredSettings TForm1::currentSettings() const {
     if (AStimer->interval() > quint32(INT_MAX)) throw RangeError();
     settings.scrollSpeed = qint32(AStimer->interval());
     settings.windowState = windowStateCode(restingWindowState());
+    settings.keepPlaces = RememberPlace1->isChecked();
     return settings;
 }
 
@@ -79,6 +80,7 @@ void TForm1::applySettings(const SettingsReading& read) {
     if (read.multiPageScroll && *read.multiPageScroll != multipageScroll->isChecked())
         multipageScrollClick();
     if (read.scrollSpeed) AStimer->setInterval(quint32(*read.scrollSpeed));
+    if (read.keepPlaces && *read.keepPlaces != RememberPlace1->isChecked()) RememberPlace1Click();
 }
 
 void TForm1::ReadOptions() {

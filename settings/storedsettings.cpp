@@ -22,6 +22,7 @@ void writeStoredSettings(TRegistry& reg, const StoredSettings& settings) {
     reg.WriteBool(MultiPageScroll, settings.multiPageScroll);
     reg.WriteInteger(ScrollSpeed, settings.scrollSpeed);
     reg.WriteInteger(WindowState, qint32(settings.windowState));
+    reg.WriteBool(KeepPlaces, settings.keepPlaces);
 }
 
 SettingsReading readStoredSettings(TRegistry& reg) {
@@ -48,6 +49,7 @@ SettingsReading readStoredSettings(TRegistry& reg) {
             if (speed < 0) throw RangeError();
             read.scrollSpeed = speed;
         }
+        if (reg.ValueExists(KeepPlaces)) read.keepPlaces = reg.ReadBool(KeepPlaces);
     } catch (...) {
         // Handed back to the caller, which applies what was read first.
         read.failure = std::current_exception();

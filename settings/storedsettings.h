@@ -10,8 +10,9 @@
 class TRegistry;
 
 // The stored settings: the look of the reader between runs, fifteen values of
-// the key StoreKeys::Options, written on request ("Сохранить настройки") and
-// applied at start-up and by the New command.
+// the key StoreKeys::Options, and whether places in books are kept; written
+// on request ("Сохранить настройки") and applied at start-up and by the New
+// command.
 
 // The value names, letter for letter: "statusbar" in lower case and
 // "Wordwrap" with one capital (a bookmark's is "WordWrap").
@@ -31,6 +32,8 @@ inline const QString ShowTime = QStringLiteral("ShowTime");
 inline const QString MultiPageScroll = QStringLiteral("MultiPageScroll");
 inline const QString ScrollSpeed = QStringLiteral("ScrollSpeed");
 inline const QString WindowState = QStringLiteral("WindowState");
+// "Запоминать место в книгах", after the fifteen of the original.
+inline const QString KeepPlaces = QStringLiteral("KeepPlaces");
 } // namespace OptionNames
 
 // The texts of the message panel.
@@ -56,9 +59,10 @@ struct StoredSettings {
     bool multiPageScroll = false;
     qint32 scrollSpeed = 100; // the auto-scroll timer's interval, ms
     WindowStateCode windowState = WindowStateCode::Normal;
+    bool keepPlaces = true;
 };
 
-// Writes the fifteen values into the open key, in the order above (which is
+// Writes the sixteen values into the open key, in the order above (which is
 // the order the values keep in the store's file).
 void writeStoredSettings(TRegistry& reg, const StoredSettings& settings);
 
@@ -85,6 +89,7 @@ struct SettingsReading {
     std::optional<bool> showTime;        // only when stored
     std::optional<bool> multiPageScroll; // only when stored
     std::optional<qint32> scrollSpeed;   // only when stored
+    std::optional<bool> keepPlaces;      // only when stored
     std::exception_ptr failure;
 };
 

@@ -218,8 +218,12 @@ void TRegistry::commitPending() {
     const std::vector<PendingWrite> batch = std::exchange(m_pending, {});
     try {
         commit([&batch](RegistryTree& fresh) {
-            for (const PendingWrite& write : batch)
-                fresh.setValue(write.key, write.value);
+            for (const PendingWrite& write : batch) {
+                if (write.deletes)
+                    fresh.deleteValue(write.key, write.value.name);
+                else
+                    fresh.setValue(write.key, write.value);
+            }
             return true;
         });
     } catch (const SaveError& failure) {
@@ -333,4 +337,12 @@ void TRegistry::WriteInteger(const QString& name, qint32 value) {
 
 void TRegistry::WriteBool(const QString& name, bool value) {
     write(name, RegistryValue::integer(name, value ? 1 : 0));
+}
+
+bool TRegistry::DeleteValue(const QString& name) {
+    if (!m_currentKey) return false;
+    readWhole();
+    if (!tree().deleteValue(*m_currentKey, name)) return false;
+    m_pending.push_back({*m_currentKey, RegistryValue::string(name, {}), true});
+    return true;
 }

@@ -139,11 +139,16 @@ public:
     void WriteInteger(const QString& name, qint32 value);
     // The integer 1 for true, 0 for false.
     void WriteBool(const QString& name, bool value);
+    // Removes a value of the current key, as a write does: the file loses it
+    // when the key is closed. False when there is no such value (or no key is
+    // open).
+    bool DeleteValue(const QString& name);
 
 private:
     struct PendingWrite {
         QString key;
         RegistryValue value;
+        bool deletes = false; // removes the value of that name instead
     };
 
     QString rootName() const;

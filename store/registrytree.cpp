@@ -219,6 +219,20 @@ void RegistryTree::setValueIn(Stored& section, RegistryValue value) {
     section.section.values.push_back(std::move(value));
 }
 
+bool RegistryTree::deleteValue(QStringView path, QStringView name) {
+    Stored* section = find(foldCase(path));
+    if (!section) return false;
+    const qsizetype at = findValue(*section, name, foldedHash(name));
+    if (at < 0) return false;
+    std::vector<RegistryValue>& values = section->section.values;
+    values.erase(values.begin() + at);
+    // The indexes after it have moved.
+    section->valueIndex.clear();
+    for (qsizetype i = 0; i < qsizetype(values.size()); ++i)
+        section->valueIndex.insert(foldedHash(values[i].name), i);
+    return true;
+}
+
 namespace {
 
 // The parser works on the file's bytes: every character that gives the form

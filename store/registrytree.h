@@ -78,6 +78,8 @@ public:
     // Sets a value, creating the key when it is missing. A value that exists
     // keeps its name's spelling and its place, and takes the new type.
     void setValue(QStringView path, RegistryValue value);
+    // Removes a value; the values after it move up. True when it was there.
+    bool deleteValue(QStringView path, QStringView name);
 
     // The sections in file order, for the writer: calls f(const Section&).
     template <class F> void forEachSection(F&& f) const {

@@ -13,4 +13,6 @@ inline const QString Bookmark = QStringLiteral("Software\\Zovrel\\Folivex\\bookm
 inline const QString Bookmarks = QStringLiteral("Software\\Zovrel\\Folivex\\Bookmarks");
 // The encodings chosen for files (settings/encodingchoices.h).
 inline const QString EncodingChoices = QStringLiteral("Software\\Zovrel\\Folivex\\Encodings");
+// Where each book was left, and so the recent files (settings/readingplaces.h).
+inline const QString ReadingPlaces = QStringLiteral("Software\\Zovrel\\Folivex\\Places");
 } // namespace StoreKeys

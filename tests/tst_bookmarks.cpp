@@ -483,8 +483,9 @@ void BookmarksTest::aTextWithoutAFileIsNotBookmarked() {
     start({m_book});
     turnTo(3);
     QTest::keyClick(f().memo1, Qt::Key_F6);
-    const QByteArray before = readBytes(m_store);
+    // New keeps the book's place in the store too.
     QTest::keyClick(f().memo1, Qt::Key_N, Qt::ControlModifier);
+    const QByteArray before = readBytes(m_store);
     QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
     QTest::keyClicks(f().memo1, "abc");
     writeFixture(*m_dir, QStringLiteral("here/безымянный.txt"), "a file of that name");

@@ -7,9 +7,12 @@
 # while the window goes on answering keys, text typed and pasted into the
 # untitled notepad is saved through the Save dialog, and a bookmark stored
 # with F6 in one run brings the page and the caret back with F7 in the next,
-# and so does the encoding chosen for a file.
+# and so does the encoding chosen for a file; a book closed at page 4 through
+# the File menu opens at page 4 in the next run; a file another program drags
+# onto the window opens.
 set -euo pipefail
 folivex=$1
+dragsource=$2 # tests/support/dragsource.cpp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_RUNTIME_DIR=$work/run
@@ -178,6 +181,75 @@ check_encoding_choice_across_runs() {
     return $status
 }
 
+# Closes the window through its File menu, as a user without a mouse does:
+# Alt+Ф opens the menu (a window of the program's own named "Folivex"), Up
+# goes round to "Выход". Then waits for the program to end.
+quit_through_the_menu() {
+    local window=$1 pid=$2
+    press_until "$window" alt+Cyrillic_ef window_named "Folivex" >/dev/null || return 1
+    xdotool key Up Return
+    wait "$pid"
+}
+
+# Page 4 of a book, left by closing the window in one run; the next run
+# opens there: closed again at once, it keeps page 4, not page 1.
+check_place_across_runs() {
+    local book=$work/places.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local run pid main
+    for run in 1 2; do
+        "$folivex" "$book" &
+        pid=$!
+        if ! main=$(wait_for_window "$book"); then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            return 1
+        fi
+        [[ $run -eq 2 ]] || xdotool windowfocus --sync "$main" key --delay 50 Right Right Right
+        quit_through_the_menu "$main" "$pid" || return 1
+        grep -qF "\"book|4|" "$store" || return 1
+    done
+}
+
+# Another program drags a file named in cp1251 bytes onto the window, as a
+# file manager does, offering a copy or a move: the window takes it as a
+# copy and opens the very file, as a book by its name.
+check_drop_from_another_program() {
+    local out=$work/dragsource.out status=1 pid source main from
+    printf '\xae\xad\xa5\xae dropped\r\n' >"$work/"$'\xca\xed\xe8\xe3\xe0.nfo'
+    "$folivex" &
+    pid=$!
+    "$dragsource" "file://$work/%CA%ED%E8%E3%E0.nfo" >"$out" &
+    source=$!
+    if main=$(wait_for_window "Folivex v0.47") &&
+        wait_until xdotool search --name '^dragsource$' >/dev/null; then
+        from=$(xdotool search --name '^dragsource$' | head -n 1)
+        local step=0
+        # A press that comes before the window can take it is pressed again.
+        drag_started() {
+            grep -qx dragging "$out" && return 0
+            xdotool mouseup 1 mousemove --window "$from" 60 60 mousedown 1
+            return 1
+        }
+        # The pointer goes on moving over the window until it takes the drop.
+        over_the_window() {
+            grep -qx 'accepted copy' "$out" && return 0
+            step=$((step + 1))
+            xdotool mousemove --window "$main" $((200 + step % 50)) 200
+            return 1
+        }
+        if wait_until drag_started && wait_until over_the_window; then
+            xdotool mouseup 1
+            wait_for_window "$work/Книга.nfo" >/dev/null && wait_until grep -qx 'ended copy' "$out" &&
+                status=0
+        fi
+    fi
+    [[ $status -eq 0 ]] || cat "$out" >&2
+    kill "$pid" "$source" 2>/dev/null || true
+    wait "$pid" "$source" 2>/dev/null || true
+    return $status
+}
+
 printf '\xae\xad\xa5\xae book text\r\n' > "$work/story.nfo"
 report "a book opens under its path" check "$work/story.nfo" "$work/story.nfo"
 # "Книга.nfo" in code page 1251 bytes, as an old archive unpacks it.
@@ -195,6 +267,10 @@ if command -v xdotool >/dev/null; then
     fi
     report "F6 in one run, F7 in the next: page 5 and the caret come back" \
         check_bookmark_across_runs
+    report "a book left at page 4 in one run opens there in the next" \
+        check_place_across_runs
+    report "a file another program drags onto the window opens" \
+        check_drop_from_another_program
     if command -v xclip >/dev/null; then
         report "an encoding chosen in one run is the file's in the next" \
             check_encoding_choice_across_runs
@@ -206,5 +282,7 @@ else
     echo "SKIP: typed and pasted text is saved through the Save dialog (xdotool is not installed)"
     echo "SKIP: F6 in one run, F7 in the next (xdotool is not installed)"
     echo "SKIP: an encoding chosen in one run is the file's in the next (xdotool is not installed)"
+    echo "SKIP: a book left at page 4 in one run opens there in the next (xdotool is not installed)"
+    echo "SKIP: a file another program drags onto the window opens (xdotool is not installed)"
 fi
 report_end

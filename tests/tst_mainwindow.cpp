@@ -222,6 +222,7 @@ void MainWindowTest::menuItems_data() {
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<bool>("checked");
     QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("submenu"); // the object name of the submenu the item opens
 
     struct Row {
         const char* menu;
@@ -231,12 +232,14 @@ void MainWindowTest::menuItems_data() {
         bool checkable = false;
         bool checked = false;
         bool enabled = true;
+        const char* submenu = "";
     };
     const ActionMember separator = nullptr;
     const Row rows[] = {
         {"file1", &TForm1::New1, "Новый", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"file1", &TForm1::Load1, "Открыть ...", QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"file1", &TForm1::bmLoad, "Открыть закладку ..."},
+        {"file1", separator, "Последние файлы", {}, false, false, true, "RecentFiles1"},
         {"file1", separator, ""},
         {"file1", &TForm1::save, "Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"file1", &TForm1::Save1, "Сохранить ..."},
@@ -278,6 +281,7 @@ void MainWindowTest::menuItems_data() {
         {"lang1", &TForm1::English, "English"},
         {"service1", &TForm1::nfodiz1, ".nfo и .diz ассоциировать"},
         {"service1", &TForm1::ztkoem1, ".ztk и .oem ассоциировать"},
+        {"service1", &TForm1::RememberPlace1, "Запоминать место в книгах", {}, true, true},
         {"service1", &TForm1::SaveSetting1, "Сохранить настройки"},
         {"service1", separator, ""},
         {"service1", &TForm1::ClearRegestry1, "Очистить реестр"},
@@ -299,10 +303,12 @@ void MainWindowTest::menuItems_data() {
     for (const Row& row : rows) {
         position = menu == QLatin1String(row.menu) ? position + 1 : 0;
         menu = QString::fromLatin1(row.menu);
-        const QString caption = row.member ? QString::fromUtf8(row.caption) : QStringLiteral("-");
+        const QString caption =
+            row.member || *row.submenu ? QString::fromUtf8(row.caption) : QStringLiteral("-");
         QTest::addRow("%s %d %s", row.menu, position, qPrintable(caption))
             << menu << position << row.member << QString::fromUtf8(row.caption)
-            << row.shortcut.toString() << row.checkable << row.checked << row.enabled;
+            << row.shortcut.toString() << row.checkable << row.checked << row.enabled
+            << QString::fromLatin1(row.submenu);
     }
 }
 
@@ -315,6 +321,7 @@ void MainWindowTest::menuItems() {
     QFETCH(bool, checkable);
     QFETCH(bool, checked);
     QFETCH(bool, enabled);
+    QFETCH(QString, submenu);
 
     Window w;
     auto* owner = w.form.findChild<QMenu*>(menu);
@@ -322,6 +329,13 @@ void MainWindowTest::menuItems() {
     const QList<QAction*> actions = owner->actions();
     QVERIFY(position < actions.size());
     QAction* action = actions.at(position);
+    if (!submenu.isEmpty()) {
+        QVERIFY(action->menu());
+        QCOMPARE(action->menu(), w.form.findChild<QMenu*>(submenu));
+        QCOMPARE(action->text(), caption);
+        QVERIFY(action->isEnabled() && action->isVisible());
+        return;
+    }
     if (!member) {
         QVERIFY(action->isSeparator());
         return;

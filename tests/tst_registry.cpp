@@ -86,6 +86,7 @@ private slots:
     void raisesTheOriginalFailures();
     void findsTheBookmarksKeyThroughItsSubKey();
     void deletesKeysWithTheirSubKeys();
+    void deletesValuesAtTheCommit();
     void neverOverwritesAFileItCannotParse_data();
     void neverOverwritesAFileItCannotParse();
     void aDamagedFileIsMovedAsideUnderAFreeName();
@@ -387,6 +388,37 @@ void RegistryTest::deletesKeysWithTheirSubKeys() {
     QVERIFY(!fresh.KeyExists("Software\\Zovrel\\Folivex"));
     fresh.SetRootKey(RegistryRoot::HKEY_CLASSES_ROOT);
     QVERIFY(fresh.KeyExists(".zkl"));
+}
+
+// A value deleted goes from the file with the key's other changes, at the
+// commit; the values after it keep their order, and another object's values
+// written meanwhile stay.
+void RegistryTest::deletesValuesAtTheCommit() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("registry.reg");
+    TRegistry reg(path);
+    QVERIFY(reg.OpenKey(OptionsKey, true));
+    for (const char* name : {"a", "b", "c"})
+        reg.WriteString(name, name);
+    reg.CloseKey();
+
+    TRegistry other(path);
+    QVERIFY(reg.OpenKey(OptionsKey, false));
+    QVERIFY(reg.DeleteValue("B")); // names compare without regard to case
+    QVERIFY(!reg.DeleteValue("b"));
+    QVERIFY(!reg.DeleteValue("missing"));
+    QVERIFY(!reg.ValueExists("b"));
+    reg.WriteString("d", "d");
+    QVERIFY(other.OpenKey(OptionsKey, false));
+    other.WriteString("e", "e");
+    other.CloseKey();
+    QVERIFY(readBytes(path).contains("\"b\"=\"b\""));
+    reg.CloseKey();
+    QVERIFY(!reg.DeleteValue("a")); // no key is open
+
+    QCOMPARE(sectionOf(readBytes(path), "HKEY_LOCAL_MACHINE\\" + OptionsKey.toUtf8()),
+             "[HKEY_LOCAL_MACHINE\\" + OptionsKey.toUtf8() +
+                 "]\n\"a\"=\"a\"\n\"c\"=\"c\"\n\"e\"=\"e\"\n\"d\"=\"d\"\n");
 }
 
 void RegistryTest::neverOverwritesAFileItCannotParse_data() {

@@ -1,7 +1,7 @@
-// The stored settings without a window: the fifteen values as the store's
-// file holds them, letter for letter and in order; reading in the order they
-// are applied, stopping at the first value that fails; and font sizes that
-// come back as they went.
+// The stored settings without a window: the fifteen values of the original
+// and "KeepPlaces" as the store's file holds them, letter for letter and in
+// order; reading in the order they are applied, stopping at the first value
+// that fails; and font sizes that come back as they went.
 #include "settings/storedsettings.h"
 #include "store/registry.h"
 #include "support/fixtures.h"
@@ -36,7 +36,8 @@ const QByteArray AllValues = "\"BGColor\"=dword:02101010\n"
                              "\"ShowTime\"=dword:00000001\n"
                              "\"MultiPageScroll\"=dword:00000000\n"
                              "\"ScrollSpeed\"=dword:00000032\n"
-                             "\"WindowState\"=dword:00000003\n";
+                             "\"WindowState\"=dword:00000003\n"
+                             "\"KeepPlaces\"=dword:00000000\n";
 
 QByteArray without(QByteArray lines, const QByteArray& name) {
     const qsizetype start = lines.indexOf("\"" + name + "\"=");
@@ -70,6 +71,7 @@ QStringList namesRead(const SettingsReading& read) {
     note(read.showTime.has_value(), ShowTime);
     note(read.multiPageScroll.has_value(), MultiPageScroll);
     note(read.scrollSpeed.has_value(), ScrollSpeed);
+    note(read.keepPlaces.has_value(), KeepPlaces);
     return names;
 }
 
@@ -89,7 +91,7 @@ const QStringList ApplyOrder{"WindowState",     "Font",
                              "ToolBar",         "statusbar",
                              "Wordwrap",        "ShowHints",
                              "ShowTime",        "MultiPageScroll",
-                             "ScrollSpeed"};
+                             "ScrollSpeed",     "KeepPlaces"};
 
 } // namespace
 
@@ -97,7 +99,7 @@ class StoredSettingsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void writesTheFifteenValuesLetterForLetterInOrder();
+    void writesTheValuesLetterForLetterInOrder();
     void readsBackWhatWasWritten();
     void readsInApplyOrderAndStopsAtTheFirstFailure_data();
     void readsInApplyOrderAndStopsAtTheFirstFailure();
@@ -107,7 +109,7 @@ private slots:
     void storedFontSizesAreBounded();
 };
 
-void StoredSettingsTest::writesTheFifteenValuesLetterForLetterInOrder() {
+void StoredSettingsTest::writesTheValuesLetterForLetterInOrder() {
     QTemporaryDir folder;
     const QString path = folder.filePath("registry.reg");
     StoredSettings settings;
@@ -124,6 +126,7 @@ void StoredSettingsTest::writesTheFifteenValuesLetterForLetterInOrder() {
     settings.multiPageScroll = false;
     settings.scrollSpeed = 50;
     settings.windowState = WindowStateCode::Maximised;
+    settings.keepPlaces = false;
     TRegistry reg(path);
     QVERIFY(reg.OpenKey(OptionsKey, true));
     writeStoredSettings(reg, settings);
@@ -155,6 +158,7 @@ void StoredSettingsTest::readsBackWhatWasWritten() {
     QCOMPARE(read.showTime, true);
     QCOMPARE(read.multiPageScroll, false);
     QCOMPARE(read.scrollSpeed, 50);
+    QCOMPARE(read.keepPlaces, false);
 }
 
 void StoredSettingsTest::readsInApplyOrderAndStopsAtTheFirstFailure_data() {
@@ -163,11 +167,12 @@ void StoredSettingsTest::readsInApplyOrderAndStopsAtTheFirstFailure_data() {
     QTest::addColumn<QString>("failure");
 
     QTest::newRow("every value") << AllValues << ApplyOrder << QString();
-    QByteArray fourMissing = AllValues;
-    for (const char* name : {"ShowTime", "MultiPageScroll", "ScrollSpeed", "WindowState"})
-        fourMissing = without(fourMissing, name);
-    QTest::newRow("the four optional values missing")
-        << fourMissing << ApplyOrder.mid(1, 11) << QString();
+    QByteArray optionalMissing = AllValues;
+    for (const char* name :
+         {"ShowTime", "MultiPageScroll", "ScrollSpeed", "WindowState", "KeepPlaces"})
+        optionalMissing = without(optionalMissing, name);
+    QTest::newRow("the five optional values missing")
+        << optionalMissing << ApplyOrder.mid(1, 11) << QString();
     // Read as an empty name, which leaves the face as it is.
     QTest::newRow("no face name") << without(AllValues, "Font") << ApplyOrder << QString();
     QTest::newRow("Wordwrap missing, after font, style and bars")

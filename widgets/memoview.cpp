@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtMath>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -745,6 +747,23 @@ void MemoView::lineDown() {
     bar->setValue(next <= bar->maximum() ? next : top);
 }
 
+qsizetype MemoView::firstVisibleOffset() const {
+    // The middle of the line at the aligned position: auto-scroll's pixel
+    // moves stay inside it, and a line's top edge is also the one above's
+    // bottom.
+    const int y = scrollPos() * m_linePitch - verticalScrollBar()->value() + m_linePitch / 2;
+    return offsetOf(cursorForPosition(QPoint(0, y)).position());
+}
+
+void MemoView::scrollToOffset(qsizetype offset) {
+    QTextCursor at(document());
+    at.setPosition(positionAt(offset));
+    // The scroll range must reach that far: the layout goes on in slices
+    // from the event loop otherwise.
+    document()->documentLayout()->documentSize();
+    placeAt(verticalScrollBar()->value() + cursorRect(at).top(), 0);
+}
+
 void MemoView::beginUpdate() {
     if (m_updatesSuspended++ == 0) setUpdatesEnabled(false);
 }
@@ -801,6 +820,38 @@ void MemoView::insertAtCaret(const QString& text) {
 
 bool MemoView::canInsertFromMimeData(const QMimeData* source) const {
     return source->hasText();
+}
+
+namespace {
+
+// A file manager's drag carries the files' URLs as text too.
+bool carriesLocalFiles(const QMimeData* source) {
+    const QList<QUrl> urls = source ? source->urls() : QList<QUrl>();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
+// Ignored, the drag goes on to the window.
+void MemoView::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesLocalFiles(event->mimeData()))
+        event->ignore();
+    else
+        QTextEdit::dragEnterEvent(event);
+}
+
+void MemoView::dragMoveEvent(QDragMoveEvent* event) {
+    if (carriesLocalFiles(event->mimeData()))
+        event->ignore();
+    else
+        QTextEdit::dragMoveEvent(event);
+}
+
+void MemoView::dropEvent(QDropEvent* event) {
+    if (carriesLocalFiles(event->mimeData()))
+        event->ignore();
+    else
+        QTextEdit::dropEvent(event);
 }
 
 void MemoView::insertFromMimeData(const QMimeData* source) {

@@ -34,6 +34,8 @@ class QTextCharFormat;
 // - Tab stays in the view. Cut, Copy, Paste and Undo keys are left to the
 //   window's commands when it has them, and so is every key that an enabled
 //   command of the window has as its shortcut, a character key too.
+// - A drag that carries local files is not taken as text: the view leaves
+//   it to the window, which opens the file.
 // - Undo is one step, as in an edit control: undoLastChange() reverses the
 //   last change, and the next one reverses that undo. A run of typed
 //   characters is one change, and so is a run of Backspace or of Delete
@@ -168,6 +170,11 @@ public:
     // Advances the first visible line by one before returning; at the end the
     // view stays.
     void lineDown();
+    // The offset of the first character in view, at the view's top left.
+    qsizetype firstVisibleOffset() const;
+    // Scrolls, aligned, so that the line holding `offset` is the first in
+    // view, as far as the text reaches; the caret stays where it is.
+    void scrollToOffset(qsizetype offset);
 
     // Nothing of the view reaches the screen between these two; endUpdate()
     // draws it afresh. They nest.
@@ -198,6 +205,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 

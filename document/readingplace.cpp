@@ -1,0 +1,112 @@
+// The place each file was left at: kept in the store when another document
+// takes its place or the window closes, and gone back to when the file opens
+// again.
+#include "app/folxmain.h"
+
+#include "bookmarks/bookmarktexts.h"
+#include "document/wholetext.h"
+#include "platform/errors.h"
+#include "platform/fileio.h"
+#include "settings/readingplaces.h"
+#include "store/registry.h"
+#include "widgets/memoview.h"
+#include "widgets/statuspanels.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+ReadingPlace TForm1::currentPlace() const {
+    ReadingPlace place;
+    place.path = storedDocumentPath(state.FileName, currentFolder());
+    place.book = state.BookMode;
+    place.page = state.BookMode ? state.CurrentPage : 1;
+    place.caret = memo1->selStart();
+    // Auto-scroll moves the view, not the caret: what was being read is
+    // what was in view.
+    place.top = memo1->firstVisibleOffset();
+    return place;
+}
+
+bool TForm1::keepPlace() {
+    // At a start with a bookmark file the file's name is the bookmark's
+    // until its document opens; an untitled text has no file.
+    if (state.BookmarkFileArg || !namesADocument(state.FileName)) return true;
+    if (std::exchange(m_forgetShownPlace, false)) return true;
+    ReadingPlace place = currentPlace();
+    // Left without its place, the file still goes first among the recent
+    // ones, to open at its start.
+    if (!RememberPlace1->isChecked()) place = {place.path, place.book, 1, 0, 0};
+    try {
+        TRegistry reg(storePath());
+        return storeReadingPlace(reg, place);
+    } catch (const FolivexError&) {
+        return false;
+    }
+}
+
+bool TForm1::continueAtStoredPlace() {
+    if (!RememberPlace1->isChecked() || !namesADocument(state.FileName)) return false;
+    std::optional<ReadingPlace> place;
+    // A convenience: a store that cannot be read leaves the file at its
+    // start rather than keep it from opening.
+    try {
+        TRegistry reg(storePath());
+        place = storedReadingPlace(reg, storedDocumentPath(state.FileName, currentFolder()));
+    } catch (const FolivexError&) {
+    }
+    return place && goToPlace(*place);
+}
+
+bool TForm1::goToPlace(const ReadingPlace& place) {
+    PagePlace caret{place.page, place.caret};
+    PagePlace top{place.page, place.top};
+    if (place.book && !state.BookMode) {
+        // A book's place in a text that opened in the notepad: its whole
+        // file is at hand, and its pages are those the book showed, in the
+        // encoding detected (the notepad counts as Windows text).
+        const qint32 bookKind = DetectEncoding(state.FileName).kind;
+        const QByteArray& file = m_source.bytes;
+        const std::optional<qint64> caretAt =
+            wholeTextOffset(file, file.size(), state.Format, bookKind, caret);
+        if (!caretAt) return false;
+        caret = {1, *caretAt};
+        top = {1, wholeTextOffset(file, file.size(), state.Format, bookKind, top).value_or(0)};
+    } else if (!place.book && state.BookMode) {
+        // A notepad text's place in a book: the pages up to it, a few at
+        // most, since a notepad text is short.
+        const ReadOnlyFile file(state.FileName);
+        const qint64 upTo = std::max(place.caret, place.top);
+        const QByteArray bytes = file.readUpTo(0, 4 + 3 * upTo + 2 * ReaderState::PageSize);
+        caret = pagePlaceOf(bytes, file.size(), state.Format, state.EncodingKind, place.caret);
+        top = pagePlaceOf(bytes, file.size(), state.Format, state.EncodingKind, place.top);
+    }
+    // A book that has become shorter opens at its start, as if new to it.
+    if (state.BookMode && (caret.page < 1 || caret.page > state.PageCount)) return false;
+    if (state.BookMode && caret.page != state.CurrentPage) {
+        const qint32 shownPage = state.CurrentPage;
+        state.CurrentPage = caret.page;
+        try {
+            Readpage();
+        } catch (...) {
+            // The page first shown stays, and so does its number.
+            state.CurrentPage = shownPage;
+            StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
+            throw;
+        }
+    }
+    const qint64 length = memo1->textLength();
+    memo1->setSelStart(std::min(caret.offset, length));
+    memo1->scrollToOffset(std::min(top.page == caret.page ? top.offset : caret.offset, length));
+    return !place.atStart();
+}
+
+QString TForm1::openedMessage(bool continued, bool placeKept) const {
+    if (const QString notice = loadNotice(); !notice.isEmpty()) return notice;
+    if (!placeKept) return ReadingPlaceNotStored;
+    return continued ? continuedMessage(state.CurrentPage) : QString();
+}
+
+void TForm1::RememberPlace1Click(QObject*) {
+    RememberPlace1->setChecked(!RememberPlace1->isChecked());
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/registry.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// Where each file was left, kept in the store by its full path, so that it
+// opens there the next time. The most recently left come first, and the
+// first of them are the File menu's recent files: one list, written in one
+// commit when a file is left. At most MaxReadingPlaces are kept, the oldest
+// dropped.
+//
+// They live under StoreKeys::ReadingPlaces as the values "1", "2" ..., each
+// "<mode>|<page>|<caret>|<top>|<path>": the mode "book" or "notepad", the
+// page (1 in the notepad), the caret's offset in the text shown and the
+// offset of the first character in view, in decimal; the path may hold "|".
+inline constexpr int MaxReadingPlaces = 500;
+
+struct ReadingPlace {
+    QString path;
+    bool book = true; // read as a book, else in the notepad
+    qint32 page = 1;
+    qint64 caret = 0;
+    qint64 top = 0;
+
+    // At the very start of the text: nothing to go back to.
+    bool atStart() const { return page == 1 && caret == 0 && top == 0; }
+    bool operator==(const ReadingPlace&) const = default;
+};
+
+// The value's text, and the place it holds; nothing for a value that does
+// not read as one.
+QString readingPlaceValue(const ReadingPlace& place);
+std::optional<ReadingPlace> readingPlaceOf(QStringView value);
+
+// The stored places, most recent first, at most `limit` of them; values
+// that do not read as places are left out. Raises the store's error when its
+// file cannot be read.
+std::vector<ReadingPlace> storedReadingPlaces(TRegistry& reg, int limit = MaxReadingPlaces);
+// The place stored for `path` (a full path), if there is one.
+std::optional<ReadingPlace> storedReadingPlace(TRegistry& reg, const QString& path);
+
+// Stores `place` first in the list, in one commit. False when the store's
+// key cannot be made (a read-only config folder, another copy holding the
+// lock); raises the store's error when the values cannot be written.
+bool storeReadingPlace(TRegistry& reg, const ReadingPlace& place);
+// Takes the place of `path` out of the list, in one commit; true when there
+// was one. Raises the store's error when the values cannot be written.
+bool forgetReadingPlace(TRegistry& reg, const QString& path);
+
+// The recent files: the first places of the list.
+inline constexpr int MaxRecentFiles = 10;
+// A recent file's item: "&1 war.txt — стр 5" (a notepad text without the
+// page), its name as displayPath() shows it, "&" in it kept as itself.
+QString recentFileCaption(int number, const ReadingPlace& place);
+// Its hint: the folder, as displayPath() shows it.
+QString recentFileHint(const ReadingPlace& place);
+// The one disabled item of an empty list.
+inline const QString NoRecentFiles = QStringLiteral("(пусто)");
+// Status panel 2 for a recent file that is there no more.
+QString recentFileGoneMessage(const QString& path);
+
+// Status panel 2 after a file opened at its stored place: "продолжено со стр 5".
+QString continuedMessage(qint32 page);
+// Status panel 2 when the place of the file left could not be kept.
+inline const QString ReadingPlaceNotStored =
+    QStringLiteral("место в книге не запомнено: настройки недоступны для записи");
