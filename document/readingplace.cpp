@@ -83,18 +83,9 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
     }
     // A book that has become shorter opens at its start, as if new to it.
     if (state.BookMode && (caret.page < 1 || caret.page > state.PageCount)) return false;
-    if (state.BookMode && caret.page != state.CurrentPage) {
-        const qint32 shownPage = state.CurrentPage;
-        state.CurrentPage = caret.page;
-        try {
-            Readpage();
-        } catch (...) {
-            // The page first shown stays, and so does its number.
-            state.CurrentPage = shownPage;
-            StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
-            throw;
-        }
-    }
+    // A page that cannot be read leaves the page first shown, and its number.
+    if (state.BookMode && caret.page != state.CurrentPage)
+        turnToPage(caret.page, ShownFrom::Top);
     const qint64 length = memo1->textLength();
     memo1->setSelStart(std::min(caret.offset, length));
     memo1->scrollToOffset(std::min(top.page == caret.page ? top.offset : caret.offset, length));
