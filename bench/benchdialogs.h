@@ -75,6 +75,15 @@ private:
     std::exit(1);
 }
 
+// Opens `path` as a book, as the Open dialog does with its read-only box ticked.
+inline void openAsBook(TForm1& form, const QString& path) {
+    form.state.FileName = path;
+    form.state.CurrentPage = 1;
+    form.takeDetectedEncoding(path);
+    form.state.BookMode = true;
+    form.Readfile();
+}
+
 // Shows the window and waits, ten seconds at most, until its first paint has
 // handled the command line.
 inline void showAndWaitForFirstPaint(TForm1& form, const RecordingDialogs& dialogs) {

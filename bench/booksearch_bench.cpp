@@ -32,14 +32,6 @@ double millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void openAsBook(TForm1& form, const QString& path) {
-    form.state.FileName = path;
-    form.state.CurrentPage = 1;
-    form.takeDetectedEncoding(path);
-    form.state.BookMode = true;
-    form.Readfile();
-}
-
 // One press of Find Next on page 1, to the end of the search it starts.
 double findFromPageOne(TForm1& form, const RecordingDialogs& shown) {
     form.state.CurrentPage = 1;

@@ -44,15 +44,6 @@ double micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-// Opens `path` as a book, as the Open dialog does with its read-only box ticked.
-void openAsBook(TForm1& form, const QString& path) {
-    form.state.FileName = path;
-    form.state.CurrentPage = 1;
-    form.takeDetectedEncoding(path);
-    form.state.BookMode = true;
-    form.Readfile();
-}
-
 struct Turns {
     std::vector<double> turn;    // Readpage + RedrawMemo
     std::vector<double> settled; // the same plus the events it left pending

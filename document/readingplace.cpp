@@ -84,8 +84,7 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
     // A book that has become shorter opens at its start, as if new to it.
     if (state.BookMode && (caret.page < 1 || caret.page > state.PageCount)) return false;
     // A page that cannot be read leaves the page first shown, and its number.
-    if (state.BookMode && caret.page != state.CurrentPage)
-        turnToPage(caret.page, ShownFrom::Top);
+    if (state.BookMode && caret.page != state.CurrentPage) turnToPage(caret.page, ShownFrom::Top);
     const qint64 length = memo1->textLength();
     memo1->setSelStart(std::min(caret.offset, length));
     memo1->scrollToOffset(std::min(top.page == caret.page ? top.offset : caret.offset, length));

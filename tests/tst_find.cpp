@@ -123,6 +123,10 @@ private:
     }
     // Opens `path` through the Open dialog, as a book or in the notepad.
     void openFile(const QString& path, bool book);
+    // Opens a book of 64 pages at `page` and presses Find Next for the word
+    // on its last page, a page a step, a step between events, the progress
+    // shown at once: a search that takes many events.
+    void startSearchThroughLongBook(qint32 page);
 
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
@@ -171,6 +175,18 @@ void FindTest::openFile(const QString& path, bool book) {
     m_form->Load1->trigger();
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(m_form->state.FileName, path);
+}
+
+void FindTest::startSearchThroughLongBook(qint32 page) {
+    TForm1& f = *m_form;
+    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
+    f.state.CurrentPage = page;
+    f.runCommand([&] { f.Readpage(); });
+    f.bookSearchPace = {PageBytes, 0, 0};
+    openDialog();
+    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
+    pressFindNext();
+    QVERIFY(f.bookSearchRunning());
 }
 
 void FindTest::openFindDialog_data() {
@@ -717,15 +733,7 @@ void FindTest::bookSearchStopped_data() {
 void FindTest::bookSearchStopped() {
     QFETCH(Stop, stop);
     TForm1& f = *m_form;
-    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
-    f.state.CurrentPage = 3;
-    f.runCommand([&] { f.Readpage(); });
-    // A page a step, a step between events, its progress shown at once.
-    f.bookSearchPace = {PageBytes, 0, 0};
-    openDialog();
-    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
-    pressFindNext();
-    QVERIFY(f.bookSearchRunning());
+    startSearchThroughLongBook(3);
     QTRY_VERIFY(f.StatusBar1->progressBar()->isVisible());
     QVERIFY(f.StatusBar1->panelText(2).startsWith(u"поиск по книге: "_qs));
 
@@ -762,11 +770,7 @@ void FindTest::bookSearchStopped() {
 // meanwhile starts nothing new.
 void FindTest::windowGoesOnDuringABookSearch() {
     TForm1& f = *m_form;
-    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
-    f.bookSearchPace = {PageBytes, 0, 0};
-    openDialog();
-    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
-    pressFindNext();
+    startSearchThroughLongBook(1);
     QTRY_VERIFY(f.StatusBar1->progressBar()->value() > 0);
     const int seen = f.StatusBar1->progressBar()->value();
     QTest::keyClick(f.memo1, Qt::Key_Right);
@@ -784,12 +788,7 @@ void FindTest::windowGoesOnDuringABookSearch() {
 // word: what it finds would not be in the text shown.
 void FindTest::anotherDocumentEndsABookSearch() {
     TForm1& f = *m_form;
-    show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
-    f.bookSearchPace = {PageBytes, 0, 0};
-    openDialog();
-    typeText(f.FindDialog1->findEdit(), u"конец"_qs);
-    pressFindNext();
-    QVERIFY(f.bookSearchRunning());
+    startSearchThroughLongBook(1);
     const QString other = writeFixture(m_dir, QStringLiteral("other.txt"), "short text");
     openFile(other, true);
     QTRY_VERIFY(!f.bookSearchRunning());
