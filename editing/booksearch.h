@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // Find through a whole book: page after page (or before, searching up) from
 // the file, in the book's encoding, a little at a time so that the window

@@ -410,6 +410,19 @@ void MemoView::restoreScroll(int horizontal, int vertical, qint32 pixelOffset) {
 
 // Scrolls to the line top nearest `top`, then moves the picture up by
 // `pixelOffset` pixels where the range allows.
+int MemoView::topLinePosition() const {
+    const int lineTop = verticalScrollBar()->value() - m_pixelOffset;
+    return document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2),
+                                                 Qt::FuzzyHit);
+}
+
+void MemoView::placeLineAtTop(int position, qint32 pixelOffset) {
+    QTextCursor shown(document());
+    shown.setPosition(position);
+    const int top = cursorRect(shown).top() + verticalScrollBar()->value();
+    placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
+}
+
 void MemoView::placeAt(int top, qint32 pixelOffset) {
     QScrollBar* bar = verticalScrollBar();
     m_pixelOffset = 0;
@@ -581,9 +594,7 @@ void MemoView::changeEvent(QEvent* event) {
     // layout stands: the view rests on that line's top, unless auto-scroll
     // has moved the picture some pixels into it.
     const qint32 pixelOffset = m_pixelOffset;
-    const int lineTop = verticalScrollBar()->value() - pixelOffset;
-    const int firstShown =
-        document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
+    const int firstShown = topLinePosition();
     m_resizeAnchor = -1; // the lines are laid out anew
     QTextEdit::changeEvent(event);
     // Tab stops every eight characters, as in an edit control.
@@ -607,10 +618,7 @@ void MemoView::changeEvent(QEvent* event) {
     // moves still tells when the next line top is reached. Fitting the
     // viewport comes after: whoever redraws the view on its resize then
     // finds the moves in place to drop.
-    QTextCursor shown(document());
-    shown.setPosition(firstShown);
-    const int top = cursorRect(shown).top() + verticalScrollBar()->value();
-    placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
+    placeLineAtTop(firstShown, pixelOffset);
     fitViewportToLines();
 }
 
@@ -637,21 +645,15 @@ void MemoView::paintEvent(QPaintEvent* event) {
 void MemoView::resizeEvent(QResizeEvent* event) {
     if (m_fittingViewport) return;
     const qint32 pixelOffset = m_pixelOffset;
-    const int lineTop = verticalScrollBar()->value() - pixelOffset;
     const bool stayed = m_resizeAnchor >= 0 && verticalScrollBar()->value() == m_anchoredValue;
-    const int firstShown = stayed ? m_resizeAnchor
-                                  : document()->documentLayout()->hitTest(
-                                        QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit);
+    const int firstShown = stayed ? m_resizeAnchor : topLinePosition();
     m_fittingViewport = true;
     fitViewportToLines();
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
     if (fitted.size().width() != fitted.oldSize().width() && firstShown >= 0) {
-        QTextCursor shown(document());
-        shown.setPosition(firstShown);
-        const int top = cursorRect(shown).top() + verticalScrollBar()->value();
-        placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
+        placeLineAtTop(firstShown, pixelOffset);
         m_resizeAnchor = firstShown;
         m_anchoredValue = verticalScrollBar()->value();
     }
@@ -756,12 +758,10 @@ qsizetype MemoView::firstVisibleOffset() const {
 }
 
 void MemoView::scrollToOffset(qsizetype offset) {
-    QTextCursor at(document());
-    at.setPosition(positionAt(offset));
     // The scroll range must reach that far: the layout goes on in slices
     // from the event loop otherwise.
     document()->documentLayout()->documentSize();
-    placeAt(verticalScrollBar()->value() + cursorRect(at).top(), 0);
+    placeLineAtTop(positionAt(offset), 0);
 }
 
 void MemoView::beginUpdate() {

@@ -243,6 +243,11 @@ private:
     void setCursorKeepingScroll(const QTextCursor& cursor);
     void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
     void placeAt(int top, qint32 pixelOffset);
+    // A character of the top line in sight, as the text is laid out now.
+    int topLinePosition() const;
+    // Rests the view on the line that holds `position`, with the picture
+    // moved `pixelOffset` into it where that stays inside the line.
+    void placeLineAtTop(int position, qint32 pixelOffset);
 
     QString asStored(const QString& typed) const;
     QString fittedToRoom(QString text);
