@@ -114,6 +114,8 @@ private:
     void closeWindow();
     void open(const QString& path, bool readOnly);
     void turnTo(int page);
+    // "Сохранить закладку ..." with `path` chosen in its dialog.
+    void saveBookmarkFile(const QString& path);
     // Moves the caret `lines` lines down and to their end, and the view
     // `scrolled` lines further down without the caret.
     void moveCaretAndView(int lines, int scrolled);
@@ -182,6 +184,14 @@ void PlacesTest::turnTo(int page) {
     while (f().state.CurrentPage < page)
         QTest::keyClick(f().memo1, Qt::Key_Right);
     QCOMPARE(f().state.CurrentPage, page);
+}
+
+void PlacesTest::saveBookmarkFile(const QString& path) {
+    m_save.enqueue([path](SaveFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmSave->trigger();
 }
 
 void PlacesTest::moveCaretAndView(int lines, int scrolled) {
@@ -418,11 +428,7 @@ void PlacesTest::aBookmarkWinsOverThePlace() {
     turnTo(2);
     QTest::keyClick(f().memo1, Qt::Key_F6);
     const QString zkl = m_dir->filePath("book.zkl");
-    m_save.enqueue([&](SaveFileDialog& dialog) {
-        dialog.fileName = zkl;
-        return true;
-    });
-    f().bmSave->trigger();
+    saveBookmarkFile(zkl);
     turnTo(5);
     closeWindow();
     QCOMPARE(storedPlace(m_book)->page, 5);
@@ -668,11 +674,7 @@ void PlacesTest::severalFilesDropped() {
     turnTo(3);
     QTest::keyClick(f().memo1, Qt::Key_F6);
     const QString zkl = m_dir->filePath("book.zkl");
-    m_save.enqueue([&](SaveFileDialog& dialog) {
-        dialog.fileName = zkl;
-        return true;
-    });
-    f().bmSave->trigger();
+    saveBookmarkFile(zkl);
     open(m_notes, false);
 
     QCOMPARE(drop(f().memo1->viewport(), uriOf(zkl) + uriOf(m_short) + uriOf(m_notes)),
