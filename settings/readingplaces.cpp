@@ -105,3 +105,9 @@ QString recentFileGoneMessage(const QString& path) {
 QString continuedMessage(qint32 page) {
     return QStringLiteral("продолжено со стр %1").arg(page);
 }
+
+QString readingPlaceNotStored(const FolivexError& error) {
+    const auto* storeError = dynamic_cast<const RegistryError*>(&error);
+    if (storeError && storeError->notWritten()) return ReadingPlaceNotStored;
+    return QStringLiteral("место в книге не запомнено: ") + error.message();
+}

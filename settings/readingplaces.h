@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors.h"
 #include "store/registry.h"
 
 #include <QString>
@@ -65,6 +66,11 @@ QString recentFileGoneMessage(const QString& path);
 
 // Status panel 2 after a file opened at its stored place: "продолжено со стр 5".
 QString continuedMessage(qint32 page);
-// Status panel 2 when the place of the file left could not be kept.
+// Status panel 2 when the place of the file left could not be kept: the
+// store could not be written.
 inline const QString ReadingPlaceNotStored =
     QStringLiteral("место в книге не запомнено: настройки недоступны для записи");
+// The same for a place the store refused with `error`: its own words for
+// a file that cannot be read or parsed, the words above for one that
+// cannot be written.
+QString readingPlaceNotStored(const FolivexError& error);
