@@ -177,6 +177,8 @@ void LoaderTest::bookPageShowsWhatFollowsANul() {
     QByteArray bytes = "before" + QByteArray(1, '\0') + "after";
     openAsBook(writeFile("nul.txt", bytes));
     QCOMPARE(m_form->memo1->text(), u"before\0after"_s);
+    // Shown as the symbol for NUL, one character as the byte is.
+    QCOMPARE(m_form->memo1->document()->toRawText(), u"before\u2400after"_s);
 }
 
 void LoaderTest::windowsTextWithoutCrGetsCrLfOnEveryPage() {
