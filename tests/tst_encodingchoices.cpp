@@ -288,9 +288,9 @@ void EncodingChoicesTest::pasteOfWhatTheEncodingLacks_data() {
     QTest::newRow("DOS, No: nothing pasted")
         << dos(QStringLiteral("ёж\r\n")) << &TForm1::DOS1 << std::optional(false)
         << QStringLiteral("ёж\r\n") << QStringLiteral("DOS");
-    QTest::newRow("Windows: a '?' as always")
-        << win(QStringLiteral("ёж\r\n")) << &TForm1::WIN1 << std::optional<bool>()
-        << QStringLiteral("ёж\r\n«€?»") << QStringLiteral("WIN");
+    QTest::newRow("Windows, Yes: the text becomes UTF-8, no '?'")
+        << win(QStringLiteral("ёж\r\n")) << &TForm1::WIN1 << std::optional(true)
+        << QStringLiteral("ёж\r\n«€╬»") << QStringLiteral("UTF-8");
 }
 
 // Ctrl+V of characters the text's encoding lacks: in DOS and KOI8-R text the
