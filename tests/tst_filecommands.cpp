@@ -130,6 +130,8 @@ private slots:
     void enterInATextWithNoBreakMakesTheEncodingsBreak_data();
     void enterInATextWithNoBreakMakesTheEncodingsBreak();
     void pasteIntoWindowsTextAsksBeforeAQuestionMark();
+    void fileSavedUnchangedKeepsEveryByte_data();
+    void fileSavedUnchangedKeepsEveryByte();
     void characterTheEncodingLacksIsNotSavedUnasked_data();
     void characterTheEncodingLacksIsNotSavedUnasked();
     void capitalsTakenForDosTextArePutRight_data();
@@ -934,6 +936,48 @@ void FileCommandsTest::charactersQtTakesAsItsOwnAreSavedAsThemselves() {
     typeAtEnd(QStringLiteral("ёж"));
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readBytes(file), fileOf(format.encoding, format.byteOrderMark, text + u"ёж"_s));
+void FileCommandsTest::fileSavedUnchangedKeepsEveryByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("charsetPanel");
+    QTest::addColumn<QString>("text");
+
+    // A file cut short keeps its odd last byte, and gains none.
+    QTest::newRow("UTF-16LE of odd length") << "\xFF\xFE"
+                                               "a\x00"
+                                               "b\x00"
+                                               "c"_bytes
+                                            << u"UTF-16LE"_s << u"ab"_s + QChar(0xDC63);
+    QTest::newRow("UTF-16BE of odd length")
+        << "\xFE\xFF\x04\x1F\x04\x40\xFF"_bytes << u"UTF-16BE"_s << u"Пр"_s + QChar(0xDCFF);
+    // A lone U+DC63 reads as two kept bytes; a lone high half as itself.
+    QTest::newRow("UTF-16LE with lone halves")
+        << fileOf(TextEncoding::Utf16LE, true, u"two lone halves: "_s) + "\x63\xDC\x00\xD8"_bytes +
+               fileOf(TextEncoding::Utf16LE, false, u"ok\n"_s)
+        << u"UTF-16LE"_s
+        << u"two lone halves: "_s + QChar(0xDC63) + QChar(0xDCDC) + QChar(0xD800) + u"ok\n"_s;
+    // Its first two letters are the bytes of a UTF-16 mark.
+    QTest::newRow("Windows text beginning \"яю\"")
+        << win(u"яюонео онео\r\nвторая строка\r\n"_s) << u"WIN"_s
+        << u"яюонео онео\r\nвторая строка\r\n"_s;
+    QTest::newRow("Windows text beginning \"юя\", odd length")
+        << win(u"юя, три"_s) << u"WIN"_s << u"юя, три"_s;
+}
+
+// A file opened in the notepad and saved with no edit is the same bytes,
+// whatever it holds.
+void FileCommandsTest::fileSavedUnchangedKeepsEveryByte() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, charsetPanel);
+    QFETCH(QString, text);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    QCOMPARE(panel(1), charsetPanel);
+    QCOMPARE(f.memo1->text(), text);
+    QVERIFY(!f.memo1->isModified());
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
     QVERIFY(m_log.questions.isEmpty());
     QVERIFY(m_log.errors.isEmpty());
 }
