@@ -936,6 +936,10 @@ void FileCommandsTest::charactersQtTakesAsItsOwnAreSavedAsThemselves() {
     typeAtEnd(QStringLiteral("ёж"));
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readBytes(file), fileOf(format.encoding, format.byteOrderMark, text + u"ёж"_s));
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
 void FileCommandsTest::fileSavedUnchangedKeepsEveryByte_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("charsetPanel");
