@@ -16,7 +16,7 @@ PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format) {
 }
 
 QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format,
-                   qint32 encodingKind) {
+                   bool crLfPages) {
     const TextEncoding encoding = format.encoding;
     auto cutAt = [&](qsizetype at) {
         at = std::min(at, read.size());
@@ -33,7 +33,7 @@ QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format
     // In the single-byte encodings and UTF-8 a NUL, CR or LF byte is that
     // character and nothing else.
     const QByteArrayView text = cutAtNul(page);
-    if (encodingKind == EncodingKinds::WinWithoutCr)
+    if (crLfPages)
         return decodeText(normalizeLineBreaks(text), encoding);
     return decodeText(text, encoding);
 }

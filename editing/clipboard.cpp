@@ -27,15 +27,14 @@ void TForm1::EditPaste(QObject*) {
     // In DOS and KOI8-R text a character the encoding lacks is not turned
     // into '?' unasked: as Save does, the question names it and offers UTF-8
     // for the text. Windows text takes a '?' for it, as it always has.
-    const TextEncoding encoding = state.Format.encoding;
+    const TextEncoding encoding = document.format().encoding;
     const qsizetype at =
         encoding == TextEncoding::Win1251 ? -1 : firstUnencodable(pasted, encoding);
     if (at >= 0) {
         const QString before = memo1->text().first(memo1->selStart());
         if (!dialogs().askYesNo(unencodableQuestion(before + pasted, before.size() + at, encoding)))
             return;
-        m_fileMark.reset();
-        showEncoding({TextEncoding::Utf8, false});
+        document.setFormat(document.format().writtenAs({TextEncoding::Utf8, false}));
     }
     memo1->replaceSelection(pasted);
 }
