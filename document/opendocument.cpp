@@ -10,7 +10,8 @@ namespace {
 // "1 page", "3 pages": how many pages a file of that size has, also past
 // the 32-bit count.
 QString pagesText(qint64 fileSize) {
-    const qint64 pages = fileSize < ReaderState::PageSize ? 1 : fileSize / ReaderState::PageSize + 1;
+    const qint64 pages =
+        fileSize < ReaderState::PageSize ? 1 : fileSize / ReaderState::PageSize + 1;
     return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
 }
 
@@ -90,16 +91,16 @@ DocumentFormat DocumentFormat::writtenAs(TextFormat saved) const {
 DocumentFormat detectedFormat(const DetectedEncoding& detected,
                               std::optional<TextEncoding> chosen) {
     DocumentFormat format;
-    format.fileMark = detected.format.byteOrderMark ? std::optional(detected.format.encoding)
-                                                    : std::nullopt;
+    format.fileMark =
+        detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
     format.encoding = chosen.value_or(detected.format.encoding);
     format.crLfPages = detected.crLfPages();
     return format;
 }
 
 QString encodingPanelText(const DocumentFormat& format, DocumentMode mode) {
-    const bool withoutCr = mode == DocumentMode::Book &&
-                           format.encoding == TextEncoding::Win1251 && format.crLfPages;
+    const bool withoutCr =
+        mode == DocumentMode::Book && format.encoding == TextEncoding::Win1251 && format.crLfPages;
     return withoutCr ? QStringLiteral("WIN_CR") : statusName(format.encoding);
 }
 
