@@ -571,11 +571,12 @@ void AutoScrollTest::notepadTextAtTheTypingLimit_data() {
 void AutoScrollTest::notepadTextAtTheTypingLimit() {
     QFETCH(QByteArray, bytes);
     TForm1& f = form();
-    QFile file(f.document.path());
+    const QString path = m_dir.filePath("grown.txt");
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     f.runCommand([&] {
-        f.Readfile(requestIn(m_dir.filePath("grown.txt"), false, TextEncoding::Win1251));
+        f.Readfile(requestIn(path, false, TextEncoding::Win1251));
         f.DetectFontHeight();
         f.RedrawMemo();
     });

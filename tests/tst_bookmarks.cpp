@@ -602,34 +602,33 @@ void BookmarksTest::goToRestoresEverything() {
 void BookmarksTest::goToKeepsWhatAFailureLeaves_data() {
     QTest::addColumn<QVariantMap>("changes");
     QTest::addColumn<QString>("error");
-    QTest::addColumn<qint32>("page");
     QTest::addColumn<bool>("coloursApplied");
-    QTest::addColumn<bool>("encodingApplied");
 
-    QTest::newRow("page stored as text") << QVariantMap{{"page", QStringLiteral("2")}}
-                                         << "Invalid data type for 'page'" << 1 << false << false;
-    QTest::newRow("negative Position: the page is already taken over")
-        << QVariantMap{{"Position", -1}} << "Range check error" << 2 << false << false;
+    QTest::newRow("page stored as text")
+        << QVariantMap{{"page", QStringLiteral("2")}} << "Invalid data type for 'page'" << false;
+    QTest::newRow("negative Position")
+        << QVariantMap{{"Position", -1}} << "Range check error" << false;
     QTest::newRow("no BGColor") << QVariantMap{{"BGColor", QVariant()}}
-                                << "Failed to get data for 'BGColor'" << 2 << false << false;
+                                << "Failed to get data for 'BGColor'" << false;
     QTest::newRow("negative ScrollSpeed")
-        << QVariantMap{{"ScrollSpeed", -5}} << "Range check error" << 2 << true << false;
+        << QVariantMap{{"ScrollSpeed", -5}} << "Range check error" << true;
     QTest::newRow("neither CHRS nor Charset")
         << QVariantMap{{"CHRS", QVariant()}, {"Charset", QVariant()}}
-        << "Failed to get data for 'Charset'" << 2 << true << false;
+        << "Failed to get data for 'Charset'" << true;
     QTest::newRow("no FontSize") << QVariantMap{{"FontSize", QVariant()}}
-                                 << "Failed to get data for 'FontSize'" << 2 << true << true;
+                                 << "Failed to get data for 'FontSize'" << true;
     QTest::newRow("a style flag of another type")
         << QVariantMap{{"FontStyleItalic", QStringLiteral("1")}}
-        << "Invalid data type for 'FontStyleItalic'" << 2 << true << true;
+        << "Invalid data type for 'FontStyleItalic'" << true;
 }
 
+// The look read before the failure stays applied; the document shown stays
+// whole, its page and encoding with it, since nothing of the bookmark's
+// document is taken before it opens.
 void BookmarksTest::goToKeepsWhatAFailureLeaves() {
     QFETCH(QVariantMap, changes);
     QFETCH(QString, error);
-    QFETCH(qint32, page);
     QFETCH(bool, coloursApplied);
-    QFETCH(bool, encodingApplied);
     start({m_book});
     const QString shown = f().memo1->text();
     const qint32 colour = f().memo1->colorValue();
@@ -643,13 +642,13 @@ void BookmarksTest::goToKeepsWhatAFailureLeaves() {
     QCOMPARE(m_log.errors, QStringList{error});
     // Nothing was opened: no "прочтена ..." beside the error box.
     QCOMPARE(panel(2), said);
-    QCOMPARE(f().document.page(), page);
     QCOMPARE(f().memo1->colorValue(), coloursApplied ? slot.bgColor : colour);
-    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()),
-             encodingApplied ? 3 : 1);
-    QCOMPARE(panel(1), encodingApplied ? QStringLiteral("WIN_CR") : QStringLiteral("DOS"));
-    // The document is not reopened.
+    // The document is not reopened, nor changed.
     QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 1);
+    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()), 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/6]"));
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
     QCOMPARE(f().memo1->text(), shown);
     // Whatever font the restore had set, the line metrics follow it.
     QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
@@ -1118,23 +1117,22 @@ void BookmarksTest::loadOfABadFile_data() {
     QTest::newRow("page beyond the end") << second + "page=4\r\n"
                                          << "Range check error"
                                          << "" << true << 1;
-    QTest::newRow("negative Position: the page is already taken over")
-        << second + "page=3\r\nPosition=-1\r\n"
-        << "Range check error"
-        << "" << false << 3;
+    // Opened nothing: the book shown stays at its page.
+    QTest::newRow("negative Position") << second + "page=3\r\nPosition=-1\r\n"
+                                       << "Range check error"
+                                       << "" << false << 2;
     QTest::newRow("negative ScrollSpeed") << second + "ScrollSpeed=-5\r\n"
                                           << "Range check error"
-                                          << "" << false << 1;
-    // Opened nothing, read nothing.
+                                          << "" << false << 2;
     QTest::newRow("file names a folder")
         << QByteArray("[bookmark045]\r\nfile=@/books\r\n") << "File access denied"
-        << "" << false << 1;
+        << "" << false << 2;
     QTest::newRow("file names a named pipe")
         << QByteArray("[bookmark045]\r\nfile=@/pipe\r\n") << "File access denied"
-        << "" << false << 1;
+        << "" << false << 2;
     QTest::newRow("file names a device")
         << QByteArray("[bookmark045]\r\nfile=/dev/zero\r\n") << "File access denied"
-        << "" << false << 1;
+        << "" << false << 2;
     // A valid bookmark followed by 64 KiB of anything is no bookmark file.
     QTest::newRow("larger than 64 KiB")
         << second + "page=3\r\n" + QByteArray(64 * 1024, ';') << "Unable to read @/bad.zkl"

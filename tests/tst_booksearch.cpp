@@ -159,6 +159,7 @@ void BookSearchTest::findsTheHitsPage_data() {
 void BookSearchTest::findsTheHitsPage() {
     QFETCH(TextFormat, format);
     QFETCH(qint32, encodingKind);
+    const bool crLfPages = encodingKind == EncodingKinds::WinWithoutCr;
     QFETCH(QByteArray, bytes);
     QFETCH(QString, searched);
     QFETCH(bool, matchCase);
@@ -169,7 +170,7 @@ void BookSearchTest::findsTheHitsPage() {
 
     const QString path = writeFixture(m_dir, QStringLiteral("book.txt"), bytes);
     BookSearch search(ReadOnlyFile(path),
-                      BookSearchRequest{format, encodingKind, searched,
+                      BookSearchRequest{format, crLfPages, searched,
                                         MatchRules{matchCase, wholeWord}, down, firstPage});
     while (search.advance(1 << 20)) {
     }
@@ -183,7 +184,7 @@ void BookSearchTest::findsTheHitsPage() {
     QCOMPARE(hit.hit.offset, expected.offset);
     QCOMPARE(hit.length, expected.length);
     // The page as the view shows it holds the hit there.
-    const PageWindow page = readPageWindow(ReadOnlyFile(path), hit.page, format, encodingKind, 0);
+    const PageWindow page = readPageWindow(ReadOnlyFile(path), hit.page, format, crLfPages, 0);
     QCOMPARE(page.text.sliced(page.pageStart)
                  .mid(hit.hit.offset, hit.length)
                  .compare(searched.left(hit.length),

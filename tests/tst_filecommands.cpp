@@ -392,8 +392,8 @@ void FileCommandsTest::newStartsAnUntitledNotepad() {
     QCOMPARE(f.document.format().read(), (TextFormat{TextEncoding::Win1251, false}));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("WIN"));
-    // The page numbers are left as they were.
-    QCOMPARE(f.document.pageCount(), 2);
+    // An untitled text is one page.
+    QCOMPARE(f.document.pageCount(), 1);
 
     typeAtEnd(QStringLiteral("x"));
     m_answers.enqueue(false);

@@ -256,47 +256,44 @@ void FileFaultsTest::loadMeetsFaults_data() {
     QTest::addColumn<QString>("bookDetails");
     QTest::addColumn<QString>("notepadMessage");
     QTest::addColumn<QString>("notepadDetails");
-    // Failed after the size was taken, which the state shows.
-    QTest::addColumn<bool>("failedLate");
 
     const QString reason = "%1: " + qt_error_string(EIO);
     QTest::newRow("no permission")
         << FileCall::Open << EACCES << -1LL << 0 << 1 << Unchanged << "File access denied"
         << "%1: " + qt_error_string(EACCES) << "File access denied"
-        << "%1: " + qt_error_string(EACCES) << false;
+        << "%1: " + qt_error_string(EACCES);
     QTest::newRow("too many open files at the second open")
         << FileCall::Open << EMFILE << -1LL << 1 << 1 << Unchanged << "Too many open files"
         << "%1: " + qt_error_string(EMFILE) << "Cannot open file %1"
-        << "%1: " + qt_error_string(EMFILE) << false;
+        << "%1: " + qt_error_string(EMFILE);
     QTest::newRow("the size cannot be taken")
         << FileCall::Stat << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << reason
-        << "I/O error 5" << reason << false;
-    QTest::newRow("I/O error reading")
-        << FileCall::Read << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << reason
-        << "I/O error 5" << reason << true;
+        << "I/O error 5" << reason;
+    QTest::newRow("I/O error reading") << FileCall::Read << EIO << -1LL << 0 << 1 << Unchanged
+                                       << "I/O error 5" << reason << "I/O error 5" << reason;
     QTest::newRow("interrupted reads are made again")
         << FileCall::Read << EINTR << -1LL << 0 << 3 << Unchanged << QString() << QString()
-        << QString() << QString() << false;
+        << QString() << QString();
     QTest::newRow("short reads of 1000 bytes")
         << FileCall::Read << 0 << 1000LL << 0 << -1 << Unchanged << QString() << QString()
-        << QString() << QString() << false;
+        << QString() << QString();
     QTest::newRow("an error closing what was read is no failure")
         << FileCall::Close << EIO << -1LL << 0 << -1 << Unchanged << QString() << QString()
-        << QString() << QString() << false;
+        << QString() << QString();
     QTest::newRow("shrinks between its size and its read")
         << FileCall::Read << 0 << -1LL << 0 << 1 << 100LL << "Read beyond end of file"
-        << "%1: the file became shorter while it was read" << QString() << QString() << true;
+        << "%1: the file became shorter while it was read" << QString() << QString();
     QTest::newRow("grows past the notepad between its size and its read")
         << FileCall::Read << 0 << -1LL << 0 << 1 << 70000LL << QString() << QString()
         << "Text exceeds memo capacity"
-        << "%1: more than the 65535 bytes the notepad holds" << true;
+        << "%1: more than the 65535 bytes the notepad holds";
     QTest::newRow("vanishes between the size and the load")
         << FileCall::Open << 0 << -1LL << 1 << 1 << Removed << "File not found"
         << "%1: " + qt_error_string(ENOENT) << "Cannot open file %1"
-        << "%1: " + qt_error_string(ENOENT) << false;
+        << "%1: " + qt_error_string(ENOENT);
     QTest::newRow("vanishes while it is open: what was opened is read")
         << FileCall::Read << 0 << -1LL << 0 << 1 << Removed << QString() << QString() << QString()
-        << QString() << false;
+        << QString();
 }
 
 void FileFaultsTest::loadMeetsFaults() {
@@ -310,7 +307,6 @@ void FileFaultsTest::loadMeetsFaults() {
     QFETCH(QString, bookDetails);
     QFETCH(QString, notepadMessage);
     QFETCH(QString, notepadDetails);
-    QFETCH(bool, failedLate);
     makeForm();
     const QString previous = writeFixture(m_dir, "previous.txt", lettered(3));
 
@@ -347,19 +343,12 @@ void FileFaultsTest::loadMeetsFaults() {
         QCOMPARE(m_form->memo1->text(), QString::fromLatin1(previousPage));
         QVERIFY(m_form->memo1->isReadOnly());
         QCOMPARE(m_form->windowTitle(), previous);
-        if (asBook) {
-            // A failure once the size was taken leaves the new count and
-            // status; before it, the caller's count of 1 stays. (The Open
-            // command puts back all of it: openCommandMeetsFaults.)
-            QCOMPARE(m_form->document.pageCount(), failedLate ? 2 : 1);
-            QCOMPARE(panel(0), failedLate ? QStringLiteral("КНИГА стр[1/2]")
-                                          : QStringLiteral("КНИГА стр[1/3]"));
-            QVERIFY(m_form->document.isBook());
-        } else {
-            QCOMPARE(m_form->document.isBook(), false);
-            QCOMPARE(m_form->document.pageCount(), 1);
-            QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
-        }
+        // Nothing of the new file was taken, early failure or late: the
+        // previous book is the document, its count and status with it.
+        QVERIFY(m_form->document.isBook());
+        QCOMPARE(m_form->document.path(), previous);
+        QCOMPARE(m_form->document.pageCount(), 3);
+        QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     }
 }
 

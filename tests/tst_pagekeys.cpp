@@ -220,6 +220,9 @@ void PageKeysTest::notepadKeepsOrdinaryEditingKeys() {
         m_form->notepadmode();
         m_form->WIN1Click();
     });
+    Document notepad = m_form->document.current();
+    notepad.pageCount = 5;
+    m_form->document.take(notepad);
     m_form->memo1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "ab");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
@@ -580,6 +583,11 @@ void PageKeysTest::notepadKeepsItsKeysAndWheelAtItsEdges() {
         m_form->notepadmode();
         m_form->WIN1Click();
     });
+    // Page numbers that a book's keys would turn from.
+    Document notepad = m_form->document.current();
+    notepad.page = 2;
+    notepad.pageCount = 5;
+    m_form->document.take(notepad);
     QString lines;
     for (int line = 0; line < 100; ++line)
         lines += QStringLiteral("строка %1\r\n").arg(line);
