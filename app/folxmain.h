@@ -464,8 +464,8 @@ private:
     // The places (document/readingplace.cpp). Where the document shown is.
     ReadingPlace currentPlace() const;
     // Keeps the place of the document shown before another takes its place.
-    // False when the store could not take it; losing a place loses no text,
-    // so that is no error.
+    // False when the store could not take it, m_placeNotKept then saying
+    // why; losing a place loses no text, so that is no error.
     bool keepPlace();
     // Puts the document just opened at its stored place, when the option
     // asks for it and there is one; at `place` in openRecentFile(). True when
@@ -497,6 +497,8 @@ private:
     Qt::WindowStates m_underFullScreen;
     // "Очистить реестр" ran: the document shown is not kept when it is left.
     bool m_forgetShownPlace = false;
+    // Status panel 2 for the place keepPlace() could not keep, its reason.
+    QString m_placeNotKept;
     std::exception_ptr m_sentKeyFailure;
 
     // A search through the book on its way, and the document it searches

@@ -3,6 +3,8 @@
 #include "platform/nativepath.h"
 #include "state/readerstate.h"
 
+#include <QList>
+
 #include <vector>
 
 QString bookmarkNamePart(QStringView path) {
@@ -30,10 +32,26 @@ QString suggestedBookmarkFileName(QStringView fileName) {
 }
 
 QString storedDocumentPath(const QString& fileName, const QString& currentFolder) {
-    if (fileName.isEmpty() || fileName.startsWith(u'/') || fileName == UntitledName)
-        return fileName;
-    if (currentFolder.endsWith(u'/')) return currentFolder + fileName;
-    return currentFolder + u'/' + fileName;
+    if (fileName.isEmpty() || fileName == UntitledName) return fileName;
+    const QString full = fileName.startsWith(u'/') ? fileName : currentFolder + u'/' + fileName;
+    // "/" is ASCII and an escaped byte a lone surrogate, so splitting on it
+    // keeps every name's bytes.
+    std::vector<QStringView> names;
+    for (QStringView name : QStringView(full).split(u'/')) {
+        if (name.isEmpty() || name == u".") continue;
+        if (name == u"..") {
+            if (!names.empty()) names.pop_back();
+            continue;
+        }
+        names.push_back(name);
+    }
+    if (names.empty()) return QStringLiteral("/");
+    QString clean;
+    for (QStringView name : names) {
+        clean += u'/';
+        clean += name;
+    }
+    return clean;
 }
 
 bool namesADocument(const QString& fileName) {

@@ -14,9 +14,14 @@ QString bookmarkNamePart(QStringView path);
 // folder, with ".zkl" added. D:\books\story.txt gives story.zkl.
 QString suggestedBookmarkFileName(QStringView fileName);
 
-// The path a bookmark keeps for the document: a path without a leading "/"
-// is taken from `currentFolder`, so that the bookmark still finds the file
-// from another folder. The untitled name is not a path and stays as it is.
+// The path the store keys a document by (its place, its bookmark, its
+// recent item, its encoding choice): a path without a leading "/" is taken
+// from `currentFolder`, so that it still finds the file from another folder,
+// and the result is clean, so that one file has one key however it was
+// named: "." and empty names are dropped and ".." takes away the name before
+// it (up to the root), by the names alone; symbolic links are not followed.
+// The bytes of every name are kept. The untitled name is not a path and
+// stays as it is.
 QString storedDocumentPath(const QString& fileName, const QString& currentFolder);
 
 // Whether a bookmark can keep or reopen this document: a text that was

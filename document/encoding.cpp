@@ -72,6 +72,125 @@ bool isUtf8Text(QByteArrayView sample) {
     return holdsCharacter;
 }
 
+// Whether the text after a UTF-8 mark reads as UTF-8: at least as many of
+// its bytes above 0x7F make whole characters as make none, so that a UTF-8
+// file with a few broken bytes keeps its mark, and a code page text that
+// happens to begin with "п»ї" (1251) or "я╗┐" (866) does not. A character
+// cut by the sample's end counts for neither.
+bool followsUtf8Mark(QByteArrayView text) {
+    qsizetype whole = 0, broken = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const int length = utf8CharacterAt(text.sliced(i));
+        if (length < 0) break;
+        if (length == 0) {
+            ++broken;
+            ++i;
+        } else {
+            whole += length > 1 ? length : 0;
+            i += length;
+        }
+    }
+    return whole >= broken;
+}
+
+// The script a letter counts for: the Japanese scripts go with Han, as
+// Japanese text mixes them.
+QChar::Script scriptOfLetter(char32_t c) {
+    const QChar::Script script = QChar::script(c);
+    switch (script) {
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return QChar::Script_Han;
+    default:
+        return script;
+    }
+}
+
+// A byte that code page text does not hold: a control character other than
+// TAB, LF, FF, CR and ESC (of ANSI art). UTF-16 text below U+2000 (Latin,
+// Cyrillic, Greek, the line breaks and ASCII punctuation) has one in every
+// unit, Chinese or Korean text in every line break or space.
+constexpr bool isControlByte(std::uint8_t byte) {
+    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r' &&
+           byte != 0x1B;
+}
+
+// Whether the text after a UTF-16 mark reads as UTF-16 text, the way a
+// program writes it, and not as the rest of a code page text that begins
+// with the mark's two letters ("яю" in 1251 is FF FE, "юя" FE FF). Both must
+// hold:
+// - it holds a control byte (isControlByte()), which a code page text does
+//   not;
+// - nearly every character (7 in 8) is a line break, a tab, a space,
+//   punctuation, a digit, a symbol, a letter of Latin or a letter of the
+//   one other script most of its letters are in. Code page text with a
+//   stray NUL still fails here: its letters make units of the private use
+//   area, surrogate halves, unassigned ones and letters of many scripts
+//   (1251 "онео" is EDEE EEE5).
+// The mark alone (an empty text) is believed; the mark and one byte is a
+// text of three letters. An odd last byte (a text cut short) and a high half
+// at the end (a pair cut by the sample's end) count for neither.
+bool followsUtf16Mark(QByteArrayView text, TextEncoding encoding) {
+    const qsizetype units = text.size() / 2;
+    if (units == 0) return text.isEmpty();
+    const bool bigEndian = encoding == TextEncoding::Utf16BE;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto unitAt = [&](qsizetype k) {
+        const std::uint8_t first = in[2 * k], second = in[2 * k + 1];
+        return char16_t(bigEndian ? first << 8 | second : second << 8 | first);
+    };
+    std::array<qsizetype, QChar::ScriptCount> letters{};
+    qsizetype counted = 0, plain = 0;
+    bool controlByte = false;
+    for (qsizetype k = 0; k < units; ++k) {
+        char32_t c = unitAt(k);
+        if (QChar::isHighSurrogate(c) && k + 1 == units) break;
+        controlByte = controlByte || isControlByte(in[2 * k]) || isControlByte(in[2 * k + 1]);
+        if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(unitAt(k + 1))) {
+            c = QChar::surrogateToUcs4(char16_t(c), unitAt(++k));
+            controlByte = controlByte || isControlByte(in[2 * k]) || isControlByte(in[2 * k + 1]);
+        }
+        ++counted;
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
+            ++plain;
+            continue;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+            break;
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other: {
+            const QChar::Script script = scriptOfLetter(c);
+            if (script == QChar::Script_Latin || script == QChar::Script_Common ||
+                script == QChar::Script_Inherited)
+                ++plain;
+            else
+                ++letters[script];
+            break;
+        }
+        default: // marks, digits, punctuation, symbols, spaces
+            ++plain;
+        }
+    }
+    const qsizetype plausible = plain + *std::max_element(letters.begin(), letters.end());
+    return controlByte && plausible * 8 >= counted * 7;
+}
+
+// Whether what follows a byte-order mark reads as text of the mark's
+// encoding; when not, the mark's bytes are the first letters of a text
+// without one ("яю" in 1251 is FF FE).
+bool followsMark(QByteArrayView text, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? followsUtf8Mark(text)
+                                          : followsUtf16Mark(text, encoding);
+}
+
 // The KOI8-R rule.
 //
 // KOI8-R puts its lower-case letters at C0..DF and its capitals at E0..FF,
@@ -240,7 +359,8 @@ bool readsAsKoi8R(QByteArrayView sample) {
 DetectedEncoding detectSample(QByteArrayView sample) {
     if (const auto encoding = encodingOfByteOrderMark(sample)) {
         const QByteArrayView text = sample.sliced(byteOrderMark(*encoding).size());
-        return {{*encoding, true}, false, kindOfLineBreaks(holdsCr(text, *encoding))};
+        if (followsMark(text, *encoding))
+            return {{*encoding, true}, false, kindOfLineBreaks(holdsCr(text, *encoding))};
     }
     if (isAscii(sample)) return {{TextEncoding::Dos866, false}, true, classifySample(sample)};
     if (isUtf8Text(sample))

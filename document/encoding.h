@@ -36,8 +36,10 @@ struct DetectedEncoding {
 };
 
 // The encoding of a text from a sample of its start, by these rules in turn:
-// 1. a byte-order mark decides: EF BB BF UTF-8, FF FE UTF-16LE, FE FF
-//    UTF-16BE;
+// 1. a byte-order mark (EF BB BF UTF-8, FF FE UTF-16LE, FE FF UTF-16BE)
+//    decides when what follows it reads as that encoding (the rules are in
+//    encoding.cpp); otherwise its bytes are letters of a text without a
+//    mark ("яю" in 1251 is FF FE), and the rules below decide;
 // 2. a sample without a byte above 0x7F is ASCII, code page 866 as
 //    classifySample() has it;
 // 3. strict UTF-8 that holds at least one whole character above U+007F is

@@ -25,15 +25,10 @@ QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format
     const qsizetype first = where.pageStart == 0 ? 0 : cutAt(where.pageStart);
     const qsizetype last = std::max(cutAt(where.pageEnd), first);
     const QByteArrayView page = read.sliced(first, last - first);
-    if (isUtf16(encoding)) {
-        QString text = decodeText(page, encoding);
-        if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) text.truncate(nul);
-        return text;
-    }
-    // In the single-byte encodings and UTF-8 a NUL, CR or LF byte is that
+    // A NUL is a character of the page as any other: the view shows it.
+    if (isUtf16(encoding)) return decodeText(page, encoding);
+    // In the single-byte encodings and UTF-8 a CR or LF byte is that
     // character and nothing else.
-    const QByteArrayView text = cutAtNul(page);
-    if (crLfPages)
-        return decodeText(normalizeLineBreaks(text), encoding);
-    return decodeText(text, encoding);
+    if (crLfPages) return decodeText(normalizeLineBreaks(page), encoding);
+    return decodeText(page, encoding);
 }

@@ -26,7 +26,7 @@ struct PageRead {
 PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format);
 
 // The page's text from the bytes `read` as pageReadFor() asked: decoded,
-// up to its first NUL, and, for a text whose pages gain CR bytes
+// every byte of it, a NUL too, and, for a text whose pages gain CR bytes
 // (`crLfPages`, see DocumentFormat), with its line breaks made CR LF.
 QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format,
                    bool crLfPages);

@@ -36,10 +36,12 @@ bool TForm1::keepPlace() {
     // Left without its place, the file still goes first among the recent
     // ones, to open at its start.
     if (!RememberPlace1->isChecked()) place = {place.path, place.book, 1, 0, 0};
+    m_placeNotKept = ReadingPlaceNotStored;
     try {
         TRegistry reg(storePath());
         return storeReadingPlace(reg, place);
-    } catch (const FolivexError&) {
+    } catch (const FolivexError& error) {
+        m_placeNotKept = readingPlaceNotStored(error);
         return false;
     }
 }
@@ -92,7 +94,7 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
 
 QString TForm1::openedMessage(bool continued, bool placeKept) const {
     if (const QString notice = loadNotice(); !notice.isEmpty()) return notice;
-    if (!placeKept) return ReadingPlaceNotStored;
+    if (!placeKept) return m_placeNotKept;
     return continued ? continuedMessage(document.page()) : QString();
 }
 

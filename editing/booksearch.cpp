@@ -178,8 +178,8 @@ std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
     const qint64 from = pageSpan(first, size).offset;
     const PageSpan lastSpan = pageSpan(last, size);
     const qint64 end = lastSpan.offset + lastSpan.length; // where the pages' bytes end
-    // A hole of a sparse file reads as NUL bytes, which end a page's text:
-    // nothing in it is ever shown, nor found.
+    // A hole of a sparse file reads as NUL bytes, which the searched text
+    // never holds: nothing is found in it.
     if (m_file.dataFrom(from) >= end) return {};
 
     std::vector<qint32> pages;

@@ -24,12 +24,10 @@ void TForm1::EditCopy(QObject*) {
 void TForm1::EditPaste(QObject*) {
     if (memo1->isReadOnly()) return;
     const QString pasted = pastedTextOf(QGuiApplication::clipboard()->text());
-    // In DOS and KOI8-R text a character the encoding lacks is not turned
-    // into '?' unasked: as Save does, the question names it and offers UTF-8
-    // for the text. Windows text takes a '?' for it, as it always has.
+    // A character the encoding lacks is not turned into '?' unasked: as Save
+    // does, the question names it and offers UTF-8 for the text.
     const TextEncoding encoding = document.format().encoding;
-    const qsizetype at =
-        encoding == TextEncoding::Win1251 ? -1 : firstUnencodable(pasted, encoding);
+    const qsizetype at = firstUnencodable(pasted, encoding);
     if (at >= 0) {
         const QString before = memo1->text().first(memo1->selStart());
         if (!dialogs().askYesNo(unencodableQuestion(before + pasted, before.size() + at, encoding)))

@@ -56,7 +56,7 @@ void TForm1::NewClick(QObject*) {
     const bool placeKept = keepPlace();
     // The settings' report (below) gives way to the one that matters more.
     const auto notKept = qScopeGuard([&] {
-        if (!placeKept) StatusBar1->setPanelText(2, ReadingPlaceNotStored);
+        if (!placeKept) StatusBar1->setPanelText(2, m_placeNotKept);
     });
     memo1->setText(QString());
     // Stored settings that cannot be read still leave the empty notepad

@@ -4,9 +4,13 @@
 // - encoding any text gives one byte per UTF-16 unit, and each unit either
 //   comes back through decode() or was one the code page lacks and became '?';
 // - code page 866 <-> 1251 keep the length and ASCII, and carry every
-//   character both code pages have to that same character.
+//   character both code pages have to that same character;
+// - in every encoding of the text codec, bytes -> text -> bytes is the
+//   identity (UTF-8's broken bytes, UTF-16's odd lengths and lone halves
+//   included), and the decoded text needs nothing it cannot write.
 #include "fuzz/fuzzcheck.h"
 #include "platform/codepages.h"
+#include "platform/textcodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,6 +70,16 @@ void checkText(QStringView text) {
     }
 }
 
+void checkTextCodec(QByteArrayView bytes) {
+    for (TextEncoding encoding :
+         {TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R, TextEncoding::Utf8,
+          TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        const QString text = decodeText(bytes, encoding);
+        FUZZ_CHECK(encodeText(text, encoding) == bytes);
+        FUZZ_CHECK(firstUnencodable(text, encoding) == -1);
+    }
+}
+
 // `from` -> `to` by `convert`: same length, ASCII unchanged, a shared
 // character unchanged.
 template <class Convert>
@@ -85,6 +99,7 @@ void checkConversion(QByteArrayView bytes, CodePage from, CodePage to, Convert c
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(data, qsizetype(size));
     checkBytes(bytes);
+    checkTextCodec(bytes);
 
     // The same input read as UTF-16 units, surrogate halves and all.
     QString units(qsizetype(size / 2), Qt::Uninitialized);

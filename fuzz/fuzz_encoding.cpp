@@ -3,7 +3,8 @@
 // and more letters of one code page never tip the kind towards the other.
 // detectSample() keeps that kind wherever it answers code page 866 or 1251,
 // answers ASCII exactly for a sample without a byte above 0x7F or a mark,
-// follows a byte-order mark, and answers UTF-8 only for text Qt decodes as
+// follows a byte-order mark it believes and otherwise takes the mark's bytes
+// for letters of a code page, and answers UTF-8 only for text Qt decodes as
 // UTF-8 without an error.
 #include "document/encoding.h"
 #include "fuzz/fuzzcheck.h"
@@ -30,12 +31,12 @@ void checkDetection(QByteArrayView sample, qint32 kind) {
     const bool highBytes =
         std::any_of(sample.begin(), sample.end(), [](char c) { return std::uint8_t(c) > 0x7F; });
 
-    FUZZ_CHECK(detected.format.byteOrderMark == mark.has_value());
-    if (mark) FUZZ_CHECK(encoding == *mark);
+    // A mark is believed or its bytes are letters of a code page text.
+    if (detected.format.byteOrderMark) FUZZ_CHECK(mark && encoding == *mark);
+    if (mark && !detected.format.byteOrderMark) FUZZ_CHECK(isSingleByte(encoding));
     FUZZ_CHECK(detected.ascii == (!mark && !highBytes));
     if (detected.ascii) FUZZ_CHECK(encoding == TextEncoding::Dos866);
     if (encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251) {
-        FUZZ_CHECK(!mark);
         FUZZ_CHECK(detected.kind == kind);
         FUZZ_CHECK((encoding == TextEncoding::Dos866) == (kind == EncodingKinds::Dos));
     } else {

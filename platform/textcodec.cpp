@@ -74,29 +74,95 @@ QString decodeUtf8KeepingBytes(QByteArrayView bytes) {
     return text;
 }
 
-QStringConverter::Encoding qtEncodingOf(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf16LE:
-        return QStringConverter::Utf16LE;
-    case TextEncoding::Utf16BE:
-        return QStringConverter::Utf16BE;
-    default:
-        return QStringConverter::Utf8;
-    }
-}
-
 // Stateless, and a U+FEFF at the start is a character like any other: the
 // caller has taken the file's byte-order mark off already, and a page after
 // the first may well start with that character.
 constexpr auto WholeTextFlags =
     QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
+char16_t keptByte(char byte) {
+    return char16_t(KeptByteBase + std::uint8_t(byte));
+}
+
+// A lone low half U+DC00..U+DCFF, which a text decoded from UTF-16 holds
+// only as a kept byte.
+bool isKeptUtf16Byte(QStringView text, qsizetype i) {
+    const char16_t unit = text[i].unicode();
+    return unit >= KeptByteBase && unit <= KeptByteBase + 0xFF &&
+           (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+// UTF-16 to text, unit by unit, lone halves included, so that every byte
+// sequence comes back from encodeUtf16() as it was. A unit is kept as its
+// two bytes (U+DC00 plus each byte, in the file's order) where the text
+// would not tell which bytes it was: a lone low half U+DC00..U+DCFF reads
+// like two kept bytes, and lone high halves before an odd last byte would
+// pair with the kept byte after them. The odd last byte is kept as one.
 QString decodeUtf16(QByteArrayView bytes, TextEncoding encoding) {
-    const qsizetype whole = bytes.size() & ~qsizetype(1);
-    QStringDecoder decoder(qtEncodingOf(encoding), WholeTextFlags);
-    QString text = decoder(bytes.first(whole));
-    if (whole < bytes.size()) text += QChar(char16_t(KeptByteBase + std::uint8_t(bytes.back())));
+    const qsizetype units = bytes.size() / 2;
+    const bool odd = bytes.size() % 2 != 0;
+    const bool bigEndian = encoding == TextEncoding::Utf16BE;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    auto unitAt = [&](qsizetype k) {
+        const std::uint8_t first = in[2 * k], second = in[2 * k + 1];
+        return QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    };
+    // The lone high halves before an odd last byte, from here on: each
+    // would pair with the kept byte after it.
+    qsizetype keptHighHalves = units;
+    if (odd)
+        while (keptHighHalves > 0 && unitAt(keptHighHalves - 1).isHighSurrogate())
+            --keptHighHalves;
+    QString text;
+    text.reserve(units + 1);
+    for (qsizetype k = 0; k < units; ++k) {
+        const QChar unit = unitAt(k);
+        if (unit.isHighSurrogate() && k + 1 < units && unitAt(k + 1).isLowSurrogate()) {
+            text.append(unit).append(unitAt(++k));
+            continue;
+        }
+        const bool ambiguous =
+            (unit.unicode() >= KeptByteBase && unit.unicode() <= 0xDCFF) || k >= keptHighHalves;
+        if (ambiguous)
+            text.append(QChar(keptByte(char(in[2 * k]))))
+                .append(QChar(keptByte(char(in[2 * k + 1]))));
+        else
+            text.append(unit);
+    }
+    if (odd) text.append(QChar(keptByte(bytes.back())));
     return text;
+}
+
+// Text to UTF-16, each unit in the byte order, but kept bytes as the bytes
+// they were: a run of them as bytes where that leaves the units after it
+// whole, an even run or one that ends the text; what decodeUtf16() never
+// makes, an odd run inside the text, stays units.
+QByteArray encodeUtf16(QStringView text, TextEncoding encoding) {
+    const bool bigEndian = encoding == TextEncoding::Utf16BE;
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    auto appendUnit = [&](char16_t unit) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isKeptUtf16Byte(text, i)) {
+            appendUnit(text[i++].unicode());
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && isKeptUtf16Byte(text, end))
+            ++end;
+        const bool asBytes = (end - i) % 2 == 0 || end == text.size();
+        for (; i < end; ++i) {
+            const char16_t unit = text[i].unicode();
+            if (asBytes)
+                bytes.append(char(unit - KeptByteBase));
+            else
+                appendUnit(unit);
+        }
+    }
+    return bytes;
 }
 
 // A lone surrogate at `i`, or the low half of a pair found at `i - 1`?
@@ -230,7 +296,8 @@ QByteArray encodeText(QStringView text, TextEncoding encoding) {
         bytes += text.sliced(from).toUtf8();
         return bytes;
     }
-    QStringEncoder encoder(qtEncodingOf(encoding), WholeTextFlags);
+    if (isUtf16(encoding)) return encodeUtf16(text, encoding);
+    QStringEncoder encoder(QStringConverter::Utf8, WholeTextFlags);
     return encoder(text);
 }
 

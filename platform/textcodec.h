@@ -14,7 +14,10 @@
 // so a character offset is a byte offset. In UTF-8 the bytes that do not
 // form a character are kept as U+DC80..U+DCFF, one per byte, and written
 // back as the bytes they were: a file opened and saved unchanged stays byte
-// for byte what it was, broken sequences included.
+// for byte what it was, broken sequences included. UTF-16 keeps its bytes
+// the same way: an odd last byte as U+DC00 plus the byte, and as two such
+// characters a unit the text could not otherwise tell apart from them (a
+// lone U+DC00..U+DCFF, a lone high half before an odd last byte).
 enum class TextEncoding { Dos866, Win1251, Koi8R, Utf8, Utf16LE, Utf16BE };
 
 // A file's encoding and whether its text starts with a byte-order mark.
@@ -50,8 +53,8 @@ QByteArrayView byteOrderMark(TextEncoding encoding);
 std::optional<TextEncoding> encodingOfByteOrderMark(QByteArrayView bytes);
 
 // The bytes of one whole text in `encoding`, without a byte-order mark (the
-// caller drops it first). An odd last byte of UTF-16 is kept as U+DC80 plus
-// the byte, as a broken UTF-8 byte is.
+// caller drops it first). encodeText() gives every sequence of bytes back
+// from it in UTF-8 and UTF-16, odd lengths and lone halves included.
 QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 
 // The offset in `text` of the first character `encoding` cannot hold, or -1.

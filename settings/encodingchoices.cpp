@@ -1,52 +1,32 @@
 #include "settings/encodingchoices.h"
 
+#include "store/recentlist.h"
 #include "store/storekeys.h"
-
-#include <utility>
-#include <vector>
 
 namespace {
 
-using Choice = std::pair<QString, TextEncoding>; // path, encoding
-
-QString slotName(int slot) {
-    return QString::number(slot + 1);
+std::optional<TextEncoding> encodingOf(QStringView value) {
+    const qsizetype bar = value.indexOf(u'|');
+    if (bar < 0) return std::nullopt;
+    return encodingNamed(value.first(bar));
 }
 
-// The stored choices in order; a value that does not read as one is left out.
-std::vector<Choice> readChoices(TRegistry& reg) {
-    std::vector<Choice> choices;
-    if (!reg.KeyExists(StoreKeys::EncodingChoices)) return choices;
-    if (!reg.OpenKey(StoreKeys::EncodingChoices, false)) return choices;
-    for (int slot = 0; slot < MaxEncodingChoices && reg.ValueExists(slotName(slot)); ++slot) {
-        const QString value = reg.ReadString(slotName(slot));
-        const qsizetype bar = value.indexOf(u'|');
-        if (bar < 0) continue;
-        if (const auto encoding = encodingNamed(QStringView(value).first(bar)))
-            choices.emplace_back(value.sliced(bar + 1), *encoding);
-    }
-    reg.CloseKey();
-    return choices;
+const RecentList& choicesList() {
+    static const RecentList list(StoreKeys::EncodingChoices, MaxEncodingChoices,
+                                 [](QStringView text) -> std::optional<QString> {
+                                     if (!encodingOf(text)) return std::nullopt;
+                                     return text.sliced(text.indexOf(u'|') + 1).toString();
+                                 });
+    return list;
 }
 
 } // namespace
 
 std::optional<TextEncoding> storedEncodingChoice(TRegistry& reg, const QString& path) {
-    for (const auto& [storedPath, encoding] : readChoices(reg))
-        if (storedPath == path) return encoding;
+    if (const auto text = choicesList().find(reg, path)) return encodingOf(*text);
     return std::nullopt;
 }
 
 bool storeEncodingChoice(TRegistry& reg, const QString& path, TextEncoding encoding) {
-    std::vector<Choice> choices{{path, encoding}};
-    for (Choice& choice : readChoices(reg)) {
-        if (choice.first != path && int(choices.size()) < MaxEncodingChoices)
-            choices.push_back(std::move(choice));
-    }
-    if (!reg.OpenKey(StoreKeys::EncodingChoices, true)) return false;
-    for (int slot = 0; slot < int(choices.size()); ++slot)
-        reg.WriteString(slotName(slot),
-                        encodingName(choices[slot].second) + u'|' + choices[slot].first);
-    reg.CloseKey();
-    return true;
+    return choicesList().putFirst(reg, path, encodingName(encoding) + u'|' + path);
 }

@@ -16,14 +16,15 @@
 // each "<encodingName>|<path>" (the name holds no "|", the path may).
 inline constexpr int MaxEncodingChoices = 500;
 
-// The choice stored for `path` (a full path), if there is one. Raises the
-// store's error when its file cannot be read.
+// The choice stored for `path` (a full path), if there is one; values that
+// do not read as choices are passed over (store/recentlist.h). Raises the
+// store's error when its file cannot be read or parsed.
 std::optional<TextEncoding> storedEncodingChoice(TRegistry& reg, const QString& path);
 
 // Stores `encoding` as the choice for `path`, first in the list, in one
-// commit. False when the store's key cannot be made (a read-only config
-// folder, another copy holding the lock); raises the store's error when the
-// values cannot be written.
+// locked commit. False when the store cannot be written (a read-only config
+// folder, another copy holding the lock); raises the store's error when its
+// file cannot be read or parsed.
 bool storeEncodingChoice(TRegistry& reg, const QString& path, TextEncoding encoding);
 
 // Status panel 2 when a choice could not be kept.

@@ -1,6 +1,7 @@
 #include "settings/readingplaces.h"
 
 #include "platform/nativepath.h"
+#include "store/recentlist.h"
 #include "store/storekeys.h"
 
 #include <limits>
@@ -10,38 +11,6 @@ namespace {
 
 const QString BookMode = QStringLiteral("book");
 const QString NotepadMode = QStringLiteral("notepad");
-
-QString slotName(int slot) {
-    return QString::number(slot + 1);
-}
-
-struct StoredList {
-    std::vector<ReadingPlace> places;
-    int slotsUsed = 0; // values "1".."slotsUsed" are there, places or not
-};
-
-StoredList readList(TRegistry& reg, int limit) {
-    StoredList list;
-    if (!reg.OpenKey(StoreKeys::ReadingPlaces, false)) return list;
-    for (; list.slotsUsed < MaxReadingPlaces && reg.ValueExists(slotName(list.slotsUsed));
-         ++list.slotsUsed) {
-        if (int(list.places.size()) >= limit) continue;
-        if (auto place = readingPlaceOf(reg.ReadString(slotName(list.slotsUsed))))
-            list.places.push_back(std::move(*place));
-    }
-    reg.CloseKey();
-    return list;
-}
-
-bool writeList(TRegistry& reg, const std::vector<ReadingPlace>& places, int slotsBefore) {
-    if (!reg.OpenKey(StoreKeys::ReadingPlaces, true)) return false;
-    for (int slot = 0; slot < int(places.size()); ++slot)
-        reg.WriteString(slotName(slot), readingPlaceValue(places[slot]));
-    for (int slot = int(places.size()); slot < slotsBefore; ++slot)
-        reg.DeleteValue(slotName(slot));
-    reg.CloseKey();
-    return true;
-}
 
 // A number of the value, not negative.
 std::optional<qint64> nonNegative(QStringView text) {
@@ -80,37 +49,38 @@ std::optional<ReadingPlace> readingPlaceOf(QStringView value) {
     return ReadingPlace{value.toString(), fields[0] == BookMode, qint32(*page), *caret, *top};
 }
 
+namespace {
+
+const RecentList& placesList() {
+    static const RecentList list(StoreKeys::ReadingPlaces, MaxReadingPlaces,
+                                 [](QStringView text) -> std::optional<QString> {
+                                     if (auto place = readingPlaceOf(text))
+                                         return std::move(place->path);
+                                     return std::nullopt;
+                                 });
+    return list;
+}
+
+} // namespace
+
 std::vector<ReadingPlace> storedReadingPlaces(TRegistry& reg, int limit) {
-    // Of the store only this key is parsed: the recent files are read each
-    // time their menu opens, and a place each time a file opens.
-    reg.LimitReadsTo(StoreKeys::ReadingPlaces);
-    return readList(reg, limit).places;
+    std::vector<ReadingPlace> places;
+    for (const RecentList::Entry& entry : placesList().read(reg, limit))
+        places.push_back(*readingPlaceOf(entry.text));
+    return places;
 }
 
 std::optional<ReadingPlace> storedReadingPlace(TRegistry& reg, const QString& path) {
-    reg.LimitReadsTo(StoreKeys::ReadingPlaces);
-    for (ReadingPlace& place : readList(reg, MaxReadingPlaces).places)
-        if (place.path == path) return std::move(place);
+    if (const auto text = placesList().find(reg, path)) return readingPlaceOf(*text);
     return std::nullopt;
 }
 
 bool storeReadingPlace(TRegistry& reg, const ReadingPlace& place) {
-    StoredList stored = readList(reg, MaxReadingPlaces);
-    std::vector<ReadingPlace> places{place};
-    for (ReadingPlace& other : stored.places) {
-        if (other.path != place.path && int(places.size()) < MaxReadingPlaces)
-            places.push_back(std::move(other));
-    }
-    return writeList(reg, places, stored.slotsUsed);
+    return placesList().putFirst(reg, place.path, readingPlaceValue(place));
 }
 
 bool forgetReadingPlace(TRegistry& reg, const QString& path) {
-    StoredList stored = readList(reg, MaxReadingPlaces);
-    std::vector<ReadingPlace> places;
-    for (ReadingPlace& other : stored.places)
-        if (other.path != path) places.push_back(std::move(other));
-    if (places.size() == stored.places.size()) return false;
-    return writeList(reg, places, stored.slotsUsed);
+    return placesList().remove(reg, path);
 }
 
 QString recentFileCaption(int number, const ReadingPlace& place) {
@@ -134,4 +104,10 @@ QString recentFileGoneMessage(const QString& path) {
 
 QString continuedMessage(qint32 page) {
     return QStringLiteral("продолжено со стр %1").arg(page);
+}
+
+QString readingPlaceNotStored(const FolivexError& error) {
+    const auto* storeError = dynamic_cast<const RegistryError*>(&error);
+    if (storeError && storeError->notWritten()) return ReadingPlaceNotStored;
+    return QStringLiteral("место в книге не запомнено: ") + error.message();
 }

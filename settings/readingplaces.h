@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors.h"
 #include "store/registry.h"
 
 #include <QString>
@@ -37,18 +38,18 @@ QString readingPlaceValue(const ReadingPlace& place);
 std::optional<ReadingPlace> readingPlaceOf(QStringView value);
 
 // The stored places, most recent first, at most `limit` of them; values
-// that do not read as places are left out. Raises the store's error when its
-// file cannot be read.
+// that do not read as places are left out (store/recentlist.h). Raises the
+// store's error when its file cannot be read or parsed.
 std::vector<ReadingPlace> storedReadingPlaces(TRegistry& reg, int limit = MaxReadingPlaces);
 // The place stored for `path` (a full path), if there is one.
 std::optional<ReadingPlace> storedReadingPlace(TRegistry& reg, const QString& path);
 
-// Stores `place` first in the list, in one commit. False when the store's
-// key cannot be made (a read-only config folder, another copy holding the
-// lock); raises the store's error when the values cannot be written.
+// Stores `place` first in the list, in one locked commit. False when the
+// store cannot be written (a read-only config folder, another copy holding
+// the lock); raises the store's error when its file cannot be read or parsed.
 bool storeReadingPlace(TRegistry& reg, const ReadingPlace& place);
-// Takes the place of `path` out of the list, in one commit; true when there
-// was one. Raises the store's error when the values cannot be written.
+// Takes the place of `path` out of the list, in one locked commit; true
+// when there was one. False also when the store cannot be written.
 bool forgetReadingPlace(TRegistry& reg, const QString& path);
 
 // The recent files: the first places of the list.
@@ -65,6 +66,11 @@ QString recentFileGoneMessage(const QString& path);
 
 // Status panel 2 after a file opened at its stored place: "продолжено со стр 5".
 QString continuedMessage(qint32 page);
-// Status panel 2 when the place of the file left could not be kept.
+// Status panel 2 when the place of the file left could not be kept: the
+// store could not be written.
 inline const QString ReadingPlaceNotStored =
     QStringLiteral("место в книге не запомнено: настройки недоступны для записи");
+// The same for a place the store refused with `error`: its own words for
+// a file that cannot be read or parsed, the words above for one that
+// cannot be written.
+QString readingPlaceNotStored(const FolivexError& error);

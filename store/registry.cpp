@@ -346,3 +346,33 @@ bool TRegistry::DeleteValue(const QString& name) {
     m_pending.push_back({*m_currentKey, RegistryValue::string(name, {}), true});
     return true;
 }
+
+std::vector<RegistryValue> TRegistry::ReadValues(const QString& key) {
+    const std::optional<QString> path = resolve(key);
+    if (!path) return {};
+    if (outsideLimit(*path)) readWhole();
+    const std::vector<RegistryValue>* values = tree().values(*path);
+    return values ? *values : std::vector<RegistryValue>();
+}
+
+bool TRegistry::ChangeValues(const QString& key,
+                             const std::function<bool(std::vector<RegistryValue>&)>& change) {
+    const std::optional<QString> path = resolve(key);
+    commitPending();
+    if (!path)
+        throw RegistryError::setData(key,
+                                     QStringLiteral("\"%1\" is not a valid key name").arg(key));
+    bool changed = false;
+    try {
+        commit([&](RegistryTree& fresh) {
+            const std::vector<RegistryValue>* now = fresh.values(*path);
+            std::vector<RegistryValue> values = now ? *now : std::vector<RegistryValue>();
+            changed = change(values);
+            if (changed) fresh.setValues(*path, std::move(values));
+            return changed;
+        });
+    } catch (const SaveError& failure) {
+        throw RegistryError::setData(key, failure);
+    }
+    return changed;
+}

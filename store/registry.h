@@ -144,6 +144,21 @@ public:
     // open).
     bool DeleteValue(const QString& name);
 
+    // The values of a key, of every type, in their order in the file; none
+    // when the key is not there. Needs only to read the store.
+    std::vector<RegistryValue> ReadValues(const QString& key);
+    // A read-change-write of a key's values that no other running copy can
+    // come between, for a change that depends on what the key holds (a
+    // list kept in order). Commits the values written so far; then, holding
+    // the store's lock, reads the file again, hands the key's values as they
+    // are now (none when the key is not there) to `change`, and when it
+    // answers true gives the key what it left, creating the key, and writes
+    // the file. Answers what `change` answered. Raises "Failed to set data
+    // for '<key>'" when the store cannot be written (notWritten()), and
+    // RegistryError when its file cannot be read or parsed.
+    bool ChangeValues(const QString& key,
+                      const std::function<bool(std::vector<RegistryValue>&)>& change);
+
 private:
     struct PendingWrite {
         QString key;

@@ -233,6 +233,19 @@ bool RegistryTree::deleteValue(QStringView path, QStringView name) {
     return true;
 }
 
+const std::vector<RegistryValue>* RegistryTree::values(QStringView path) const {
+    const Stored* section = find(foldCase(path));
+    return section ? &section->section.values : nullptr;
+}
+
+void RegistryTree::setValues(QStringView path, std::vector<RegistryValue> values) {
+    Stored& section = sectionFor(path);
+    section.section.values = std::move(values);
+    section.valueIndex.clear();
+    for (qsizetype i = 0; i < qsizetype(section.section.values.size()); ++i)
+        section.valueIndex.insert(foldedHash(section.section.values[i].name), i);
+}
+
 namespace {
 
 // The parser works on the file's bytes: every character that gives the form

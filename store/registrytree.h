@@ -80,6 +80,11 @@ public:
     void setValue(QStringView path, RegistryValue value);
     // Removes a value; the values after it move up. True when it was there.
     bool deleteValue(QStringView path, QStringView name);
+    // The values of a key in their order; nullptr when it has no section.
+    const std::vector<RegistryValue>* values(QStringView path) const;
+    // Gives a key exactly these values, in this order, creating the key when
+    // it is missing; the names are distinct.
+    void setValues(QStringView path, std::vector<RegistryValue> values);
 
     // The sections in file order, for the writer: calls f(const Section&).
     template <class F> void forEachSection(F&& f) const {

@@ -135,8 +135,10 @@ private:
     MemoView& view() { return *m_form->memo1; }
 
     QTemporaryDir m_dir;
-    QString m_bookPath;      // three pages, the last one part-filled
-    QString m_shortPagePath; // page 2 holds two lines, then NUL bytes
+    QString m_bookPath; // three pages, the last one part-filled
+    // Page 2 holds two lines, then spaces, which hang past the line's end
+    // instead of wrapping.
+    QString m_shortPagePath;
     QString m_splitCrLfPath; // page 1 ends with CR, page 2 starts with its LF
     ScriptedDialogs::Log m_log;
     std::unique_ptr<TForm1> m_form;
@@ -158,7 +160,7 @@ void AutoScrollTest::initTestCase() {
     m_shortPagePath =
         write("short.txt", bookLines(PageSize) +
                                encode(u"Короткая страница\r\nиз двух строк\r\n", CodePage::Dos866)
-                                   .leftJustified(PageSize, '\0') +
+                                   .leftJustified(PageSize, ' ') +
                                bookLines(2000, 500));
     m_splitCrLfPath =
         write("split.txt", bookLines(PageSize - 1) + "\r\n" + bookLines(PageSize, 700));

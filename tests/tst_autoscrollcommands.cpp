@@ -191,9 +191,10 @@ void AutoScrollCommandsTest::intervalOfZeroGivesNoTicks() {
 }
 
 void AutoScrollCommandsTest::failedPageTurnStopsAutoScroll() {
-    // Page 1 fits the view, so the first tick with multi-page on turns it.
+    // Page 1 fits the view (its spaces hang past the line's end instead of
+    // wrapping), so the first tick with multi-page on turns it.
     const QString path =
-        openBook(QByteArray("first page\r\n").leftJustified(16384, '\0') + "second page\r\n");
+        openBook(QByteArray("first page\r\n").leftJustified(16384, ' ') + "second page\r\n");
     QVERIFY(!path.isEmpty());
     TForm1& f = *m_form;
     f.multipageScroll->trigger();

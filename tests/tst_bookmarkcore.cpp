@@ -346,6 +346,24 @@ void BookmarkCoreTest::storedDocumentPath_data() {
                                          << "безымянный.txt";
     QTest::newRow("nothing") << ""
                              << "";
+    // One file, one key, however it was named on the command line.
+    QTest::newRow("dot first") << "./rel.nfo"
+                               << "/home/anna/rel.nfo";
+    QTest::newRow("dots inside a full path") << "/books/./old/../story.txt"
+                                             << "/books/story.txt";
+    QTest::newRow("up from the current folder") << "../bob/story.txt"
+                                                << "/home/bob/story.txt";
+    QTest::newRow("up past the root stays at the root") << "/../../story.txt"
+                                                        << "/story.txt";
+    QTest::newRow("doubled and trailing slashes") << "//books//story.txt/"
+                                                  << "/books/story.txt";
+    QTest::newRow("names that only begin with dots") << ".hidden/..story/...txt"
+                                                     << "/home/anna/.hidden/..story/...txt";
+    QTest::newRow("a name that is not UTF-8 keeps its bytes")
+        << QString::fromUtf8("./") + pathFromNative("\xef\xe8\xf1\xfc\xec\xee.txt")
+        << QString::fromUtf8("/home/anna/") + pathFromNative("\xef\xe8\xf1\xfc\xec\xee.txt");
+    QTest::newRow("a backslash is part of a name") << "a\\..\\b.txt"
+                                                   << "/home/anna/a\\..\\b.txt";
 }
 
 void BookmarkCoreTest::storedDocumentPath() {

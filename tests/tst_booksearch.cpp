@@ -132,9 +132,9 @@ void BookSearchTest::findsTheHitsPage_data() {
         << book(win, 3,
                 {{Page - 2, w(u" ё"_s)}, {Page, w(u"кот "_s)}, {2 * Page + 9, w(u" кот "_s)}})
         << u"кот"_s << true << true << true << 2 << Expected{3, 10, 3};
-    QTest::newRow("a NUL ends a page's text: what follows it is not on the page")
+    QTest::newRow("a NUL is a character of the page: what follows it is found")
         << win << kind << book(win, 3, {{Page + 3, "\0"_ba + w(hello)}}) << hello << true << false
-        << true << 2 << Expected{};
+        << true << 2 << Expected{2, 4, 6};
     QTest::newRow("Windows text without CR: each LF before the hit counts two")
         << win << EncodingKinds::WinWithoutCr
         << book(win, 2, {{Page, "a\nb\n" + w(hello)}}).replace("\r\n", " \n") << hello << true

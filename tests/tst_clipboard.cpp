@@ -246,9 +246,14 @@ void ClipboardTest::pasteInsertsWhatTheEncodingHolds_data() {
         << u"WIN"_s;
     QTest::newRow("NUL: the text ends there")
         << u"x\0y"_s << win(window) << false << window << window + u"x"_s << none << u"WIN"_s;
-    QTest::newRow("emoji and CJK letters into Windows text as question marks")
-        << u"\U0001F600中文!"_s << win(window) << false << window << window + u"???"_s + u'!'
-        << none << u"WIN"_s;
+    // Windows text asks as DOS text does: a pasted character is never saved
+    // as '?'.
+    QTest::newRow("emoji and CJK letters into Windows text, No to the question: nothing")
+        << u"\U0001F600中文!"_s << win(window) << false << window << window << std::optional(false)
+        << u"WIN"_s;
+    QTest::newRow("ℓ and an emoji into Windows text, Yes to the question: all, the text UTF-8")
+        << u"ℓ\U0001F600"_s << win(window) << false << window << window + u"ℓ\U0001F600"_s
+        << std::optional(true) << u"UTF-8"_s;
     QTest::newRow("emoji and CJK letters into UTF-8 whole")
         << u"\U0001F600中文!"_s << window.toUtf8() << false << window
         << window + u"\U0001F600中文!"_s << none << u"UTF-8"_s;

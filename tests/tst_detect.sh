@@ -80,6 +80,18 @@ check_file_named_like_an_option() {
 koi8.txt: koi8-r"
 }
 
+# A byte-order mark counts only where UTF-16 follows it: "яю" (FF FE) and
+# "юя" (FE FF) begin these Windows texts; the UTF-16 file cut short by one
+# byte is still UTF-16.
+check_mark_bytes_as_letters() {
+    printf '\xff\xfe\xee\xed\xe5\xee \xee\xed\xe5\xee\r\n' >yayu.txt
+    printf '\xfe\xff, \xf2\xf0\xe8' >yuya.txt
+    printf '\xff\xfe\x61\x00\x62\x00\x63' >utf16odd.txt
+    detect --detect yayu.txt yuya.txt utf16odd.txt && same "$(cat out)" "yayu.txt: cp1251
+yuya.txt: cp1251
+utf16odd.txt: utf-16le" && same "$(cat err)" ""
+}
+
 check_full_disk() {
     env -u DISPLAY timeout 60 "$folivex" --detect ascii.txt >/dev/full 2>/dev/null
     same "$?" 1
@@ -95,6 +107,7 @@ report "unreadable files are named on standard error, the others answered, statu
 report "a name in cp1251 bytes is printed as given" check_name_bytes
 report "--detect without a file or with an option is a usage error" check_usage_errors
 report "a file named like an option is detected after --" check_file_named_like_an_option
+report "the bytes of a mark before Windows text are letters" check_mark_bytes_as_letters
 report "answers to a full disk fail" check_full_disk
 report "--help names --detect" check_help_names_detect
 report_end

@@ -222,9 +222,36 @@ void DocumentCoreTest::detectsSamples_data() {
         << 2;
     QTest::newRow("UTF-16BE mark, no CR")
         << "\xFE\xFF"_bytes + utf16("мир\n", QSysInfo::BigEndian) << Utf16BE << true << false << 3;
-    // The CR byte of the 1251 line is half of the unit 0A0D here: no CR.
-    QTest::newRow("a mark decides over the letters after it")
-        << "\xFF\xFE"_bytes + win("онео онео\r\n") << Utf16LE << true << false << 3;
+    // A mark is believed only where what follows reads as its encoding;
+    // otherwise its bytes are letters, and the letters decide.
+    QTest::newRow("UTF-16LE mark alone") << "\xFF\xFE"_bytes << Utf16LE << true << false << 3;
+    QTest::newRow("UTF-16LE mark and one Latin letter") << "\xFF\xFE"
+                                                           "a\x00"_bytes
+                                                        << Utf16LE << true << false << 3;
+    QTest::newRow("UTF-16LE mark, a text cut short")
+        << "\xFF\xFE"_bytes + utf16("abc", QSysInfo::LittleEndian).chopped(1) << Utf16LE << true
+        << false << 3;
+    QTest::newRow("UTF-16LE mark, Chinese lines")
+        << "\xFF\xFE"_bytes + utf16(u"中文文本\r\n"_qs, QSysInfo::LittleEndian) << Utf16LE << true
+        << false << 2;
+    QTest::newRow("UTF-16BE mark, Latin and Cyrillic")
+        << "\xFE\xFF"_bytes + utf16(u"Глава 1. Chapter one\n"_qs, QSysInfo::BigEndian) << Utf16BE
+        << true << false << 3;
+    QTest::newRow("1251 text beginning \"яю\"")
+        << win("яюонео онео\r\n") << Win1251 << false << false << 2;
+    QTest::newRow("1251 text beginning \"юя\"")
+        << win("юяонео онео") << Win1251 << false << false << 3;
+    QTest::newRow("1251 \"яю\" and one more letter")
+        << win("яюо") << Win1251 << false << false << 3;
+    // The NUL makes a control byte, but the letters around it are no UTF-16.
+    QTest::newRow("1251 text beginning \"яю\" with a NUL")
+        << win("яюонео") + "\x00"_bytes + win("онео") << Win1251 << false << false << 3;
+    QTest::newRow("KOI8-R text beginning \"ЪЧ\"")
+        << "\xFF\xFE"_bytes + koi8(Prose + "\n") << Koi8R << false << false << 3;
+    QTest::newRow("866 text after the UTF-8 mark's bytes")
+        << "\xEF\xBB\xBF"_bytes + dos(Prose + "\r\n") << Dos866 << false << false << 1;
+    QTest::newRow("UTF-8 mark, a few broken bytes")
+        << "\xEF\xBB\xBF"_bytes + utf8(Prose) + "\xFF\xC0"_bytes << Utf8 << true << false << 3;
 
     QTest::newRow("UTF-8") << utf8(Prose + "\n") << Utf8 << false << false << 3;
     QTest::newRow("UTF-8 with CR") << utf8(Prose + "\r\n") << Utf8 << false << false << 2;

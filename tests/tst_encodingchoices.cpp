@@ -36,6 +36,7 @@ private slots:
 
     void storeKeepsTheLatestChoicesFirst();
     void aChoiceOutlivesTheWindow();
+    void theCleanUpTakesTheChoices();
     void saveAsWritesTheEncodingChosen_data();
     void saveAsWritesTheEncodingChosen();
     void bookmarkBringsItsEncodingBack_data();
@@ -140,6 +141,28 @@ void EncodingChoicesTest::aChoiceOutlivesTheWindow() {
         QCOMPARE(panel(1), QStringLiteral("WIN"));
         m_form->KOI8R1->trigger();
     }
+}
+
+// "Очистить реестр" takes the choices with the rest of the store (they
+// name the files read): the file opens in the encoding detected again.
+void EncodingChoicesTest::theCleanUpTakesTheChoices() {
+    const QString file = writeFixture(m_dir, QStringLiteral("win.txt"), win(Russian));
+    open(file, true);
+    QCOMPARE(panel(1), QStringLiteral("WIN"));
+    m_form->DOS1->trigger();
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
+    {
+        TRegistry reg(store());
+        QCOMPARE(storedEncodingChoice(reg, file), TextEncoding::Dos866);
+    }
+    m_form->ClearRegestry1->trigger();
+    QCOMPARE(panel(2), QStringLiteral("реестр очищен"));
+    QVERIFY(!readBytes(store()).contains("Encodings"));
+    QVERIFY(!readBytes(store()).contains("win.txt"));
+    makeWindow();
+    open(file, true);
+    QCOMPARE(panel(1), QStringLiteral("WIN"));
+    QCOMPARE(m_form->memo1->text(), Russian);
 }
 
 void EncodingChoicesTest::saveAsWritesTheEncodingChosen_data() {
@@ -265,9 +288,9 @@ void EncodingChoicesTest::pasteOfWhatTheEncodingLacks_data() {
     QTest::newRow("DOS, No: nothing pasted")
         << dos(QStringLiteral("ёж\r\n")) << &TForm1::DOS1 << std::optional(false)
         << QStringLiteral("ёж\r\n") << QStringLiteral("DOS");
-    QTest::newRow("Windows: a '?' as always")
-        << win(QStringLiteral("ёж\r\n")) << &TForm1::WIN1 << std::optional<bool>()
-        << QStringLiteral("ёж\r\n«€?»") << QStringLiteral("WIN");
+    QTest::newRow("Windows, Yes: the text becomes UTF-8, no '?'")
+        << win(QStringLiteral("ёж\r\n")) << &TForm1::WIN1 << std::optional(true)
+        << QStringLiteral("ёж\r\n«€╬»") << QStringLiteral("UTF-8");
 }
 
 // Ctrl+V of characters the text's encoding lacks: in DOS and KOI8-R text the

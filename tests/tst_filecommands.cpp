@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,13 @@ private slots:
     void saveKeepsTheFilesModeAndItsLink();
     void openedAndSavedEveryEncodingKeepsItsBytes_data();
     void openedAndSavedEveryEncodingKeepsItsBytes();
+    void charactersQtTakesAsItsOwnAreSavedAsThemselves_data();
+    void charactersQtTakesAsItsOwnAreSavedAsThemselves();
+    void enterInATextWithNoBreakMakesTheEncodingsBreak_data();
+    void enterInATextWithNoBreakMakesTheEncodingsBreak();
+    void pasteIntoWindowsTextAsksBeforeAQuestionMark();
+    void fileSavedUnchangedKeepsEveryByte_data();
+    void fileSavedUnchangedKeepsEveryByte();
     void characterTheEncodingLacksIsNotSavedUnasked_data();
     void characterTheEncodingLacksIsNotSavedUnasked();
     void capitalsTakenForDosTextArePutRight_data();
@@ -888,6 +896,153 @@ void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes() {
              fileOf(format.encoding, format.byteOrderMark, text + u"ёж"_s + lineBreak + u'а'));
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::charactersQtTakesAsItsOwnAreSavedAsThemselves_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextFormat>("format");
+
+    QTest::newRow("UTF-8: a paragraph separator between LF lines")
+        << "a\xE2\x80\xA9"
+           "b\nc\n"_bytes
+        << u"a\u2029b\nc\n"_s << TextFormat{TextEncoding::Utf8, false};
+    const QString marks = u"Ёж\u2028ёж\uFDD0\uFDD1\uFFFC\u2029\r\nконец\r\n"_s;
+    QTest::newRow("UTF-8: line separator, frame marks, object mark")
+        << fileOf(TextEncoding::Utf8, false, marks) << marks
+        << TextFormat{TextEncoding::Utf8, false};
+    QTest::newRow("UTF-16LE with its mark") << fileOf(TextEncoding::Utf16LE, true, marks) << marks
+                                            << TextFormat{TextEncoding::Utf16LE, true};
+}
+
+// Opened and saved unchanged, then with a word typed after them, these
+// characters stay what they are in the file.
+void FileCommandsTest::charactersQtTakesAsItsOwnAreSavedAsThemselves() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(TextFormat, format);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("marks.txt"), bytes);
+    open(file, false);
+    QCOMPARE(f.document.format().read(), format);
+    QCOMPARE(f.memo1->text(), text);
+    QCOMPARE(f.memo1->textLength(), text.size());
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
+
+    typeAtEnd(QStringLiteral("ёж"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), fileOf(format.encoding, format.byteOrderMark, text + u"ёж"_s));
+void FileCommandsTest::fileSavedUnchangedKeepsEveryByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("charsetPanel");
+    QTest::addColumn<QString>("text");
+
+    // A file cut short keeps its odd last byte, and gains none.
+    QTest::newRow("UTF-16LE of odd length") << "\xFF\xFE"
+                                               "a\x00"
+                                               "b\x00"
+                                               "c"_bytes
+                                            << u"UTF-16LE"_s << u"ab"_s + QChar(0xDC63);
+    QTest::newRow("UTF-16BE of odd length")
+        << "\xFE\xFF\x04\x1F\x04\x40\xFF"_bytes << u"UTF-16BE"_s << u"Пр"_s + QChar(0xDCFF);
+    // A lone U+DC63 reads as two kept bytes; a lone high half as itself.
+    QTest::newRow("UTF-16LE with lone halves")
+        << fileOf(TextEncoding::Utf16LE, true, u"two lone halves: "_s) + "\x63\xDC\x00\xD8"_bytes +
+               fileOf(TextEncoding::Utf16LE, false, u"ok\n"_s)
+        << u"UTF-16LE"_s
+        << u"two lone halves: "_s + QChar(0xDC63) + QChar(0xDCDC) + QChar(0xD800) + u"ok\n"_s;
+    // Its first two letters are the bytes of a UTF-16 mark.
+    QTest::newRow("Windows text beginning \"яю\"")
+        << win(u"яюонео онео\r\nвторая строка\r\n"_s) << u"WIN"_s
+        << u"яюонео онео\r\nвторая строка\r\n"_s;
+    QTest::newRow("Windows text beginning \"юя\", odd length")
+        << win(u"юя, три"_s) << u"WIN"_s << u"юя, три"_s;
+}
+
+// A file opened in the notepad and saved with no edit is the same bytes,
+// whatever it holds.
+void FileCommandsTest::fileSavedUnchangedKeepsEveryByte() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, charsetPanel);
+    QFETCH(QString, text);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    QCOMPARE(panel(1), charsetPanel);
+    QCOMPARE(f.memo1->text(), text);
+    QVERIFY(!f.memo1->isModified());
+
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), bytes);
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::enterInATextWithNoBreakMakesTheEncodingsBreak_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ActionMember>("item"); // chosen after the open, where detection cannot tell
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<QString>("lineBreak");
+
+    const QString line = u"Привет, мир! Он пошёл на море."_s;
+    QTest::newRow("UTF-8: LF") << fileOf(TextEncoding::Utf8, false, line) << ActionMember()
+                               << TextFormat{TextEncoding::Utf8, false} << u"\n"_s;
+    QTest::newRow("UTF-16LE: LF") << fileOf(TextEncoding::Utf16LE, true, line) << ActionMember()
+                                  << TextFormat{TextEncoding::Utf16LE, true} << u"\n"_s;
+    QTest::newRow("KOI8-R: LF") << fileOf(TextEncoding::Koi8R, false, line) << &TForm1::KOI8R1
+                                << TextFormat{TextEncoding::Koi8R, false} << u"\n"_s;
+    QTest::newRow("Windows: CR LF") << fileOf(TextEncoding::Win1251, false, line) << &TForm1::WIN1
+                                    << TextFormat{TextEncoding::Win1251, false} << u"\r\n"_s;
+    QTest::newRow("DOS: CR LF") << fileOf(TextEncoding::Dos866, false, line) << &TForm1::DOS1
+                                << TextFormat{TextEncoding::Dos866, false} << u"\r\n"_s;
+}
+
+void FileCommandsTest::enterInATextWithNoBreakMakesTheEncodingsBreak() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(ActionMember, item);
+    QFETCH(TextFormat, format);
+    QFETCH(QString, lineBreak);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("line.txt"), bytes);
+    open(file, false);
+    if (item) (f.*item)->trigger();
+    QCOMPARE(f.document.format().read(), format);
+    const QString text = f.memo1->text();
+
+    typeAtEnd(QStringLiteral("\nа"));
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file),
+             fileOf(format.encoding, format.byteOrderMark, text + lineBreak + u'а'));
+
+    // An untitled text is Windows text with CR LF.
+    QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
+    typeAtEnd(QStringLiteral("а\nб"));
+    QCOMPARE(f.memo1->text(), u"а\r\nб"_s);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// Ctrl+V of what Windows text cannot hold asks, as in DOS text: Yes makes
+// the text UTF-8 and Save writes the characters, never '?'.
+void FileCommandsTest::pasteIntoWindowsTextAsksBeforeAQuestionMark() {
+    TForm1& f = *m_form;
+    if (!QGuiApplication::clipboard()) QSKIP("This platform has no clipboard");
+    const QString file = write(QStringLiteral("win.txt"), win(Sample));
+    open(file, false);
+    QCOMPARE(f.document.format().read(), (TextFormat{TextEncoding::Win1251, false}));
+    QGuiApplication::clipboard()->setText(u"ℓ\U0001F600"_s);
+    if (QGuiApplication::clipboard()->text() != u"ℓ\U0001F600"_s)
+        QSKIP("This platform has no clipboard");
+    QTest::keyClick(f.memo1, Qt::Key_End, Qt::ControlModifier);
+    m_answers.enqueue(true);
+
+    QTest::keyClick(f.memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_log.questions.size(), 1);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(readBytes(file), (Sample + u"ℓ\U0001F600"_s).toUtf8());
     QVERIFY(m_log.errors.isEmpty());
 }
 

@@ -678,6 +678,16 @@ void FindTest::findThroughTheBook_data() {
         << bookOf(4,
                   {{PageBytes + 32, u" жмурикинский "_qs}, {3 * PageBytes + 64, u" ЖМУРИКИН "_qs}})
         << 1 << word << FindOptions{true, false, true} << QList<PageHit>{{4, 65, 8}};
+    // A NUL byte is a character of its page, shown as a mark: the text
+    // after it is on the page and found, from the page before and on the
+    // page itself.
+    const QString nul(1, QChar(u'\0'));
+    QTest::newRow("a NUL byte on the page, from the page before")
+        << bookOf(3, {{PageBytes + 10, nul}, {PageBytes + 640, word}}) << 1 << word << down
+        << QList<PageHit>{{2, 640, 8}, {2, 640, 0}};
+    QTest::newRow("a NUL byte on the page, from the page itself")
+        << bookOf(3, {{PageBytes + 10, nul}, {PageBytes + 640, word}}) << 2 << word << down
+        << QList<PageHit>{{2, 640, 8}, {2, 640, 0}};
 }
 
 // Find Next in a book, pressed in the find dialog: the page of each hit is

@@ -33,7 +33,7 @@ private slots:
     void bookLoadShowsFirstPage();
     void bookPageCounts_data();
     void bookPageCounts();
-    void pageTextEndsAtNul();
+    void bookPageShowsWhatFollowsANul();
     void windowsTextWithoutCrGetsCrLfOnEveryPage();
     void crLfCutByAPageBoundaryStaysApart();
     void readpageBeyondTheEndChangesNothing();
@@ -167,10 +167,12 @@ void LoaderTest::bookPageCounts() {
     QCOMPARE(m_form->memo1->textLength(), size - (m_form->document.pageCount() - 1) * 16384);
 }
 
-void LoaderTest::pageTextEndsAtNul() {
+void LoaderTest::bookPageShowsWhatFollowsANul() {
     QByteArray bytes = "before" + QByteArray(1, '\0') + "after";
     openAsBook(writeFile("nul.txt", bytes));
-    QCOMPARE(m_form->memo1->text(), u"before"_s);
+    QCOMPARE(m_form->memo1->text(), u"before\0after"_s);
+    // Shown as the symbol for NUL, one character as the byte is.
+    QCOMPARE(m_form->memo1->document()->toRawText(), u"before\u2400after"_s);
 }
 
 void LoaderTest::windowsTextWithoutCrGetsCrLfOnEveryPage() {

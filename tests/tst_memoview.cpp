@@ -110,7 +110,10 @@ private slots:
     void everyCharacterRoundTrips();
     void lineBreaksKeepTheirKind_data();
     void lineBreaksKeepTheirKind();
-    void textEndsAtFirstNul();
+    void charactersQtTakesAsItsOwnStayThemselves_data();
+    void charactersQtTakesAsItsOwnStayThemselves();
+    void charactersQtTakesAsItsOwnComeInAsThemselves_data();
+    void charactersQtTakesAsItsOwnComeInAsThemselves();
     void setTextTakesAnyLength_data();
     void setTextTakesAnyLength();
     void typingStopsAtMaxLength_data();
@@ -217,13 +220,113 @@ void TestMemoView::lineBreaksKeepTheirKind() {
     QCOMPARE(shownLines(view), expectedLines(text));
 }
 
-void TestMemoView::textEndsAtFirstNul() {
-    MemoView view;
-    view.setText(u"ab\0cd"_s);
-    QCOMPARE(view.text(), u"ab"_s);
+// NUL, U+2028, U+2029, U+FDD0, U+FDD1 and U+FFFC are what Qt's document
+// and layout take as breaks, objects or nothing; the view shows a mark for
+// each and keeps the character.
+void TestMemoView::charactersQtTakesAsItsOwnStayThemselves_data() {
+    QTest::addColumn<QString>("text");
 
-    view.setText(u"\0ab"_s);
+    QTest::newRow("a paragraph separator among LF breaks") << u"a\u2029b\nc\n"_s;
+    QTest::newRow("a paragraph separator beside CR LF") << u"a\u2029\r\nb\u2029"_s;
+    QTest::newRow("a line separator") << u"a\u2028b"_s;
+    QTest::newRow("Qt's frame marks and the object mark")
+        << u"\uFDD0a\uFDD1\r\n\uFFFC\uFDD1\uFDD0"_s;
+    QTest::newRow("NUL bytes, a run of them too")
+        << u"\0рока\0\0\0 текст\r\nдальше"_s + QString(300, QChar(u'\0'));
+    QTest::newRow("every kind of break and mark together") << u"\r\u2029\n\u2028\r\n\0\r\uFFFC\n"_s;
+}
+
+void TestMemoView::charactersQtTakesAsItsOwnStayThemselves() {
+    QFETCH(QString, text);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+
+    view.setText(text);
+
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.textLength(), text.size());
+    QString shown = text;
+    for (QChar& c : shown)
+        c = MemoView::markOf(c.unicode());
+    QCOMPARE(shownLines(view), expectedLines(shown));
+    // Each is one character at its own offset.
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (MemoView::markOf(text[at].unicode()) == text[at]) continue;
+        view.setSelStart(at);
+        view.setSelLength(1);
+        QCOMPARE(view.selStart(), at);
+        QCOMPARE(view.selText(), QString(text[at]));
+    }
+    // Removed and put back by undo, they are themselves again; a copy
+    // carries them as they are.
+    view.selectAll();
+    QTest::keyClick(&view, Qt::Key_Delete);
     QCOMPARE(view.text(), QString());
+    view.undoLastChange();
+    QCOMPARE(view.text(), text);
+    if (clipboardHolds(u"-"_s)) {
+        view.selectAll();
+        view.copy();
+        QString copied = text;
+        copied.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+}
+
+void TestMemoView::charactersQtTakesAsItsOwnComeInAsThemselves_data() {
+    QTest::addColumn<Entry>("entry");
+    QTest::newRow("pasted") << Entry::Paste;
+    QTest::newRow("committed by an input method") << Entry::InputMethod;
+    QTest::newRow("dropped") << Entry::Drop;
+}
+
+void TestMemoView::charactersQtTakesAsItsOwnComeInAsThemselves() {
+    QFETCH(Entry, entry);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setInputEncoding(TextEncoding::Utf8);
+    view.setText(u"a\u2029\nb"_s);
+    view.setSelStart(2);
+    const QString inserted = u"x\u2029\u2028\uFDD0\uFDD1\uFFFCy"_s;
+
+    switch (entry) {
+    case Entry::Paste:
+        if (!clipboardHolds(inserted)) QSKIP("This platform has no clipboard");
+        view.paste();
+        break;
+    case Entry::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(inserted);
+        QCoreApplication::sendEvent(&view, &commit);
+        break;
+    }
+    case Entry::Drop: {
+        QMimeData data;
+        data.setText(inserted);
+        const QPoint at = view.cursorRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &drop);
+        break;
+    }
+    case Entry::Key:
+        break;
+    }
+    const QString expected = u"a\u2029"_s + inserted + u"\nb"_s;
+    QCOMPARE(view.text(), expected);
+    QCOMPARE(view.textLength(), expected.size());
+
+    // A character typed after a mark is that character, not the mark's.
+    view.setSelStart(2);
+    QTest::keyClicks(&view, u"¶"_s);
+    QCOMPARE(view.text(), u"a\u2029¶"_s + inserted + u"\nb"_s);
+    view.undoLastChange();
+    QCOMPARE(view.text(), expected);
 }
 
 void TestMemoView::setTextTakesAnyLength_data() {
@@ -316,21 +419,33 @@ void TestMemoView::typingStopsAtMaxLength() {
 void TestMemoView::enterInsertsTheTextsOwnBreak_data() {
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("expected"); // after Enter, Shift+Enter, Enter at offset 1
+    QTest::addColumn<TextEncoding>("encoding");
+    const auto win = TextEncoding::Win1251;
 
     // The first break of the text sets the style, whatever the others are.
-    QTest::newRow("no break yet: CR LF") << u"ab"_s << u"a\r\n\r\n\r\nb"_s;
-    QTest::newRow("CR LF first") << u"a\r\nb\nc"_s << u"a\r\n\r\n\r\n\r\nb\nc"_s;
-    QTest::newRow("Unix text: LF") << u"a\nb\r\nc"_s << u"a\n\n\n\nb\r\nc"_s;
-    QTest::newRow("Mac text: CR") << u"a\rb"_s << u"a\r\r\r\rb"_s;
+    QTest::newRow("no break yet, Windows text: CR LF") << u"ab"_s << u"a\r\n\r\n\r\nb"_s << win;
+    QTest::newRow("no break yet, DOS text: CR LF")
+        << u"ab"_s << u"a\r\n\r\n\r\nb"_s << TextEncoding::Dos866;
+    QTest::newRow("no break yet, UTF-8: LF") << u"ab"_s << u"a\n\n\nb"_s << TextEncoding::Utf8;
+    QTest::newRow("no break yet, UTF-16: LF") << u"ab"_s << u"a\n\n\nb"_s << TextEncoding::Utf16BE;
+    QTest::newRow("no break yet, KOI8-R: LF") << u"ab"_s << u"a\n\n\nb"_s << TextEncoding::Koi8R;
+    QTest::newRow("CR LF first") << u"a\r\nb\nc"_s << u"a\r\n\r\n\r\n\r\nb\nc"_s << win;
+    QTest::newRow("UTF-8 with CR LF first")
+        << u"a\r\nb"_s << u"a\r\n\r\n\r\n\r\nb"_s << TextEncoding::Utf8;
+    QTest::newRow("Unix text: LF") << u"a\nb\r\nc"_s << u"a\n\n\n\nb\r\nc"_s << win;
+    QTest::newRow("Mac text: CR") << u"a\rb"_s << u"a\r\r\r\rb"_s << win;
 }
 
 void TestMemoView::enterInsertsTheTextsOwnBreak() {
     QFETCH(QString, loaded);
     QFETCH(QString, expected);
+    QFETCH(TextEncoding, encoding);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
     view.setText(loaded);
+    // The encoding comes after the text, as a file's does.
+    view.setInputEncoding(encoding);
     view.setSelStart(1);
 
     QTest::keyClick(&view, Qt::Key_Return);

@@ -38,8 +38,8 @@ class PageTextTest : public QObject {
 private slots:
     void pagesJoinToTheFile_data();
     void pagesJoinToTheFile();
-    void pageTextEndsAtNul_data();
-    void pageTextEndsAtNul();
+    void pageTextKeepsNul_data();
+    void pageTextKeepsNul();
     void windowsTextWithoutCrGetsCrLf_data();
     void windowsTextWithoutCrGetsCrLf();
 };
@@ -98,22 +98,23 @@ void PageTextTest::pagesJoinToTheFile() {
     }
 }
 
-void PageTextTest::pageTextEndsAtNul_data() {
+// A book page holds every byte, a NUL too: the view shows it.
+void PageTextTest::pageTextKeepsNul_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<TextFormat>("format");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Windows text") << "ab\0cd"_bytes << TextFormat{} << u"ab"_s;
+    QTest::newRow("Windows text") << "ab\0cd"_bytes << TextFormat{} << u"ab\0cd"_s;
     QTest::newRow("UTF-8") << "\xD0\xB6\0\xD0\xB6"_bytes << TextFormat{TextEncoding::Utf8, false}
-                           << u"ж"_s;
+                           << u"ж\0ж"_s;
     // A NUL is a whole unit of two bytes: the zero byte of a letter is none.
     QTest::newRow("UTF-16LE") << "\xFF\xFE\x36\x04\x00\x00\x36\x04"_bytes
-                              << TextFormat{TextEncoding::Utf16LE, true} << u"ж"_s;
+                              << TextFormat{TextEncoding::Utf16LE, true} << u"ж\0ж"_s;
     QTest::newRow("UTF-16BE, a letter's zero byte")
         << "\x00\x61\x04\x36"_bytes << TextFormat{TextEncoding::Utf16BE, false} << u"aж"_s;
 }
 
-void PageTextTest::pageTextEndsAtNul() {
+void PageTextTest::pageTextKeepsNul() {
     QFETCH(QByteArray, bytes);
     QFETCH(TextFormat, format);
     QFETCH(QString, text);

@@ -3,6 +3,7 @@
 // runs of the program; keys, menu items and the drag events Qt delivers
 // drive them.
 #include "app/folxmain.h"
+#include "platform/nativepath.h"
 #include "settings/readingplaces.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
@@ -17,6 +18,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +87,9 @@ private slots:
     void placesSwitchedOff();
     void theCleanUpTakesThePlaces();
     void aStoreThatCannotBeWritten();
+    void aDamagedStoreIsSaidToBeDamaged();
+    void valuesOfAnotherTypeInTheListsAreSkipped();
+    void aRelativeNameIsTheFileOfItsFullPath();
 
     // The recent files.
     void recentFilesListTheLastTenFirst();
@@ -513,6 +518,77 @@ void PlacesTest::aStoreThatCannotBeWritten() {
     open(m_book, true);
     closeWindow();
     QVERIFY(m_log.errors.isEmpty());
+}
+
+// A store that cannot be parsed is never written over: leaving a file then
+// says that, not that the store is read-only.
+void PlacesTest::aDamagedStoreIsSaidToBeDamaged() {
+    start({m_book});
+    turnTo(2);
+    writeFixture(*m_dir, "config/folivex/registry.reg",
+                 "Windows Registry Editor Version 5.00\n\nnot a line of the form\n");
+    open(m_notes, false);
+    QCOMPARE(f().document.path(), m_notes);
+    QCOMPARE(panel(2), u"место в книге не запомнено: Ошибка в файле настроек %1, строка 3"_s.arg(
+                           displayPath(store())));
+}
+
+// A dword where the lists keep their texts (another program's, or a hand's)
+// hides neither the recent files nor keeps a place from being stored.
+void PlacesTest::valuesOfAnotherTypeInTheListsAreSkipped() {
+    writeFixture(*m_dir, "config/folivex/registry.reg",
+                 "Windows Registry Editor Version 5.00\n\n"
+                 "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\Encodings]\n"
+                 "\"1\"=dword:00000001\n\n"
+                 "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\Places]\n"
+                 "\"1\"=dword:00000007\n"
+                 "\"2\"=\"book|2|0|0|" +
+                     m_short.toUtf8() + "\"\n");
+    start();
+    QList<QAction*> items = recentItems();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0]->text(), u"&1 short.txt — стр 2"_s);
+    open(m_book, true);
+    turnTo(3);
+    f().KOI8R1->trigger();
+    open(m_notes, false);
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(storedPlace(m_book).value_or(ReadingPlace{}).page, 3);
+    items = recentItems();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[1]->text(), u"&2 book.txt — стр 3"_s);
+    QCOMPARE(items[2]->text(), u"&3 short.txt — стр 2"_s);
+    items[2]->trigger();
+    QCOMPARE(f().document.path(), m_short);
+    QCOMPARE(f().document.page(), 2);
+    open(m_book, true);
+    QCOMPARE(f().document.page(), 3);
+    QCOMPARE(f().StatusBar1->panelText(1), u"KOI8-R"_s);
+    QVERIFY(!readBytes(store()).contains("dword"));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// `folivex ./books/../books/./book.txt` keeps the place of the book's clean
+// full path: the book opened by that path goes on there, and the recent
+// files list it once.
+void PlacesTest::aRelativeNameIsTheFileOfItsFullPath() {
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    start({u"./books/../books/./book.txt"_s});
+    turnTo(3);
+    open(m_notes, false);
+    QCOMPARE(storedPlace(m_book).value_or(ReadingPlace{}).page, 3);
+    open(m_book, true);
+    QCOMPARE(f().document.page(), 3);
+    turnTo(4);
+    closeWindow();
+    start({u"books/book.txt"_s});
+    QCOMPARE(f().document.page(), 4);
+    open(m_notes, false);
+    const QList<QAction*> items = recentItems();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[1]->text(), u"&2 book.txt — стр 4"_s);
 }
 
 // The document shown first, with the page it is at now, then the files left

@@ -5,6 +5,7 @@
 #include "document/wholetext.h"
 #include "platform/fileurls.h"
 #include "platform/nativepath.h"
+#include "settings/encodingchoices.h"
 #include "settings/readingplaces.h"
 #include "state/readerstate.h"
 #include "store/registry.h"
@@ -12,6 +13,7 @@
 #include "support/bytes.h"
 #include "support/fixtures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +45,12 @@ QByteArray lines(int count, const QByteArray& lineBreak) {
     return bytes;
 }
 
+// A store whose file holds `values` (lines of the file's form) under `key`.
+QByteArray storeWith(const QString& key, const QByteArray& values) {
+    return "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\" + key.toUtf8() + "]\n" +
+           values;
+}
+
 } // namespace
 
 class ReadingPlacesTest : public QObject {
@@ -55,6 +63,11 @@ private slots:
     void listKeepsTheLatestFirst();
     void listDropsTheOldestPastItsLimit();
     void forgettingAPlaceShortensTheList();
+    void valuesThatAreNoPlacesArePassedOverAndDropped_data();
+    void valuesThatAreNoPlacesArePassedOverAndDropped();
+    void encodingChoicesPassOverValuesThatAreNoChoices();
+    void aListLongerThanItsLimitKeepsTheLatest();
+    void twoProcessesStoringAtOnceLoseNothing();
     void pathsKeepTheirBytesInTheStore();
     void aPlaceFoundInTheOtherMode_data();
     void aPlaceFoundInTheOtherMode();
@@ -144,6 +157,140 @@ void ReadingPlacesTest::forgettingAPlaceShortensTheList() {
     QVERIFY(file.contains("\"2\"=\"book|1|0|0|/c.txt\""));
     QVERIFY(!file.contains("\"3\"="));
     QVERIFY(!file.contains("/b.txt"));
+}
+
+// A value the list cannot read (another type, another form, a second entry
+// of one file, a name that is no slot) neither hides the others nor keeps
+// a place from being stored: it is passed over, and the next write leaves
+// only the list's own values "1".."n".
+void ReadingPlacesTest::valuesThatAreNoPlacesArePassedOverAndDropped_data() {
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<std::vector<QString>>("read");
+    const QByteArray a = "\"1\"=\"book|3|0|0|/a.txt\"\n";
+    const QByteArray b = "\"3\"=\"book|2|0|0|/b.txt\"\n";
+    const std::vector<QString> ab{"/a.txt", "/b.txt"};
+    QTest::newRow("a dword") << a + "\"2\"=dword:00000007\n" + b << ab;
+    QTest::newRow("a dword first")
+        << "\"0\"=dword:00000001\n\"1\"=dword:00000007\n" + b << std::vector<QString>{"/b.txt"};
+    QTest::newRow("a binary value") << a + "\"2\"=hex:01,02\n" + b << ab;
+    QTest::newRow("a text of another form") << a + "\"2\"=\"book|x|/c.txt\"\n" + b << ab;
+    QTest::newRow("a second entry of a file") << a + "\"2\"=\"notepad|1|5|0|/a.txt\"\n" + b << ab;
+    QTest::newRow("a gap in the numbers") << a + b << ab;
+    QTest::newRow("names that are no slots")
+        << a + "\"02\"=\"book|1|0|0|/z.txt\"\n\"x\"=\"book|1|0|0|/y.txt\"\n" + b << ab;
+}
+
+void ReadingPlacesTest::valuesThatAreNoPlacesArePassedOverAndDropped() {
+    QFETCH(QByteArray, values);
+    QFETCH(std::vector<QString>, read);
+    writeFixture(m_dir, "folivex/registry.reg", storeWith(StoreKeys::ReadingPlaces, values));
+    {
+        TRegistry reg(store());
+        QCOMPARE(pathsOf(storedReadingPlaces(reg)), read);
+        QCOMPARE(storedReadingPlace(reg, read.back()), bookAt(read.back(), 2));
+    }
+    TRegistry reg(store());
+    QVERIFY(storeReadingPlace(reg, bookAt("/c.txt", 4)));
+    std::vector<QString> after{"/c.txt"};
+    after.insert(after.end(), read.begin(), read.end());
+    QCOMPARE(pathsOf(storedReadingPlaces(reg)), after);
+    std::vector<RegistryValue> stored = reg.ReadValues(u'\\' + StoreKeys::ReadingPlaces);
+    QCOMPARE(stored.size(), after.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        QCOMPARE(stored[i].name, QString::number(i + 1));
+        QCOMPARE(stored[i].kind, RegistryValueKind::String);
+    }
+}
+
+void ReadingPlacesTest::encodingChoicesPassOverValuesThatAreNoChoices() {
+    writeFixture(m_dir, "folivex/registry.reg",
+                 storeWith(StoreKeys::EncodingChoices, "\"1\"=dword:00000007\n"
+                                                       "\"2\"=\"KOI8-R|/k.txt\"\n"
+                                                       "\"3\"=\"nonsense|/n.txt\"\n"));
+    TRegistry reg(store());
+    QCOMPARE(storedEncodingChoice(reg, "/k.txt"), TextEncoding::Koi8R);
+    QCOMPARE(storedEncodingChoice(reg, "/n.txt"), std::nullopt);
+    QVERIFY(storeEncodingChoice(reg, "/u.txt", TextEncoding::Utf8));
+    QCOMPARE(storedEncodingChoice(reg, "/u.txt"), TextEncoding::Utf8);
+    QCOMPARE(storedEncodingChoice(reg, "/k.txt"), TextEncoding::Koi8R);
+    const QByteArray file = readBytes(store());
+    QVERIFY2(file.endsWith("[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\Encodings]\n"
+                           "\"1\"=\"utf-8|/u.txt\"\n\"2\"=\"KOI8-R|/k.txt\"\n"),
+             file.constData());
+}
+
+// A store another program or version left with more than 500 places: the
+// 500 most recent stay, in order, and every other value goes.
+void ReadingPlacesTest::aListLongerThanItsLimitKeepsTheLatest() {
+    QByteArray values;
+    for (int slot = 1; slot <= 600; ++slot)
+        values += QStringLiteral("\"%1\"=\"book|2|0|0|/n%1.txt\"\n").arg(slot).toUtf8();
+    writeFixture(m_dir, "folivex/registry.reg", storeWith(StoreKeys::ReadingPlaces, values));
+    TRegistry reg(store());
+    QVERIFY(storeReadingPlace(reg, bookAt("/new.txt", 1)));
+    const std::vector<ReadingPlace> places = storedReadingPlaces(reg);
+    QCOMPARE(int(places.size()), MaxReadingPlaces);
+    QCOMPARE(places[0].path, "/new.txt");
+    QCOMPARE(places[1].path, "/n1.txt");
+    QCOMPARE(places[499].path, "/n499.txt");
+    QCOMPARE(int(reg.ReadValues(u'\\' + StoreKeys::ReadingPlaces).size()), MaxReadingPlaces);
+    // Stored again, a file of the list moves up and the one after the 500th
+    // stays out.
+    QVERIFY(storeReadingPlace(reg, bookAt("/n300.txt", 5)));
+    const std::vector<ReadingPlace> again = storedReadingPlaces(reg);
+    QCOMPARE(int(again.size()), MaxReadingPlaces);
+    QCOMPARE(again[0], bookAt("/n300.txt", 5));
+    QCOMPARE(again[1].path, "/new.txt");
+    QCOMPARE(again[499].path, "/n499.txt");
+    QVERIFY(!readBytes(store()).contains("/n500.txt"));
+    QVERIFY(!readBytes(store()).contains("\"501\"="));
+}
+
+// Two running copies leaving files at the same moment, again and again:
+// each stores its place and its encoding choice in one locked read-change-
+// write, so neither list loses an entry of the other, and no file is listed
+// twice.
+void ReadingPlacesTest::twoProcessesStoringAtOnceLoseNothing() {
+    constexpr int Rounds = 200;
+    QDir().mkpath(m_dir.filePath("folivex"));
+    QProcess first, second;
+    for (QProcess* child : {&first, &second})
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(WRITERCHILD),
+                {"list-rounds", store(), "a", QString::number(Rounds)});
+    second.start(QStringLiteral(WRITERCHILD),
+                 {"list-rounds", store(), "b", QString::number(Rounds)});
+    for (QProcess* child : {&first, &second}) {
+        QVERIFY(child->waitForReadyRead(60000));
+        QCOMPARE(child->readLine(), "started\n");
+    }
+    for (QProcess* child : {&first, &second}) {
+        child->write("go\n");
+        QVERIFY(child->waitForBytesWritten(60000));
+    }
+    for (QProcess* child : {&first, &second}) {
+        QVERIFY(child->waitForFinished(240000));
+        const QByteArray said = child->readAllStandardOutput();
+        QVERIFY2(child->exitCode() == 0 && said == "done\n", said.constData());
+    }
+
+    TRegistry reg(store());
+    const std::vector<ReadingPlace> places = storedReadingPlaces(reg);
+    QStringList lost;
+    for (const QString name : {"a", "b"}) {
+        for (int round = 0; round < Rounds; ++round) {
+            const QString path = QStringLiteral("/%1/%2.txt").arg(name).arg(round);
+            if (storedReadingPlace(reg, path) != bookAt(path, round + 1))
+                lost << QStringLiteral("place ") + path;
+            if (storedEncodingChoice(reg, path) != TextEncoding::Koi8R)
+                lost << QStringLiteral("encoding ") + path;
+        }
+    }
+    QVERIFY2(lost.isEmpty(),
+             qPrintable(QStringLiteral("%1 lost: %2").arg(lost.size()).arg(lost.join(' '))));
+    QCOMPARE(int(places.size()), 2 * Rounds);
+    QCOMPARE(int(reg.ReadValues(u'\\' + StoreKeys::ReadingPlaces).size()), 2 * Rounds);
+    QCOMPARE(int(reg.ReadValues(u'\\' + StoreKeys::EncodingChoices).size()), 2 * Rounds);
 }
 
 // A name in cp1251 bytes is kept as its bytes, and found again by them.

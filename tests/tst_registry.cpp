@@ -101,6 +101,7 @@ private slots:
     void dropsUncommittedWritesWhenReleased();
     void twoObjectsCommittingInTurnKeepEachOthersValues();
     void twoProcessesCommittingAtOnceKeepEveryValue();
+    void aChangeOfValuesSeesTheFileAsItIsNow();
     void staleLockOfADeadProcessDoesNotBlock_data();
     void staleLockOfADeadProcessDoesNotBlock();
     void lockHeldByARunningCopyFailsTheCommit();
@@ -800,6 +801,41 @@ void RegistryTest::twoProcessesCommittingAtOnceKeepEveryValue() {
     QVERIFY2(lost.isEmpty(),
              qPrintable(QStringLiteral("%1 values lost: %2").arg(lost.size()).arg(lost.join(' '))));
     QCOMPARE(entries(folder.path()), QStringList{"registry.reg"});
+}
+
+// ChangeValues hands over what the file holds when the lock is taken, not
+// what this object read before, and writes only when the change says so.
+void RegistryTest::aChangeOfValuesSeesTheFileAsItIsNow() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("registry.reg");
+    TRegistry mine(path), other(path);
+    QVERIFY(mine.ReadValues(OptionsKey).empty());
+    QVERIFY(other.OpenKey(OptionsKey, true));
+    other.WriteString("Font", "Mono");
+    other.WriteInteger("FontSize", 12);
+    other.CloseKey();
+    const QByteArray before = readBytes(path);
+    QVERIFY(!mine.ChangeValues(OptionsKey, [](std::vector<RegistryValue>& values) {
+        values.clear();
+        return false;
+    }));
+    QCOMPARE(readBytes(path), before);
+    std::vector<QString> seen;
+    QVERIFY(mine.ChangeValues(OptionsKey, [&](std::vector<RegistryValue>& values) {
+        for (const RegistryValue& value : values)
+            seen.push_back(value.name);
+        values = {RegistryValue::integer("FontSize", 14), RegistryValue::string("Tab", "4")};
+        return true;
+    }));
+    QCOMPARE(seen, (std::vector<QString>{"Font", "FontSize"}));
+    TRegistry reg(path);
+    const std::vector<RegistryValue> values = reg.ReadValues("\\" + OptionsKey);
+    QCOMPARE(values.size(), size_t(2));
+    QCOMPARE(values[0].name, "FontSize");
+    QCOMPARE(values[0].number, 14);
+    QCOMPARE(values[1].text, "4");
+    QVERIFY(reg.OpenKey(OptionsKey, false));
+    QVERIFY(!reg.ValueExists("Font"));
 }
 
 void RegistryTest::staleLockOfADeadProcessDoesNotBlock_data() {

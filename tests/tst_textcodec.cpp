@@ -64,6 +64,36 @@ void TestTextCodec::bytesRoundTrip_data() {
         << QStringLiteral("\U0001F600") + QChar(0xD800) + u'z';
     QTest::newRow("utf-16le, a page starting with U+FEFF")
         << TextEncoding::Utf16LE << "\xFF\xFE\x41\x00"_bytes << QStringLiteral("\uFEFFA");
+    // A file cut short: its odd last byte is kept as one character and
+    // written back as that one byte.
+    QTest::newRow("utf-16le, odd last byte") << TextEncoding::Utf16LE
+                                             << "a\x00"
+                                                "b\x00"
+                                                "c"_bytes
+                                             << QStringLiteral("ab") + QChar(0xDC63);
+    QTest::newRow("utf-16be, odd last byte")
+        << TextEncoding::Utf16BE << "\x04\x1F\xFF"_bytes << QStringLiteral("П") + QChar(0xDCFF);
+    QTest::newRow("utf-16le, one byte alone")
+        << TextEncoding::Utf16LE << "\x00"_bytes << QString(QChar(0xDC00));
+    // The unit 63 DC would read as the kept byte 63: it is kept as its two
+    // bytes, so that it cannot be taken for a last byte 63.
+    QTest::newRow("utf-16le, lone U+DC63 at the end")
+        << TextEncoding::Utf16LE << "a\x00\x63\xDC"_bytes
+        << QStringLiteral("a") + QChar(0xDC63) + QChar(0xDCDC);
+    QTest::newRow("utf-16be, lone U+DCFF inside") << TextEncoding::Utf16BE << "\xDC\xFF\x00z"_bytes
+                                                  << QString(QChar(0xDCDC)) + QChar(0xDCFF) + u'z';
+    QTest::newRow("utf-16le, a lone low half above the kept bytes stays")
+        << TextEncoding::Utf16LE << "\x00\xDDz\x00"_bytes << QString(QChar(0xDD00)) + u'z';
+    // Kept as itself, the high half would pair with the odd byte's U+DC41.
+    QTest::newRow("utf-16le, lone high half before an odd last byte")
+        << TextEncoding::Utf16LE << "\x3D\xD8\x41"_bytes
+        << QString(QChar(0xDC3D)) + QChar(0xDCD8) + QChar(0xDC41);
+    QTest::newRow("utf-16be, lone high halves before an odd last byte")
+        << TextEncoding::Utf16BE << "\xD8\x01\xD8\x02\x41"_bytes
+        << QString(QChar(0xDCD8)) + QChar(0xDC01) + QChar(0xDCD8) + QChar(0xDC02) + QChar(0xDC41);
+    QTest::newRow("utf-16be, a pair before an odd last byte")
+        << TextEncoding::Utf16BE << "\xD8\x3D\xDE\x00\x41"_bytes
+        << QStringLiteral("\U0001F600") + QChar(0xDC41);
 }
 
 void TestTextCodec::bytesRoundTrip() {
@@ -95,6 +125,10 @@ void TestTextCodec::unencodableCharacters_data() {
     QTest::newRow("everything in UTF-16")
         << TextEncoding::Utf16LE << QStringLiteral("€") + QChar(0xD83D) << -1
         << "\xAC\x20\x3D\xD8"_bytes;
+    // Broken UTF-8 saved as UTF-16: an odd run of kept bytes inside the
+    // text stays units, so the text after it keeps its units whole.
+    QTest::newRow("one kept byte inside UTF-16")
+        << TextEncoding::Utf16LE << QString(QChar(0xDCD0)) + u'z' << -1 << "\xD0\xDCz\x00"_bytes;
 }
 
 void TestTextCodec::unencodableCharacters() {

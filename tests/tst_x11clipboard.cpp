@@ -114,7 +114,7 @@ void X11ClipboardTest::pasteTakesWhatAnotherProgramPut() {
                 {QStringLiteral("-i"), QStringLiteral("-quiet"), QStringLiteral("-selection"),
                  QStringLiteral("clipboard")});
     QVERIFY(xclip.waitForStarted());
-    xclip.write(QStringLiteral("Строка\nдва 😀").toUtf8());
+    xclip.write(QStringLiteral("Строка\nдва №").toUtf8());
     xclip.closeWriteChannel();
     const bool taken = QTest::qWaitFor([&] { return !clipboard->ownsClipboard(); }, 20000);
     if (taken) {
@@ -125,7 +125,7 @@ void X11ClipboardTest::pasteTakesWhatAnotherProgramPut() {
     xclip.kill();
     xclip.waitForFinished();
     QVERIFY(taken);
-    QCOMPARE(f.memo1->text(), QStringLiteral("<Строка\r\nдва ?"));
+    QCOMPARE(f.memo1->text(), QStringLiteral("<Строка\r\nдва №"));
     QVERIFY(m_log.errors.isEmpty());
 }
 

@@ -31,10 +31,37 @@
 // breaks that differ from the text's most common kind carry the property:
 // marking costs a few microseconds a break, and a page of one kind needs
 // none.
+//
+// The characters Qt takes as its own are never put into the document as
+// themselves: QTextCursor::insertText() makes U+2029, U+FDD0 and U+FDD1
+// block separators, as it does CR and LF, the layout breaks the line at
+// U+2028 and lays U+FFFC out as an object, and NUL draws as nothing. In the
+// document each is its mark (MemoView::markOf()), and the mark's character
+// format holds the character it stands for. A mark takes one position as
+// the character does, so positions and offsets stay the same, and runs of
+// one character share a fragment, so a page of NUL bytes costs one format.
 
 namespace {
 
 constexpr int BreakKindProperty = QTextFormat::UserProperty + 1;
+constexpr int MarkedCharProperty = QTextFormat::UserProperty + 2;
+
+// A line break CR LF in the shadow; '\r' and '\n' stand for lone ones.
+constexpr char32_t CrLfBreak = 0x10000;
+
+bool isBreakInShadow(char32_t c) {
+    return c == CrLfBreak || c == u'\r' || c == u'\n';
+}
+
+bool needsMark(char16_t c) {
+    return MemoView::markOf(c) != c;
+}
+
+QTextCharFormat markFormat(char16_t original) {
+    QTextCharFormat format;
+    format.setProperty(MarkedCharProperty, int(original));
+    return format;
+}
 
 // Blank room left and right of the text.
 constexpr int SideMargin = 4;
@@ -84,6 +111,23 @@ bool isTyping(const QString& text) {
 }
 
 } // namespace
+
+char16_t MemoView::markOf(char16_t c) {
+    switch (c) {
+    case 0x0000:
+        return 0x2400; // SYMBOL FOR NULL
+    case 0x2028:
+        return 0x2424; // SYMBOL FOR NEWLINE
+    case 0x2029:
+        return 0x00B6; // PILCROW SIGN
+    case 0xFDD0:
+    case 0xFDD1:
+    case 0xFFFC:
+        return 0xFFFD;
+    default:
+        return c;
+    }
+}
 
 // How the view keeps to whole lines: every block carries a fixed line height
 // of linePitch(). Left to itself the layout makes a line as tall as the
@@ -137,6 +181,7 @@ MemoView::MemoView(QWidget* parent)
 }
 
 QString MemoView::text() const {
+    if (m_holdsMarks) return textOfShadow(shadowOf(0, document()->characterCount() - 1), false);
     const QString shown = document()->toRawText();
     if (document()->blockCount() == 1) return shown;
 
@@ -175,10 +220,20 @@ qsizetype MemoView::textLength() const {
 }
 
 void MemoView::setText(QStringView text) {
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    load(nul < 0 ? text : text.first(nul));
+    load(text);
     emit textReplaced();
 }
+
+namespace {
+
+// The break a text with none of its own takes: that of the systems the
+// encoding is used on. KOI8-R is the Russian encoding of Unix systems,
+// whose texts end their lines with LF.
+bool breaksWithCrLf(TextEncoding encoding) {
+    return encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251;
+}
+
+} // namespace
 
 void MemoView::load(QStringView text) {
     auto breakAt = [&text](qsizetype& i) -> std::optional<LineBreak> {
@@ -193,15 +248,20 @@ void MemoView::load(QStringView text) {
 
     qsizetype counts[3] = {};
     std::optional<LineBreak> firstBreak;
+    bool marks = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (const auto kind = breakAt(i)) {
             ++counts[int(*kind)];
             if (!firstBreak) firstBreak = kind;
+        } else if (needsMark(text[i].unicode())) {
+            marks = true;
         }
     }
-    // New lines follow the text's own style: that of its first line break.
-    m_newBreak = firstBreak.value_or(LineBreak::CrLf);
-    m_defaultBreak = LineBreak::CrLf;
+    // New lines follow the text's own style: that of its first line break,
+    // or the encoding's where it has none.
+    const LineBreak usual = breaksWithCrLf(m_inputEncoding) ? LineBreak::CrLf : LineBreak::Lf;
+    m_newBreak = firstBreak.value_or(usual);
+    m_defaultBreak = firstBreak ? LineBreak::CrLf : usual;
     for (LineBreak kind : {LineBreak::Cr, LineBreak::Lf}) {
         if (counts[int(kind)] > counts[int(m_defaultBreak)]) m_defaultBreak = kind;
     }
@@ -213,7 +273,12 @@ void MemoView::load(QStringView text) {
     QTextCursor batch(document());
     batch.beginEditBlock();
     // The document turns CR LF, CR and LF alike into block separators.
-    QTextEdit::setPlainText(text.toString());
+    QString shown = text.toString();
+    if (marks) {
+        for (QChar& c : shown)
+            c = markOf(c.unicode());
+    }
+    QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
     // Each paint would otherwise shape its lines' text anew, and auto-scroll
@@ -236,12 +301,41 @@ void MemoView::load(QStringView text) {
         }
         cursor.endEditBlock();
     }
+    m_holdsMarks = marks;
+    if (marks) markOriginals(text);
     batch.endEditBlock();
     m_shadow = shadowOfLoaded(text);
     forgetChange();
     document()->setModified(false);
     m_pixelOffset = 0;
     setAlignedValue(verticalScrollBar()->value());
+}
+
+// Gives each mark of a text just loaded the character it stands for.
+void MemoView::markOriginals(QStringView text) {
+    QTextCursor cursor(document());
+    int position = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            i += 2;
+            ++position;
+            continue;
+        }
+        if (!needsMark(c)) {
+            ++i;
+            ++position;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < text.size() && text[i + run] == c)
+            ++run;
+        cursor.setPosition(position);
+        cursor.setPosition(position + int(run), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(markFormat(c));
+        i += run;
+        position += int(run);
+    }
 }
 
 MemoView::LineBreak MemoView::breakAfter(const QTextBlock& block) const {
@@ -256,17 +350,6 @@ QTextCharFormat MemoView::breakFormat(LineBreak kind) {
     QTextCharFormat format;
     if (kind != m_defaultBreak) {
         format.setProperty(BreakKindProperty, int(kind));
-        m_marksBreaks = true;
-    }
-    return format;
-}
-
-// Enter and paste break lines in the text's own style.
-QTextCharFormat MemoView::formatForNewBreaks(QTextCharFormat format) {
-    if (m_defaultBreak == m_newBreak) {
-        format.clearProperty(BreakKindProperty);
-    } else {
-        format.setProperty(BreakKindProperty, int(m_newBreak));
         m_marksBreaks = true;
     }
     return format;
@@ -321,6 +404,12 @@ int MemoView::positionAt(qsizetype offset) const {
 
 void MemoView::setInputEncoding(TextEncoding encoding) {
     m_inputEncoding = encoding;
+    // A text with no line break has no style of its own to keep.
+    if (document()->blockCount() == 1) {
+        m_newBreak = breaksWithCrLf(encoding) ? LineBreak::CrLf : LineBreak::Lf;
+        m_defaultBreak = m_newBreak;
+        m_marksBreaks = false;
+    }
 }
 
 void MemoView::setMaxLength(int length) {
@@ -520,20 +609,16 @@ void MemoView::handleKey(QKeyEvent* event) {
         return;
     }
 
+    // Qt's own typing would give the characters the format of the one
+    // before the caret, a mark's too. Like Qt, Ctrl and Ctrl+Shift type
+    // nothing (AltGr, Ctrl+Alt, does).
     const QString typed = event->text();
-    if (isTyping(typed)) {
-        const QString inserted = fittedToRoom(asStored(typed));
-        if (inserted.isEmpty()) {
-            event->accept();
-            return;
-        }
-        if (inserted != typed) {
-            QKeyEvent replaced(event->type(), key, event->modifiers(), inserted,
-                               event->isAutoRepeat(), event->count());
-            QTextEdit::keyPressEvent(&replaced);
-            event->setAccepted(replaced.isAccepted());
-            return;
-        }
+    const bool control = event->modifiers() == Qt::ControlModifier ||
+                         event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (isTyping(typed) && !control) {
+        insertAtCaret(asStored(typed));
+        event->accept();
+        return;
     }
     QTextEdit::keyPressEvent(event);
 }
@@ -557,6 +642,14 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
     if (!isReadOnly() && !event->commitString().isEmpty()) {
         QString commit = event->commitString();
         commit.removeIf([](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+        if (event->replacementLength() == 0) {
+            // Inserted as typing is, the preedit left to Qt.
+            insertAtCaret(asStored(commit));
+            QInputMethodEvent rest(event->preeditString(), event->attributes());
+            QTextEdit::inputMethodEvent(&rest);
+            event->accept();
+            return;
+        }
         commit = fittedToRoom(asStored(commit));
         if (commit != event->commitString()) {
             QInputMethodEvent replaced(event->preeditString(), event->attributes());
@@ -807,12 +900,16 @@ QString MemoView::fittedToRoom(QString text) {
     return text;
 }
 
+// Inserts `text` (line breaks as '\n') in place of the selection. Its
+// characters take formats of their own, never that of the character before
+// the caret, which may be a mark.
 void MemoView::insertAtCaret(const QString& text) {
     const QString inserted = fittedToRoom(text);
     if (inserted.isEmpty()) return;
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertText(inserted, formatForNewBreaks(cursor.charFormat()));
+    cursor.removeSelectedText();
+    insertShadowText(cursor, shadowOfTyped(inserted));
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -866,9 +963,9 @@ void MemoView::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* MemoView::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
-    QString shown = textCursor().selectedText();
-    shown.replace(QChar::ParagraphSeparator, u'\n');
-    data->setText(shown);
+    const QTextCursor cursor = textCursor();
+    data->setText(textOfShadow(
+        shadowOf(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()), true));
     return data;
 }
 
@@ -919,50 +1016,103 @@ MemoView::EditKind MemoView::editKindOf(const QKeyEvent* event) {
 }
 
 // The characters from `from` on, in the form of m_shadow.
-QString MemoView::shadowOf(int from, int count) const {
+MemoView::Shadow MemoView::shadowOf(int from, int count) const {
     if (count <= 0) return {};
     QTextCursor range(document());
     range.setPosition(from);
     range.setPosition(from + count, QTextCursor::KeepAnchor);
-    QString text = range.selectedText();
-    if (!m_marksBreaks && m_defaultBreak == LineBreak::CrLf) return text;
+    const QString text = range.selectedText();
+    Shadow shadow(text.size(), 0);
     // The first separator in the range ends the block that holds `from`,
-    // each next one the block after.
-    QTextBlock block = document()->findBlock(from);
-    for (qsizetype at = text.indexOf(QChar::ParagraphSeparator); at >= 0;
-         at = text.indexOf(QChar::ParagraphSeparator, at + 1)) {
-        switch (breakAfter(block)) {
+    // each next one the block after. The document holds no other U+2029:
+    // that character is there as its mark.
+    const bool oneKind = !m_marksBreaks;
+    QTextBlock block = oneKind ? QTextBlock() : document()->findBlock(from);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] != QChar::ParagraphSeparator) {
+            shadow[at] = text[at].unicode();
+            continue;
+        }
+        switch (oneKind ? m_defaultBreak : breakAfter(block)) {
         case LineBreak::CrLf:
+            shadow[at] = CrLfBreak;
             break;
         case LineBreak::Cr:
-            text[at] = u'\r';
+            shadow[at] = u'\r';
             break;
         case LineBreak::Lf:
-            text[at] = u'\n';
+            shadow[at] = u'\n';
             break;
         }
-        block = block.next();
+        if (!oneKind) block = block.next();
     }
-    return text;
+    if (m_holdsMarks) restoreMarked(from, shadow);
+    return shadow;
+}
+
+// Puts in `shadow`, the characters from `from` on, the character each mark
+// there stands for.
+void MemoView::restoreMarked(int from, Shadow& shadow) const {
+    const int end = from + int(shadow.size());
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QVariant original = fragment.charFormat().property(MarkedCharProperty);
+            if (!original.isValid()) continue;
+            const auto c = char16_t(original.toInt());
+            const int first = std::max(fragment.position(), from);
+            const int last = std::min(fragment.position() + fragment.length(), end);
+            for (int at = first; at < last; ++at) {
+                if (shadow[at - from] == markOf(c)) shadow[at - from] = c;
+            }
+        }
+    }
 }
 
 // The shadow of a text as load() puts it in, made from the text itself: a
 // walk over the document's fragments would cost a page turn more than
 // everything else it does together.
-QString MemoView::shadowOfLoaded(QStringView decoded) {
-    QString shadow(decoded.size(), Qt::Uninitialized);
-    QChar* to = shadow.data();
+MemoView::Shadow MemoView::shadowOfLoaded(QStringView decoded) {
+    Shadow shadow(decoded.size(), 0);
+    char32_t* to = shadow.data();
     const QChar* const end = decoded.data() + decoded.size();
     for (const QChar* from = decoded.data(); from != end; ++from) {
         if (*from == u'\r' && from + 1 != end && from[1] == u'\n') {
-            *to++ = QChar::ParagraphSeparator;
+            *to++ = CrLfBreak;
             ++from;
         } else {
-            *to++ = *from;
+            *to++ = from->unicode();
         }
     }
-    shadow.truncate(to - shadow.data());
+    shadow.resize(to - shadow.data());
     return shadow;
+}
+
+// What typing or a paste of `typed` (line breaks as '\n') puts in.
+MemoView::Shadow MemoView::shadowOfTyped(QStringView typed) const {
+    const char32_t newBreak = m_newBreak == LineBreak::CrLf ? CrLfBreak
+                              : m_newBreak == LineBreak::Cr ? char32_t(u'\r')
+                                                            : char32_t(u'\n');
+    Shadow shadow(typed.size(), 0);
+    for (qsizetype at = 0; at < typed.size(); ++at)
+        shadow[at] = typed[at] == u'\n' ? newBreak : char32_t(typed[at].unicode());
+    return shadow;
+}
+
+// The text a shadow holds: its line breaks as they are, or each as one LF.
+QString MemoView::textOfShadow(const Shadow& shadow, bool breaksAsLf) {
+    QString text;
+    text.reserve(qsizetype(shadow.size()) + (breaksAsLf ? 0 : qsizetype(shadow.size()) / 32));
+    for (const char32_t c : shadow) {
+        if (c == CrLfBreak)
+            text.append(breaksAsLf ? QStringView(u"\n") : QStringView(u"\r\n"));
+        else if (breaksAsLf && isBreakInShadow(c))
+            text.append(u'\n');
+        else
+            text.append(QChar(char16_t(c)));
+    }
+    return text;
 }
 
 void MemoView::resyncShadow() {
@@ -983,8 +1133,8 @@ void MemoView::trackChange(int from, int charsRemoved, int charsAdded) {
     const int added = std::min(charsAdded, size - from);
     const int removed = std::min(charsRemoved, oldSize - from);
     if (from >= 0 && added >= 0 && removed >= 0 && oldSize - removed + added == size) {
-        QString before = m_shadow.mid(from, removed);
-        QString after = shadowOf(from, added);
+        Shadow before = m_shadow.substr(from, removed);
+        Shadow after = shadowOf(from, added);
         m_shadow.replace(from, removed, after);
         // A format applied to the range changes no character.
         if (before != after) recordChange(from, std::move(before), std::move(after));
@@ -992,44 +1142,44 @@ void MemoView::trackChange(int from, int charsRemoved, int charsAdded) {
     }
     // A report that does not add up: the whole texts tell what changed,
     // all but what is the same at both ends.
-    const QString before = std::exchange(m_shadow, {});
+    const Shadow before = std::exchange(m_shadow, {});
     resyncShadow();
-    const QString& after = m_shadow;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype head = 0;
+    const Shadow& after = m_shadow;
+    const size_t shorter = std::min(before.size(), after.size());
+    size_t head = 0;
     while (head < shorter && before[head] == after[head])
         ++head;
-    qsizetype tail = 0;
+    size_t tail = 0;
     while (tail < shorter - head &&
            before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
         ++tail;
     if (head + tail == before.size() && head + tail == after.size()) return;
-    recordChange(int(head), before.mid(head, before.size() - head - tail),
-                 after.mid(head, after.size() - head - tail));
+    recordChange(int(head), before.substr(head, before.size() - head - tail),
+                 after.substr(head, after.size() - head - tail));
 }
 
-void MemoView::recordChange(int from, QString removed, QString inserted) {
+void MemoView::recordChange(int from, Shadow removed, Shadow inserted) {
     const EditKind kind = m_inKey ? m_keyEdit : EditKind::Other;
     Change* last = m_lastChange ? &*m_lastChange : nullptr;
     bool extended = false;
     if (last && m_runOpen && kind == m_runKind) {
         switch (kind) {
         case EditKind::Typing:
-            if (removed.isEmpty() && from == last->from + last->inserted.size()) {
+            if (removed.empty() && from == last->from + int(last->inserted.size())) {
                 last->inserted += inserted;
                 extended = true;
             }
             break;
         case EditKind::Backspace:
-            if (inserted.isEmpty() && last->inserted.isEmpty() &&
-                from + removed.size() == last->from) {
+            if (inserted.empty() && last->inserted.empty() &&
+                from + int(removed.size()) == last->from) {
                 last->from = from;
-                last->removed.prepend(removed);
+                last->removed.insert(0, removed);
                 extended = true;
             }
             break;
         case EditKind::Delete:
-            if (inserted.isEmpty() && last->inserted.isEmpty() && from == last->from) {
+            if (inserted.empty() && last->inserted.empty() && from == last->from) {
                 last->removed += removed;
                 extended = true;
             }
@@ -1043,26 +1193,28 @@ void MemoView::recordChange(int from, QString removed, QString inserted) {
     m_runKind = kind;
 }
 
-void MemoView::insertShadowText(QTextCursor& cursor, QStringView text) {
-    qsizetype from = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        std::optional<LineBreak> kind;
-        if (at < text.size()) {
-            const QChar c = text[at];
-            if (c == QChar::ParagraphSeparator)
-                kind = LineBreak::CrLf;
-            else if (c == u'\r')
-                kind = LineBreak::Cr;
-            else if (c == u'\n')
-                kind = LineBreak::Lf;
-            else
-                continue;
+void MemoView::insertShadowText(QTextCursor& cursor, const Shadow& text) {
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty()) cursor.insertText(run, QTextCharFormat());
+        run.clear();
+    };
+    for (const char32_t c : text) {
+        if (isBreakInShadow(c)) {
+            flush();
+            const LineBreak kind = c == CrLfBreak ? LineBreak::CrLf
+                                   : c == u'\r'   ? LineBreak::Cr
+                                                  : LineBreak::Lf;
+            cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(kind));
+        } else if (needsMark(char16_t(c))) {
+            flush();
+            cursor.insertText(QString(QChar(markOf(char16_t(c)))), markFormat(char16_t(c)));
+            m_holdsMarks = true;
+        } else {
+            run.append(QChar(char16_t(c)));
         }
-        if (at > from)
-            cursor.insertText(text.sliced(from, at - from).toString(), QTextCharFormat());
-        if (kind) cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(*kind));
-        from = at + 1;
     }
+    flush();
 }
 
 void MemoView::undoLastChange() {

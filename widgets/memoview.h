@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QTextBlock;
 class QTextCharFormat;
@@ -21,8 +22,13 @@ class QTextCharFormat;
 //   start and length are offsets into that text, a CR LF counting two; in a
 //   single-byte encoding they are the offsets of the file's bytes.
 // - Enter and pasted line breaks take the style of the text's first line
-//   break (CR LF when it has none).
-// - The text ends at the first NUL put into it.
+//   break; in a text with none, the usual break of its encoding: CR LF in
+//   DOS and Windows text, LF in UTF-8, UTF-16 and KOI8-R text.
+// - Every character put in is kept as it is and given back by text(), NUL
+//   and the few that Qt's text layout takes as its own included: U+2028,
+//   U+2029, U+FDD0 and U+FDD1 (Qt's frame marks) and U+FFFC. Those are shown
+//   as a visible mark (markOf()) and count as one character each, in
+//   offsets, in maxLength() and in find, as every other character does.
 // - maxLength() limits what the user types and pastes, not what the program
 //   puts in: setText() takes a text of any length. Typing and pasting never
 //   make the text longer than maxLength(), nor a text already longer than it
@@ -51,19 +57,25 @@ class MemoView : public QTextEdit {
 public:
     static constexpr int DefaultMaxLength = 65535;
 
+    // What the view shows for a character: a visible mark for one that Qt's
+    // text layout would take as a line or frame break, an object or nothing
+    // (NUL), the character itself for every other.
+    static char16_t markOf(char16_t c);
+
     explicit MemoView(QWidget* parent = nullptr);
 
     // The whole text, its line breaks as they are.
     QString text() const;
     qsizetype textLength() const;
 
-    // Replaces the whole text with `text` up to its first NUL, however long,
-    // and clears the modified flag and the change to undo; then
+    // Replaces the whole text with `text`, however long and whatever
+    // characters it holds, and clears the modified flag and the change to undo; then
     // textReplaced() follows.
     void setText(QStringView text);
 
     // The encoding the text will be written in: what is typed or pasted
-    // becomes what it can hold. Windows text until set.
+    // becomes what it can hold, and a text with no line break of its own
+    // takes the encoding's usual one. Windows text until set.
     TextEncoding inputEncoding() const { return m_inputEncoding; }
     void setInputEncoding(TextEncoding encoding);
 
@@ -216,12 +228,17 @@ private:
 
     // How an edit came about, for grouping runs into one change.
     enum class EditKind { Other, Typing, Backspace, Delete };
+    // The document's characters as the text holds them, one value for each
+    // position: a line break as '\r', '\n' or CrLfBreak (a value no UTF-16
+    // unit has), a mark as the character it stands for, every other
+    // character as itself.
+    using Shadow = std::u32string;
     // One change: at character position `from`, `removed` gave way to
-    // `inserted`. Both are in the form of m_shadow.
+    // `inserted`.
     struct Change {
         int from = 0;
-        QString removed;
-        QString inserted;
+        Shadow removed;
+        Shadow inserted;
     };
 
     void load(QStringView text);
@@ -230,14 +247,17 @@ private:
 
     static EditKind editKindOf(const QKeyEvent* event);
     bool windowCommandHolds(const QKeyEvent* event) const;
-    QString shadowOf(int from, int count) const;
-    static QString shadowOfLoaded(QStringView decoded);
+    Shadow shadowOf(int from, int count) const;
+    void restoreMarked(int from, Shadow& shadow) const;
+    static Shadow shadowOfLoaded(QStringView decoded);
+    Shadow shadowOfTyped(QStringView typed) const;
+    static QString textOfShadow(const Shadow& shadow, bool breaksAsLf);
+    void markOriginals(QStringView text);
     void resyncShadow();
     void forgetChange();
     void trackChange(int from, int charsRemoved, int charsAdded);
-    void recordChange(int from, QString removed, QString inserted);
-    void insertShadowText(QTextCursor& cursor, QStringView text);
-    QTextCharFormat formatForNewBreaks(QTextCharFormat format);
+    void recordChange(int from, Shadow removed, Shadow inserted);
+    void insertShadowText(QTextCursor& cursor, const Shadow& text);
     qsizetype offsetOf(int position) const;
     int positionAt(qsizetype offset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
@@ -271,12 +291,14 @@ private:
     LineBreak m_defaultBreak = LineBreak::CrLf;
     LineBreak m_newBreak = LineBreak::CrLf; // what Enter and a paste insert
     bool m_marksBreaks = false;
+    // Whether the document may hold marks (markOf()): text() then reads the
+    // characters they stand for from their formats.
+    bool m_holdsMarks = false;
 
-    // The document's characters, each line break as the character of its
-    // kind: U+2029 for CR LF, '\r' and '\n' for lone ones. What an edit
-    // removed is read here, since the document has forgotten it by the time
-    // it reports the edit.
-    QString m_shadow;
+    // The document's characters as the text holds them. What an edit removed
+    // is read here, since the document has forgotten it by the time it
+    // reports the edit.
+    Shadow m_shadow;
     std::optional<Change> m_lastChange;
     int m_untracked = 0;                  // the view's own rewrites: no change to record
     EditKind m_keyEdit = EditKind::Other; // the kind of the key being handled

@@ -18,6 +18,11 @@
 //       Software\Zovrel\Folivex\Race of the settings store STORE, one
 //       commit each (made again when the other child's lock kept it out for
 //       the whole wait), and prints "done", or the error's texts
+//   writerchild list-rounds STORE NAME ROUNDS
+//       as store-rounds, but each round i stores the reading place of
+//       /NAME/i.txt (a book at page i+1) and its encoding choice (KOI8-R),
+//       as leaving a file does, each stored again when the other child's
+//       lock kept it out
 //   writerchild loop FOLDER
 //       prints "started", then writes generation 0, 1, 0, ... until it is
 //       killed, printing "." after each file
@@ -40,6 +45,8 @@
 #include "support/writergenerations.h"
 
 #include "platform/errors.h"
+#include "settings/encodingchoices.h"
+#include "settings/readingplaces.h"
 #include "support/filefaults.h"
 
 #include <QByteArray>
@@ -49,6 +56,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <grp.h>
 #include <memory>
 #include <sched.h>
@@ -185,6 +193,35 @@ int main(int argc, char** argv) {
                 int tries = 0;
                 while (!commit(round))
                     if (++tries == 20) throw FolivexError("the lock never came free", args[1]);
+            }
+        } catch (const FolivexError& error) {
+            say(error.message().toUtf8() + '\t' + error.details().toUtf8());
+            return 1;
+        }
+        say("done");
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "list-rounds") {
+        say("started");
+        char go[16];
+        if (!std::fgets(go, sizeof go, stdin)) return 2;
+        // False only when the store could not be written: the other
+        // child's lock, held past the wait on a disk slow to sync.
+        const auto again = [](const std::function<bool()>& store) {
+            for (int tries = 0; !store(); ++tries)
+                if (tries == 20) throw FolivexError("the lock never came free");
+        };
+        try {
+            for (int round = 0; round < args[3].toInt(); ++round) {
+                const QString path = QStringLiteral("/%1/%2.txt").arg(args[2]).arg(round);
+                again([&] {
+                    TRegistry reg(args[1]);
+                    return storeReadingPlace(reg, {path, true, round + 1, 0, 0});
+                });
+                again([&] {
+                    TRegistry reg(args[1]);
+                    return storeEncodingChoice(reg, path, TextEncoding::Koi8R);
+                });
             }
         } catch (const FolivexError& error) {
             say(error.message().toUtf8() + '\t' + error.details().toUtf8());
