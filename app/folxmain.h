@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/encoding.h"
+#include "document/opendocument.h"
 #include "document/pageedges.h"
 #include "document/paging.h"
 #include "editing/booksearch.h"
@@ -58,8 +59,10 @@ public:
                     const std::function<void()>& onFailure = {});
 
     ReaderState state;
+    // The document shown; the window follows its changed().
+    OpenDocument document;
 
-    // Reader state, modes and charsets.
+    // Reader state, modes and charsets: the items and panels of each mode.
     void bookmode();
     void notepadmode();
     // The encoding items: each shows the document's bytes in its encoding
@@ -70,14 +73,14 @@ public:
     void UTF81Click(QObject* sender = nullptr);
     void UTF161Click(QObject* sender = nullptr);
     void NextEncoding1Click(QObject* sender = nullptr);
-    // Marks `format` as the document's encoding: the radio items, status
-    // panel 1 and what typing can insert follow; the text shown stays.
-    void showEncoding(TextFormat format);
-    // Detects the encoding of the file at `path` and shows it; the file is
-    // read by the caller after this.
-    void takeDetectedEncoding(const QString& path);
-    // A new text is Windows text, as every untitled one.
-    void showNewTextEncoding();
+    // The window after a change of the document: the mode's items and
+    // panel 0, the encoding's items, status panel 1 and what typing can
+    // insert.
+    void showDocument();
+    // An open of the file at `path`, in the encoding detection finds in the
+    // file at `samplePath` (the same file, but for the command line's bare
+    // names) or the user chose for it before.
+    OpenRequest requestFor(const QString& path, bool asBook, const QString& samplePath = {});
     void RedrawMemo();
 
     // Start-up, first paint and closing. FormClose sets `action` to
@@ -110,8 +113,12 @@ public:
 
     // Document loader and pager.
     DetectedEncoding DetectEncoding(const QString& path);
-    void Readfile();
-    void Readpage();
+    // Opens the file as `request` asks, in the notepad or as a book at its
+    // first page; a file that cannot be read raises and changes nothing.
+    void Readfile(const OpenRequest& request);
+    // Shows page `page` of the book; a page that cannot be read raises and
+    // leaves the page shown.
+    void Readpage(qint32 page);
 
     // Page keys: the text view's key-down, before its own handling. Setting
     // `key` to 0 marks it handled, and the view then leaves it alone.
@@ -411,8 +418,6 @@ private:
     bool atPageEdge(const PageEdge& edge) const;
     // Turns across the edge: to the next page's top or the previous one's end.
     void turnAcross(EdgeTurn turn);
-    // A book page's text, read from `file` in the document's encoding.
-    QString readPageText(const ReadOnlyFile& file, PageSpan span) const;
     // Shows the document's bytes in `encoding`, the user's choice.
     void chooseEncoding(TextEncoding encoding);
     void reportError(const QString& message, const QString& details = {});
@@ -436,18 +441,17 @@ private:
     void setViewFontSize(qint32 points);
     void setViewFontStyle(const FontStyleFlags& flags);
     void setScrollSpeedFromBookmark(qint32 interval); // negative: "Range check error"
-    void applyEncoding(const RestoredEncoding& encoding);
     // While the window is full screen, the code sets the state it returns to.
     void applyWindowStateCode(qint32 code);
     void setToolBarShown(bool shown);
     void setStatusBarShown(bool shown);
-    // Opens the bookmark's document as a book at CurrentPage, with the caret
-    // in front of the character at `position` or after it.
+    // Opens the bookmark's document as a book in its encoding at `page`,
+    // with the caret in front of the character at `position` or after it.
     enum class CaretAt { Before, After };
-    void openBookmarkedDocument(const QString& path, qint32 position, CaretAt caret);
-    // Runs a restore. When it fails while a notepad text is still shown, the
-    // notepad's own state comes back (see bookmarklook.cpp), and the line
-    // metrics follow whatever font the restore had set.
+    void openBookmarkedDocument(const QString& path, const RestoredEncoding& encoding, qint32 page,
+                                qint32 position, CaretAt caret);
+    // Runs a restore; when it fails, the line metrics follow whatever font
+    // the restore had set.
     void restoringBookmark(const std::function<void()>& restore);
     // A bookmark file's restore, from the file at `bookmarkPath` ("глюки.."
     // when it is empty).
@@ -474,13 +478,6 @@ private:
 
     QStringList m_arguments;
     QString m_executableDir;
-    TextSource m_source; // of the notepad's text
-    // The encoding the document's file marks itself as with a byte-order
-    // mark; none for a file without one.
-    std::optional<TextEncoding> m_fileMark;
-    // Detection found the file plain ASCII and the user chose no encoding
-    // for it: in the notepad it becomes Windows text, as a new text is.
-    bool m_asciiDetected = false;
     std::unique_ptr<Dialogs> m_dialogs;
     QString m_storePath;
     WindowHints* m_hints = nullptr;
@@ -504,13 +501,11 @@ private:
     QString m_placeNotKept;
     std::exception_ptr m_sentKeyFailure;
 
-    // A search through the book on its way, and the document it searches:
-    // a slice that finds another one shown ends it quietly.
+    // A search through the book on its way, and the document it searches
+    // (its generation): a slice that finds another one shown ends it quietly.
     struct BookSearchRun {
         BookSearch search;
-        QString fileName;
-        TextFormat format;
-        qint32 encodingKind = 0;
+        quint64 generation = 0;
         QString typed;
         QString statusLine; // what the page's search step said, shown again at the end
         QElapsedTimer started;

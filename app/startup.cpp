@@ -99,42 +99,35 @@ void TForm1::handleCommandLine() {
     }
 
     const QString argument = m_arguments.first();
-    state.FileName = argument;
     if (namesBookmarkFile(argument)) {
         state.BookmarkFileArg = true;
+        state.BookmarkFile = argument;
         // When the bookmark opens no document, the window becomes the empty
         // untitled text, as after any start that loads nothing: left as it
-        // was, its editable view would go by the bookmark file's name, and a
-        // save would write over that file. The bookmark's look stands for the
-        // stored settings on this path, and its message stays in view.
+        // was, its editable view would go by no file, and a save would ask
+        // for none. The bookmark's look stands for the stored settings on
+        // this path, and its message stays in view.
         const auto untitledUnlessOpened = qScopeGuard([this] {
-            if (memo1->isReadOnly()) return;
-            state.CurrentPage = 1;
-            state.PageCount = 1;
+            if (document.isBook()) return;
             becomeUntitled();
         });
         bmLoadClick();
         return;
     }
     state.BookmarkFileArg = false;
-    state.CurrentPage = 1;
     try {
-        // Detection samples the argument as passed, before a bare name is
-        // resolved against the executable's folder.
-        takeDetectedEncoding(state.FileName);
-        // Clearing it early asks Readfile for book mode whatever the size.
-        if (opensAsBook(argument)) state.FirstPaint = false;
-        if (!hasDirectoryPart(argument))
-            state.FileName = m_executableDir + QLatin1Char('/') + argument;
-        Readfile();
+        // A bare name is looked up beside the executable; detection samples
+        // the argument as passed.
+        const QString path = hasDirectoryPart(argument)
+                                 ? argument
+                                 : m_executableDir + QLatin1Char('/') + argument;
+        Readfile(requestFor(path, opensAsBook(argument), argument));
     } catch (...) {
         // The window would otherwise stay in its layout state: neither mode,
         // an editable view whose Space key also starts auto-scroll. Once the
         // error's box is closed it becomes the empty untitled text of a start
         // without a document, in the stored look like that one.
         const std::exception_ptr loadFailure = std::current_exception();
-        state.CurrentPage = 1;
-        state.PageCount = 1;
         memo1->setText(QString());
         runCommand([&loadFailure] { std::rethrow_exception(loadFailure); });
         startUntitled();
@@ -160,7 +153,7 @@ void TForm1::handleCommandLine() {
     if (const QString notice = loadNotice(); !notice.isEmpty())
         StatusBar1->setPanelText(2, notice);
     else if (continued)
-        StatusBar1->setPanelText(2, continuedMessage(state.CurrentPage));
+        StatusBar1->setPanelText(2, continuedMessage(document.page()));
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -176,10 +169,7 @@ void TForm1::startUntitled() {
 }
 
 void TForm1::becomeUntitled() {
-    m_source = {};
-    notepadmode();
-    showNewTextEncoding();
-    state.FileName = UntitledName;
+    document.becomeUntitled();
 }
 
 // A save the user stops, or one that fails, keeps the window open with the

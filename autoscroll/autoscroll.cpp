@@ -38,11 +38,12 @@ void TForm1::AStimerTimer(QObject*) {
         const ReadoutInputs inputs{AStimer->interval(), lines.ScrollMin,      lines.ScrollMax,
                                    lines.ScrollPos,     state.LinesPerScreen, state.LineHeight,
                                    state.ScrollPixel,   state.EndPause,       state.StartPause,
-                                   state.CurrentPage,   state.PageCount};
+                                   document.page(),     document.pageCount()};
         StatusBar1->setPanelText(2, remainingTimeReadout(inputs));
     }
 
-    switch (advanceTick(state, position, multipageScroll->isChecked())) {
+    switch (advanceTick(state, position, multipageScroll->isChecked(),
+                        document.page() < document.pageCount())) {
     case TickAction::None:
         break;
     case TickAction::MovePixel:

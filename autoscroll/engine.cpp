@@ -13,7 +13,7 @@ void armPauses(ReaderState& state, TickPosition position) {
     if (!position.atTop) state.StartPause = 0;
 }
 
-TickAction advanceTick(ReaderState& state, TickPosition position, bool multiPage) {
+TickAction advanceTick(ReaderState& state, TickPosition position, bool multiPage, bool pageAfter) {
     if (state.StartPause > 0) {
         state.StartPause = checkedSub(state.StartPause, 1);
         return TickAction::None;
@@ -28,7 +28,7 @@ TickAction advanceTick(ReaderState& state, TickPosition position, bool multiPage
         state.EndPause = checkedSub(state.EndPause, 1);
         return TickAction::None;
     }
-    if (state.CurrentPage < state.PageCount) {
+    if (pageAfter) {
         state.StartPause = checkedMul(state.LinesPerScreen, state.LineHeight) / 2;
         return TickAction::TurnPage;
     }

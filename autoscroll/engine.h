@@ -35,6 +35,7 @@ enum class TickAction {
     TurnPage,            // send the view a right-arrow key-down
 };
 
-// The rest of the tick: counts down a wait, or moves, or turns the page.
-// Counters change here; the view is left to the caller.
-TickAction advanceTick(ReaderState& state, TickPosition position, bool multiPage);
+// The rest of the tick: counts down a wait, or moves, or turns the page
+// when the book has a page after the one shown (`pageAfter`). Counters
+// change here; the view is left to the caller.
+TickAction advanceTick(ReaderState& state, TickPosition position, bool multiPage, bool pageAfter);

@@ -77,11 +77,7 @@ private:
 
 // Opens `path` as a book, as the Open dialog does with its read-only box ticked.
 inline void openAsBook(TForm1& form, const QString& path) {
-    form.state.FileName = path;
-    form.state.CurrentPage = 1;
-    form.takeDetectedEncoding(path);
-    form.state.BookMode = true;
-    form.Readfile();
+    form.Readfile(form.requestFor(path, true));
 }
 
 // Shows the window and waits, ten seconds at most, until its first paint has

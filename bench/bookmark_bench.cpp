@@ -51,8 +51,7 @@ void printRow(const char* what, qint32 page, qsizetype position, const CommandSa
 // Shows `page` as the arrow keys do, with the caret at `position`.
 void showPage(TForm1& form, qint32 page, qsizetype position) {
     form.runCommand([&] {
-        form.state.CurrentPage = page;
-        form.Readpage();
+        form.Readpage(page);
         form.RedrawMemo();
     });
     form.memo1->setSelStart(position);
@@ -98,8 +97,8 @@ int main(int argc, char* argv[]) {
     dialogs.openAnswer = QFileInfo(book).absoluteFilePath();
     form.OpenTXTDialog.readOnlyChecked = true;
     form.Load1->trigger();
-    if (!dialogs.shown.isEmpty() || !form.state.BookMode) fail("the book did not open", dialogs);
-    const qint32 pages = form.state.PageCount;
+    if (!dialogs.shown.isEmpty() || !form.document.isBook()) fail("the book did not open", dialogs);
+    const qint32 pages = form.document.pageCount();
     const qint64 size = QFileInfo(book).size();
 
     MemoView* view = form.memo1;
@@ -136,7 +135,7 @@ int main(int argc, char* argv[]) {
             for (int i = 0; i < warmup + samples; ++i) {
                 showPage(form, 1, 0);
                 timed(form, i < warmup ? warm : into, action);
-                if (form.state.CurrentPage != page || view->selStart() != caret ||
+                if (form.document.page() != page || view->selStart() != caret ||
                     !form.StatusBar1->panelText(2).startsWith(message))
                     fail("the restore did not come back to the stored place", dialogs);
             }

@@ -34,8 +34,7 @@ double millis(Clock::duration d) {
 
 // One press of Find Next on page 1, to the end of the search it starts.
 double findFromPageOne(TForm1& form, const RecordingDialogs& shown) {
-    form.state.CurrentPage = 1;
-    form.runCommand([&] { form.Readpage(); });
+    form.runCommand([&] { form.Readpage(1); });
     form.FindDialog1Close();
     const auto start = Clock::now();
     form.runCommand([&] { form.FindDialog1Find(); });
@@ -50,7 +49,7 @@ double findFromPageOne(TForm1& form, const RecordingDialogs& shown) {
 double turnToShownPage(TForm1& form) {
     const auto start = Clock::now();
     form.runCommand([&] {
-        form.Readpage();
+        form.Readpage(form.document.page());
         form.RedrawMemo();
     });
     return millis(Clock::now() - start);
@@ -59,10 +58,11 @@ double turnToShownPage(TForm1& form) {
 // The core's search alone over the same pages.
 double coreSearch(const TForm1& form, const QString& path, const QString& word, qint32& page) {
     const auto start = Clock::now();
-    BookSearch search(ReadOnlyFile(path),
-                      BookSearchRequest{form.state.Format, form.state.EncodingKind,
-                                        searchText(word, form.state.Format.encoding).text,
-                                        MatchRules{}, true, 2});
+    BookSearch search(
+        ReadOnlyFile(path),
+        BookSearchRequest{form.document.format().read(), form.document.format().crLfPages,
+                          searchText(word, form.document.format().read().encoding).text,
+                          MatchRules{}, true, 2});
     while (search.advance(1 << 20)) {
     }
     const double taken = millis(Clock::now() - start);
@@ -102,18 +102,19 @@ int main(int argc, char* argv[]) {
                 "median ms", "min ms", "max ms", "turn ms", "core ms", "GB/s");
     for (const QString& book : rest) {
         form1.runCommand([&] { openAsBook(form1, book); });
-        if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
+        if (!shown.shown.isEmpty() || !form1.document.isBook())
+            fail("the book did not open", shown);
         const qint64 size = QFileInfo(book).size();
         // The hit lies on one of the last two pages (an exact multiple of the
         // page size ends with an empty one).
-        const qint32 lastPages = form1.state.PageCount - 1;
+        const qint32 lastPages = form1.document.pageCount() - 1;
 
         std::vector<double> window;
         std::vector<double> turns;
         std::vector<double> core;
         for (int run = 0; run < runs; ++run) {
             window.push_back(findFromPageOne(form1, shown));
-            if (form1.state.CurrentPage < lastPages) fail("the hit is not on the last page", shown);
+            if (form1.document.page() < lastPages) fail("the hit is not on the last page", shown);
             turns.push_back(turnToShownPage(form1));
             qint32 page = 0;
             core.push_back(coreSearch(form1, book, word, page));

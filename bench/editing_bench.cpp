@@ -21,6 +21,7 @@
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
 #include "platform/codepages.h"
+#include "tests/support/opening.h"
 #include "widgets/finddialog.h"
 #include "widgets/memoview.h"
 
@@ -128,12 +129,7 @@ int main(int argc, char* argv[]) {
     if (!book.open(QIODevice::WriteOnly) || book.write(bookBytes) != bookBytes.size())
         fail("the book could not be written", dialogs);
     book.close();
-    form.state.FileName = bookPath;
-    form.state.CurrentPage = 1;
-    form.state.EncodingKind = EncodingKinds::Dos;
-    form.state.BookMode = true;
-    form.showEncoding({TextEncoding::Dos866, false});
-    form.runCommand([&] { form.Readfile(); });
+    form.runCommand([&] { form.Readfile(requestIn(bookPath, true, TextEncoding::Dos866)); });
     if (form.memo1->textLength() != ReaderState::PageSize) fail("the book did not open", dialogs);
     settle();
 

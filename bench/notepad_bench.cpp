@@ -108,7 +108,9 @@ int main(int argc, char* argv[]) {
     // text.
     QTemporaryDir files(folder + QStringLiteral("/folivex-bench-XXXXXX"));
     if (!files.isValid()) fail("no folder for the saved files", dialogs);
-    form.state.FileName = files.filePath(QStringLiteral("saved.txt"));
+    Document saving = form.document.current();
+    saving.path = files.filePath(QStringLiteral("saved.txt"));
+    form.document.take(saving);
     view->setText(fullText);
     settle();
     CommandSamples save, bytes, write;
@@ -116,13 +118,13 @@ int main(int argc, char* argv[]) {
         view->setModified(true);
         timed(form, i < warmup ? warm : save, [&] { form.saveClick(); });
         timed(form, i < warmup ? warm : bytes, [&] {
-            (void)fileBytesOf(encodeChecked(view->text(), form.state.Format.encoding).bytes,
-                              form.state.Format);
+            (void)fileBytesOf(encodeChecked(view->text(), form.document.format().encoding).bytes,
+                              form.document.format().written());
         });
         timed(form, i < warmup ? warm : write,
               [&] { saveFileAtomically(files.filePath(QStringLiteral("alone.txt")), full); });
     }
-    QFile saved(form.state.FileName);
+    QFile saved(form.document.path());
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != full)
         fail("the saved file is not the text", dialogs);
     printRow("save", full.size(), save);

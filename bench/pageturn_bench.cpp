@@ -53,10 +53,10 @@ struct Turns {
 Turns turnBetween(TForm1& form, qint32 first, qint32 second, int warmup, int count) {
     Turns result;
     for (int i = 0; i < warmup + count; ++i) {
-        form.state.CurrentPage = (i % 2 == 0) ? first : second;
+        const qint32 page = (i % 2 == 0) ? first : second;
         const auto start = Clock::now();
         form.runCommand([&] {
-            form.Readpage();
+            form.Readpage(page);
             form.RedrawMemo();
         });
         const auto turned = Clock::now();
@@ -112,7 +112,7 @@ MoveTimes timeMoves(TForm1& form, const RecordingDialogs& shown, qint32 back, qi
         const auto settled = Clock::now();
         form.memo1->document()->documentLayout()->documentSize(); // finishes the layout
         const auto laidOut = Clock::now();
-        if (form.state.CurrentPage != (forth ? there : back) || !shown.shown.isEmpty())
+        if (form.document.page() != (forth ? there : back) || !shown.shown.isEmpty())
             fail("a move did not go to its page", shown);
         if (i < 2 * warmup) continue;
         MoveTimes::Times& times = forth ? result.there : result.back;
@@ -138,9 +138,8 @@ void printMoves(const QString& book, const char* there, const char* back, const 
 
 // Shows page `page`, as a turn does, before a series of moves.
 void showPage(TForm1& form, qint32 page) {
-    form.state.CurrentPage = page;
     form.runCommand([&] {
-        form.Readpage();
+        form.Readpage(page);
         form.RedrawMemo();
     });
     QCoreApplication::processEvents();
@@ -179,10 +178,11 @@ int main(int argc, char* argv[]) {
                 "settled p95", "read med", "read p95", "p99 µs");
     for (const QString& book : books) {
         form1.runCommand([&] { openAsBook(form1, book); });
-        if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
+        if (!shown.shown.isEmpty() || !form1.document.isBook())
+            fail("the book did not open", shown);
 
         const qint64 size = QFileInfo(book).size();
-        const qint32 pages = form1.state.PageCount;
+        const qint32 pages = form1.document.pageCount();
         // An exact multiple of the page size ends with an empty page; the end
         // pair is the last two pages that hold bytes.
         const qint32 lastWithBytes = size % ReaderState::PageSize == 0 ? pages - 1 : pages;
@@ -212,10 +212,11 @@ int main(int argc, char* argv[]) {
                 "laid out p95");
     for (const QString& book : books) {
         form1.runCommand([&] { openAsBook(form1, book); });
-        if (!shown.shown.isEmpty() || !form1.state.BookMode) fail("the book did not open", shown);
+        if (!shown.shown.isEmpty() || !form1.document.isBook())
+            fail("the book did not open", shown);
         const qint64 size = QFileInfo(book).size();
-        const qint32 last =
-            size % ReaderState::PageSize == 0 ? form1.state.PageCount - 1 : form1.state.PageCount;
+        const qint32 last = size % ReaderState::PageSize == 0 ? form1.document.pageCount() - 1
+                                                              : form1.document.pageCount();
         MemoView& view = *form1.memo1;
 
         showPage(form1, last - 1);

@@ -103,15 +103,12 @@ int main(int argc, char* argv[]) {
     dialogs.openAnswer = book;
     form.OpenTXTDialog.readOnlyChecked = true;
     form.Load1->trigger();
-    if (!dialogs.shown.isEmpty() || !form.state.BookMode) fail("the book did not open", dialogs);
-    form.runCommand([&] {
-        form.state.CurrentPage = 300;
-        form.Readpage();
-    });
+    if (!dialogs.shown.isEmpty() || !form.document.isBook()) fail("the book did not open", dialogs);
+    form.runCommand([&] { form.Readpage(300); });
     MemoView* view = form.memo1;
     std::printf("book: %lld bytes, %d pages, at page 300; store: %lld bytes (%d places, as "
                 "many encodings); platform %s, in %s\n",
-                static_cast<long long>(QFileInfo(book).size()), form.state.PageCount,
+                static_cast<long long>(QFileInfo(book).size()), form.document.pageCount(),
                 static_cast<long long>(QFileInfo(store).size()), MaxReadingPlaces,
                 qPrintable(QGuiApplication::platformName()), qPrintable(files.path()));
     printTimesHeadings(QString::asprintf("%-26s %5s", "command", "runs"),
@@ -142,7 +139,7 @@ int main(int argc, char* argv[]) {
         dialogs.openAnswer = book;
         timeCommand(
             into, [&] { form.Load1->trigger(); }, [&] { finishPending(view, true); });
-        if (form.state.CurrentPage != page || !dialogs.shown.isEmpty())
+        if (form.document.page() != page || !dialogs.shown.isEmpty())
             fail("the book did not open at its place", dialogs);
     };
     for (int i = 0; i < warmup + samples; ++i)

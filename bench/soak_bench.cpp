@@ -60,7 +60,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Right)
-            pagesTurnedFrom.push_back(m_form.state.CurrentPage);
+            pagesTurnedFrom.push_back(m_form.document.page());
         return false;
     }
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     RecordingDialogs& dialogs = *owned;
     TForm1 form({args[0]}, QDir::currentPath(), std::move(owned));
     showAndWaitForFirstPaint(form, dialogs);
-    if (!form.state.BookMode) fail("the book did not open as a book", dialogs);
+    if (!form.document.isBook()) fail("the book did not open as a book", dialogs);
 
     // The dialog's slider at its fast end sets the shortest interval it offers.
     form.scrollSpeedDialog().TrackBar1->setValue(TForm3::TrackMax);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     form.AutoScroll->click();
     if (!form.AStimer->isEnabled()) fail("auto-scroll did not start", dialogs);
     std::printf("book %s, %d pages, tick interval %u ms, %d s\n", qPrintable(args[0]),
-                form.state.PageCount, form.AStimer->interval(), seconds);
+                form.document.pageCount(), form.AStimer->interval(), seconds);
     std::printf("minute  page  turns     ticks   RSS KiB  fds\n");
 
     std::vector<Sample> samples;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     minute.setTimerType(Qt::PreciseTimer);
     QObject::connect(&minute, &QTimer::timeout, [&] {
         const Sample sample{
-            int(samples.size() + 1), form.state.CurrentPage, turns.pagesTurnedFrom.size(), ticks,
+            int(samples.size() + 1), form.document.page(), turns.pagesTurnedFrom.size(), ticks,
             residentBytes(),         openDescriptors()};
         samples.push_back(sample);
         std::printf("%6d %5d %6zu %9lld %9lld %4lld\n", sample.minute, sample.page, sample.turns,
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (form.state.CurrentPage != qint32(turns.pagesTurnedFrom.size() + 1))
+    if (form.document.page() != qint32(turns.pagesTurnedFrom.size() + 1))
         failed("the page shown is not the one after the last turn");
     const Sample& first = samples.front();
     const Sample& last = samples.back();
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     std::printf("from minute %d to minute %d: RSS %+lld KiB, descriptors %+lld, %zu turns; pages "
                 "1 to %d shown\n",
                 first.minute, last.minute, growth / 1024, last.fds - first.fds,
-                last.turns - first.turns, form.state.CurrentPage);
+                last.turns - first.turns, form.document.page());
     if (growth >= 1024 * 1024) failed("RSS grew by 1 MiB or more");
     if (last.fds != first.fds) failed("the number of open descriptors changed");
     std::printf("%s\n", ok ? "PASSED" : "FAILED");

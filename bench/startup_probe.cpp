@@ -48,8 +48,8 @@ int main(int argc, char* argv[]) {
         getrusage(RUSAGE_SELF, &usage);
         std::printf("first_page_ns=%lld maxrss_kib=%ld mode=%s pages=%d text_bytes=%lld\n",
                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                    usage.ru_maxrss, form1.state.BookMode ? "book" : "notepad",
-                    form1.state.PageCount, static_cast<long long>(form1.memo1->textLength()));
+                    usage.ru_maxrss, form1.document.isBook() ? "book" : "notepad",
+                    form1.document.pageCount(), static_cast<long long>(form1.memo1->textLength()));
         std::fflush(stdout);
         QCoreApplication::exit(shown->shown.isEmpty() ? 0 : 1);
     });

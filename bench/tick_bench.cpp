@@ -28,6 +28,7 @@
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
 #include "platform/codepages.h"
+#include "tests/support/opening.h"
 #include "widgets/memoview.h"
 
 #include <QAction>
@@ -124,13 +125,8 @@ void printRow(const char* what, const char* where, qsizetype bytes, const Sample
 }
 
 void openBook(TForm1& form, const QString& path) {
-    form.state.FileName = path;
-    form.state.CurrentPage = 1;
-    form.state.EncodingKind = EncodingKinds::Dos;
-    form.state.BookMode = true;
-    form.showEncoding({TextEncoding::Dos866, false});
     form.runCommand([&] {
-        form.Readfile();
+        form.Readfile(requestIn(path, true, TextEncoding::Dos866));
         form.DetectFontHeight();
         form.RedrawMemo();
     });
@@ -177,17 +173,16 @@ void timeTicks(TForm1& form, const RecordingDialogs& shown, int samples) {
     form.multipageScrollClick();
     Samples turns, warmTurns;
     for (int i = 0; i < samples / 4 + 10; ++i) {
-        if (form.state.CurrentPage >= form.state.PageCount) {
-            form.state.CurrentPage = 1;
-            form.runCommand([&] { form.Readpage(); });
+        if (form.document.page() >= form.document.pageCount()) {
+            form.runCommand([&] { form.Readpage(1); });
         }
         scrollToLine(form, form.memo1->scrollMax());
         form.state.EndPause = 0;
         form.state.StartPause = 0;
-        const qint32 page = form.state.CurrentPage;
+        const qint32 page = form.document.page();
         Samples& into = i < 10 ? warmTurns : turns;
         oneTurn(form, into);
-        if (form.state.CurrentPage != page + 1) fail("the page was not turned", shown);
+        if (form.document.page() != page + 1) fail("the page was not turned", shown);
     }
     printRow("page turn", "-", ReaderState::PageSize, turns);
     std::printf("calls, warm-up included: oneMove %d, oneRealign %d, oneTurn %d\n", moveCalls,
@@ -227,11 +222,11 @@ void runOnTimer(TForm1& form, double seconds, quint32 interval) {
     }
     scrollToLine(form, 0);
 
-    const qint32 firstPage = form.state.CurrentPage;
+    const qint32 firstPage = form.document.page();
     const auto [cpu, elapsed] = runEventLoop(seconds);
     std::printf("auto-scroll at %u ms for %.1f s: %.3f s CPU (user + system) = %.2f%% of one "
                 "core; page %d to %d, now at line %d\n",
-                interval, elapsed, cpu, 100 * cpu / elapsed, firstPage, form.state.CurrentPage,
+                interval, elapsed, cpu, 100 * cpu / elapsed, firstPage, form.document.page(),
                 form.memo1->scrollPos());
 }
 
@@ -271,7 +266,8 @@ int main(int argc, char* argv[]) {
     TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
     showAndWaitForFirstPaint(form1, shown);
     openBook(form1, bookPath);
-    if (!shown.shown.isEmpty() || form1.state.PageCount != 13) fail("the book did not open", shown);
+    if (!shown.shown.isEmpty() || form1.document.pageCount() != 13)
+        fail("the book did not open", shown);
     std::printf("view %dx%d, line pitch %d px, %d lines per screen, platform %s\n",
                 form1.memo1->viewport()->width(), form1.memo1->viewport()->height(),
                 form1.state.LineHeight, form1.state.LinesPerScreen,

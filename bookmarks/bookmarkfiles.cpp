@@ -16,14 +16,14 @@
 #include <QScopeGuard>
 
 void TForm1::bmSaveClick(QObject*) {
-    if (!namesADocument(state.FileName)) {
+    if (!namesADocument(document.path())) {
         StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile);
         RedrawMemo();
         return;
     }
-    SaveBMdialog.fileName = suggestedBookmarkFileName(state.FileName);
+    SaveBMdialog.fileName = suggestedBookmarkFileName(document.path());
     // The dialog opens in the book's folder, not where the last one went.
-    if (state.FileName.contains(u'/')) SaveBMdialog.initialDir = folderOf(state.FileName);
+    if (document.path().contains(u'/')) SaveBMdialog.initialDir = folderOf(document.path());
     if (!dialogs().execute(SaveBMdialog)) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
         RedrawMemo();
@@ -35,8 +35,8 @@ void TForm1::bmSaveClick(QObject*) {
         // The file is replaced whole: a failed write leaves the old one as it was.
         ini.UpdateFile();
     }
-    StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileStored, state.CurrentPage,
-                                                memo1->selStart(), state.FileName));
+    StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileStored, document.page(),
+                                                memo1->selStart(), document.path()));
     RedrawMemo();
 }
 
@@ -49,7 +49,7 @@ void TForm1::bmLoadClick(QObject*) {
     restoringBookmark([this] {
         QString bookmarkPath;
         if (state.BookmarkFileArg) {
-            bookmarkPath = state.FileName;
+            bookmarkPath = state.BookmarkFile;
             // A start with a bookmark file does not read the stored
             // settings, which make the same test. A store that cannot be
             // read is reported, and the bookmark file is still read.
@@ -80,16 +80,11 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
             // the bookmark is applied; its own message says more than a
             // place lost. The bookmark's page wins over its document's place.
             keepPlace();
-            state.CurrentPage = stored.page;
             if (stored.position < 0) throw RangeError();
             setViewFontName(stored.font);
             memo1->setFontColorValue(stored.fontColor);
             memo1->setColorValue(stored.bgColor);
             setScrollSpeedFromBookmark(stored.scrollSpeed);
-            applyEncoding(withNamedEncoding(stored.chrs == AbsentInFile
-                                                ? encodingForCharset(stored.charset)
-                                                : encodingForChrs(stored.chrs),
-                                            stored.encoding));
             setViewFontSize(stored.fontSize);
             setViewFontStyle({stored.fontStyleBold, false, false});
             setViewFontStyle({false, stored.fontStyleItalic, false});
@@ -102,9 +97,14 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
         }
     }
     if (found) {
-        openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+        const RestoredEncoding encoding = withNamedEncoding(
+            stored.chrs == AbsentInFile ? encodingForCharset(stored.charset)
+                                        : encodingForChrs(stored.chrs),
+            stored.encoding);
+        openBookmarkedDocument(stored.file, encoding, stored.page, stored.position,
+                               CaretAt::After);
         // Only now: a restore that opened nothing never reports itself read.
-        StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
+        StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, document.page(),
                                                     stored.position, stored.file));
     }
     DetectFontHeight();

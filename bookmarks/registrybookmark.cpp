@@ -24,7 +24,7 @@ QString name(QStringView value) {
 } // namespace
 
 void TForm1::AddBookmark1Click(QObject*) {
-    if (!namesADocument(state.FileName)) {
+    if (!namesADocument(document.path())) {
         // Nothing a later F7 could open: the stored bookmark stays as it was.
         StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile);
         return;
@@ -54,15 +54,17 @@ void TForm1::AddBookmark1Click(QObject*) {
         return;
     }
     setGoToBookmarkEnabled(true);
-    StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::RegistryStored, state.CurrentPage,
-                                                memo1->selStart(), state.FileName));
+    StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::RegistryStored, document.page(),
+                                                memo1->selStart(), document.path()));
 }
 
 void TForm1::GoToBookmark1Click(QObject*) {
     if (!AskSaveFile()) return;
     restoringBookmark([this] {
         QString storedFile;
+        qint32 page = 1;
         qint32 position = 0;
+        RestoredEncoding encoding;
         bool found = false;
         // Said once the document is open: a restore that opened nothing
         // never reports itself read.
@@ -79,7 +81,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
                     // the bookmark is applied; its own message says more than a
                     // place lost. The bookmark's page wins over its document's place.
                     keepPlace();
-                    state.CurrentPage = registry.ReadInteger(name(N::Page));
+                    page = registry.ReadInteger(name(N::Page));
                     position = registry.ReadInteger(name(N::Position));
                     if (position < 0) throw RangeError();
                     setViewFontName(registry.ReadString(name(N::Font)));
@@ -89,17 +91,16 @@ void TForm1::GoToBookmark1Click(QObject*) {
                         setScrollSpeedFromBookmark(registry.ReadInteger(name(N::ScrollSpeed)));
                     if (registry.ValueExists(name(N::WindowState)))
                         applyWindowStateCode(registry.ReadInteger(name(N::WindowState)));
-                    RestoredEncoding encoding =
+                    encoding =
                         registry.ValueExists(name(N::Chrs))
                             ? encodingForChrs(registry.ReadInteger(name(N::Chrs)))
                             : encodingForCharset(registry.ReadInteger(name(N::Charset)));
                     if (registry.ValueExists(name(N::Encoding)))
                         encoding =
                             withNamedEncoding(encoding, registry.ReadString(name(N::Encoding)));
-                    applyEncoding(encoding);
                     setViewFontSize(registry.ReadInteger(name(N::FontSize)));
                     if (registry.ValueExists(name(N::Version))) {
-                        readMessage = bookmarkMessage(BookmarkDone::RegistryRead, state.CurrentPage,
+                        readMessage = bookmarkMessage(BookmarkDone::RegistryRead, page,
                                                       position, storedFile);
                         // Each flag is applied as it is read: a true one
                         // replaces the whole style.
@@ -123,7 +124,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
             }
         }
         if (found) {
-            openBookmarkedDocument(storedFile, position, CaretAt::Before);
+            openBookmarkedDocument(storedFile, encoding, page, position, CaretAt::Before);
             state.ScrollPixel = 0;
             StatusBar1->setPanelText(2, readMessage);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/textcodec.h"
+#include "state/readerstate.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -29,6 +30,9 @@ struct DetectedEncoding {
     // classifySample()'s answer; for the others 2 when the sample holds a CR
     // (in UTF-16 a CR unit) and 3 when not.
     qint32 kind = 1;
+
+    // A text whose start holds no CR byte: its book pages gain CR bytes.
+    bool crLfPages() const { return kind == EncodingKinds::WinWithoutCr; }
 };
 
 // The encoding of a text from a sample of its start, by these rules in turn:

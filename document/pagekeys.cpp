@@ -7,12 +7,12 @@
 #include <QToolButton>
 
 void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
-    if (!state.BookMode) return;
+    if (!document.isBook()) return;
 
     // Only Shift, Alt and Ctrl count: a keypad arrow is the same key.
     const auto modifiers = shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     const bool exactlyCtrl = modifiers == Qt::ControlModifier;
-    qint32 page = state.CurrentPage;
+    qint32 page = document.page();
 
     switch (key) {
     case Qt::Key_Space:
@@ -45,11 +45,11 @@ void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
         break;
     case Qt::Key_Right:
         if (exactlyCtrl) {
-            if (checkedAdd(page, 10) < state.PageCount)
+            if (checkedAdd(page, 10) < document.pageCount())
                 page = checkedAdd(page, 10);
-            else if (page < state.PageCount)
-                page = state.PageCount;
-        } else if (page < state.PageCount) {
+            else if (page < document.pageCount())
+                page = document.pageCount();
+        } else if (page < document.pageCount()) {
             page = checkedAdd(page, 1);
         }
         break;
@@ -57,11 +57,11 @@ void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
         return;
     }
 
-    if (page != state.CurrentPage) turnToPage(page, ShownFrom::Top);
+    if (page != document.page()) turnToPage(page, ShownFrom::Top);
 }
 
 void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDelta, bool& handled) {
-    if (!state.BookMode) return;
+    if (!document.isBook()) return;
     const std::optional<PageEdge> edge = edgeOfWheel(wheelDelta, shift);
     const EdgeWheel::Step step =
         m_edgeWheel.push(wheelDelta, edge && atPageEdge(*edge) ? edge->turn : EdgeTurn::None);
@@ -70,17 +70,10 @@ void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDel
 }
 
 void TForm1::turnToPage(qint32 page, ShownFrom from) {
-    const qint32 shown = state.CurrentPage;
-    state.CurrentPage = page;
-    try {
-        Readpage();
-    } catch (...) {
-        // The page that could not be read was not turned to: the number
-        // stays that of the page shown, so the next turn does not skip a
-        // page and a bookmark stores what the reader sees.
-        state.CurrentPage = shown;
-        throw;
-    }
+    // A page that cannot be read is not turned to: the number stays that of
+    // the page shown, so the next turn does not skip a page and a bookmark
+    // stores what the reader sees.
+    Readpage(page);
     // A new text is shown from its top with the caret at its start.
     if (from == ShownFrom::End) memo1->showEnd();
     RedrawMemo();
@@ -88,14 +81,14 @@ void TForm1::turnToPage(qint32 page, ShownFrom from) {
 
 void TForm1::turnAcross(EdgeTurn turn) {
     if (turn == EdgeTurn::ToNext)
-        turnToPage(checkedAdd(state.CurrentPage, 1), ShownFrom::Top);
+        turnToPage(checkedAdd(document.page(), 1), ShownFrom::Top);
     else if (turn == EdgeTurn::ToPrevious)
-        turnToPage(checkedSub(state.CurrentPage, 1), ShownFrom::End);
+        turnToPage(checkedSub(document.page(), 1), ShownFrom::End);
 }
 
 bool TForm1::atPageEdge(const PageEdge& edge) const {
     const bool pageBeyond =
-        edge.turn == EdgeTurn::ToNext ? state.CurrentPage < state.PageCount : state.CurrentPage > 1;
+        edge.turn == EdgeTurn::ToNext ? document.page() < document.pageCount() : document.page() > 1;
     if (!pageBeyond) return false;
     switch (edge.sign) {
     case EdgeSign::LastLineInView: {

@@ -16,7 +16,7 @@ PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format) {
 }
 
 QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format,
-                   qint32 encodingKind) {
+                   bool crLfPages) {
     const TextEncoding encoding = format.encoding;
     auto cutAt = [&](qsizetype at) {
         at = std::min(at, read.size());
@@ -29,7 +29,6 @@ QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format
     if (isUtf16(encoding)) return decodeText(page, encoding);
     // In the single-byte encodings and UTF-8 a CR or LF byte is that
     // character and nothing else.
-    if (encodingKind == EncodingKinds::WinWithoutCr)
-        return decodeText(normalizeLineBreaks(page), encoding);
+    if (crLfPages) return decodeText(normalizeLineBreaks(page), encoding);
     return decodeText(page, encoding);
 }

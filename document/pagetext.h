@@ -26,7 +26,7 @@ struct PageRead {
 PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format);
 
 // The page's text from the bytes `read` as pageReadFor() asked: decoded,
-// every byte of it, a NUL too, and, for a Windows text that has no CR of its own
-// (`encodingKind` 3), with its line breaks made CR LF.
+// every byte of it, a NUL too, and, for a text whose pages gain CR bytes
+// (`crLfPages`, see DocumentFormat), with its line breaks made CR LF.
 QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format,
-                   qint32 encodingKind);
+                   bool crLfPages);

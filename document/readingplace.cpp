@@ -18,9 +18,9 @@
 
 ReadingPlace TForm1::currentPlace() const {
     ReadingPlace place;
-    place.path = storedDocumentPath(state.FileName, currentFolder());
-    place.book = state.BookMode;
-    place.page = state.BookMode ? state.CurrentPage : 1;
+    place.path = storedDocumentPath(document.path(), currentFolder());
+    place.book = document.isBook();
+    place.page = document.page();
     place.caret = memo1->selStart();
     // Auto-scroll moves the view, not the caret: what was being read is
     // what was in view.
@@ -29,9 +29,8 @@ ReadingPlace TForm1::currentPlace() const {
 }
 
 bool TForm1::keepPlace() {
-    // At a start with a bookmark file the file's name is the bookmark's
-    // until its document opens; an untitled text has no file.
-    if (state.BookmarkFileArg || !namesADocument(state.FileName)) return true;
+    // Before the first document, and for an untitled text, there is no file.
+    if (!namesADocument(document.path())) return true;
     if (std::exchange(m_forgetShownPlace, false)) return true;
     ReadingPlace place = currentPlace();
     // Left without its place, the file still goes first among the recent
@@ -48,13 +47,13 @@ bool TForm1::keepPlace() {
 }
 
 bool TForm1::continueAtStoredPlace() {
-    if (!RememberPlace1->isChecked() || !namesADocument(state.FileName)) return false;
+    if (!RememberPlace1->isChecked() || !namesADocument(document.path())) return false;
     std::optional<ReadingPlace> place;
     // A convenience: a store that cannot be read leaves the file at its
     // start rather than keep it from opening.
     try {
         TRegistry reg(storePath());
-        place = storedReadingPlace(reg, storedDocumentPath(state.FileName, currentFolder()));
+        place = storedReadingPlace(reg, storedDocumentPath(document.path(), currentFolder()));
     } catch (const FolivexError&) {
     }
     return place && goToPlace(*place);
@@ -63,30 +62,30 @@ bool TForm1::continueAtStoredPlace() {
 bool TForm1::goToPlace(const ReadingPlace& place) {
     PagePlace caret{place.page, place.caret};
     PagePlace top{place.page, place.top};
-    if (place.book && !state.BookMode) {
+    const DocumentFormat& format = document.format();
+    if (place.book && !document.isBook()) {
         // A book's place in a text that opened in the notepad: its whole
-        // file is at hand, and its pages are those the book showed, in the
-        // encoding detected (the notepad counts as Windows text).
-        const qint32 bookKind = DetectEncoding(state.FileName).kind;
-        const QByteArray& file = m_source.bytes;
+        // file is at hand, and its pages are those the book showed.
+        const QByteArray& file = document.loaded().bytes;
         const std::optional<qint64> caretAt =
-            wholeTextOffset(file, file.size(), state.Format, bookKind, caret);
+            wholeTextOffset(file, file.size(), format.read(), format.crLfPages, caret);
         if (!caretAt) return false;
         caret = {1, *caretAt};
-        top = {1, wholeTextOffset(file, file.size(), state.Format, bookKind, top).value_or(0)};
-    } else if (!place.book && state.BookMode) {
+        top = {1, wholeTextOffset(file, file.size(), format.read(), format.crLfPages, top)
+                      .value_or(0)};
+    } else if (!place.book && document.isBook()) {
         // A notepad text's place in a book: the pages up to it, a few at
         // most, since a notepad text is short.
-        const ReadOnlyFile file(state.FileName);
+        const ReadOnlyFile file(document.path());
         const qint64 upTo = std::max(place.caret, place.top);
         const QByteArray bytes = file.readUpTo(0, 4 + 3 * upTo + 2 * ReaderState::PageSize);
-        caret = pagePlaceOf(bytes, file.size(), state.Format, state.EncodingKind, place.caret);
-        top = pagePlaceOf(bytes, file.size(), state.Format, state.EncodingKind, place.top);
+        caret = pagePlaceOf(bytes, file.size(), format.read(), format.crLfPages, place.caret);
+        top = pagePlaceOf(bytes, file.size(), format.read(), format.crLfPages, place.top);
     }
     // A book that has become shorter opens at its start, as if new to it.
-    if (state.BookMode && (caret.page < 1 || caret.page > state.PageCount)) return false;
+    if (document.isBook() && (caret.page < 1 || caret.page > document.pageCount())) return false;
     // A page that cannot be read leaves the page first shown, and its number.
-    if (state.BookMode && caret.page != state.CurrentPage) turnToPage(caret.page, ShownFrom::Top);
+    if (document.isBook() && caret.page != document.page()) turnToPage(caret.page, ShownFrom::Top);
     const qint64 length = memo1->textLength();
     memo1->setSelStart(std::min(caret.offset, length));
     memo1->scrollToOffset(std::min(top.page == caret.page ? top.offset : caret.offset, length));
@@ -96,7 +95,7 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
 QString TForm1::openedMessage(bool continued, bool placeKept) const {
     if (const QString notice = loadNotice(); !notice.isEmpty()) return notice;
     if (!placeKept) return m_placeNotKept;
-    return continued ? continuedMessage(state.CurrentPage) : QString();
+    return continued ? continuedMessage(document.page()) : QString();
 }
 
 void TForm1::RememberPlace1Click(QObject*) {

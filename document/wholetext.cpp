@@ -16,7 +16,7 @@ struct PageTexts {
 };
 
 std::optional<PageTexts> pageTexts(QByteArrayView file, qint64 fileSize, TextFormat format,
-                                   qint32 encodingKind, qint32 page) {
+                                   bool crLfPages, qint32 page) {
     PageSpan span{};
     try {
         span = pageSpan(page, fileSize);
@@ -27,9 +27,9 @@ std::optional<PageTexts> pageTexts(QByteArrayView file, qint64 fileSize, TextFor
     if (where.offset + where.length > file.size()) return std::nullopt;
     const QByteArrayView read = file.sliced(where.offset, where.length);
     PageTexts texts;
-    texts.asIs = pageTextOf(read, where, format, EncodingKinds::Win);
-    texts.shown = encodingKind == EncodingKinds::WinWithoutCr
-                      ? pageTextOf(read, where, format, encodingKind)
+    texts.asIs = pageTextOf(read, where, format, false);
+    texts.shown = crLfPages
+                      ? pageTextOf(read, where, format, crLfPages)
                       : texts.asIs;
     return texts;
 }
@@ -75,24 +75,24 @@ qint64 shownOffsetOf(const PageTexts& texts, qint64 asIsOffset) {
 } // namespace
 
 std::optional<qint64> wholeTextOffset(QByteArrayView file, qint64 fileSize, TextFormat format,
-                                      qint32 encodingKind, PagePlace place) {
+                                      bool crLfPages, PagePlace place) {
     qint64 before = 0;
     for (qint32 page = 1;; ++page) {
         const std::optional<PageTexts> texts =
-            pageTexts(file, fileSize, format, encodingKind, page);
+            pageTexts(file, fileSize, format, crLfPages, page);
         if (!texts) return std::nullopt;
         if (page == place.page) return before + asIsOffsetOf(*texts, place.offset);
         before += texts->asIs.size();
     }
 }
 
-PagePlace pagePlaceOf(QByteArrayView file, qint64 fileSize, TextFormat format, qint32 encodingKind,
+PagePlace pagePlaceOf(QByteArrayView file, qint64 fileSize, TextFormat format, bool crLfPages,
                       qint64 offset) {
     qint64 before = 0;
     PagePlace last;
     for (qint32 page = 1;; ++page) {
         const std::optional<PageTexts> texts =
-            pageTexts(file, fileSize, format, encodingKind, page);
+            pageTexts(file, fileSize, format, crLfPages, page);
         if (!texts) return last;
         if (offset < before + texts->asIs.size())
             return {page, shownOffsetOf(*texts, offset - before)};

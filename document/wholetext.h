@@ -12,7 +12,7 @@
 //
 // The pages are made from `file`, the file's bytes from its start: all of
 // them, or at least those up to the place and one page more. `fileSize` is
-// the whole file's. `encodingKind` 3 is a Windows text without CR bytes,
+// the whole file's. `crLfPages` marks a text without CR bytes,
 // whose pages the book shows with CR LF line breaks (document/pagetext.h).
 
 struct PagePlace {
@@ -25,9 +25,9 @@ struct PagePlace {
 // taken as that end; nothing when the file has no such page, or its bytes
 // are not in `file`.
 std::optional<qint64> wholeTextOffset(QByteArrayView file, qint64 fileSize, TextFormat format,
-                                      qint32 encodingKind, PagePlace place);
+                                      bool crLfPages, PagePlace place);
 
 // The page that holds `offset` of the whole text, and the offset on it; an
 // offset past the text's end is the end of the last page `file` holds.
-PagePlace pagePlaceOf(QByteArrayView file, qint64 fileSize, TextFormat format, qint32 encodingKind,
+PagePlace pagePlaceOf(QByteArrayView file, qint64 fileSize, TextFormat format, bool crLfPages,
                       qint64 offset);

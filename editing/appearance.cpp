@@ -28,7 +28,7 @@ void TForm1::Font1Click(QObject*) {
     // The character set the font dialog shows is the text's: a font never
     // brings its own, the encoding items choose how the bytes read.
     FontDialog1.charset =
-        state.Format.encoding == TextEncoding::Dos866 ? OemCharset : RussianCharset;
+        document.format().encoding == TextEncoding::Dos866 ? OemCharset : RussianCharset;
     // After Cancel the dialog object still holds the font it was given, or
     // the one last applied: either is taken.
     dialogs().execute(FontDialog1);

@@ -9,9 +9,9 @@
 
 namespace {
 
-QString textOf(const ReadOnlyFile& file, PageSpan span, TextFormat format, qint32 encodingKind) {
+QString textOf(const ReadOnlyFile& file, PageSpan span, TextFormat format, bool crLfPages) {
     const PageRead where = pageReadFor(span, file.size(), format);
-    return pageTextOf(file.readAt(where.offset, where.length), where, format, encodingKind);
+    return pageTextOf(file.readAt(where.offset, where.length), where, format, crLfPages);
 }
 
 qint64 textStartOf(TextFormat format) {
@@ -27,11 +27,11 @@ bool isLineBreak(QChar c) {
 // cuts is the page before's). Empty when it is a line break, or there is
 // none.
 QString characterBefore(const ReadOnlyFile& file, const PageSpan& page, TextFormat format,
-                        qint32 encodingKind) {
+                        bool crLfPages) {
     const qint64 from =
         std::max(page.offset - longestCharacter(format.encoding), textStartOf(format));
     if (from >= page.offset) return {};
-    const QString before = textOf(file, {from, page.offset - from}, format, encodingKind);
+    const QString before = textOf(file, {from, page.offset - from}, format, crLfPages);
     if (before.isEmpty() || isLineBreak(before.back())) return {};
     const bool pair = before.size() >= 2 && before.back().isLowSurrogate() &&
                       before[before.size() - 2].isHighSurrogate();
@@ -41,11 +41,11 @@ QString characterBefore(const ReadOnlyFile& file, const PageSpan& page, TextForm
 // Whether the bytes of a text can tell where it may occur: the text turned
 // into the file's bytes occurs in the bytes of every page whose text holds
 // it.
-bool bytesTell(const QString& searched, TextFormat format, qint32 encodingKind, MatchRules rules) {
+bool bytesTell(const QString& searched, TextFormat format, bool crLfPages, MatchRules rules) {
     // A decoder stands U+FFFD for what it cannot read.
     if (searched.contains(QChar::ReplacementCharacter)) return false;
     // Windows text without CR shows each LF as CR LF.
-    if (encodingKind == EncodingKinds::WinWithoutCr &&
+    if (crLfPages &&
         (searched.contains(u'\r') || searched.contains(u'\n')))
         return false;
     return rules.matchCase || isSingleByte(format.encoding);
@@ -74,11 +74,11 @@ std::array<char, 256> caseFoldTable(TextEncoding encoding) {
 } // namespace
 
 PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pageText,
-                        TextFormat format, qint32 encodingKind, qsizetype headLength) {
+                        TextFormat format, bool crLfPages, qsizetype headLength) {
     const qint64 size = file.size();
     const PageSpan span = pageSpan(page, size);
     PageWindow window;
-    window.text = characterBefore(file, span, format, encodingKind);
+    window.text = characterBefore(file, span, format, crLfPages);
     window.pageStart = window.text.size();
     window.text += pageText;
     window.pageEnd = window.text.size();
@@ -87,16 +87,16 @@ PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pa
         // Enough bytes for that many characters, whatever their length.
         const qint64 bytes = (headLength + 1) * longestCharacter(format.encoding);
         const QString head =
-            textOf(file, {next.offset, std::min(next.length, bytes)}, format, encodingKind);
+            textOf(file, {next.offset, std::min(next.length, bytes)}, format, crLfPages);
         window.text += head.left(headLength);
     }
     return window;
 }
 
 PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format,
-                          qint32 encodingKind, qsizetype headLength) {
-    const QString text = textOf(file, pageSpan(page, file.size()), format, encodingKind);
-    return pageWindowOf(file, page, text, format, encodingKind, headLength);
+                          bool crLfPages, qsizetype headLength) {
+    const QString text = textOf(file, pageSpan(page, file.size()), format, crLfPages);
+    return pageWindowOf(file, page, text, format, crLfPages, headLength);
 }
 
 BookSearch::BookSearch(ReadOnlyFile file, BookSearchRequest request)
@@ -107,7 +107,7 @@ BookSearch::BookSearch(ReadOnlyFile file, BookSearchRequest request)
     const qint32 first = m_request.firstPage;
     if (first >= 1 && first <= m_pageCount)
         m_pagesToSearch = m_request.down ? m_pageCount - first + 1 : first;
-    if (bytesTell(m_request.searched, m_request.format, m_request.encodingKind, m_request.rules)) {
+    if (bytesTell(m_request.searched, m_request.format, m_request.crLfPages, m_request.rules)) {
         m_needle = encodeText(m_request.searched, m_request.format.encoding);
         if (!m_request.rules.matchCase) {
             m_fold = caseFoldTable(m_request.format.encoding);
@@ -219,7 +219,7 @@ std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
 std::optional<BookHit> BookSearch::searchPage(qint32 page) const {
     const QString& searched = m_request.searched;
     const PageWindow window =
-        readPageWindow(m_file, page, m_request.format, m_request.encodingKind, searched.size());
+        readPageWindow(m_file, page, m_request.format, m_request.crLfPages, searched.size());
     const std::optional<FindHit> hit =
         m_request.down ? scanPageForNext(window, searched, 0, 0, m_request.rules)
                        : scanPageForPrevious(window, searched, 0, 0, m_request.rules);

@@ -27,14 +27,14 @@
 // character before the page and the first `headLength` characters of the
 // next one come from the file.
 PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pageText,
-                        TextFormat format, qint32 encodingKind, qsizetype headLength);
+                        TextFormat format, bool crLfPages, qsizetype headLength);
 // The same, with the page's own text read from the file too.
 PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format,
-                          qint32 encodingKind, qsizetype headLength);
+                          bool crLfPages, qsizetype headLength);
 
 struct BookSearchRequest {
     TextFormat format;
-    qint32 encodingKind = 0;
+    bool crLfPages = false;
     QString searched; // as the encoding holds it: searchText()
     MatchRules rules;
     bool down = true;

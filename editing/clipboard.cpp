@@ -26,14 +26,13 @@ void TForm1::EditPaste(QObject*) {
     const QString pasted = pastedTextOf(QGuiApplication::clipboard()->text());
     // A character the encoding lacks is not turned into '?' unasked: as Save
     // does, the question names it and offers UTF-8 for the text.
-    const TextEncoding encoding = state.Format.encoding;
+    const TextEncoding encoding = document.format().encoding;
     const qsizetype at = firstUnencodable(pasted, encoding);
     if (at >= 0) {
         const QString before = memo1->text().first(memo1->selStart());
         if (!dialogs().askYesNo(unencodableQuestion(before + pasted, before.size() + at, encoding)))
             return;
-        m_fileMark.reset();
-        showEncoding({TextEncoding::Utf8, false});
+        document.setFormat(document.format().writtenAs({TextEncoding::Utf8, false}));
     }
     memo1->replaceSelection(pasted);
 }

@@ -38,11 +38,11 @@ void TForm1::FindDialog1Find(QObject*) {
     // twice (about 40 ms for 64 KB) and lose its place for nothing.
     const FindOptions choices = FindDialog1->options();
     const QString typed = FindDialog1->findText();
-    const TextEncoding encoding = state.Format.encoding;
+    const TextEncoding encoding = document.format().encoding;
     const SearchText searched = searchText(typed, encoding);
     const MatchRules rules{choices.matchCase, choices.wholeWord};
 
-    if (!state.BookMode) {
+    if (!document.isBook()) {
         // The notepad searches its text downward only.
         const FindStep step = findNext(state, memo1->text(), searched, typed, encoding, rules);
         StatusBar1->setPanelText(2, step.statusLine);
@@ -70,7 +70,7 @@ void TForm1::FindDialog1Find(QObject*) {
         return;
     }
     const bool morePages =
-        choices.down ? state.CurrentPage < state.PageCount : state.CurrentPage > 1;
+        choices.down ? document.page() < document.pageCount() : document.page() > 1;
     if (searched.canOccur && morePages) {
         startBookSearch(choices, searched, typed, step.statusLine);
         return;
@@ -81,11 +81,12 @@ void TForm1::FindDialog1Find(QObject*) {
 PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
     // What lies beside the page only widens the search: a file that cannot
     // be read now still lets the page shown be searched.
-    const std::optional<ReadOnlyFile> file = ReadOnlyFile::tryOpen(state.FileName);
+    const std::optional<ReadOnlyFile> file = ReadOnlyFile::tryOpen(document.path());
     if (!file) return windowOf(memo1->text());
     try {
-        return pageWindowOf(*file, state.CurrentPage, memo1->text(), state.Format,
-                            state.EncodingKind, headLength);
+        const DocumentFormat& format = document.format();
+        return pageWindowOf(*file, document.page(), memo1->text(), format.read(), format.crLfPages,
+                            headLength);
     } catch (const FolivexError&) {
         return windowOf(memo1->text());
     }
@@ -93,13 +94,15 @@ PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
 
 void TForm1::startBookSearch(const FindOptions& choices, const SearchText& searched,
                              const QString& typed, const QString& statusLine) {
-    BookSearchRequest request{
-        state.Format,  state.EncodingKind,
-        searched.text, MatchRules{choices.matchCase, choices.wholeWord},
-        choices.down,  choices.down ? state.CurrentPage + 1 : state.CurrentPage - 1};
-    m_bookSearch.emplace(BookSearchRun{BookSearch(ReadOnlyFile(state.FileName), request),
-                                       state.FileName, state.Format, state.EncodingKind, typed,
-                                       statusLine, QElapsedTimer()});
+    const DocumentFormat& format = document.format();
+    BookSearchRequest request{format.read(),
+                              format.crLfPages,
+                              searched.text,
+                              MatchRules{choices.matchCase, choices.wholeWord},
+                              choices.down,
+                              choices.down ? document.page() + 1 : document.page() - 1};
+    m_bookSearch.emplace(BookSearchRun{BookSearch(ReadOnlyFile(document.path()), request),
+                                       document.generation(), typed, statusLine, QElapsedTimer()});
     m_bookSearch->started.start();
     enableEscapeKey();
     // The first slice runs at once: a book of a few pages is searched
@@ -129,8 +132,7 @@ void TForm1::searchOnThroughBook() {
     if (!m_bookSearch) return;
     // Another document, or the same one in another encoding: what the search
     // would find is no longer what the view shows.
-    if (state.FileName != m_bookSearch->fileName || !state.BookMode ||
-        state.Format != m_bookSearch->format || state.EncodingKind != m_bookSearch->encodingKind) {
+    if (document.generation() != m_bookSearch->generation) {
         endBookSearch();
         return;
     }

@@ -16,7 +16,7 @@ void TForm1::RecentFiles1Click(QObject*) {
     RecentFiles1->clear();
     std::vector<ReadingPlace> entries;
     // The document shown was opened last, and is kept when it is left.
-    if (!state.BookmarkFileArg && namesADocument(state.FileName)) {
+    if (namesADocument(document.path())) {
         ReadingPlace shown = currentPlace();
         if (!RememberPlace1->isChecked()) shown = {shown.path, shown.book, 1, 0, 0};
         entries.push_back(std::move(shown));

@@ -23,8 +23,7 @@ void TForm1::bookmode() {
     bmSave->setEnabled(true);
     GoTo1->setEnabled(true);
     memo1->setReadOnly(true);
-    StatusBar1->setPanelText(0, bookStatusText(state.CurrentPage, state.PageCount));
-    state.BookMode = true;
+    StatusBar1->setPanelText(0, bookStatusText(document.page(), document.pageCount()));
 }
 
 void TForm1::notepadmode() {
@@ -37,8 +36,6 @@ void TForm1::notepadmode() {
     GoTo1->setEnabled(false);
     memo1->setReadOnly(false);
     StatusBar1->setPanelText(0, NotepadStatusText);
-    state.BookMode = false;
-    state.EncodingKind = EncodingKinds::Win;
 }
 
 namespace {
@@ -64,30 +61,25 @@ std::size_t orderOf(TextEncoding encoding) {
 
 } // namespace
 
-void TForm1::showEncoding(TextFormat format) {
-    state.Format = format;
+void TForm1::showDocument() {
+    if (document.isBook())
+        bookmode();
+    else
+        notepadmode();
+    const DocumentFormat& format = document.format();
     QAction* const items[] = {DOS1, WIN1, KOI8R1, UTF81, UTF161};
     for (std::size_t i = 0; i < std::size(items); ++i)
         items[i]->setChecked(i == orderOf(format.encoding));
     memo1->setInputEncoding(format.encoding);
-    const bool withoutCr = format.encoding == TextEncoding::Win1251 &&
-                           state.EncodingKind == EncodingKinds::WinWithoutCr;
-    StatusBar1->setPanelText(1, withoutCr ? QStringLiteral("WIN_CR") : statusName(format.encoding));
+    StatusBar1->setPanelText(1, encodingPanelText(format, document.mode()));
 }
 
 void TForm1::chooseEncoding(TextEncoding encoding) {
-    // The file's byte-order mark stays with the encoding it marks: UTF-16
-    // is big-endian when the mark says so, and another choice writes none.
-    const std::optional<TextEncoding> marked = m_fileMark;
-    if (encoding == TextEncoding::Utf16LE && marked == TextEncoding::Utf16BE)
-        encoding = TextEncoding::Utf16BE;
-    const TextFormat format{encoding, marked == encoding};
-    if (format == state.Format) {
+    const DocumentFormat format = document.format().choosing(encoding);
+    if (format == document.format()) {
         RedrawMemo();
         return;
     }
-    const TextFormat shown = state.Format;
-    showEncoding(format);
     // The same text read anew is no other text: Find Next goes on below its
     // last hit, as it would have before the switch.
     const qint32 lastColumn = state.LastSearchPos;
@@ -96,75 +88,62 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         state.LastSearchPos = lastColumn;
         state.LastSearchLine = lastLine;
     });
-    try {
-        if (state.BookMode && !isUntitled(state.FileName)) {
-            // The same page in the new encoding, the caret and the scroll kept.
-            const qsizetype caret = memo1->selStart();
-            const int top = memo1->verticalScrollBar()->value();
-            Readpage();
-            memo1->setSelStart(caret);
-            memo1->verticalScrollBar()->setValue(top);
-        } else if (!memo1->isModified() && !m_source.path.isEmpty()) {
-            // An unchanged text is its file's bytes shown anew; a changed one
-            // stays as it is and is saved in the encoding chosen.
-            const qsizetype mark = format.byteOrderMark ? byteOrderMark(encoding).size() : 0;
-            QString text = decodeText(
-                QByteArrayView(m_source.bytes).sliced(std::min(mark, m_source.bytes.size())),
-                encoding);
-            const qsizetype nul = text.indexOf(QChar(u'\0'));
-            if (nul >= 0) text.truncate(nul);
-            // A UTF-8 or UTF-16 text read a byte a character can be longer
-            // than the notepad holds.
-            if (text.size() > memo1->maxLength()) {
-                showEncoding(shown);
-                StatusBar1->setPanelText(2, tooLongInEncodingNotice(encoding, memo1->maxLength()));
-                return;
-            }
-            const qsizetype caret = memo1->selStart();
-            memo1->setText(text);
-            m_source.cutAt = nul;
-            memo1->setSelStart(caret);
-        }
-    } catch (...) {
+    if (document.isBook()) {
+        // The same page in the new encoding, the caret and the scroll kept.
         // A page that cannot be read again leaves the text shown as it was,
         // in the encoding it is shown in.
-        showEncoding(shown);
-        throw;
+        const QString text = document.readPage(document.page(), format);
+        const qsizetype caret = memo1->selStart();
+        const int top = memo1->verticalScrollBar()->value();
+        memo1->setText(text);
+        document.setFormat(format);
+        memo1->setSelStart(caret);
+        memo1->verticalScrollBar()->setValue(top);
+    } else if (!memo1->isModified() && !document.loaded().path.isEmpty()) {
+        // An unchanged text is its file's bytes shown anew; a changed one
+        // stays as it is and is saved in the encoding chosen.
+        const OpenDocument::Reread text = document.rereadLoaded(format);
+        // A UTF-8 or UTF-16 text read a byte a character can be longer
+        // than the notepad holds.
+        if (text.text.size() > memo1->maxLength()) {
+            StatusBar1->setPanelText(2, tooLongInEncodingNotice(encoding, memo1->maxLength()));
+            return;
+        }
+        const qsizetype caret = memo1->selStart();
+        memo1->setText(text.text);
+        document.setFormat(format, text.cutAt);
+        memo1->setSelStart(caret);
+    } else {
+        document.setFormat(format);
     }
     RedrawMemo();
-    if (!isUntitled(state.FileName) && !state.FileName.isEmpty()) {
+    if (namesADocument(document.path())) {
         TRegistry reg(storePath());
-        if (!storeEncodingChoice(reg, storedDocumentPath(state.FileName, currentFolder()),
-                                 encoding))
+        if (!storeEncodingChoice(reg, storedDocumentPath(document.path(), currentFolder()),
+                                 format.encoding))
             StatusBar1->setPanelText(2, EncodingChoiceNotStored);
     }
 }
 
-void TForm1::takeDetectedEncoding(const QString& path) {
-    const DetectedEncoding detected = DetectEncoding(path);
-    state.EncodingKind = detected.kind;
-    m_fileMark =
-        detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
-    TextFormat format = detected.format;
-    m_asciiDetected = detected.ascii;
+OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& samplePath) {
+    const QString sampled = samplePath.isEmpty() ? path : samplePath;
+    const DetectedEncoding detected = DetectEncoding(sampled);
     // The user's own choice for this file wins over detection. It is a
     // convenience: a store that cannot be read leaves the file to detection
     // rather than keep it from opening.
+    std::optional<TextEncoding> chosen;
     try {
         TRegistry reg(storePath());
-        if (const auto chosen =
-                storedEncodingChoice(reg, storedDocumentPath(path, currentFolder()))) {
-            format = {*chosen, m_fileMark == chosen};
-            m_asciiDetected = false;
-        }
+        chosen = storedEncodingChoice(reg, storedDocumentPath(sampled, currentFolder()));
     } catch (const RegistryError&) {
     }
-    showEncoding(format);
-}
-
-void TForm1::showNewTextEncoding() {
-    m_fileMark.reset();
-    showEncoding({TextEncoding::Win1251, false});
+    OpenRequest request;
+    request.path = path;
+    request.format = detectedFormat(detected, chosen);
+    request.asBook = asBook;
+    request.ascii = detected.ascii && !chosen;
+    request.notepadCharacters = memo1->maxLength();
+    return request;
 }
 
 void TForm1::DOS1Click(QObject*) {
@@ -188,7 +167,8 @@ void TForm1::UTF161Click(QObject*) {
 }
 
 void TForm1::NextEncoding1Click(QObject*) {
-    chooseEncoding(EncodingOrder[(orderOf(state.Format.encoding) + 1) % EncodingOrder.size()]);
+    chooseEncoding(
+        EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()]);
 }
 
 void TForm1::RedrawMemo() {

@@ -1,26 +1,21 @@
 #pragma once
 
-#include "platform/textcodec.h"
-
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-// Everything that describes the open document and the running reader. One
+// What the running reader keeps besides the open document (OpenDocument):
+// the auto-scroll's metrics, the find memory and the start-up's flags. One
 // instance lives in the main window for the whole run; the commands read and
 // write its fields directly, each setting the ones it needs.
 struct ReaderState {
     // Bytes per book page; never changed.
     static constexpr qint32 PageSize = 16384;
 
-    qint32 CurrentPage = 1; // 1-based page shown
-    qint32 PageCount = 1;   // pages of the open book; 1 in notepad mode
-    QString FileName;       // path of the document; "безымянный.txt" when untitled
-    // True while book mode is shown; before a load, the caller's request for it.
-    bool BookMode = true;
     bool BookmarkFileArg = false; // started with a ".zkl" file not yet loaded
+    QString BookmarkFile;         // that file, while BookmarkFileArg holds
     bool FirstPaint = false;      // from the window's show to the end of its first paint
     qint32 ScrollPixel = 0;       // auto-scroll's pixel offset inside the current line
     qint32 LineHeight = -1;       // line pitch of the view in pixels; -1 until measured
@@ -32,11 +27,6 @@ struct ReaderState {
     // The text searched for last, as the document's encoding holds it (see
     // searchText()); kept when the find dialog is closed.
     QString LastSearchText;
-    // 0 not yet set, 1 DOS text, 2 Windows text, 3 Windows text without CR bytes.
-    qint32 EncodingKind = 0;
-    // The encoding the document is read in and a notepad text saved in, and
-    // whether its file starts with a byte-order mark.
-    TextFormat Format;
 
     // "е", "и", "н", "о" in code page 866 and in code page 1251: the letters
     // whose counts tell the two apart.
@@ -44,6 +34,8 @@ struct ReaderState {
     static constexpr std::array<std::uint8_t, 4> WinSampleLetters{0xE5, 0xE8, 0xED, 0xEE};
 };
 
+// How detection classifies a text, and what bookmarks store as "CHRS":
+// DOS text, Windows text, and text whose start holds no CR byte.
 namespace EncodingKinds {
 constexpr qint32 Unset = 0;
 constexpr qint32 Dos = 1;

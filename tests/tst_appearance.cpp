@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
@@ -135,11 +136,10 @@ void AppearanceTest::openDosBook() {
     QString text;
     for (int line = 0; line < 200; ++line)
         text += QStringLiteral("линия %1\r\n").arg(line);
-    f.state.FileName = writeFixture(m_dir, QStringLiteral("book.nfo"), dos(text));
-    f.state.BookMode = true;
-    f.state.EncodingKind = EncodingKinds::Dos;
-    f.showEncoding({TextEncoding::Dos866, false});
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] {
+        f.Readfile(requestIn(writeFixture(m_dir, QStringLiteral("book.nfo"), dos(text)), true,
+                             TextEncoding::Dos866));
+    });
     QCOMPARE(f.memo1->text(), text);
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(f.DOS1->isChecked());
@@ -323,7 +323,7 @@ void AppearanceTest::encodingStaysAfterEveryFontChange() {
         dialog.font = pixelFont(QStringLiteral("Courier New"), 17);
         dialog.applied();
         textAfterApply = f.memo1->text();
-        formatAfterApply = f.state.Format;
+        formatAfterApply = f.document.format().read();
         dialog.charset = 1;
         return true;
     });
@@ -332,7 +332,7 @@ void AppearanceTest::encodingStaysAfterEveryFontChange() {
     QCOMPARE(textAfterApply, text);
     QCOMPARE(formatAfterApply.encoding, encoding);
     QCOMPARE(f.memo1->text(), text);
-    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.document.format().read().encoding, encoding);
     QCOMPARE(f.memo1->font().pixelSize(), 17);
 }
 
@@ -426,7 +426,7 @@ void AppearanceTest::realFontDialogAppliesWhileItIsOpen() {
     QCOMPARE(form.memo1->font().family(), family);
     QCOMPARE(form.memo1->font().pointSize(), 20);
     QCOMPARE(form.state.LineHeight, form.memo1->linePitch());
-    QCOMPARE(form.state.Format.encoding, TextEncoding::Win1251);
+    QCOMPARE(form.document.format().read().encoding, TextEncoding::Win1251);
 }
 
 // "Courier New" is seldom installed on Linux: the dialog must still show the

@@ -4,6 +4,7 @@
 #include "app/folxmain.h"
 #include "autoscroll/intervaltimer.h"
 #include "platform/codepages.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "support/shownpicture.h"
 #include "support/showwindow.h"
@@ -180,18 +181,13 @@ void AutoScrollTest::cleanup() {
 
 void AutoScrollTest::openBook(const QString& path) {
     TForm1& f = form();
-    f.state.FileName = path;
-    f.state.CurrentPage = 1;
-    f.state.EncodingKind = EncodingKinds::Dos;
-    f.state.BookMode = true;
     f.runCommand([&] {
-        f.showEncoding({TextEncoding::Dos866, false});
-        f.Readfile();
+        f.Readfile(requestIn(path, true, TextEncoding::Dos866));
         f.DetectFontHeight();
         f.RedrawMemo();
     });
     QVERIFY(m_log.errors.isEmpty());
-    QVERIFY(f.state.BookMode);
+    QVERIFY(f.document.isBook());
 }
 
 // As the font dialog's Apply does it.
@@ -365,7 +361,7 @@ void AutoScrollTest::endOfPageStopsMoving() {
     QCOMPARE(shownView(f), atEnd);
     QCOMPARE(view().verticalScrollBar()->value(), value);
     QCOMPARE(f.state.ScrollPixel, 0);
-    QCOMPARE(f.state.CurrentPage, 1);
+    QCOMPARE(f.document.page(), 1);
     QVERIFY(f.AStimer->isEnabled());
 }
 
@@ -395,13 +391,13 @@ void AutoScrollTest::multiPageTurnsAfterTheEndWait() {
     for (int tick = 0; tick < screenful; ++tick)
         f.AStimerTimer();
     QCOMPARE(f.state.EndPause, 0);
-    QCOMPARE(f.state.CurrentPage, 1);
+    QCOMPARE(f.document.page(), 1);
     QCOMPARE(shownView(f), atEnd);
     QCOMPARE(rightKeys.count, 0);
 
     f.AStimerTimer(); // the turn
     QCOMPARE(rightKeys.count, 1);
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     QCOMPARE(f.state.StartPause, screenful / 2);
     QCOMPARE(f.state.ScrollPixel, 0);
     QCOMPARE(view().scrollPos(), 0);
@@ -425,9 +421,8 @@ void AutoScrollTest::lastPageStaysIdle() {
     TForm1& f = form();
     f.multipageScrollClick();
     turnOn();
-    f.state.CurrentPage = f.state.PageCount;
     f.runCommand([&] {
-        f.Readpage();
+        f.Readpage(f.document.pageCount());
         f.RedrawMemo();
     });
     view().setSelStart(view().textLength());
@@ -439,7 +434,7 @@ void AutoScrollTest::lastPageStaysIdle() {
     for (int tick = 0; tick < ticks; ++tick)
         f.AStimerTimer();
     QCOMPARE(f.state.EndPause, 0);
-    QCOMPARE(f.state.CurrentPage, f.state.PageCount);
+    QCOMPARE(f.document.page(), f.document.pageCount());
     QCOMPARE(view().text(), page);
     QCOMPARE(shownView(f), atEnd);
 }
@@ -447,14 +442,14 @@ void AutoScrollTest::lastPageStaysIdle() {
 void AutoScrollTest::shortPageIsTurnedAfterTheStartWait() {
     openBook(m_shortPagePath);
     TForm1& f = form();
-    QCOMPARE(f.state.PageCount, 3);
+    QCOMPARE(f.document.pageCount(), 3);
     f.multipageScrollClick();
     turnOn();
     toLastLines(0);
     const qint32 screenful = f.state.LinesPerScreen * f.state.LineHeight;
     f.state.EndPause = 0;
     f.AStimerTimer();
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
 
     // The whole page fits: at the end from the first tick, and the end wait
     // the turn left at 0 is not armed again.
@@ -463,11 +458,11 @@ void AutoScrollTest::shortPageIsTurnedAfterTheStartWait() {
     const QImage shortPage = shownView(f);
     for (int tick = 0; tick < screenful / 2; ++tick)
         f.AStimerTimer();
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     QCOMPARE(f.state.EndPause, 0);
     QCOMPARE(shownView(f), shortPage);
     f.AStimerTimer();
-    QCOMPARE(f.state.CurrentPage, 3);
+    QCOMPARE(f.document.page(), 3);
 }
 
 void AutoScrollTest::pageEndingInsideCrLf() {
@@ -480,7 +475,7 @@ void AutoScrollTest::pageEndingInsideCrLf() {
     toLastLines(0);
     f.state.EndPause = 0;
     f.AStimerTimer();
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     // The next page starts with the pair's LF: an empty first line.
     QVERIFY(view().text().startsWith(u'\n'));
     QCOMPARE(view().scrollPos(), 0);
@@ -578,18 +573,17 @@ void AutoScrollTest::notepadTextAtTheTypingLimit_data() {
 void AutoScrollTest::notepadTextAtTheTypingLimit() {
     QFETCH(QByteArray, bytes);
     TForm1& f = form();
-    f.state.FileName = m_dir.filePath("grown.txt");
-    QFile file(f.state.FileName);
+    const QString path = m_dir.filePath("grown.txt");
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    f.state.BookMode = false;
     f.runCommand([&] {
-        f.Readfile();
+        f.Readfile(requestIn(path, false, TextEncoding::Win1251));
         f.DetectFontHeight();
         f.RedrawMemo();
     });
     QVERIFY(m_log.errors.isEmpty());
-    QVERIFY(!f.state.BookMode);
+    QVERIFY(!f.document.isBook());
     QCOMPARE(view().textLength(), bytes.size());
     QCOMPARE(view().document()->blockCount(), bytes.count('\n') + 1);
 
@@ -600,12 +594,12 @@ void AutoScrollTest::notepadTextAtTheTypingLimit() {
     const QImage atEnd = shownView(f);
     for (int tick = 0; tick < f.state.LinesPerScreen * f.state.LineHeight + 10; ++tick)
         f.AStimerTimer();
-    QCOMPARE(f.state.CurrentPage, 1);
+    QCOMPARE(f.document.page(), 1);
     QCOMPARE(shownView(f), atEnd);
 
     openBook(m_bookPath);
     view().sendKeyDown(Qt::Key_Right);
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     QCOMPARE(view().scrollPos(), 0);
     QVERIFY(view().text().startsWith(
         decode(bookLines(2 * PageSize).mid(PageSize, 100), CodePage::Dos866)));

@@ -2,6 +2,7 @@
 // resize reaching the engine.
 #include "app/folxmain.h"
 #include "autoscroll/intervaltimer.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
@@ -68,9 +69,7 @@ QString AutoScrollCommandsTest::openBook(const QByteArray& bytes, qint64 sizeOnD
         return {};
     file.close();
     TForm1& f = *m_form;
-    f.state.FileName = path;
-    f.state.BookMode = true;
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] { f.Readfile(requestIn(path, true, TextEncoding::Win1251)); });
     f.memo1->setFocus();
     return path;
 }
@@ -220,7 +219,7 @@ void AutoScrollCommandsTest::readoutOfAnEightyGigabyteBook() {
     const qint64 size = Q_INT64_C(80) << 30;
     if (openBook(bytes, size).isEmpty()) QSKIP("no sparse 80 GiB file can be made here");
     TForm1& f = *m_form;
-    QCOMPARE(f.state.PageCount, 5242881);
+    QCOMPARE(f.document.pageCount(), 5242881);
     f.RemainTimeShow->trigger();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     emit f.AStimer->timeout();

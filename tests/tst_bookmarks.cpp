@@ -220,9 +220,9 @@ void BookmarksTest::reach(Way way, Qt::Key key, QToolButton* button, QAction* po
 }
 
 void BookmarksTest::turnTo(int page) {
-    while (f().state.CurrentPage < page)
+    while (f().document.page() < page)
         QTest::keyClick(f().memo1, Qt::Key_Right);
-    QCOMPARE(f().state.CurrentPage, page);
+    QCOMPARE(f().document.page(), page);
 }
 
 void BookmarksTest::verifyChangedLookRestored(const QFont& font) {
@@ -236,7 +236,7 @@ void BookmarksTest::verifyChangedLookRestored(const QFont& font) {
     QVERIFY(!f().CoolBar1->isVisible());
     QVERIFY(!f().ToolShow->isChecked());
     QCOMPARE(f().AStimer->interval(), 150u);
-    QCOMPARE(f().state.EncodingKind, 1);
+    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()), 1);
     QVERIFY(f().DOS1->isChecked());
     QCOMPARE(panel(1), QStringLiteral("DOS"));
 }
@@ -371,7 +371,7 @@ void BookmarksTest::storeWritesTheSlot() {
 
 void BookmarksTest::storeIsOfferedInTheNotepadByThePopupOnly() {
     start({m_notes});
-    QVERIFY(!f().state.BookMode);
+    QVERIFY(!f().document.isBook());
     QTest::keyClick(f().memo1, Qt::Key_F6);
     QVERIFY(!QFile::exists(m_store));
     QVERIFY(!f().wrBookmarkButton->isEnabled());
@@ -486,7 +486,7 @@ void BookmarksTest::aTextWithoutAFileIsNotBookmarked() {
     // New keeps the book's place in the store too.
     QTest::keyClick(f().memo1, Qt::Key_N, Qt::ControlModifier);
     const QByteArray before = readBytes(m_store);
-    QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f().document.path(), QStringLiteral("безымянный.txt"));
     QTest::keyClicks(f().memo1, "abc");
     writeFixture(*m_dir, QStringLiteral("here/безымянный.txt"), "a file of that name");
 
@@ -509,8 +509,8 @@ void BookmarksTest::aTextWithoutAFileIsNotBookmarked() {
     // F7 goes back to the book.
     m_yesNo.enqueue(false);
     QTest::keyClick(f().memo1, Qt::Key_F7);
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 3);
 }
 
 // A bookmark an older version stored for an untitled text holds the bare
@@ -529,8 +529,8 @@ void BookmarksTest::anUntitledNameStoredEarlierOpensNothing() {
 
     QTest::keyClick(f().memo1, Qt::Key_F7);
     QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 2);
 
     f().StatusBar1->setPanelText(2, QString());
     m_open.enqueue([&](OpenFileDialog& dialog) {
@@ -539,8 +539,8 @@ void BookmarksTest::anUntitledNameStoredEarlierOpensNothing() {
     });
     f().bmLoad->trigger();
     QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 2);
     QVERIFY(m_log.errors.isEmpty());
 }
 
@@ -574,11 +574,11 @@ void BookmarksTest::goToRestoresEverything() {
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
     // The empty untitled text had nothing to save.
     QVERIFY(m_log.questions.isEmpty());
-    QCOMPARE(f().state.FileName, m_book);
-    QVERIFY(f().state.BookMode);
+    QCOMPARE(f().document.path(), m_book);
+    QVERIFY(f().document.isBook());
     QVERIFY(f().memo1->isReadOnly());
-    QCOMPARE(f().state.CurrentPage, 3);
-    QCOMPARE(f().state.PageCount, 6);
+    QCOMPARE(f().document.page(), 3);
+    QCOMPARE(f().document.pageCount(), 6);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[3/6]"));
     QCOMPARE(f().memo1->text(), page3);
     // The caret in front of the stored character, scrolled into view.
@@ -596,40 +596,39 @@ void BookmarksTest::goToRestoresEverything() {
     f().setGoToBookmarkEnabled(false);
     turnTo(5);
     QTest::keyClick(f().memo1, Qt::Key_F7);
-    QCOMPARE(f().state.CurrentPage, 5);
+    QCOMPARE(f().document.page(), 5);
 }
 
 void BookmarksTest::goToKeepsWhatAFailureLeaves_data() {
     QTest::addColumn<QVariantMap>("changes");
     QTest::addColumn<QString>("error");
-    QTest::addColumn<qint32>("page");
     QTest::addColumn<bool>("coloursApplied");
-    QTest::addColumn<bool>("encodingApplied");
 
-    QTest::newRow("page stored as text") << QVariantMap{{"page", QStringLiteral("2")}}
-                                         << "Invalid data type for 'page'" << 1 << false << false;
-    QTest::newRow("negative Position: the page is already taken over")
-        << QVariantMap{{"Position", -1}} << "Range check error" << 2 << false << false;
+    QTest::newRow("page stored as text")
+        << QVariantMap{{"page", QStringLiteral("2")}} << "Invalid data type for 'page'" << false;
+    QTest::newRow("negative Position")
+        << QVariantMap{{"Position", -1}} << "Range check error" << false;
     QTest::newRow("no BGColor") << QVariantMap{{"BGColor", QVariant()}}
-                                << "Failed to get data for 'BGColor'" << 2 << false << false;
+                                << "Failed to get data for 'BGColor'" << false;
     QTest::newRow("negative ScrollSpeed")
-        << QVariantMap{{"ScrollSpeed", -5}} << "Range check error" << 2 << true << false;
+        << QVariantMap{{"ScrollSpeed", -5}} << "Range check error" << true;
     QTest::newRow("neither CHRS nor Charset")
         << QVariantMap{{"CHRS", QVariant()}, {"Charset", QVariant()}}
-        << "Failed to get data for 'Charset'" << 2 << true << false;
+        << "Failed to get data for 'Charset'" << true;
     QTest::newRow("no FontSize") << QVariantMap{{"FontSize", QVariant()}}
-                                 << "Failed to get data for 'FontSize'" << 2 << true << true;
+                                 << "Failed to get data for 'FontSize'" << true;
     QTest::newRow("a style flag of another type")
         << QVariantMap{{"FontStyleItalic", QStringLiteral("1")}}
-        << "Invalid data type for 'FontStyleItalic'" << 2 << true << true;
+        << "Invalid data type for 'FontStyleItalic'" << true;
 }
 
+// The look read before the failure stays applied; the document shown stays
+// whole, its page and encoding with it, since nothing of the bookmark's
+// document is taken before it opens.
 void BookmarksTest::goToKeepsWhatAFailureLeaves() {
     QFETCH(QVariantMap, changes);
     QFETCH(QString, error);
-    QFETCH(qint32, page);
     QFETCH(bool, coloursApplied);
-    QFETCH(bool, encodingApplied);
     start({m_book});
     const QString shown = f().memo1->text();
     const qint32 colour = f().memo1->colorValue();
@@ -643,12 +642,13 @@ void BookmarksTest::goToKeepsWhatAFailureLeaves() {
     QCOMPARE(m_log.errors, QStringList{error});
     // Nothing was opened: no "прочтена ..." beside the error box.
     QCOMPARE(panel(2), said);
-    QCOMPARE(f().state.CurrentPage, page);
     QCOMPARE(f().memo1->colorValue(), coloursApplied ? slot.bgColor : colour);
-    QCOMPARE(f().state.EncodingKind, encodingApplied ? 3 : 1);
-    QCOMPARE(panel(1), encodingApplied ? QStringLiteral("WIN_CR") : QStringLiteral("DOS"));
-    // The document is not reopened.
-    QCOMPARE(f().state.FileName, m_book);
+    // The document is not reopened, nor changed.
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 1);
+    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()), 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/6]"));
+    QCOMPARE(panel(1), QStringLiteral("DOS"));
     QCOMPARE(f().memo1->text(), shown);
     // Whatever font the restore had set, the line metrics follow it.
     QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
@@ -665,8 +665,8 @@ void BookmarksTest::goToOfAnOlderSlotKeepsTheLook() {
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(panel(2), QStringLiteral("Ошибка чтения закладки"));
     // The place comes back ...
-    QCOMPARE(f().state.FileName, m_book2);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book2);
+    QCOMPARE(f().document.page(), 2);
     QVERIFY(f().memo1->text().startsWith(u"онео"_s + pageMark(2)));
     QCOMPARE(f().memo1->selStart(), 100);
     // ... with the values read before the version test ...
@@ -705,10 +705,11 @@ void BookmarksTest::goToSelectsTheStoredEncoding() {
     writeSlot(slotForSecondBook(), changes);
     QTest::keyClick(f().memo1, Qt::Key_F7);
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f().state.EncodingKind, kind);
+    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()), kind);
     QCOMPARE(f().DOS1->isChecked(), dos);
     QCOMPARE(f().WIN1->isChecked(), !dos);
-    QCOMPARE(f().state.Format.encoding, dos ? TextEncoding::Dos866 : TextEncoding::Win1251);
+    QCOMPARE(f().document.format().read().encoding,
+             dos ? TextEncoding::Dos866 : TextEncoding::Win1251);
     QCOMPARE(panel(1), charsetPanel);
     // Only a kind of 3 makes the page's lone LFs CR LF.
     QCOMPARE(f().memo1->text().contains(u"\r\n"_s), kind == 3);
@@ -785,8 +786,8 @@ void BookmarksTest::goToWithoutItsDocument() {
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(panel(2), message);
     // Nothing else is read: the document and its look stay.
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 2);
     QCOMPARE(f().memo1->text(), shown);
     QCOMPARE(f().AStimer->interval(), 100u);
     QVERIFY(f().DOS1->isChecked());
@@ -814,10 +815,10 @@ void BookmarksTest::goToFromAModifiedNotepadAsksFirst() {
     QCOMPARE(m_log.questions, QStringList{QStringLiteral("Сохранить файл?")});
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f().memo1->isReadOnly(), slotStored);
-    QCOMPARE(f().state.BookMode, slotStored);
+    QCOMPARE(f().document.isBook(), slotStored);
     if (!slotStored) {
         // Still the notepad's: the question comes again before it is dropped.
-        QCOMPARE(f().state.FileName, m_notes);
+        QCOMPARE(f().document.path(), m_notes);
         QVERIFY(f().AskSaveFile());
         QCOMPARE(m_log.questions.size(), 2);
     }
@@ -848,14 +849,14 @@ void BookmarksTest::goToThatCannotLoadLeavesTheNotepadWhole() {
 
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("File access denied")});
     QCOMPARE(panel(2), said);
-    QCOMPARE(f().state.FileName, m_notes);
-    QVERIFY(!f().state.BookMode);
+    QCOMPARE(f().document.path(), m_notes);
+    QVERIFY(!f().document.isBook());
     QVERIFY(!f().memo1->isReadOnly());
     QCOMPARE(f().memo1->text(), typed);
     QVERIFY(f().memo1->isModified());
     QVERIFY(f().WIN1->isChecked());
-    QCOMPARE(f().state.Format.encoding, TextEncoding::Win1251);
-    QCOMPARE(f().state.EncodingKind, 2);
+    QCOMPARE(f().document.format().read().encoding, TextEncoding::Win1251);
+    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()), 2);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("WIN"));
 }
@@ -885,12 +886,12 @@ void BookmarksTest::goToAPageBeyondTheEnd() {
                                                   "pages (49142 bytes)")
                                        .arg(page)});
     // The book is open, at the page it shows.
-    QCOMPARE(f().state.FileName, m_book2);
-    QCOMPARE(f().state.CurrentPage, 1);
+    QCOMPARE(f().document.path(), m_book2);
+    QCOMPARE(f().document.page(), 1);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     QVERIFY(f().memo1->text().startsWith(u"онео"_s + pageMark(1)));
     QTest::keyClick(f().memo1, Qt::Key_Right);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.page(), 2);
     QCOMPARE(m_log.errors.size(), 1);
 }
 
@@ -1065,9 +1066,9 @@ void BookmarksTest::loadRestoresEverything() {
     QCOMPARE(shown.title, QStringLiteral("Загрузка закладки из файла"));
     QCOMPARE(shown.filter, QStringLiteral("Закладки|*.zkl|все файлы|*.*"));
     QCOMPARE(shown.defaultExt, QStringLiteral("zkl"));
-    QCOMPARE(f().state.FileName, m_book);
+    QCOMPARE(f().document.path(), m_book);
     QVERIFY(f().memo1->isReadOnly());
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.page(), 3);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[3/6]"));
     QCOMPARE(f().memo1->text(), page3);
     // The caret after the stored character.
@@ -1089,7 +1090,7 @@ void BookmarksTest::loadCancelled() {
     f().bmLoad->trigger();
     QCOMPARE(m_log.fileDialogs, 1);
     QCOMPARE(panel(2), QStringLiteral("глюки.."));
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.page(), 2);
     QCOMPARE(f().memo1->text(), shown);
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -1116,23 +1117,22 @@ void BookmarksTest::loadOfABadFile_data() {
     QTest::newRow("page beyond the end") << second + "page=4\r\n"
                                          << "Range check error"
                                          << "" << true << 1;
-    QTest::newRow("negative Position: the page is already taken over")
-        << second + "page=3\r\nPosition=-1\r\n"
-        << "Range check error"
-        << "" << false << 3;
+    // Opened nothing: the book shown stays at its page.
+    QTest::newRow("negative Position") << second + "page=3\r\nPosition=-1\r\n"
+                                       << "Range check error"
+                                       << "" << false << 2;
     QTest::newRow("negative ScrollSpeed") << second + "ScrollSpeed=-5\r\n"
                                           << "Range check error"
-                                          << "" << false << 1;
-    // Opened nothing, read nothing.
+                                          << "" << false << 2;
     QTest::newRow("file names a folder")
         << QByteArray("[bookmark045]\r\nfile=@/books\r\n") << "File access denied"
-        << "" << false << 1;
+        << "" << false << 2;
     QTest::newRow("file names a named pipe")
         << QByteArray("[bookmark045]\r\nfile=@/pipe\r\n") << "File access denied"
-        << "" << false << 1;
+        << "" << false << 2;
     QTest::newRow("file names a device")
         << QByteArray("[bookmark045]\r\nfile=/dev/zero\r\n") << "File access denied"
-        << "" << false << 1;
+        << "" << false << 2;
     // A valid bookmark followed by 64 KiB of anything is no bookmark file.
     QTest::newRow("larger than 64 KiB")
         << second + "page=3\r\n" + QByteArray(64 * 1024, ';') << "Unable to read @/bad.zkl"
@@ -1160,8 +1160,8 @@ void BookmarksTest::loadOfABadFile() {
     error.replace(u'@', m_dir->path());
     QCOMPARE(m_log.errors, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(panel(2), message);
-    QCOMPARE(f().state.FileName, opened ? m_book2 : m_book);
-    QCOMPARE(f().state.CurrentPage, page);
+    QCOMPARE(f().document.path(), opened ? m_book2 : m_book);
+    QCOMPARE(f().document.page(), page);
     if (!opened) QCOMPARE(f().memo1->text(), shown);
     QFile::remove(m_dir->filePath("pipe"));
 }
@@ -1199,7 +1199,7 @@ void BookmarksTest::loadOfOddValues() {
     f().bmLoad->trigger();
 
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f().state.FileName, m_book2);
+    QCOMPARE(f().document.path(), m_book2);
     if (fontPoints > 0)
         QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(fontPoints));
     else
@@ -1230,14 +1230,14 @@ void BookmarksTest::loadOfAFileThatHoldsOnlyItsDocument() {
     f().bmLoad->trigger();
 
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f().state.CurrentPage, 1);
+    QCOMPARE(f().document.page(), 1);
     QCOMPARE(f().memo1->selStart(), 2); // after the character at 1
     QCOMPARE(f().memo1->font().pixelSize(), pixelsFor(10));
     QCOMPARE(fontStyleOf(f().memo1->font()), (FontStyle{true, true}));
     QVERIFY(f().CoolBar1->isVisible());
     QVERIFY(f().ToolShow->isChecked());
     QVERIFY(f().DOS1->isChecked());
-    QCOMPARE(f().state.EncodingKind, 1);
+    QCOMPARE(storedCharsetKind(f().document.format(), f().document.mode()), 1);
     // What the window had stays.
     QCOMPARE(f().memo1->colorValue(), storedColor(1, 2, 3));
     QCOMPARE(f().memo1->font().family(), underlined.family());
@@ -1262,7 +1262,7 @@ void BookmarksTest::loadFromTheNotepadOpensABook() {
     f().bmLoad->trigger();
 
     QVERIFY(m_log.errors.isEmpty());
-    QVERIFY(f().state.BookMode);
+    QVERIFY(f().document.isBook());
     QVERIFY(f().memo1->isReadOnly());
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
     QCOMPARE(f().memo1->text(), u"АБонео short DOS text\r\nline 2\r\n"_s);
@@ -1286,8 +1286,8 @@ void BookmarksTest::startWithABookmarkFile() {
     start({path});
 
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f().state.FileName, m_dir->filePath("small.txt"));
-    QVERIFY(f().state.BookMode);
+    QCOMPARE(f().document.path(), m_dir->filePath("small.txt"));
+    QVERIFY(f().document.isBook());
     QVERIFY(f().memo1->isReadOnly());
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/1]"));
     QCOMPARE(f().memo1->selStart(), 6);
@@ -1306,7 +1306,7 @@ void BookmarksTest::startWithABookmarkWhoseDocumentIsMissing() {
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
     // The empty untitled text, not an editable view under the bookmark's name.
-    QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f().document.path(), QStringLiteral("безымянный.txt"));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(!f().memo1->isReadOnly());
     QVERIFY(!f().state.BookmarkFileArg);
@@ -1334,7 +1334,7 @@ void BookmarksTest::startWithABookmarkWhoseDocumentCannotBeOpened() {
 
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("File access denied")});
     QCOMPARE(panel(2), QString());
-    QCOMPARE(f().state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f().document.path(), QStringLiteral("безымянный.txt"));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(!f().memo1->isReadOnly());
     QCOMPARE(f().memo1->text(), QString());
@@ -1344,11 +1344,11 @@ void BookmarksTest::startWithABareBookmarkName() {
     writeBookmarkFile("here/bare.zkl", "[bookmark045]\r\nfile=@/books/second.txt\r\npage=2\r\n");
     start({QStringLiteral("bare.zkl")});
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f().state.FileName, m_book2);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book2);
+    QCOMPARE(f().document.page(), 2);
     // The bookmark names no encoding, so the book's Windows letters "онео"
     // read as DOS text.
-    QCOMPARE(f().state.Format.encoding, TextEncoding::Dos866);
+    QCOMPARE(f().document.format().read().encoding, TextEncoding::Dos866);
     QVERIFY(f().memo1->text().startsWith(u"юэхю"_s + pageMark(2)));
 }
 

@@ -159,6 +159,7 @@ void BookSearchTest::findsTheHitsPage_data() {
 void BookSearchTest::findsTheHitsPage() {
     QFETCH(TextFormat, format);
     QFETCH(qint32, encodingKind);
+    const bool crLfPages = encodingKind == EncodingKinds::WinWithoutCr;
     QFETCH(QByteArray, bytes);
     QFETCH(QString, searched);
     QFETCH(bool, matchCase);
@@ -169,7 +170,7 @@ void BookSearchTest::findsTheHitsPage() {
 
     const QString path = writeFixture(m_dir, QStringLiteral("book.txt"), bytes);
     BookSearch search(ReadOnlyFile(path),
-                      BookSearchRequest{format, encodingKind, searched,
+                      BookSearchRequest{format, crLfPages, searched,
                                         MatchRules{matchCase, wholeWord}, down, firstPage});
     while (search.advance(1 << 20)) {
     }
@@ -183,7 +184,7 @@ void BookSearchTest::findsTheHitsPage() {
     QCOMPARE(hit.hit.offset, expected.offset);
     QCOMPARE(hit.length, expected.length);
     // The page as the view shows it holds the hit there.
-    const PageWindow page = readPageWindow(ReadOnlyFile(path), hit.page, format, encodingKind, 0);
+    const PageWindow page = readPageWindow(ReadOnlyFile(path), hit.page, format, crLfPages, 0);
     QCOMPARE(page.text.sliced(page.pageStart)
                  .mid(hit.hit.offset, hit.length)
                  .compare(searched.left(hit.length),
@@ -198,8 +199,7 @@ void BookSearchTest::searchesAStepAtATime() {
     const QString path =
         writeFixture(m_dir, QStringLiteral("steps.txt"),
                      book(win, 9, {{8 * Page + 30, in(win.encoding, u"конец"_s)}}));
-    BookSearch search(ReadOnlyFile(path),
-                      BookSearchRequest{win, EncodingKinds::Win, u"конец"_s, {}, true, 2});
+    BookSearch search(ReadOnlyFile(path), BookSearchRequest{win, false, u"конец"_s, {}, true, 2});
     QList<double> progress;
     while (search.advance(Page))
         progress << search.progress();
@@ -217,7 +217,7 @@ void BookSearchTest::nothingToSearchBeyondTheEnd() {
     const QString path = writeFixture(m_dir, QStringLiteral("two.txt"), book(win, 2, {}));
     for (const auto& [down, first] : {std::pair{true, 3}, std::pair{false, 0}}) {
         BookSearch search(ReadOnlyFile(path),
-                          BookSearchRequest{win, EncodingKinds::Win, u"x"_s, {}, down, first});
+                          BookSearchRequest{win, false, u"x"_s, {}, down, first});
         QVERIFY(!search.advance(Page));
         QVERIFY(!search.hit());
         QCOMPARE(search.progress(), 1.0);
@@ -246,9 +246,8 @@ void BookSearchTest::passesOverTheHolesOfASparseBook() {
             file.write(book(win, 1, {{100, in(win.encoding, u"слово"_s)}}));
         }
     }
-    BookSearch search(
-        ReadOnlyFile(path),
-        BookSearchRequest{win, EncodingKinds::Win, u"слово"_s, {}, down, down ? 2 : 4095});
+    BookSearch search(ReadOnlyFile(path),
+                      BookSearchRequest{win, false, u"слово"_s, {}, down, down ? 2 : 4095});
     int steps = 1;
     while (search.advance(Page))
         ++steps;
@@ -266,8 +265,7 @@ void BookSearchTest::failedReadIsTheFilesError() {
     const TextFormat win{TextEncoding::Win1251, false};
     const QString path = writeFixture(m_dir, QStringLiteral("shrinks.txt"),
                                       book(win, 4, {{3 * Page, in(win.encoding, u"слово"_s)}}));
-    BookSearch search(ReadOnlyFile(path),
-                      BookSearchRequest{win, EncodingKinds::Win, u"слово"_s, {}, true, 2});
+    BookSearch search(ReadOnlyFile(path), BookSearchRequest{win, false, u"слово"_s, {}, true, 2});
     QVERIFY(QFile::resize(path, Page + 10));
     try {
         while (search.advance(Page)) {

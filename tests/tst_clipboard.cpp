@@ -90,7 +90,7 @@ void ClipboardTest::open(const QByteArray& bytes, bool book) {
     });
     QTest::keyClick(m_form->memo1, Qt::Key_O, Qt::ControlModifier);
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->state.BookMode, book);
+    QCOMPARE(m_form->document.isBook(), book);
 }
 
 void ClipboardTest::everyWayRunsItsCommand_data() {
@@ -316,7 +316,7 @@ void ClipboardTest::undoAfterPageTurnsAndReloads() {
         book += QByteArray(16382, page) + "\r\n";
     open(book, true);
     QTest::keyClick(f.memo1, Qt::Key_Right);
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     const QString secondPage = f.memo1->text();
     QTest::keySequence(f.memo1, QKeySequence::Undo);
     QCOMPARE(f.memo1->text(), secondPage);

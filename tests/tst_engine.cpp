@@ -73,8 +73,6 @@ void EngineTest::tickStates() {
     ReaderState state;
     state.LineHeight = 16;
     state.LinesPerScreen = 22;
-    state.CurrentPage = page;
-    state.PageCount = 10;
     state.ScrollPixel = pixelBefore;
     state.EndPause = endBefore;
     state.StartPause = startBefore;
@@ -82,7 +80,7 @@ void EngineTest::tickStates() {
 
     const TickPosition position = tickPosition(lines, state.LinesPerScreen);
     armPauses(state, position);
-    QCOMPARE(advanceTick(state, position, multiPage), action);
+    QCOMPARE(advanceTick(state, position, multiPage, page < 10), action);
     QCOMPARE(state.ScrollPixel, pixelAfter);
     QCOMPARE(state.EndPause, endAfter);
     QCOMPARE(state.StartPause, startAfter);
@@ -119,9 +117,7 @@ void EngineTest::screenfulArithmetic() {
     // A start wait of an odd screenful rounds toward zero: 33 ticks wait 16.
     state.LineHeight = 3;
     state.LinesPerScreen = 11;
-    state.CurrentPage = 1;
-    state.PageCount = 2;
-    QCOMPARE(advanceTick(state, {true, false}, true), TickAction::TurnPage);
+    QCOMPARE(advanceTick(state, {true, false}, true, true), TickAction::TurnPage);
     QCOMPARE(state.StartPause, 16);
 }
 

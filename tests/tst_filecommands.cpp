@@ -264,18 +264,18 @@ void FileCommandsTest::openChoosesTheModeByTheReadOnlyBox() {
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f.memo1->text(), shown);
-    QCOMPARE(f.state.BookMode, book);
+    QCOMPARE(f.document.isBook(), book);
     QCOMPARE(f.memo1->isReadOnly(), book);
     QCOMPARE(f.save->isEnabled(), !book);
-    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.document.format().read().encoding, encoding);
     QCOMPARE(f.DOS1->isChecked(), encoding == TextEncoding::Dos866);
     QCOMPARE(f.UTF81->isChecked(), encoding == TextEncoding::Utf8);
     QCOMPARE(panel(0), modePanel);
     QCOMPARE(panel(1), charsetPanel);
     QCOMPARE(panel(2), QString());
-    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(f.document.path(), file);
     QCOMPARE(f.windowTitle(), file);
-    QCOMPARE(f.state.CurrentPage, 1);
+    QCOMPARE(f.document.page(), 1);
     QCOMPARE(f.state.ScrollPixel, 0);
     QVERIFY(!f.memo1->isModified());
     QVERIFY(!f.memo1->canUndo());
@@ -296,7 +296,7 @@ void FileCommandsTest::openFromTheButtonAndTheMenuAndCancelled() {
     QCOMPARE(panel(2), QString());
     QCOMPARE(f.state.ScrollPixel, 0);
     QCOMPARE(f.memo1->text(), QStringLiteral("текст"));
-    QCOMPARE(f.state.FileName, UntitledName);
+    QCOMPARE(f.document.path(), UntitledName);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
 
     const QString file = write(QStringLiteral("a.txt"), win(Sample));
@@ -308,7 +308,7 @@ void FileCommandsTest::openFromTheButtonAndTheMenuAndCancelled() {
         return true;
     });
     f.Load1->trigger();
-    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(f.document.path(), file);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(!f.OpenTXTDialog.readOnlyChecked);
     QVERIFY(m_log.errors.isEmpty());
@@ -353,22 +353,21 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
     const QString previous = write(QStringLiteral("previous.txt"), win(Sample));
     open(previous, fromBook);
     if (!fromBook) typeAtEnd(QStringLiteral("x"));
-    QCOMPARE(f.state.Format.encoding, TextEncoding::Win1251);
+    QCOMPARE(f.document.format().read().encoding, TextEncoding::Win1251);
     f.StatusBar1->setPanelText(2, QStringLiteral("прежнее сообщение"));
     const QString text = f.memo1->text();
     const QStringList panels{panel(0), panel(1), panel(2)};
-    const ReaderState state = f.state;
+    const Document shown = f.document.current();
     const QString caption = f.windowTitle();
 
     open(chosen, false);
 
     QCOMPARE(m_log.errors, QStringList{message});
-    QCOMPARE(f.state.FileName, state.FileName);
-    QCOMPARE(f.state.CurrentPage, state.CurrentPage);
-    QCOMPARE(f.state.PageCount, state.PageCount);
-    QCOMPARE(f.state.EncodingKind, state.EncodingKind);
-    QCOMPARE(f.state.BookMode, state.BookMode);
-    QCOMPARE(f.state.Format, state.Format);
+    QCOMPARE(f.document.path(), shown.path);
+    QCOMPARE(f.document.page(), shown.page);
+    QCOMPARE(f.document.pageCount(), shown.pageCount);
+    QCOMPARE(f.document.isBook(), shown.mode == DocumentMode::Book);
+    QVERIFY(f.document.format() == shown.format);
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
     QCOMPARE(QStringList({panel(0), panel(1), panel(2)}), panels);
     QCOMPARE(f.windowTitle(), caption);
@@ -382,27 +381,27 @@ void FileCommandsTest::failedOpenLeavesTheDocumentAsItWas() {
 void FileCommandsTest::newStartsAnUntitledNotepad() {
     TForm1& f = *m_form;
     open(write(QStringLiteral("book.txt"), dos(Sample).repeated(400)), true);
-    QCOMPARE(f.state.PageCount, 2);
+    QCOMPARE(f.document.pageCount(), 2);
     QVERIFY(f.DOS1->isChecked());
 
     QTest::keyClick(f.memo1, Qt::Key_N, Qt::ControlModifier);
     // A book is never offered for saving.
     QVERIFY(m_log.questions.isEmpty());
     QCOMPARE(f.memo1->text(), QString());
-    QCOMPARE(f.state.FileName, UntitledName);
+    QCOMPARE(f.document.path(), UntitledName);
     QCOMPARE(f.windowTitle(), UntitledName);
-    QVERIFY(!f.state.BookMode);
-    QCOMPARE(f.state.EncodingKind, EncodingKinds::Win);
+    QVERIFY(!f.document.isBook());
+    QCOMPARE(f.document.format().encoding, TextEncoding::Win1251);
     QVERIFY(!f.memo1->isReadOnly());
     QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
     // Every encoding item serves the notepad too.
     QVERIFY(f.DOS1->isEnabled() && f.OEMButton->isEnabled());
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
-    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Win1251, false}));
+    QCOMPARE(f.document.format().read(), (TextFormat{TextEncoding::Win1251, false}));
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("WIN"));
-    // The page numbers are left as they were.
-    QCOMPARE(f.state.PageCount, 2);
+    // An untitled text is one page.
+    QCOMPARE(f.document.pageCount(), 1);
 
     typeAtEnd(QStringLiteral("x"));
     m_answers.enqueue(false);
@@ -485,7 +484,7 @@ void FileCommandsTest::savingAnUntitledTextAsksForItsName() {
     QCOMPARE(proposed, UntitledName);
     QCOMPARE(title, QStringLiteral("Сохранение текстового файла"));
     QCOMPARE(readBytes(file), "abc\r\n\xCC\xE8\xF0"_bytes);
-    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(f.document.path(), file);
     QCOMPARE(f.windowTitle(), file);
     QVERIFY(!f.memo1->isModified());
 
@@ -535,8 +534,8 @@ void FileCommandsTest::cancelledSaveStopsTheCommandThatAsked() {
     QVERIFY(f.isVisible());
     QCOMPARE(f.memo1->text(), QStringLiteral("новый текст"));
     QVERIFY(f.memo1->isModified());
-    QCOMPARE(f.state.FileName, UntitledName);
-    QVERIFY(!f.state.BookMode);
+    QCOMPARE(f.document.path(), UntitledName);
+    QVERIFY(!f.document.isBook());
     QCOMPARE(entries(m_dir.path()), QStringList({"book.txt", "store"}));
 
     // The next try asks again.
@@ -556,7 +555,7 @@ void FileCommandsTest::cancelledSaveKeepsTheTextModified() {
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_log.fileDialogs, 1);
     QVERIFY(f.memo1->isModified());
-    QCOMPARE(f.state.FileName, UntitledName);
+    QCOMPARE(f.document.path(), UntitledName);
     QCOMPARE(f.windowTitle(), QStringLiteral("Folivex v0.47"));
 
     // Still offered before Open drops it.
@@ -595,7 +594,7 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
     QCOMPARE(proposed, first);
     QCOMPARE(readBytes(second), "one\r\n2"_bytes);
     QCOMPARE(readBytes(first), "one\r\n"_bytes);
-    QCOMPARE(f.state.FileName, second);
+    QCOMPARE(f.document.path(), second);
     QCOMPARE(f.windowTitle(), second);
     QVERIFY(!f.memo1->isModified());
     QCOMPARE(f.state.ScrollPixel, 0);
@@ -605,7 +604,7 @@ void FileCommandsTest::saveAsWritesUnderTheChosenName() {
     m_saves.enqueue([](SaveFileDialog&) { return false; });
     f.Save1->trigger();
     QCOMPARE(readBytes(second), "one\r\n2"_bytes);
-    QCOMPARE(f.state.FileName, second);
+    QCOMPARE(f.document.path(), second);
     QVERIFY(f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -630,7 +629,7 @@ void FileCommandsTest::savingUnderANameThatExistsAsksFirst() {
     QCOMPARE(m_log.questions, QStringList{overwriteQuestion(other)});
     QCOMPARE(readBytes(other), "other"_bytes);
     QCOMPARE(readBytes(fresh), "text"_bytes);
-    QCOMPARE(f.state.FileName, fresh);
+    QCOMPARE(f.document.path(), fresh);
 
     typeAtEnd(QStringLiteral("!"));
     choose(other);
@@ -639,7 +638,7 @@ void FileCommandsTest::savingUnderANameThatExistsAsksFirst() {
     QCOMPARE(m_log.questions.size(), 2);
     QCOMPARE(m_log.questions.last(), overwriteQuestion(other));
     QCOMPARE(readBytes(other), "text!"_bytes);
-    QCOMPARE(f.state.FileName, other);
+    QCOMPARE(f.document.path(), other);
     QVERIFY(!f.memo1->isModified());
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -795,7 +794,7 @@ void FileCommandsTest::savedBytesAreTheViewsText() {
     const QString file = pathFromNative(native);
 
     open(file, false);
-    QCOMPARE(f.state.BookMode, false);
+    QCOMPARE(f.document.isBook(), false);
     typeAtEnd(typed);
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
 
@@ -828,7 +827,7 @@ void FileCommandsTest::saveKeepsTheFilesModeAndItsLink() {
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
-    QCOMPARE(f.state.FileName, link);
+    QCOMPARE(f.document.path(), link);
 }
 
 void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes_data() {
@@ -884,7 +883,7 @@ void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes() {
     const QString file = write(QStringLiteral("text.txt"), bytes);
     open(file, false);
     if (item) (f.*item)->trigger();
-    QCOMPARE(f.state.Format, format);
+    QCOMPARE(f.document.format().read(), format);
     QCOMPARE(f.memo1->text(), text);
     QVERIFY(!f.memo1->isModified());
 
@@ -926,7 +925,7 @@ void FileCommandsTest::charactersQtTakesAsItsOwnAreSavedAsThemselves() {
     TForm1& f = *m_form;
     const QString file = write(QStringLiteral("marks.txt"), bytes);
     open(file, false);
-    QCOMPARE(f.state.Format, format);
+    QCOMPARE(f.document.format().read(), format);
     QCOMPARE(f.memo1->text(), text);
     QCOMPARE(f.memo1->textLength(), text.size());
 
@@ -1014,7 +1013,7 @@ void FileCommandsTest::enterInATextWithNoBreakMakesTheEncodingsBreak() {
     const QString file = write(QStringLiteral("line.txt"), bytes);
     open(file, false);
     if (item) (f.*item)->trigger();
-    QCOMPARE(f.state.Format, format);
+    QCOMPARE(f.document.format().read(), format);
     const QString text = f.memo1->text();
 
     typeAtEnd(QStringLiteral("\nа"));
@@ -1036,7 +1035,7 @@ void FileCommandsTest::pasteIntoWindowsTextAsksBeforeAQuestionMark() {
     if (!QGuiApplication::clipboard()) QSKIP("This platform has no clipboard");
     const QString file = write(QStringLiteral("win.txt"), win(Sample));
     open(file, false);
-    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Win1251, false}));
+    QCOMPARE(f.document.format().read(), (TextFormat{TextEncoding::Win1251, false}));
     QGuiApplication::clipboard()->setText(u"ℓ\U0001F600"_s);
     if (QGuiApplication::clipboard()->text() != u"ℓ\U0001F600"_s)
         QSKIP("This platform has no clipboard");
@@ -1092,7 +1091,7 @@ void FileCommandsTest::characterTheEncodingLacksIsNotSavedUnasked() {
         i += units - 1;
     }
     (f.*item)->trigger();
-    QCOMPARE(f.state.Format.encoding, encoding);
+    QCOMPARE(f.document.format().read().encoding, encoding);
     const QString text = f.memo1->text();
     QVERIFY(text.endsWith(typed));
     m_answers.enqueue(yes);
@@ -1104,7 +1103,7 @@ void FileCommandsTest::characterTheEncodingLacksIsNotSavedUnasked() {
     QCOMPARE(readBytes(file), yes ? text.toUtf8() : bytes);
     QCOMPARE(f.memo1->isModified(), !yes);
     QCOMPARE(f.memo1->text(), text);
-    QCOMPARE(f.state.Format, (TextFormat{yes ? TextEncoding::Utf8 : encoding, false}));
+    QCOMPARE(f.document.format().read(), (TextFormat{yes ? TextEncoding::Utf8 : encoding, false}));
     QCOMPARE(panel(1), yes ? QStringLiteral("UTF-8") : statusName(encoding));
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -1222,7 +1221,7 @@ void FileCommandsTest::failedSaveKeepsTextNameAndFlag() {
         // A reason that names "this folder" is given for the folder.
         const QString atFault = reason.endsWith("this folder)") ? folder : targetPath;
         QCOMPARE(m_log.errorDetails, QStringList{displayPath(atFault) + ": " + reason});
-        QCOMPARE(f.state.FileName, document);
+        QCOMPARE(f.document.path(), document);
         QCOMPARE(f.windowTitle(), document);
         QVERIFY(f.memo1->isModified());
         QCOMPARE(f.memo1->text(), text);
@@ -1262,7 +1261,7 @@ void FileCommandsTest::failedSaveEndsTheCommandThatAsked() {
     QCOMPARE(m_log.fileDialogs, 1); // the first Open alone
     QCOMPARE(f.memo1->text(), QStringLiteral("doc!"));
     QVERIFY(f.memo1->isModified());
-    QCOMPARE(f.state.FileName, file);
+    QCOMPARE(f.document.path(), file);
     QVERIFY(f.isVisible());
 
     // The next try asks again; No lets the command go on.

@@ -118,14 +118,14 @@ private slots:
 
 private:
     void makeForm(const QStringList& arguments = {});
-    // What the callers of Readfile set for a new file before the load (a
-    // bookmark, or the Open command with its read-only box ticked or clear),
-    // then the load.
+    // What the callers of Readfile ask for a new file (a bookmark, or the
+    // Open command with its read-only box ticked or clear), then the load.
     void prepareOpen(const QString& path, bool asBook);
     void open(const QString& path, bool asBook);
     void load() {
-        m_form->runCommand([this] { m_form->Readfile(); });
+        m_form->runCommand([this] { m_form->Readfile(m_request); });
     }
+    OpenRequest m_request;
     // The Right key as the user presses it, to the text view that has the focus.
     void pressRight() {
         m_form->memo1->setFocus();
@@ -191,11 +191,7 @@ void FileFaultsTest::open(const QString& path, bool asBook) {
 
 void FileFaultsTest::prepareOpen(const QString& path, bool asBook) {
     TForm1& f = *m_form;
-    f.state.FileName = path;
-    f.state.CurrentPage = 1;
-    f.state.PageCount = 1;
-    f.takeDetectedEncoding(path);
-    f.state.BookMode = asBook;
+    m_request = f.requestFor(path, asBook);
     f.state.FirstPaint = false;
 }
 
@@ -243,7 +239,7 @@ void FileFaultsTest::startMeetsFaults() {
     // One box, then the empty untitled text.
     QCOMPARE(m_log.errors, QStringList{message});
     QCOMPARE(m_log.errorDetails, QStringList{because(path, error)});
-    QCOMPARE(m_form->state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(m_form->document.path(), QStringLiteral("безымянный.txt"));
     QCOMPARE(m_form->memo1->textLength(), 0);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
 }
@@ -260,47 +256,44 @@ void FileFaultsTest::loadMeetsFaults_data() {
     QTest::addColumn<QString>("bookDetails");
     QTest::addColumn<QString>("notepadMessage");
     QTest::addColumn<QString>("notepadDetails");
-    // Failed after the size was taken, which the state shows.
-    QTest::addColumn<bool>("failedLate");
 
     const QString reason = "%1: " + qt_error_string(EIO);
     QTest::newRow("no permission")
         << FileCall::Open << EACCES << -1LL << 0 << 1 << Unchanged << "File access denied"
         << "%1: " + qt_error_string(EACCES) << "File access denied"
-        << "%1: " + qt_error_string(EACCES) << false;
+        << "%1: " + qt_error_string(EACCES);
     QTest::newRow("too many open files at the second open")
         << FileCall::Open << EMFILE << -1LL << 1 << 1 << Unchanged << "Too many open files"
         << "%1: " + qt_error_string(EMFILE) << "Cannot open file %1"
-        << "%1: " + qt_error_string(EMFILE) << false;
+        << "%1: " + qt_error_string(EMFILE);
     QTest::newRow("the size cannot be taken")
         << FileCall::Stat << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << reason
-        << "I/O error 5" << reason << false;
-    QTest::newRow("I/O error reading")
-        << FileCall::Read << EIO << -1LL << 0 << 1 << Unchanged << "I/O error 5" << reason
-        << "I/O error 5" << reason << true;
+        << "I/O error 5" << reason;
+    QTest::newRow("I/O error reading") << FileCall::Read << EIO << -1LL << 0 << 1 << Unchanged
+                                       << "I/O error 5" << reason << "I/O error 5" << reason;
     QTest::newRow("interrupted reads are made again")
         << FileCall::Read << EINTR << -1LL << 0 << 3 << Unchanged << QString() << QString()
-        << QString() << QString() << false;
+        << QString() << QString();
     QTest::newRow("short reads of 1000 bytes")
         << FileCall::Read << 0 << 1000LL << 0 << -1 << Unchanged << QString() << QString()
-        << QString() << QString() << false;
+        << QString() << QString();
     QTest::newRow("an error closing what was read is no failure")
         << FileCall::Close << EIO << -1LL << 0 << -1 << Unchanged << QString() << QString()
-        << QString() << QString() << false;
+        << QString() << QString();
     QTest::newRow("shrinks between its size and its read")
         << FileCall::Read << 0 << -1LL << 0 << 1 << 100LL << "Read beyond end of file"
-        << "%1: the file became shorter while it was read" << QString() << QString() << true;
+        << "%1: the file became shorter while it was read" << QString() << QString();
     QTest::newRow("grows past the notepad between its size and its read")
         << FileCall::Read << 0 << -1LL << 0 << 1 << 70000LL << QString() << QString()
         << "Text exceeds memo capacity"
-        << "%1: more than the 65535 bytes the notepad holds" << true;
+        << "%1: more than the 65535 bytes the notepad holds";
     QTest::newRow("vanishes between the size and the load")
         << FileCall::Open << 0 << -1LL << 1 << 1 << Removed << "File not found"
         << "%1: " + qt_error_string(ENOENT) << "Cannot open file %1"
-        << "%1: " + qt_error_string(ENOENT) << false;
+        << "%1: " + qt_error_string(ENOENT);
     QTest::newRow("vanishes while it is open: what was opened is read")
         << FileCall::Read << 0 << -1LL << 0 << 1 << Removed << QString() << QString() << QString()
-        << QString() << false;
+        << QString();
 }
 
 void FileFaultsTest::loadMeetsFaults() {
@@ -314,7 +307,6 @@ void FileFaultsTest::loadMeetsFaults() {
     QFETCH(QString, bookDetails);
     QFETCH(QString, notepadMessage);
     QFETCH(QString, notepadDetails);
-    QFETCH(bool, failedLate);
     makeForm();
     const QString previous = writeFixture(m_dir, "previous.txt", lettered(3));
 
@@ -337,7 +329,7 @@ void FileFaultsTest::loadMeetsFaults() {
         if (message.isEmpty()) {
             QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
             QCOMPARE(m_form->windowTitle(), path);
-            QCOMPARE(m_form->state.BookMode, asBook);
+            QCOMPARE(m_form->document.isBook(), asBook);
             // What the file held when it was read.
             const QByteArray read =
                 change == Removed ? content : readWholeFile(path, 1 << 20).bytes;
@@ -351,19 +343,12 @@ void FileFaultsTest::loadMeetsFaults() {
         QCOMPARE(m_form->memo1->text(), QString::fromLatin1(previousPage));
         QVERIFY(m_form->memo1->isReadOnly());
         QCOMPARE(m_form->windowTitle(), previous);
-        if (asBook) {
-            // A failure once the size was taken leaves the new count and
-            // status; before it, the caller's count of 1 stays. (The Open
-            // command puts back all of it: openCommandMeetsFaults.)
-            QCOMPARE(m_form->state.PageCount, failedLate ? 2 : 1);
-            QCOMPARE(panel(0), failedLate ? QStringLiteral("КНИГА стр[1/2]")
-                                          : QStringLiteral("КНИГА стр[1/3]"));
-            QVERIFY(m_form->state.BookMode);
-        } else {
-            QCOMPARE(m_form->state.BookMode, false);
-            QCOMPARE(m_form->state.PageCount, 1);
-            QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
-        }
+        // Nothing of the new file was taken, early failure or late: the
+        // previous book is the document, its count and status with it.
+        QVERIFY(m_form->document.isBook());
+        QCOMPARE(m_form->document.path(), previous);
+        QCOMPARE(m_form->document.pageCount(), 3);
+        QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     }
 }
 
@@ -428,14 +413,14 @@ void FileFaultsTest::pageTurnMeetsFaults() {
         QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
         QCOMPARE(pageShown(), 'B');
         QCOMPARE(m_form->memo1->textLength(), 16384);
-        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(m_form->document.page(), 2);
         QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
         return;
     }
     QCOMPARE(m_log.errors, QStringList{message});
     QCOMPARE(m_log.errorDetails, QStringList{details.arg(path)});
     QCOMPARE(pageShown(), 'A');
-    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(m_form->document.page(), 1);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
 
     writeFixture(m_dir, "book.txt", lettered(3));
@@ -489,7 +474,7 @@ void FileFaultsTest::pageTurnWhenTheBookBecomesSomethingElse() {
     QCOMPARE(m_log.errors, QStringList{message});
     QCOMPARE(m_log.errorDetails, QStringList{details.arg(path)});
     QCOMPARE(pageShown(), 'A');
-    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(m_form->document.page(), 1);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     QVERIFY(QFile::remove(path));
 }
@@ -564,17 +549,17 @@ void FileFaultsTest::openCommandMeetsFaults() {
     if (message.isEmpty()) {
         QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
         QCOMPARE(m_form->windowTitle(), path);
-        QCOMPARE(m_form->state.BookMode, asBook);
+        QCOMPARE(m_form->document.isBook(), asBook);
         QCOMPARE(m_form->memo1->text(),
                  decodeText(asBook ? content.left(16384) : content, TextEncoding::Win1251));
         return;
     }
     QCOMPARE(m_log.errors, QStringList{message.arg(path)});
     QCOMPARE(m_log.errorDetails, QStringList{details.arg(path)});
-    QCOMPARE(m_form->state.FileName, previous);
-    QCOMPARE(m_form->state.CurrentPage, 2);
-    QCOMPARE(m_form->state.PageCount, 3);
-    QVERIFY(m_form->state.BookMode);
+    QCOMPARE(m_form->document.path(), previous);
+    QCOMPARE(m_form->document.page(), 2);
+    QCOMPARE(m_form->document.pageCount(), 3);
+    QVERIFY(m_form->document.isBook());
     QCOMPARE(pageShown(), 'B');
     QCOMPARE(QStringList({panel(0), panel(1)}), panels);
     QCOMPARE(m_form->windowTitle(), previous);
@@ -820,13 +805,13 @@ void FileFaultsTest::bookmarkFileLoadMeetsFaults() {
     ::unlink(native.constData());
     QCOMPARE(m_log.errors, QStringList());
     if (restored) {
-        QCOMPARE(m_form->state.FileName, book);
-        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(m_form->document.path(), book);
+        QCOMPARE(m_form->document.page(), 2);
         QCOMPARE(pageShown(), 'B');
         return;
     }
     QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
-    QCOMPARE(m_form->state.FileName, notes);
+    QCOMPARE(m_form->document.path(), notes);
     QCOMPARE(m_form->memo1->text(), QStringLiteral("notes\r\n"));
     QVERIFY(!m_form->memo1->isReadOnly());
 }
@@ -897,7 +882,7 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
     QVERIFY(panel(2).startsWith(QStringLiteral("записана реестровая закладка")));
     const QString notes = writeFixture(m_dir, "notes.txt", "notes\r\n");
     open(notes, false);
-    const TextFormat notesFormat = m_form->state.Format;
+    const TextFormat notesFormat = m_form->document.format().read();
     if (!linkTarget.isEmpty()) {
         QVERIFY(QFile::remove(book));
         QVERIFY(QFile::link(linkTarget, book));
@@ -914,14 +899,14 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
     if (page == 0) {
         if (message.isEmpty())
             QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));
-        QCOMPARE(m_form->state.FileName, notes);
+        QCOMPARE(m_form->document.path(), notes);
         QCOMPARE(m_form->memo1->text(), QStringLiteral("notes\r\n"));
         QVERIFY(!m_form->memo1->isReadOnly());
-        QCOMPARE(m_form->state.Format, notesFormat);
+        QCOMPARE(m_form->document.format().read(), notesFormat);
         return;
     }
-    QCOMPARE(m_form->state.FileName, book);
-    QCOMPARE(m_form->state.CurrentPage, page);
+    QCOMPARE(m_form->document.path(), book);
+    QCOMPARE(m_form->document.page(), page);
     QCOMPARE(pageShown(), 'A');
 }
 

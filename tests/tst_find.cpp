@@ -6,6 +6,7 @@
 #include "platform/textcodec.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/finddialog.h"
@@ -154,11 +155,12 @@ QString FindTest::show(const QByteArray& bytes, Shown shown) {
         f.memo1->setText(decodeText(bytes, TextEncoding::Win1251));
         return f.memo1->text();
     }
-    f.state.FileName = writeFixture(m_dir, QStringLiteral("page.txt"), bytes);
-    f.state.BookMode = true;
-    f.state.EncodingKind = shown == Shown::BookDos ? EncodingKinds::Dos : EncodingKinds::Win;
-    f.showEncoding({encodingOf(shown), false});
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] {
+        f.Readfile(requestIn(
+            writeFixture(m_dir, QStringLiteral("page.txt"), bytes), true, encodingOf(shown),
+            shown == Shown::BookDos ? EncodingKinds::Dos
+                                    : EncodingKinds::Win == EncodingKinds::WinWithoutCr));
+    });
     [&] {
         QVERIFY(m_log.errors.isEmpty());
         QCOMPARE(f.memo1->text(), decodeText(bytes.left(ReaderState::PageSize), encodingOf(shown)));
@@ -174,14 +176,13 @@ void FindTest::openFile(const QString& path, bool book) {
     });
     m_form->Load1->trigger();
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->state.FileName, path);
+    QCOMPARE(m_form->document.path(), path);
 }
 
 void FindTest::startSearchThroughLongBook(qint32 page) {
     TForm1& f = *m_form;
     show(bookOf(64, {{63 * PageBytes + 10, u"конец"_qs}}), Shown::BookWin);
-    f.state.CurrentPage = page;
-    f.runCommand([&] { f.Readpage(); });
+    f.runCommand([&] { f.Readpage(page); });
     f.bookSearchPace = {PageBytes, 0, 0};
     openDialog();
     typeText(f.FindDialog1->findEdit(), u"конец"_qs);
@@ -348,7 +349,7 @@ void FindTest::findNextSteps() {
     typeText(f.FindDialog1->findEdit(), typed);
     QCOMPARE(f.FindDialog1->findText(), typed);
     f.FindDialog1->setOptions(options);
-    const QString searched = searchText(typed, f.state.Format.encoding).text;
+    const QString searched = searchText(typed, f.document.format().read().encoding).text;
 
     for (qsizetype press = 0; press < selections.size(); ++press) {
         const auto countNotFound = [&] {
@@ -439,7 +440,7 @@ void FindTest::pageTurnWithTheDialogOpen() {
     const QByteArray page1 = "a\r\nabc\r\nc\r\n    abc\r\nabc\r\n";
     const QByteArray page2 = "abc\r\nb\r\nc\r\n    abc\r\n abc\r\n";
     show(page1 + QByteArray(16384 - page1.size(), ' ') + page2, Shown::BookWin);
-    QCOMPARE(f.state.PageCount, 2);
+    QCOMPARE(f.document.pageCount(), 2);
     openDialog();
     QTest::keyClicks(f.FindDialog1->findEdit(), "abc");
     pressFindNext();
@@ -450,7 +451,7 @@ void FindTest::pageTurnWithTheDialogOpen() {
     QCOMPARE(f.memo1->selStart(), 15);
 
     QTest::keyClick(f.memo1, Qt::Key_Right);
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     pressFindNext();
     QCOMPARE(f.state.LastSearchLine, 0);
     QCOMPARE(f.memo1->selStart(), 0);
@@ -502,7 +503,7 @@ void FindTest::anotherTextIsSearchedFromItsTop() {
         break;
     case Replacement::Bookmark:
         QTest::keyClick(f.memo1, Qt::Key_F7);
-        QCOMPARE(f.state.FileName, b);
+        QCOMPARE(f.document.path(), b);
         break;
     }
     pressFindNext();
@@ -701,8 +702,7 @@ void FindTest::findThroughTheBook() {
 
     TForm1& f = *m_form;
     show(book, Shown::BookWin);
-    f.state.CurrentPage = fromPage;
-    f.runCommand([&] { f.Readpage(); });
+    f.runCommand([&] { f.Readpage(fromPage); });
     openDialog();
     typeText(f.FindDialog1->findEdit(), typed);
     f.FindDialog1->setOptions(options);
@@ -713,8 +713,8 @@ void FindTest::findThroughTheBook() {
         const QString what = QStringLiteral("press %1").arg(press + 1);
         pressFindNext();
         QTRY_VERIFY2(!f.bookSearchRunning(), qPrintable(what));
-        QVERIFY2(f.state.CurrentPage == expected.page, qPrintable(what));
-        QCOMPARE(f.StatusBar1->panelText(0), bookStatusText(expected.page, f.state.PageCount));
+        QVERIFY2(f.document.page() == expected.page, qPrintable(what));
+        QCOMPARE(f.StatusBar1->panelText(0), bookStatusText(expected.page, f.document.pageCount()));
         if (expected.length > 0) {
             QVERIFY2(f.memo1->selStart() == expected.start, qPrintable(what));
             QVERIFY2(f.memo1->selLength() == expected.length, qPrintable(what));
@@ -768,7 +768,7 @@ void FindTest::bookSearchStopped() {
     // Esc is left to what has the focus again.
     QVERIFY(!f.Escape1->isEnabled());
     QTest::qWait(50);
-    QCOMPARE(f.state.CurrentPage, 3);
+    QCOMPARE(f.document.page(), 3);
     QCOMPARE(f.StatusBar1->panelText(0), bookStatusText(3, 64));
     QVERIFY(m_log.informations.isEmpty());
     QVERIFY(m_log.errors.isEmpty());
@@ -784,11 +784,11 @@ void FindTest::windowGoesOnDuringABookSearch() {
     QTRY_VERIFY(f.StatusBar1->progressBar()->value() > 0);
     const int seen = f.StatusBar1->progressBar()->value();
     QTest::keyClick(f.memo1, Qt::Key_Right);
-    QCOMPARE(f.state.CurrentPage, 2);
+    QCOMPARE(f.document.page(), 2);
     pressFindNext();
     QTRY_VERIFY(f.StatusBar1->progressBar()->value() > seen || !f.bookSearchRunning());
     QTRY_VERIFY(!f.bookSearchRunning());
-    QCOMPARE(f.state.CurrentPage, 64);
+    QCOMPARE(f.document.page(), 64);
     QCOMPARE(f.memo1->selStart(), 10);
     QCOMPARE(f.memo1->selText(), u"конец"_qs);
     QVERIFY(m_log.informations.isEmpty());

@@ -104,11 +104,11 @@ void GoToTest::openBook(int page, const QString& path) {
     });
     m_form->Load1->trigger();
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->state.PageCount, 15);
+    QCOMPARE(m_form->document.pageCount(), 15);
     m_form->memo1->setFocus();
     for (int turn = 1; turn < page; ++turn)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    QCOMPARE(m_form->state.CurrentPage, page);
+    QCOMPARE(m_form->document.page(), page);
 }
 
 // The real dialog, typed into: Enter with what it cannot take says why in
@@ -225,7 +225,7 @@ void GoToTest::ctrlGGoesToAPageOrAPercentage() {
     QCOMPARE(m_log.goToDialogs, 1);
     QCOMPARE(m_log.goToRefusals.size(), refusals);
     QCOMPARE(m_form->GoToDialog1.pageCount, 15);
-    QCOMPARE(m_form->state.CurrentPage, page);
+    QCOMPARE(m_form->document.page(), page);
     QCOMPARE(pageShown(), page);
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[%1/15]").arg(page));
     if (page != 3) {
@@ -264,7 +264,7 @@ void GoToTest::goingToThePageShownOnlyRedraws() {
     for (const char* text : {"6", "37,5%"}) {
         m_goToAnswers.enqueue(typed(QString::fromLatin1(text)));
         pressCtrlG();
-        QCOMPARE(m_form->state.CurrentPage, 6);
+        QCOMPARE(m_form->document.page(), 6);
         QCOMPARE(replaced.count(), 0);
         QCOMPARE(m_form->memo1->scrollPos(), line);
         QCOMPARE(m_form->memo1->selStart(), caret);
@@ -282,7 +282,7 @@ void GoToTest::aPageThatCannotBeReadLeavesThePage() {
     m_goToAnswers.enqueue(typed(u"12"_s));
     pressCtrlG();
     QCOMPARE(m_log.errors, QStringList{"Range check error"});
-    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->document.page(), 3);
     QCOMPARE(pageShown(), 3);
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[3/15]"));
 
@@ -293,7 +293,7 @@ void GoToTest::aPageThatCannotBeReadLeavesThePage() {
     QCOMPARE(m_log.errors.size(), 2);
     QCOMPARE(m_log.errors.last(), u"File not found"_s);
     QVERIFY(m_log.errorDetails.last().contains(u"shrinking.txt"_s));
-    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->document.page(), 3);
 }
 
 // The item is a book's: in the notepad it is disabled and Ctrl+G does
@@ -308,7 +308,7 @@ void GoToTest::notepadHasNoGoTo() {
     openBook(1);
     QVERIFY(m_form->GoTo1->isEnabled());
     m_form->NewClick();
-    QVERIFY(!m_form->state.BookMode);
+    QVERIFY(!m_form->document.isBook());
     QVERIFY(!m_form->GoTo1->isEnabled());
     pressCtrlG();
     m_form->GoTo1Click();

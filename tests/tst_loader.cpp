@@ -5,6 +5,7 @@
 #include "platform/textcodec.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
@@ -79,19 +80,16 @@ QString LoaderTest::writeFile(const QString& name, const QByteArray& bytes) {
 // What the Open command with its read-only box ticked does.
 void LoaderTest::openAsBook(const QString& path, qint32 encodingKind) {
     TForm1& f = *m_form;
-    f.state.FileName = path;
-    f.state.CurrentPage = 1;
-    f.state.EncodingKind = encodingKind;
-    f.state.BookMode = true;
     f.state.FirstPaint = false;
-    f.showEncoding({encodingKind == 1 ? TextEncoding::Dos866 : TextEncoding::Win1251, false});
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] {
+        f.Readfile(requestIn(path, true,
+                             encodingKind == 1 ? TextEncoding::Dos866 : TextEncoding::Win1251,
+                             encodingKind == EncodingKinds::WinWithoutCr));
+    });
 }
 
 void LoaderTest::openInNotepad(const QString& path) {
-    m_form->state.FileName = path;
-    m_form->state.BookMode = false;
-    m_form->runCommand([&] { m_form->Readfile(); });
+    m_form->runCommand([&] { m_form->Readfile(requestIn(path, false, TextEncoding::Win1251)); });
 }
 
 QByteArray LoaderTest::procFile(const QString& path) {
@@ -104,11 +102,8 @@ QByteArray LoaderTest::procFile(const QString& path) {
 void LoaderTest::notepadLoadKeepsDosText() {
     const QString path = writeFile("dos.txt", dos(u"Привет\nок\n"_s));
     TForm1& f = *m_form;
-    f.state.FileName = path;
-    f.state.BookMode = false;
-    f.takeDetectedEncoding(path);
     const QSignalSpy layouts(f.memo1->document(), &QTextDocument::contentsChange);
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] { f.Readfile(f.requestFor(path, false)); });
 
     QVERIFY(m_log.errors.isEmpty());
     // Put into the view and laid out once.
@@ -119,9 +114,9 @@ void LoaderTest::notepadLoadKeepsDosText() {
     QCOMPARE(insertions, 1);
     QCOMPARE(f.memo1->text(), u"Привет\nок\n"_s);
     QVERIFY(f.DOS1->isChecked() && !f.WIN1->isChecked());
-    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Dos866, false}));
-    QCOMPARE(f.state.BookMode, false);
-    QCOMPARE(f.state.PageCount, 1);
+    QCOMPARE(f.document.format().read(), (TextFormat{TextEncoding::Dos866, false}));
+    QCOMPARE(f.document.isBook(), false);
+    QCOMPARE(f.document.pageCount(), 1);
     QCOMPARE(panel(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(panel(1), QStringLiteral("DOS"));
     QVERIFY(!f.memo1->isReadOnly());
@@ -142,8 +137,8 @@ void LoaderTest::bookLoadShowsFirstPage() {
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
     QCOMPARE(panel(1), QStringLiteral("DOS"));
     QVERIFY(m_form->memo1->isReadOnly());
-    QVERIFY(m_form->state.BookMode);
-    QCOMPARE(m_form->state.EncodingKind, 1);
+    QVERIFY(m_form->document.isBook());
+    QCOMPARE(storedCharsetKind(m_form->document.format(), m_form->document.mode()), 1);
     QVERIFY(!m_form->save->isEnabled() && m_form->AddBookmark1->isEnabled());
     QCOMPARE(m_form->windowTitle(), path);
 }
@@ -167,10 +162,9 @@ void LoaderTest::bookPageCounts() {
     QCOMPARE(m_form->memo1->textLength(), qMin(size, 16384));
 
     // The last page, empty where the size is an exact multiple.
-    m_form->state.CurrentPage = m_form->state.PageCount;
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(m_form->document.pageCount()); });
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->memo1->textLength(), size - (m_form->state.PageCount - 1) * 16384);
+    QCOMPARE(m_form->memo1->textLength(), size - (m_form->document.pageCount() - 1) * 16384);
 }
 
 void LoaderTest::bookPageShowsWhatFollowsANul() {
@@ -194,8 +188,7 @@ void LoaderTest::windowsTextWithoutCrGetsCrLfOnEveryPage() {
     QVERIFY(m_form->memo1->text().startsWith(u"привет\r\n"_s));
     QVERIFY(!m_form->memo1->text().contains(u"т\n"_s));
 
-    m_form->state.CurrentPage = 2;
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(2); });
     QVERIFY(!m_form->memo1->text().isEmpty());
     QVERIFY(!m_form->memo1->text().contains(u"т\n"_s));
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[2/3]"));
@@ -208,23 +201,20 @@ void LoaderTest::crLfCutByAPageBoundaryStaysApart() {
 
     openAsBook(path, 2);
     QVERIFY(m_form->memo1->text().endsWith(u"a\r"_s));
-    m_form->state.CurrentPage = 2;
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(2); });
     QCOMPARE(m_form->memo1->text(), u"\nb"_s);
 
     // Where line breaks are normalised, each half becomes a break of its own.
     openAsBook(path, 3);
     QVERIFY(m_form->memo1->text().endsWith(u"a\r\n"_s));
-    m_form->state.CurrentPage = 2;
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(2); });
     QCOMPARE(m_form->memo1->text(), u"\r\nb"_s);
 }
 
 void LoaderTest::readpageBeyondTheEndChangesNothing() {
     openAsBook(writeFile("two.txt", QByteArray(20000, 'c')));
     for (const qint32 page : {3, 0, std::numeric_limits<qint32>::max()}) {
-        m_form->state.CurrentPage = page;
-        m_form->runCommand([&] { m_form->Readpage(); });
+        m_form->runCommand([&] { m_form->Readpage(page); });
         QCOMPARE(m_log.errors.takeLast(), QStringLiteral("Range check error"));
         QCOMPARE(m_form->memo1->textLength(), 16384);
         QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/2]"));
@@ -259,9 +249,8 @@ void LoaderTest::missingFileKeepsPreviousDocument() {
     openAsBook(previous);
 
     for (const bool asBook : {true, false}) {
-        m_form->state.FileName = path;
-        m_form->state.BookMode = asBook;
-        m_form->runCommand([&] { m_form->Readfile(); });
+        m_form->runCommand(
+            [&] { m_form->Readfile(requestIn(path, asBook, TextEncoding::Win1251)); });
         QCOMPARE(m_log.errors, QStringList{message});
         QVERIFY(m_log.errorDetails.first().startsWith(path + ": "));
         m_log = {};
@@ -303,16 +292,12 @@ void LoaderTest::notepadHoldsWhatTheViewHolds() {
     openAsBook(writeFile("previous.txt", "previous text"));
     TForm1& f = *m_form;
     const QString path = writeFile("whole.txt", bytes);
-    f.state.FileName = path;
-    f.state.CurrentPage = 1;
-    f.takeDetectedEncoding(path);
-    f.state.BookMode = false;
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] { f.Readfile(f.requestFor(path, false)); });
 
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(f.memo1->text(), shown);
     QVERIFY(!f.memo1->isModified());
-    QCOMPARE(f.state.BookMode, asBook);
+    QCOMPARE(f.document.isBook(), asBook);
     QCOMPARE(f.memo1->isReadOnly(), asBook);
     QCOMPARE(panel(0), asBook ? QStringLiteral("КНИГА стр[1/9]") : QStringLiteral("БЛОКНОТ"));
     QCOMPARE(f.windowTitle(), path);
@@ -354,30 +339,26 @@ void LoaderTest::nameThatIsNotUtf8Opens() {
     QVERIFY(made.make(native, "cp1251 name"));
 
     TForm1& f = *m_form;
-    f.state.FileName = pathFromNative(native);
-    f.state.CurrentPage = 1;
-    f.state.BookMode = asBook;
     f.state.FirstPaint = false;
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand(
+        [&] { f.Readfile(requestIn(pathFromNative(native), asBook, TextEncoding::Win1251)); });
 
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
     QCOMPARE(f.memo1->text(), u"cp1251 name"_s);
-    QCOMPARE(f.state.BookMode, asBook);
+    QCOMPARE(f.document.isBook(), asBook);
     QCOMPARE(f.windowTitle(), m_dir.path() + "/Книга.nfo");
 }
 
 void LoaderTest::fileThatShrinksBetweenTurns() {
     const QString path = writeFile("shrinking.txt", QByteArray(50000, 'd'));
     openAsBook(path);
-    QCOMPARE(m_form->state.PageCount, 4);
+    QCOMPARE(m_form->document.pageCount(), 4);
     writeFile("shrinking.txt", QByteArray(20000, 'e'));
 
-    m_form->state.CurrentPage = 2; // now a short last page
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(2); });
     QCOMPARE(m_form->memo1->text(), QString(20000 - 16384, u'e'));
 
-    m_form->state.CurrentPage = 3; // now beyond the end
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(3); });
     QCOMPARE(m_log.errors, QStringList{"Range check error"});
     QCOMPARE(m_form->memo1->text(), QString(20000 - 16384, u'e'));
 }
@@ -393,10 +374,9 @@ void LoaderTest::bookOfMoreThan4GiB() {
     file.close();
 
     openAsBook(path);
-    QCOMPARE(m_form->state.PageCount, 327681);
+    QCOMPARE(m_form->document.pageCount(), 327681);
     QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/327681]"));
-    m_form->state.CurrentPage = 327681;
-    m_form->runCommand([&] { m_form->Readpage(); });
+    m_form->runCommand([&] { m_form->Readpage(327681); });
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(m_form->memo1->text(), u"last page!"_s);
 }

@@ -658,7 +658,7 @@ void MainWindowTest::encodingItemsKeepTheirRadioMarks() {
         (form.*item)->trigger();
         for (QAction* other : items)
             QCOMPARE(other->isChecked(), other == form.*item);
-        QCOMPARE(form.state.Format.encoding, encoding);
+        QCOMPARE(form.document.format().read().encoding, encoding);
         QCOMPARE(form.StatusBar1->panelText(1), panel);
         QCOMPARE(form.memo1->inputEncoding(), encoding);
     }
@@ -1098,8 +1098,8 @@ void MainWindowTest::pickThatNamesNoSingleFileIsRefused() {
                                                         "that they differ"));
     QCOMPARE(::access((base + "\xEF\xBF\xBD\xEF\xBF\xBD.txt").constData(), F_OK), -1);
     QCOMPARE(form.memo1->text(), QStringLiteral("text"));
-    QCOMPARE(form.state.FileName, UntitledName);
-    QVERIFY(!form.state.BookMode);
+    QCOMPARE(form.document.path(), UntitledName);
+    QVERIFY(!form.document.isBook());
 }
 
 // Qt's Open dialog refused such a name as not found: it looked for the file
@@ -1121,9 +1121,9 @@ void MainWindowTest::openDialogOpensAFileWhoseNameIsNotUtf8() {
         form.Load1->trigger();
         QCOMPARE(script.met, QStringList{"QFileDialog"});
     }
-    QCOMPARE(nativePath(form.state.FileName), name);
+    QCOMPARE(nativePath(form.document.path()), name);
     QCOMPARE(form.memo1->text(), QStringLiteral("книга"));
-    QCOMPARE(form.windowTitle(), displayPath(form.state.FileName));
+    QCOMPARE(form.windowTitle(), displayPath(form.document.path()));
 }
 
 void MainWindowTest::printDialogIsQtsPrintDialog() {

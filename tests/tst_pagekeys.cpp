@@ -2,6 +2,7 @@
 #include "app/folxmain.h"
 #include "platform/textcodec.h"
 #include "support/fixtures.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/memoview.h"
@@ -131,14 +132,14 @@ void PageKeysTest::cleanup() {
 
 void PageKeysTest::openBook(int pages, int page, const QString& path) {
     TForm1& f = *m_form;
-    f.state.FileName = path.isEmpty() ? m_bookPath : path;
-    f.state.CurrentPage = 1;
-    f.state.EncodingKind = 1;
-    f.state.BookMode = true;
-    f.runCommand([&] { f.Readfile(); });
-    f.state.PageCount = pages; // a shorter book: its later pages are never reached
-    f.state.CurrentPage = page;
-    f.runCommand([&] { f.Readpage(); });
+    f.runCommand([&] {
+        f.Readfile(requestIn(path.isEmpty() ? m_bookPath : path, true, TextEncoding::Win1251));
+    });
+    // A shorter book: its later pages are never reached.
+    Document shorter = f.document.current();
+    shorter.pageCount = pages;
+    f.document.take(shorter);
+    f.runCommand([&] { f.Readpage(page); });
     f.memo1->setFocus();
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -188,7 +189,7 @@ void PageKeysTest::arrowsTurnPages() {
     m_form->state.ScrollPixel = 5;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
 
-    QCOMPARE(m_form->state.CurrentPage, to);
+    QCOMPARE(m_form->document.page(), to);
     QCOMPARE(pageShown(), to);
     QCOMPARE(m_form->StatusBar1->panelText(0),
              QStringLiteral("КНИГА стр[%1/%2]").arg(to).arg(pages));
@@ -200,7 +201,7 @@ void PageKeysTest::arrowsTurnPages() {
 void PageKeysTest::keyDownSentByProgramTurnsLikeTheUsersKey() {
     openBook(15, 7);
     m_form->memo1->sendKeyDown(Qt::Key_Right);
-    QCOMPARE(m_form->state.CurrentPage, 8);
+    QCOMPARE(m_form->document.page(), 8);
     QCOMPARE(pageShown(), 8);
 }
 
@@ -210,7 +211,7 @@ void PageKeysTest::pageUpAndDownResetTheScrollOffset() {
         m_form->state.ScrollPixel = 9;
         QTest::keyClick(QApplication::focusWidget(), key);
         QCOMPARE(m_form->state.ScrollPixel, 0);
-        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(m_form->document.page(), 2);
     }
 }
 
@@ -219,14 +220,16 @@ void PageKeysTest::notepadKeepsOrdinaryEditingKeys() {
         m_form->notepadmode();
         m_form->WIN1Click();
     });
-    m_form->state.PageCount = 5;
+    Document notepad = m_form->document.current();
+    notepad.pageCount = 5;
+    m_form->document.take(notepad);
     m_form->memo1->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), "ab");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
     QCOMPARE(m_form->memo1->text(), u"a b"_s);
-    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(m_form->document.page(), 1);
     QVERIFY(m_log.errors.isEmpty());
 }
 
@@ -287,7 +290,7 @@ void PageKeysTest::pagesCutThroughCharactersJoinToTheFile() {
     });
     m_form->Load1->trigger();
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
-    QCOMPARE(m_form->state.Format.encoding, encoding);
+    QCOMPARE(m_form->document.format().read().encoding, encoding);
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[1/3]"));
     m_form->memo1->setFocus();
     auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -299,7 +302,7 @@ void PageKeysTest::pagesCutThroughCharactersJoinToTheFile() {
     pages << m_form->memo1->text();
     press(Qt::Key_Right);
     pages << m_form->memo1->text();
-    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->document.page(), 3);
     QCOMPARE(pages.join(QString()), text);
     // No page ends or starts with a piece of a character.
     for (const QString& page : pages)
@@ -308,10 +311,10 @@ void PageKeysTest::pagesCutThroughCharactersJoinToTheFile() {
     press(Qt::Key_Left);
     QCOMPARE(m_form->memo1->text(), pages[1]);
     press(Qt::Key_Left, Qt::ControlModifier);
-    QCOMPARE(m_form->state.CurrentPage, 1);
+    QCOMPARE(m_form->document.page(), 1);
     QCOMPARE(m_form->memo1->text(), pages[0]);
     press(Qt::Key_Right, Qt::ControlModifier);
-    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->document.page(), 3);
     QCOMPARE(m_form->memo1->text(), pages[2]);
     QVERIFY(m_log.errors.isEmpty());
 }
@@ -332,17 +335,17 @@ void PageKeysTest::ctrlEReadsTheSamePageInEachEncoding() {
     m_form->Load1->trigger();
     m_form->memo1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    QCOMPARE(m_form->state.CurrentPage, 2);
-    QCOMPARE(m_form->state.Format.encoding, TextEncoding::Utf8);
+    QCOMPARE(m_form->document.page(), 2);
+    QCOMPARE(m_form->document.format().read().encoding, TextEncoding::Utf8);
     m_form->memo1->setSelStart(3);
 
     for (const TextEncoding encoding :
          {TextEncoding::Utf16LE, TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R,
           TextEncoding::Utf8}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(m_form->state.Format.encoding, encoding);
+        QCOMPARE(m_form->document.format().read().encoding, encoding);
         QCOMPARE(m_form->memo1->text(), decodeText(second, encoding));
-        QCOMPARE(m_form->state.CurrentPage, 2);
+        QCOMPARE(m_form->document.page(), 2);
         QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[2/2]"));
         QCOMPARE(m_form->memo1->selStart(), 3);
     }
@@ -434,7 +437,7 @@ void PageKeysTest::keysReadOnAcrossPageEdges() {
     m_form->state.ScrollPixel = 5;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
 
-    QCOMPARE(m_form->state.CurrentPage, to);
+    QCOMPARE(m_form->document.page(), to);
     QCOMPARE(pageShown(), to);
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("КНИГА стр[%1/15]").arg(to));
     QVERIFY(m_log.errors.isEmpty());
@@ -505,9 +508,9 @@ void PageKeysTest::wheelReadsOnAcrossPageEdges() {
     standAt(standing == Bottom);
     MemoView& view = *m_form->memo1;
     for (qsizetype i = 0; i < deltas.size(); ++i) {
-        const qint32 pageBefore = m_form->state.CurrentPage;
+        const qint32 pageBefore = m_form->document.page();
         turnWheel(deltas[i], modifiers);
-        QCOMPARE(m_form->state.CurrentPage, pages[i]);
+        QCOMPARE(m_form->document.page(), pages[i]);
         QCOMPARE(pageShown(), pages[i]);
         if (pages[i] > pageBefore) {
             QCOMPARE(view.scrollPos(), 0);
@@ -543,12 +546,12 @@ void PageKeysTest::readingOnGoesBothWaysThroughABook() {
     bytes.chop(1);
     openBook(4, 1, writeFixture(m_dir, "lines.txt", bytes));
     QList<int> seen{pageShown()};
-    for (int press = 0; press < 2000 && m_form->state.CurrentPage < 4; ++press) {
+    for (int press = 0; press < 2000 && m_form->document.page() < 4; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         if (pageShown() != seen.last()) seen << pageShown();
     }
     QCOMPARE(seen, (QList<int>{1, 2, 3, 4}));
-    for (int press = 0; press < 2000 && m_form->state.CurrentPage > 1; ++press) {
+    for (int press = 0; press < 2000 && m_form->document.page() > 1; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
         if (pageShown() == seen.last()) continue;
         seen << pageShown();
@@ -567,12 +570,12 @@ void PageKeysTest::edgeTurnThatCannotReadLeavesThePage() {
     QVERIFY(QFile::resize(shrinking, 100));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     QCOMPARE(m_log.errors, QStringList{"Range check error"});
-    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->document.page(), 3);
     QCOMPARE(pageShown(), 3);
     QCOMPARE(m_form->memo1->scrollPos(), lineBefore);
     turnWheel(-120);
     QCOMPARE(m_log.errors.size(), 2);
-    QCOMPARE(m_form->state.CurrentPage, 3);
+    QCOMPARE(m_form->document.page(), 3);
 }
 
 void PageKeysTest::notepadKeepsItsKeysAndWheelAtItsEdges() {
@@ -580,8 +583,11 @@ void PageKeysTest::notepadKeepsItsKeysAndWheelAtItsEdges() {
         m_form->notepadmode();
         m_form->WIN1Click();
     });
-    m_form->state.PageCount = 5;
-    m_form->state.CurrentPage = 2;
+    // Page numbers that a book's keys would turn from.
+    Document notepad = m_form->document.current();
+    notepad.page = 2;
+    notepad.pageCount = 5;
+    m_form->document.take(notepad);
     QString lines;
     for (int line = 0; line < 100; ++line)
         lines += QStringLiteral("строка %1\r\n").arg(line);
@@ -601,7 +607,7 @@ void PageKeysTest::notepadKeepsItsKeysAndWheelAtItsEdges() {
     QCOMPARE(view.scrollPos(), bottom);
     QCOMPARE(view.selStart(), view.textLength());
     QCOMPARE(view.text(), lines);
-    QCOMPARE(m_form->state.CurrentPage, 2);
+    QCOMPARE(m_form->document.page(), 2);
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
     QVERIFY(m_log.errors.isEmpty());
 }

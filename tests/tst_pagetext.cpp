@@ -21,7 +21,7 @@ QStringList pagesOf(const QByteArray& bytes, qint64 pageSize, TextFormat format,
         const PageSpan span{offset, std::min(pageSize, bytes.size() - offset)};
         const PageRead where = pageReadFor(span, bytes.size(), format);
         pages << pageTextOf(QByteArrayView(bytes).sliced(where.offset, where.length), where, format,
-                            kind);
+                            kind == EncodingKinds::WinWithoutCr);
     }
     return pages;
 }

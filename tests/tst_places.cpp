@@ -186,9 +186,9 @@ void PlacesTest::open(const QString& path, bool readOnly) {
 }
 
 void PlacesTest::turnTo(int page) {
-    while (f().state.CurrentPage < page)
+    while (f().document.page() < page)
         QTest::keyClick(f().memo1, Qt::Key_Right);
-    QCOMPARE(f().state.CurrentPage, page);
+    QCOMPARE(f().document.page(), page);
 }
 
 void PlacesTest::saveBookmarkFile(const QString& path) {
@@ -301,7 +301,8 @@ void PlacesTest::leavingAFileKeepsItsPlace() {
     }
     }
     QVERIFY(m_log.errors.isEmpty());
-    if (leaving != Leaving::Close && leaving != Leaving::New) QCOMPARE(f().state.FileName, m_notes);
+    if (leaving != Leaving::Close && leaving != Leaving::New)
+        QCOMPARE(f().document.path(), m_notes);
     QCOMPARE(storedPlace(m_book), expected);
     TRegistry reg(store());
     QCOMPARE(storedReadingPlaces(reg).front().path, m_book);
@@ -331,7 +332,7 @@ void PlacesTest::theNextRunOpensAtThePlace() {
         start();
         open(file, book);
     }
-    QCOMPARE(f().state.BookMode, book);
+    QCOMPARE(f().document.isBook(), book);
     if (book)
         turnTo(page);
     else
@@ -349,8 +350,8 @@ void PlacesTest::theNextRunOpensAtThePlace() {
         start();
         open(file, book);
     }
-    QCOMPARE(f().state.BookMode, book);
-    QCOMPARE(f().state.CurrentPage, page);
+    QCOMPARE(f().document.isBook(), book);
+    QCOMPARE(f().document.page(), page);
     QCOMPARE(panel(0), book ? u"КНИГА стр[%1/6]"_s.arg(page) : u"БЛОКНОТ"_s);
     QCOMPARE(f().memo1->selStart(), caret);
     QCOMPARE(f().memo1->firstVisibleOffset(), top);
@@ -371,7 +372,7 @@ void PlacesTest::aPlaceKeptInTheOtherMode() {
     QFETCH(bool, readAsBook);
     start();
     open(m_short, readAsBook);
-    QCOMPARE(f().state.BookMode, readAsBook);
+    QCOMPARE(f().document.isBook(), readAsBook);
     if (readAsBook) {
         turnTo(3);
         moveCaretAndView(7, 0);
@@ -384,10 +385,10 @@ void PlacesTest::aPlaceKeptInTheOtherMode() {
 
     start();
     open(m_short, !readAsBook);
-    QCOMPARE(f().state.BookMode, !readAsBook);
-    QCOMPARE(f().state.CurrentPage, readAsBook ? 1 : 3);
+    QCOMPARE(f().document.isBook(), !readAsBook);
+    QCOMPARE(f().document.page(), readAsBook ? 1 : 3);
     QCOMPARE(f().memo1->text().mid(f().memo1->selStart(), 14), lineLabel(3, 7));
-    QCOMPARE(panel(2), continuedMessage(f().state.CurrentPage));
+    QCOMPARE(panel(2), continuedMessage(f().document.page()));
 }
 
 void PlacesTest::aPlaceTheFileNoLongerHas_data() {
@@ -416,7 +417,7 @@ void PlacesTest::aPlaceTheFileNoLongerHas() {
     writeFixture(*m_dir, "books/book.txt", bookBytes(pagesLeft));
     start({m_book});
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(f().state.CurrentPage, page);
+    QCOMPARE(f().document.page(), page);
     QCOMPARE(f().memo1->selStart(), caretAfter);
     QCOMPARE(panel(2), caret == 0 ? u"Установки не прочтены"_s : continuedMessage(page));
 }
@@ -444,8 +445,8 @@ void PlacesTest::aBookmarkWinsOverThePlace() {
         start();
         QTest::keyClick(f().memo1, Qt::Key_F7);
     }
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 2);
     QVERIFY(panel(2).startsWith(bookmarkFile ? u"прочтена файловая"_s : u"прочтена реестровая"_s));
 }
 
@@ -457,7 +458,7 @@ void PlacesTest::placesSwitchedOff() {
     turnTo(3);
     closeWindow();
     start({m_book});
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.page(), 3);
 
     f().RememberPlace1->trigger();
     QVERIFY(!f().RememberPlace1->isChecked());
@@ -473,14 +474,14 @@ void PlacesTest::placesSwitchedOff() {
     }
     start({m_book});
     QVERIFY(!f().RememberPlace1->isChecked());
-    QCOMPARE(f().state.CurrentPage, 1);
+    QCOMPARE(f().document.page(), 1);
     QCOMPARE(panel(2), u"Установки прочтены"_s);
 
     f().RememberPlace1->trigger();
     f().SaveSetting1->trigger();
     start({m_book});
     QVERIFY(f().RememberPlace1->isChecked());
-    QCOMPARE(f().state.CurrentPage, 4);
+    QCOMPARE(f().document.page(), 4);
 }
 
 // "Очистить реестр" takes the places with the rest, and the book shown then
@@ -491,14 +492,14 @@ void PlacesTest::theCleanUpTakesThePlaces() {
     open(m_notes, false);
     QVERIFY(storedPlace(m_book));
     open(m_book, true);
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.page(), 3);
     f().ClearRegestry1->trigger();
     QCOMPARE(panel(2), u"реестр очищен"_s);
     QVERIFY(!storedPlace(m_book));
     closeWindow();
     QVERIFY(!readBytes(store()).contains("Places"));
     start({m_book});
-    QCOMPARE(f().state.CurrentPage, 1);
+    QCOMPARE(f().document.page(), 1);
     QCOMPARE(recentItems().first()->text(), u"&1 book.txt — стр 1"_s);
     QCOMPARE(recentItems().size(), 1);
 }
@@ -510,7 +511,7 @@ void PlacesTest::aStoreThatCannotBeWritten() {
     start({m_book});
     turnTo(2);
     open(m_notes, false);
-    QCOMPARE(f().state.FileName, m_notes);
+    QCOMPARE(f().document.path(), m_notes);
     QCOMPARE(panel(2), ReadingPlaceNotStored);
     QTest::keyClick(f().memo1, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(panel(2), ReadingPlaceNotStored);
@@ -527,7 +528,7 @@ void PlacesTest::aDamagedStoreIsSaidToBeDamaged() {
     writeFixture(*m_dir, "config/folivex/registry.reg",
                  "Windows Registry Editor Version 5.00\n\nnot a line of the form\n");
     open(m_notes, false);
-    QCOMPARE(f().state.FileName, m_notes);
+    QCOMPARE(f().document.path(), m_notes);
     QCOMPARE(panel(2), u"место в книге не запомнено: Ошибка в файле настроек %1, строка 3"_s.arg(
                            displayPath(store())));
 }
@@ -558,10 +559,10 @@ void PlacesTest::valuesOfAnotherTypeInTheListsAreSkipped() {
     QCOMPARE(items[1]->text(), u"&2 book.txt — стр 3"_s);
     QCOMPARE(items[2]->text(), u"&3 short.txt — стр 2"_s);
     items[2]->trigger();
-    QCOMPARE(f().state.FileName, m_short);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_short);
+    QCOMPARE(f().document.page(), 2);
     open(m_book, true);
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.page(), 3);
     QCOMPARE(f().StatusBar1->panelText(1), u"KOI8-R"_s);
     QVERIFY(!readBytes(store()).contains("dword"));
     QVERIFY(m_log.errors.isEmpty());
@@ -579,11 +580,11 @@ void PlacesTest::aRelativeNameIsTheFileOfItsFullPath() {
     open(m_notes, false);
     QCOMPARE(storedPlace(m_book).value_or(ReadingPlace{}).page, 3);
     open(m_book, true);
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.page(), 3);
     turnTo(4);
     closeWindow();
     start({u"books/book.txt"_s});
-    QCOMPARE(f().state.CurrentPage, 4);
+    QCOMPARE(f().document.page(), 4);
     open(m_notes, false);
     const QList<QAction*> items = recentItems();
     QCOMPARE(items.size(), 2);
@@ -634,14 +635,14 @@ void PlacesTest::aRecentFileOpensAtItsPlace() {
     open(m_short, false);
     QCOMPARE(recentItems()[2]->text(), u"&3 notes.txt"_s);
     recentItems()[1]->trigger();
-    QCOMPARE(f().state.FileName, m_book);
-    QVERIFY(f().state.BookMode);
-    QCOMPARE(f().state.CurrentPage, 6);
+    QCOMPARE(f().document.path(), m_book);
+    QVERIFY(f().document.isBook());
+    QCOMPARE(f().document.page(), 6);
     QCOMPARE(f().memo1->selStart(), caret);
     QCOMPARE(panel(2), continuedMessage(6));
     recentItems()[2]->trigger();
-    QCOMPARE(f().state.FileName, m_notes);
-    QVERIFY(!f().state.BookMode);
+    QCOMPARE(f().document.path(), m_notes);
+    QVERIFY(!f().document.isBook());
     QCOMPARE(f().memo1->selStart(), 12);
 }
 
@@ -654,7 +655,7 @@ void PlacesTest::aRecentFileThatIsGone() {
     QCOMPARE(items.size(), 3);
     items[2]->trigger();
     QCOMPARE(panel(2), u"нет файла %1: он убран из последних"_s.arg(m_short));
-    QCOMPARE(f().state.FileName, m_notes);
+    QCOMPARE(f().document.path(), m_notes);
     QVERIFY(m_log.errors.isEmpty());
     items = recentItems();
     QCOMPARE(items.size(), 2);
@@ -676,7 +677,7 @@ void PlacesTest::aRecentFileAsksToSaveFirst() {
     m_yesNo.enqueue(save);
     recentItems()[0]->trigger();
     QCOMPARE(m_log.questions, QStringList{u"Сохранить файл?"_s});
-    QCOMPARE(f().state.FileName, save ? u"безымянный.txt"_s : m_book);
+    QCOMPARE(f().document.path(), save ? u"безымянный.txt"_s : m_book);
     QCOMPARE(f().memo1->text() == u"typed"_s, save);
 }
 
@@ -693,8 +694,8 @@ void PlacesTest::aRecentNameThatIsNotUtf8() {
     const QList<QAction*> items = recentItems();
     QCOMPARE(items[1]->text(), u"&2 Книга.nfo — стр 2"_s);
     items[1]->trigger();
-    QCOMPARE(f().state.FileName, path);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), path);
+    QCOMPARE(f().document.page(), 2);
     QVERIFY(m_log.errors.isEmpty());
 }
 
@@ -727,8 +728,8 @@ void PlacesTest::aDroppedFileOpensAsTheCommandLineWould() {
         target == u"memo1"_s ? f().memo1->viewport() : f().findChild<QWidget*>(target);
     QVERIFY(widget);
     QCOMPARE(drop(widget, uriOf(file)), Qt::CopyAction);
-    QCOMPARE(f().state.FileName, file);
-    QCOMPARE(f().state.BookMode, book);
+    QCOMPARE(f().document.path(), file);
+    QCOMPARE(f().document.isBook(), book);
     QVERIFY(!f().memo1->text().contains(u"file:"_s));
     QVERIFY(m_log.errors.isEmpty());
     QVERIFY(m_log.questions.isEmpty());
@@ -739,7 +740,7 @@ void PlacesTest::aDroppedFileReopensAtItsPlace() {
     turnTo(4);
     open(m_notes, false);
     QCOMPARE(drop(f().memo1->viewport(), uriOf(m_book)), Qt::CopyAction);
-    QCOMPARE(f().state.CurrentPage, 4);
+    QCOMPARE(f().document.page(), 4);
     QCOMPARE(panel(2), continuedMessage(4));
 }
 
@@ -755,13 +756,13 @@ void PlacesTest::severalFilesDropped() {
 
     QCOMPARE(drop(f().memo1->viewport(), uriOf(zkl) + uriOf(m_short) + uriOf(m_notes)),
              Qt::CopyAction);
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 3);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 3);
     QVERIFY(panel(2).startsWith(u"прочтена файловая закладка [стр 3"_s));
     QVERIFY(panel(2).endsWith(u"; открыт первый файл, остальные (2) оставлены"_s));
 
     QCOMPARE(drop(f().memo1->viewport(), uriOf(m_notes) + uriOf(m_short)), Qt::CopyAction);
-    QCOMPARE(f().state.FileName, m_notes);
+    QCOMPARE(f().document.path(), m_notes);
     QCOMPARE(panel(2), u"открыт первый файл, остальные (1) оставлены"_s);
 }
 
@@ -774,7 +775,7 @@ void PlacesTest::aDroppedNameThatIsNotUtf8() {
     QCOMPARE(drop(f().memo1->viewport(), "file://" + native.toPercentEncoding("/") + "\r\n"),
              Qt::CopyAction);
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(nativePath(f().state.FileName), native);
+    QCOMPARE(nativePath(f().document.path()), native);
     QCOMPARE(f().windowTitle(), m_dir->filePath(u"Книга.txt"_s));
     QCOMPARE(f().memo1->text(), u"онео\r\n"_s);
 }
@@ -797,8 +798,8 @@ void PlacesTest::whatCannotBeOpenedIsRefused() {
     QCOMPARE(drop(f().memo1->viewport(), uriOf(path)), Qt::CopyAction);
     QCOMPARE(m_log.errors.size(), 1);
     QVERIFY(m_log.errorDetails.first().startsWith(path + u": "_s));
-    QCOMPARE(f().state.FileName, m_book);
-    QCOMPARE(f().state.CurrentPage, 2);
+    QCOMPARE(f().document.path(), m_book);
+    QCOMPARE(f().document.page(), 2);
 }
 
 // A file manager's move would delete the file once it is opened: the drop
@@ -809,10 +810,10 @@ void PlacesTest::aDropIsOnlyACopy() {
     QCOMPARE(drop(f().memo1->viewport(), uriOf(m_notes), Qt::MoveAction | Qt::LinkAction),
              Qt::LinkAction);
     QVERIFY(QFileInfo::exists(m_notes));
-    QCOMPARE(f().state.FileName, m_notes);
+    QCOMPARE(f().document.path(), m_notes);
     start();
     QCOMPARE(drop(f().CoolBar1, "http://example.org/book.txt\r\n"), Qt::IgnoreAction);
-    QCOMPARE(f().state.FileName, u"безымянный.txt"_s);
+    QCOMPARE(f().document.path(), u"безымянный.txt"_s);
 }
 
 void PlacesTest::aDropOnAChangedTextAsksFirst() {
@@ -821,7 +822,7 @@ void PlacesTest::aDropOnAChangedTextAsksFirst() {
     m_yesNo.enqueue(false);
     QCOMPARE(drop(f().memo1->viewport(), uriOf(m_notes)), Qt::CopyAction);
     QCOMPARE(m_log.questions, QStringList{u"Сохранить файл?"_s});
-    QCOMPARE(f().state.FileName, m_notes);
+    QCOMPARE(f().document.path(), m_notes);
 }
 
 QTEST_MAIN(PlacesTest)

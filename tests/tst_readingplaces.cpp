@@ -7,6 +7,7 @@
 #include "platform/nativepath.h"
 #include "settings/encodingchoices.h"
 #include "settings/readingplaces.h"
+#include "state/readerstate.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
 #include "support/bytes.h"
@@ -355,19 +356,19 @@ void ReadingPlacesTest::aPlaceFoundInTheOtherMode() {
     QFETCH(QByteArray, file);
     QFETCH(TextFormat, format);
     QFETCH(int, encodingKind);
+    const bool crLfPages = encodingKind == EncodingKinds::WinWithoutCr;
     QFETCH(int, page);
     QFETCH(qint64, onPage);
     QFETCH(qint64, inWholeText);
 
     const std::optional<qint64> whole =
-        wholeTextOffset(file, file.size(), format, encodingKind, {page, onPage});
+        wholeTextOffset(file, file.size(), format, crLfPages, {page, onPage});
     QCOMPARE(whole.value_or(-1), inWholeText);
     if (!whole || onPage > 16384) return;
     // And back, from the first bytes alone, as a book reads them.
     const QByteArrayView start = QByteArrayView(file).first(
         std::min<qsizetype>(file.size(), qsizetype(*whole) * 3 + 2 * 16384 + 4));
-    QCOMPARE(pagePlaceOf(start, file.size(), format, encodingKind, *whole),
-             (PagePlace{page, onPage}));
+    QCOMPARE(pagePlaceOf(start, file.size(), format, crLfPages, *whole), (PagePlace{page, onPage}));
 }
 
 void ReadingPlacesTest::recentFileCaptions_data() {

@@ -216,7 +216,7 @@ void SettingsCommandsTest::lookComesBackAtTheNextStart() {
     QCOMPARE(next.memo1->font(), restored);
     QCOMPARE(next.memo1->colorValue(), storedColor(240, 240, 240));
     QCOMPARE(next.memo1->fontColorValue(), storedColor(0, 0, 128));
-    QCOMPARE(next.state.Format, first.state.Format);
+    QCOMPARE(next.document.format().read(), first.document.format().read());
     QCOMPARE(next.CoolBar1->isHidden(), otherSwitches);
     QCOMPARE(next.ToolShow->isChecked(), !otherSwitches);
     QCOMPARE(next.StatusBar1->isHidden(), otherSwitches);
@@ -249,7 +249,7 @@ void SettingsCommandsTest::storedLookIsAppliedOverTheLoadedDocument() {
     QCOMPARE(f.StatusBar1->panelText(2), "Установки прочтены");
     // The DOS text stays DOS text with the new font.
     QCOMPARE(f.memo1->text(), QStringLiteral("онео DOS text\r\n"));
-    QCOMPARE(f.state.Format.encoding, TextEncoding::Dos866);
+    QCOMPARE(f.document.format().read().encoding, TextEncoding::Dos866);
     QCOMPARE(f.memo1->font().family(), "Liberation Mono");
     QCOMPARE(f.memo1->colorValue(), storedColor(240, 240, 240));
     QVERIFY(!f.memo1->wordWrap());
@@ -261,7 +261,7 @@ void SettingsCommandsTest::failedLoadStillGetsTheStoredLook() {
     // The load's box first; then the untitled text of a start without a
     // document, in the stored look.
     QCOMPARE(m_log.errors, QStringList{"File not found"});
-    QCOMPARE(f.state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f.document.path(), QStringLiteral("безымянный.txt"));
     QCOMPARE(f.StatusBar1->panelText(0), "БЛОКНОТ");
     QCOMPARE(f.StatusBar1->panelText(2), "Установки прочтены");
     QCOMPARE(f.memo1->colorValue(), storedColor(240, 240, 240));
@@ -294,7 +294,7 @@ void SettingsCommandsTest::newTextGetsTheStoredLookAgain() {
     QCOMPARE(f.StatusBar1->panelText(2), report);
     QCOMPARE(f.memo1->colorValue(), storedColor(240, 240, 240));
     // Whether the settings read or not, the result is the empty notepad.
-    QCOMPARE(f.state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f.document.path(), QStringLiteral("безымянный.txt"));
     QCOMPARE(f.StatusBar1->panelText(0), "БЛОКНОТ");
     QCOMPARE(f.StatusBar1->panelText(1), "WIN");
     QVERIFY(!f.memo1->isReadOnly());
@@ -392,7 +392,7 @@ void SettingsCommandsTest::failedReadKeepsWhatWasAppliedBeforeIt() {
     QVERIFY(f.rdBookmarkButton->isEnabled() && f.GoToBookmark1->isEnabled());
     QCOMPARE(f.state.LineHeight, f.memo1->linePitch());
     QCOMPARE(f.StatusBar1->panelText(0), "БЛОКНОТ");
-    QCOMPARE(f.state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f.document.path(), QStringLiteral("безымянный.txt"));
     QVERIFY(!f.memo1->isReadOnly());
     QCOMPARE(readBytes(storePath()), store + "\n" + BookmarkSection);
 }

@@ -207,14 +207,14 @@ void StartupTest::commandLineChoosesTheDocument() {
     QCOMPARE(m_form->StatusBar1->panelText(0), status0);
     QCOMPARE(m_form->StatusBar1->panelText(1), status1);
     QCOMPARE(m_form->DOS1->isChecked(), dosShown);
-    QCOMPARE(m_form->state.Format.encoding,
+    QCOMPARE(m_form->document.format().read().encoding,
              dosShown ? TextEncoding::Dos866 : TextEncoding::Win1251);
     if (arguments.size() == 1) {
-        QCOMPARE(m_form->state.FileName, arguments.first());
+        QCOMPARE(m_form->document.path(), arguments.first());
         QCOMPARE(m_form->windowTitle(), arguments.first());
         QCOMPARE(m_form->memo1->isReadOnly(), status0 != "БЛОКНОТ");
     } else {
-        QCOMPARE(m_form->state.FileName, QStringLiteral("безымянный.txt"));
+        QCOMPARE(m_form->document.path(), QStringLiteral("безымянный.txt"));
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Folivex v0.47"));
         QCOMPARE(m_form->memo1->textLength(), 0);
         QVERIFY(!m_form->memo1->isReadOnly());
@@ -227,8 +227,9 @@ void StartupTest::bareNameIsSampledHereButLoadedBesideTheProgram() {
     start({"book.txt"});
 
     QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->state.FileName, m_exeDir + "/book.txt");
-    QCOMPARE(m_form->state.EncodingKind, 2); // the notepad sets it after loading
+    QCOMPARE(m_form->document.path(), m_exeDir + "/book.txt");
+    QCOMPARE(storedCharsetKind(m_form->document.format(), m_form->document.mode()),
+             2); // a notepad text is kept as Windows text
     QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
     // The DOS sample decided the encoding, so the Windows bytes "онео" were
     // read as code page 866, where they are "юэхю". Had the file beside the
@@ -287,16 +288,16 @@ void StartupTest::failedStartLeavesTheUntitledNotepad() {
 
     // The window is what a start without a document gives.
     TForm1& f = *m_form;
-    QCOMPARE(f.state.FileName, QStringLiteral("безымянный.txt"));
+    QCOMPARE(f.document.path(), QStringLiteral("безымянный.txt"));
     QCOMPARE(f.windowTitle(), QStringLiteral("Folivex v0.47"));
     QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
     QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("WIN"));
     QVERIFY(f.WIN1->isChecked() && !f.DOS1->isChecked());
-    QCOMPARE(f.state.Format, (TextFormat{TextEncoding::Win1251, false}));
+    QCOMPARE(f.document.format().read(), (TextFormat{TextEncoding::Win1251, false}));
     QVERIFY(f.save->isEnabled() && f.Save1->isEnabled() && f.SaveButton->isEnabled());
     QVERIFY(!f.AddBookmark1->isEnabled() && f.DOS1->isEnabled());
-    QCOMPARE(f.state.BookMode, false);
-    QCOMPARE(f.state.PageCount, 1);
+    QCOMPARE(f.document.isBook(), false);
+    QCOMPARE(f.document.pageCount(), 1);
 
     // Space is typed into the text; it does not start auto-scroll.
     QVERIFY(QTest::qWaitForWindowActive(&f));

@@ -6,6 +6,7 @@
 #include "autoscroll/options.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
+#include "support/opening.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
 #include "widgets/finddialog.h"
@@ -112,9 +113,7 @@ QString ViewKeysTest::openLongBook() {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
     file.close();
     TForm1& f = *m_form;
-    f.state.FileName = path;
-    f.state.BookMode = true;
-    f.runCommand([&] { f.Readfile(); });
+    f.runCommand([&] { f.Readfile(requestIn(path, true, TextEncoding::Win1251)); });
     f.memo1->setFocus();
     press(Qt::Key_Right);
     for (int i = 0; i < 5; ++i)
@@ -195,7 +194,7 @@ void ViewKeysTest::fullScreenOnAndOff() {
     QVERIFY(f.AStimer->isTicking());
 
     const QRect normalGeometry = f.geometry();
-    const qint32 page = f.state.CurrentPage;
+    const qint32 page = f.document.page();
     const int top = topCharacter();
     QVERIFY(top != f.memo1->document()->findBlock(top).position());
     const qsizetype caret = f.memo1->selStart();
@@ -209,7 +208,7 @@ void ViewKeysTest::fullScreenOnAndOff() {
     QVERIFY(f.Escape1->isEnabled());
     waitForTheView(view);
     QCOMPARE(f.geometry(), f.screen()->geometry());
-    QCOMPARE(f.state.CurrentPage, page);
+    QCOMPARE(f.document.page(), page);
     QVERIFY2(topLineHolds(top), "the view keeps its place");
     QCOMPARE(f.memo1->selStart(), caret);
     QCOMPARE(f.memo1->font(), font);
@@ -228,7 +227,7 @@ void ViewKeysTest::fullScreenOnAndOff() {
     QVERIFY(!f.Escape1->isEnabled());
     waitForTheView(view);
     QCOMPARE(f.geometry(), normalGeometry);
-    QCOMPARE(f.state.CurrentPage, page);
+    QCOMPARE(f.document.page(), page);
     // Back at the width it had, the view shows the very lines it showed.
     QCOMPARE(topCharacter(), top);
     QCOMPARE(f.memo1->selStart(), caret);

@@ -87,8 +87,8 @@ void X11ClipboardTest::anotherProgramReadsTheCopy() {
         return true;
     });
     f.Load1->trigger();
-    QCOMPARE(f.state.Format.encoding, encoding);
-    QCOMPARE(f.state.BookMode, book);
+    QCOMPARE(f.document.format().read().encoding, encoding);
+    QCOMPARE(f.document.isBook(), book);
 
     f.pm_SelectAll->trigger();
     f.EditCopyItem->trigger();

@@ -1,0 +1,219 @@
+#include "document/opendocument.h"
+
+#include "document/pagetext.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+
+namespace {
+
+// "1 page", "3 pages": how many pages a file of that size has, also past
+// the 32-bit count.
+QString pagesText(qint64 fileSize) {
+    const qint64 pages =
+        fileSize < ReaderState::PageSize ? 1 : fileSize / ReaderState::PageSize + 1;
+    return pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages);
+}
+
+// The most bytes a text the notepad holds (`characters` of them) can take
+// in `format`: a character of the Basic Multilingual Plane is at most three
+// bytes of UTF-8, and one outside it two characters of the view.
+qint64 notepadByteLimit(TextFormat format, qint64 characters) {
+    const qint64 mark = format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+    if (isSingleByte(format.encoding)) return characters;
+    return mark + characters * (isUtf16(format.encoding) ? 2 : 3);
+}
+
+struct WholeFile {
+    QByteArray bytes;
+    FileStamp stamp; // as the file was opened for this read
+};
+
+// The file read to its end, not to the size it reports: files under /proc
+// read as size 0 but have content. More than `limit` bytes are refused.
+WholeFile wholeFile(const QString& path, qint64 limit) {
+    std::optional<ReadOnlyFile> file;
+    try {
+        file.emplace(path);
+    } catch (const InOutError& error) {
+        throw FileOpenError(path, error.details());
+    }
+    QByteArray bytes = file->readUpTo(0, limit + 1);
+    if (bytes.size() > limit)
+        throw MemoCapacityError(fileErrorDetails(
+            path, QStringLiteral("more than the %1 bytes the notepad holds").arg(limit)));
+    return {bytes, file->stamp()};
+}
+
+// The page's text from the open file.
+QString pageTextFrom(const ReadOnlyFile& file, PageSpan span, const DocumentFormat& format) {
+    const PageRead where = pageReadFor(span, file.size(), format.read());
+    return pageTextOf(file.readAt(where.offset, where.length), where, format.read(),
+                      format.crLfPages);
+}
+
+// A notepad text from its file's bytes in `format`, up to its first NUL.
+OpenDocument::Reread notepadTextOf(QByteArrayView bytes, TextFormat format) {
+    const qsizetype start = std::min<qsizetype>(
+        format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0, bytes.size());
+    QString text = decodeText(bytes.sliced(start), format.encoding);
+    qint64 cutAt = -1;
+    // The view takes no NUL, so a file with one shows only what comes
+    // before it: saved over the file, the text would lose the rest.
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) {
+        text.truncate(nul);
+        cutAt = nulByteOffset(text, format);
+    }
+    return {text, cutAt};
+}
+
+} // namespace
+
+qint64 DocumentFormat::textStart() const {
+    return fileMark == encoding ? byteOrderMark(encoding).size() : 0;
+}
+
+DocumentFormat DocumentFormat::choosing(TextEncoding chosen) const {
+    DocumentFormat format = *this;
+    format.encoding = chosen == TextEncoding::Utf16LE && fileMark == TextEncoding::Utf16BE
+                          ? TextEncoding::Utf16BE
+                          : chosen;
+    return format;
+}
+
+DocumentFormat DocumentFormat::writtenAs(TextFormat saved) const {
+    DocumentFormat format = *this;
+    format.encoding = saved.encoding;
+    format.fileMark = saved.byteOrderMark ? std::optional(saved.encoding) : std::nullopt;
+    return format;
+}
+
+DocumentFormat detectedFormat(const DetectedEncoding& detected,
+                              std::optional<TextEncoding> chosen) {
+    DocumentFormat format;
+    format.fileMark =
+        detected.format.byteOrderMark ? std::optional(detected.format.encoding) : std::nullopt;
+    format.encoding = chosen.value_or(detected.format.encoding);
+    format.crLfPages = detected.crLfPages();
+    return format;
+}
+
+QString encodingPanelText(const DocumentFormat& format, DocumentMode mode) {
+    const bool withoutCr =
+        mode == DocumentMode::Book && format.encoding == TextEncoding::Win1251 && format.crLfPages;
+    return withoutCr ? QStringLiteral("WIN_CR") : statusName(format.encoding);
+}
+
+qint32 storedCharsetKind(const DocumentFormat& format, DocumentMode mode) {
+    if (mode == DocumentMode::Notepad) return 2;
+    if (format.crLfPages) return 3;
+    return format.encoding == TextEncoding::Dos866 ? 1 : 2;
+}
+
+qint64 nulByteOffset(QStringView textBeforeNul, TextFormat format) {
+    const qint64 mark = format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+    return mark + encodeText(textBeforeNul, format.encoding).size();
+}
+
+OpenedDocument readDocument(const OpenRequest& request) {
+    const TextFormat read = request.format.read();
+    const qint64 notepadBytes = notepadByteLimit(read, request.notepadCharacters);
+    const qint64 probedSize = ReadOnlyFile(request.path).size();
+
+    OpenedDocument opened;
+    Document& document = opened.document;
+    document.path = request.path;
+    document.format = request.format;
+
+    if (!request.asBook && probedSize <= notepadBytes) {
+        const WholeFile file = wholeFile(request.path, notepadBytes);
+        OpenDocument::Reread text = notepadTextOf(file.bytes, read);
+        // More characters than the notepad holds, in few enough bytes: the
+        // file is read as a book after all.
+        if (text.text.size() <= request.notepadCharacters) {
+            document.mode = DocumentMode::Notepad;
+            // Plain ASCII reads the same in DOS and Windows text; what is
+            // typed into it is saved as in any new text.
+            if (request.ascii && document.format.encoding == TextEncoding::Dos866)
+                document.format = {TextEncoding::Win1251, std::nullopt, document.format.crLfPages};
+            document.loaded = {request.path, file.stamp, text.cutAt, file.bytes};
+            opened.text = std::move(text.text);
+            return opened;
+        }
+    }
+
+    const ReadOnlyFile file(request.path);
+    document.mode = DocumentMode::Book;
+    document.pageCount = pageCountFor(file.size());
+    opened.text = pageTextFrom(file, pageSpan(1, file.size()), document.format);
+    return opened;
+}
+
+OpenDocument::OpenDocument(QObject* parent)
+    : QObject(parent) {}
+
+QString OpenDocument::open(const OpenRequest& request) {
+    OpenedDocument opened = readDocument(request);
+    take(std::move(opened.document));
+    return std::move(opened.text);
+}
+
+void OpenDocument::take(Document document) {
+    ++m_generation;
+    replace(std::move(document));
+}
+
+void OpenDocument::becomeUntitled() {
+    Document untitled;
+    untitled.path = UntitledName;
+    take(std::move(untitled));
+}
+
+QString OpenDocument::readPage(qint32 page, const DocumentFormat& format) const {
+    const ReadOnlyFile file(m_document.path);
+    const qint64 size = file.size();
+    PageSpan span{};
+    try {
+        span = pageSpan(page, size);
+    } catch (RangeError& error) {
+        // A bookmark of a book that has since become shorter asks for a page
+        // it no longer has: the box says which page and how long the book is.
+        error.setDetails(fileErrorDetails(m_document.path,
+                                          QStringLiteral("no page %1: the book has %2 (%3 bytes)")
+                                              .arg(page)
+                                              .arg(pagesText(size))
+                                              .arg(size)));
+        throw;
+    }
+    return pageTextFrom(file, span, format);
+}
+
+void OpenDocument::setPage(qint32 page) {
+    if (page == m_document.page) return;
+    m_document.page = page;
+    emit changed();
+}
+
+OpenDocument::Reread OpenDocument::rereadLoaded(const DocumentFormat& format) const {
+    return notepadTextOf(m_document.loaded.bytes, format.read());
+}
+
+void OpenDocument::setFormat(const DocumentFormat& format, std::optional<qint64> cutAt) {
+    Document document = m_document;
+    document.format = format;
+    if (cutAt) document.loaded.cutAt = *cutAt;
+    take(std::move(document));
+}
+
+void OpenDocument::saved(const QString& path, TextFormat format, const QByteArray& bytes) {
+    Document document = m_document;
+    document.path = path;
+    document.format = m_document.format.writtenAs(format);
+    document.loaded = {path, fileStamp(path), -1, bytes};
+    take(std::move(document));
+}
+
+void OpenDocument::replace(Document document) {
+    m_document = std::move(document);
+    emit changed();
+}
