@@ -26,7 +26,8 @@ int answer(const CommandLine& line) {
     case CommandLineRequest::DetectEncodings:
         return printDetectedEncodings(line.files, stdout, stderr);
     case CommandLineRequest::UsageError:
-        std::fprintf(stderr, "folivex: %s\n", line.error.toUtf8().constData());
+        std::fprintf(stderr, "folivex: %s\n%s", line.error.toUtf8().constData(),
+                     usageText().toUtf8().constData());
         return 2;
     default:
         break;
@@ -43,7 +44,10 @@ int answer(const CommandLine& line) {
 int main(int argc, char* argv[]) {
     // Answered before the application object exists: it needs a display,
     // and `folivex --version` and `folivex --detect` must work without one.
-    if (const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    // The toolkit's own options are looked at once the application object has
+    // taken them out.
+    if (const CommandLine line =
+            parseCommandLine(argumentsOf(argc, argv), ToolkitOptions::LetThrough);
         line.request != CommandLineRequest::OpenWindow)
         return answer(line);
 

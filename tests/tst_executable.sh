@@ -44,6 +44,27 @@ check_option_beside_a_file() {
     return $status
 }
 
+# An option the program does not know is refused with the usage on standard
+# error, before any window; after "--" it is the name of the file that opens.
+check_unknown_option() {
+    local status=0
+    "$folivex" --bogus >"$work/printed" 2>"$work/refused" || status=$?
+    [[ $status -eq 2 && ! -s $work/printed ]] || return 1
+    grep -qF "unknown option --bogus" "$work/refused" && grep -qF "Usage: folivex" "$work/refused" ||
+        return 1
+    # A bare name is looked for beside the program, as with any file.
+    mkdir -p "$work/bin"
+    cp "$folivex" "$work/bin/folivex"
+    printf 'bogus text\r\n' >"$work/bin/--bogus"
+    "$work/bin/folivex" -- --bogus &
+    local pid=$!
+    status=0
+    wait_for_window "$work/bin/--bogus" >/dev/null || status=1
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
 # The box comes up instead of the window hanging in open(); once it is
 # closed the window still takes keys: F8 brings up the scroll-speed dialog.
 check_fifo() {
@@ -258,6 +279,7 @@ report "a cp1251 name opens under its Cyrillic reading" \
     check "$work/"$'\xca\xed\xe8\xe3\xe0.nfo' "$work/Книга.nfo"
 report "a missing file shows the error box" check "$work/missing.txt" "Folivex"
 report "--version beside a file opens the untitled text" check_option_beside_a_file
+report "an unknown option is refused, and opens as a file after --" check_unknown_option
 if command -v xdotool >/dev/null; then
     report "a named pipe is refused and the window goes on" check_fifo
     if command -v xclip >/dev/null; then
