@@ -64,6 +64,7 @@ void TForm1::bmLoadClick(QObject*) {
 
 void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
     ReadingBookmark stored;
+    std::optional<qint64> storedPage;
     bool found = false;
     if (bookmarkPath.isEmpty()) {
         StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile);
@@ -71,6 +72,8 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
         {
             TIniFile ini(bookmarkPath);
             stored = readBookmarkFile(ini, currentBookmark());
+            storedPage = storedPageNumber(
+                ini.ReadString(BookmarkSection.toString(), BookmarkNames::Page.toString(), {}));
         }
         if (!namesADocument(stored.file) || !fileExists(stored.file)) {
             StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
@@ -81,6 +84,10 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
             // place lost. The bookmark's page wins over its document's place.
             keepPlace();
             state.CurrentPage = stored.page;
+            // A number no page count reaches reads as the default page 1:
+            // page 0 has the range check refuse it as it refuses any page
+            // the book does not have.
+            if (storedPage && *storedPage != stored.page) state.CurrentPage = 0;
             if (stored.position < 0) throw RangeError();
             setViewFontName(stored.font);
             memo1->setFontColorValue(stored.fontColor);
@@ -102,7 +109,13 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
         }
     }
     if (found) {
-        openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+        try {
+            openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
+        } catch (RangeError& error) {
+            error.setDetails(bookmarkPageOutOfRange(bookmarkPath, storedPage.value_or(stored.page),
+                                                    stored.file, state.PageCount));
+            throw;
+        }
         // Only now: a restore that opened nothing never reports itself read.
         StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, state.CurrentPage,
                                                     stored.position, stored.file));

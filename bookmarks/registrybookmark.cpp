@@ -4,6 +4,7 @@
 
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "settings/storedlook.h"
 #include "store/registry.h"
@@ -123,7 +124,14 @@ void TForm1::GoToBookmark1Click(QObject*) {
             }
         }
         if (found) {
-            openBookmarkedDocument(storedFile, position, CaretAt::Before);
+            const qint32 page = state.CurrentPage;
+            try {
+                openBookmarkedDocument(storedFile, position, CaretAt::Before);
+            } catch (RangeError& error) {
+                error.setDetails(
+                    bookmarkPageOutOfRange(storePath(), page, storedFile, state.PageCount));
+                throw;
+            }
             state.ScrollPixel = 0;
             StatusBar1->setPanelText(2, readMessage);
         }
