@@ -2,10 +2,13 @@
 #include "app/folxmain.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "platform/quitsignals.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -39,6 +42,19 @@ int answer(const CommandLine& line) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// The window while the event loop runs: Qt's X11 platform ends the program
+// with exit() when the connection to the X server breaks, and the handler
+// registered with atexit() then keeps the place before the rest goes.
+TForm1* g_windowInLoop = nullptr;
+
+void keepPlaceOfWindowInLoop() {
+    // An exception may not leave a handler of exit().
+    try {
+        if (TForm1* window = std::exchange(g_windowInLoop, nullptr)) window->keepPlaceOnEnd();
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -63,5 +79,20 @@ int main(int argc, char* argv[]) {
     if (line.request != CommandLineRequest::OpenWindow) return answer(line);
     TForm1 form1(line.files, programFolder());
     form1.show();
-    return application.exec();
+
+    // Ended by a signal (logout, shutdown, the terminal closed, Ctrl+C), the
+    // program keeps the place and quits through the event loop, without the
+    // save question: at a logout nobody is there to answer it.
+    const QuitSignals quitSignals(QuitSignals::endingSignals());
+    QObject::connect(&quitSignals, &QuitSignals::received, &form1, [&form1] {
+        form1.keepPlaceOnEnd();
+        QCoreApplication::quit();
+    });
+    // Registered last, so that it runs before the toolkit's own exit-time
+    // clean-up of what was made until now.
+    std::atexit(keepPlaceOfWindowInLoop);
+    g_windowInLoop = &form1;
+    const int status = application.exec();
+    g_windowInLoop = nullptr;
+    return status;
 }

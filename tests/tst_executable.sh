@@ -232,6 +232,46 @@ check_place_across_runs() {
     done
 }
 
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Page 3 of a book, turned to in one run that is then ended by signal $1 (as
+# a logout ends it with SIGTERM): the program keeps the place as a close
+# does, and ends by itself. F6 shows that the window has turned the pages:
+# the registry bookmark says page 3. The next run opens at page 3: F6 there
+# stores page 3 again over a bookmark set back to page 1.
+check_place_kept_on_signal() {
+    local signal=$1 book=$work/signalled-$1.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local pid main status=1
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        xdotool windowfocus --sync "$main" key --delay 50 Right Right F6
+        if wait_for_text "$store" '"page"=dword:00000003' &&
+            grep -qF "\"file\"=\"$book\"" "$store"; then
+            kill -s "$signal" "$pid"
+            wait_until ended "$pid" && wait "$pid" &&
+                grep -F "|$book\"" "$store" | grep -qF '"book|3|' && status=0
+        fi
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ $status -eq 0 ]] || return 1
+
+    status=1
+    sed -i 's/"page"=dword:00000003/"page"=dword:00000001/' "$store"
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        press_until "$main" F6 grep -qF '"page"=dword:00000003' "$store" && status=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
 # Another program drags a file named in cp1251 bytes onto the window, as a
 # file manager does, offering a copy or a move: the window takes it as a
 # copy and opens the very file, as a book by its name.
@@ -293,6 +333,10 @@ if command -v xdotool >/dev/null; then
         check_place_across_runs
     report "a file another program drags onto the window opens" \
         check_drop_from_another_program
+    report "SIGTERM keeps the place: page 3 in one run opens there in the next" \
+        check_place_kept_on_signal TERM
+    report "SIGHUP keeps the place: page 3 in one run opens there in the next" \
+        check_place_kept_on_signal HUP
     if command -v xclip >/dev/null; then
         report "an encoding chosen in one run is the file's in the next" \
             check_encoding_choice_across_runs
@@ -306,5 +350,6 @@ else
     echo "SKIP: an encoding chosen in one run is the file's in the next (xdotool is not installed)"
     echo "SKIP: a book left at page 4 in one run opens there in the next (xdotool is not installed)"
     echo "SKIP: a file another program drags onto the window opens (xdotool is not installed)"
+    echo "SKIP: SIGTERM and SIGHUP keep the place (xdotool is not installed)"
 fi
 report_end
