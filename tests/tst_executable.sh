@@ -272,6 +272,33 @@ check_place_kept_on_signal() {
     return $status
 }
 
+# The same when the X server goes away under the program, on a server of the
+# check's own: the toolkit ends the program with status 1, and the place of
+# page 3 is kept first.
+check_place_kept_when_the_display_goes() (
+    local book=$work/displaygone.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local numbers server number pid main status=1
+    exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset -nolisten tcp 2>/dev/null)
+    server=$!
+    read -r -t 120 number <&"$numbers" && [[ -n $number ]] || return 1
+    export DISPLAY=:$number
+    "$folivex" "$book" 2>/dev/null &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        xdotool windowfocus --sync "$main" key --delay 50 Right Right F6
+        if wait_for_text "$store" '"page"=dword:00000003' &&
+            grep -qF "\"file\"=\"$book\"" "$store"; then
+            kill "$server"
+            wait_until ended "$pid" && grep -F "|$book\"" "$store" | grep -qF '"book|3|' &&
+                status=0
+        fi
+    fi
+    kill "$pid" "$server" 2>/dev/null || true
+    wait "$pid" "$server" 2>/dev/null || true
+    return $status
+)
+
 # Another program drags a file named in cp1251 bytes onto the window, as a
 # file manager does, offering a copy or a move: the window takes it as a
 # copy and opens the very file, as a book by its name.
@@ -337,6 +364,7 @@ if command -v xdotool >/dev/null; then
         check_place_kept_on_signal TERM
     report "SIGHUP keeps the place: page 3 in one run opens there in the next" \
         check_place_kept_on_signal HUP
+    report "the X server gone: page 3 in one run is kept" check_place_kept_when_the_display_goes
     if command -v xclip >/dev/null; then
         report "an encoding chosen in one run is the file's in the next" \
             check_encoding_choice_across_runs
