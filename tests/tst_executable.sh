@@ -24,8 +24,15 @@ check() {
     local argument=$1 expected=$2
     "$folivex" "$argument" &
     local pid=$!
-    local status=0
-    wait_for_window "$expected" >/dev/null || status=1
+    local status=0 main
+    # The error box is named "Folivex", as the main window is until it has
+    # its title.
+    if [[ $expected == Folivex ]]; then
+        main=$(wait_for_window "Folivex v0.47") && wait_for_window Folivex "$main" >/dev/null ||
+            status=1
+    else
+        wait_for_window "$expected" >/dev/null || status=1
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return $status
@@ -72,8 +79,9 @@ check_fifo() {
     "$folivex" "$work/pipe.txt" &
     local pid=$!
     local status=1 box main
-    if box=$(wait_for_window "Folivex") && main=$(wait_for_window "Folivex v0.47"); then
-        if press_until "$box" Return no_window_named "Folivex"; then
+    # The main window first: until it has its title it is named "Folivex" too.
+    if main=$(wait_for_window "Folivex v0.47") && box=$(wait_for_window "Folivex" "$main"); then
+        if press_until "$box" Return no_window_named "Folivex" "$main"; then
             press_until "$main" F8 window_named "Настройки" >/dev/null && status=0
         fi
     fi
@@ -124,12 +132,13 @@ check_save() {
     return $status
 }
 
-# Waits up to 30 s until file $1 holds the text $2.
+holds_text() {
+    grep -qF -- "$2" "$1" 2>/dev/null
+}
+
+# Waits until file $1 holds the text $2.
 wait_for_text() {
-    for _ in $(seq 300); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
+    wait_until holds_text "$1" "$2" && return 0
     echo "$1 never held $2" >&2
     return 1
 }
@@ -209,7 +218,7 @@ quit_through_the_menu() {
     local window=$1 pid=$2
     press_until "$window" alt+Cyrillic_ef window_named "Folivex" >/dev/null || return 1
     xdotool key Up Return
-    wait "$pid"
+    wait_until ended "$pid" && wait "$pid"
 }
 
 # Page 4 of a book, left by closing the window in one run; the next run
@@ -230,10 +239,6 @@ check_place_across_runs() {
         quit_through_the_menu "$main" "$pid" || return 1
         grep -qF "\"book|4|" "$store" || return 1
     done
-}
-
-ended() {
-    ! kill -0 "$1" 2>/dev/null
 }
 
 # Page 3 of a book, turned to in one run that is then ended by signal $1 (as
@@ -281,7 +286,7 @@ check_place_kept_when_the_display_goes() (
     local numbers server number pid main status=1
     exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset -nolisten tcp 2>/dev/null)
     server=$!
-    read -r -t 120 number <&"$numbers" && [[ -n $number ]] || return 1
+    read -r -t "$wait_seconds" number <&"$numbers" && [[ -n $number ]] || return 1
     export DISPLAY=:$number
     "$folivex" "$book" 2>/dev/null &
     pid=$!

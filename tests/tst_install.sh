@@ -182,7 +182,7 @@ check_f1_shows_installed_help() {
     if main=$(wait_for_window "Folivex v$version") &&
         press_until "$main" F1 window_named "Folivex — справка" >/dev/null &&
         help=$(window_named "Folivex — справка"); then
-        local deadline=$((SECONDS + 120))
+        local deadline=$((SECONDS + wait_seconds))
         until clipboard_holds_help; do
             ((SECONDS < deadline)) || break
             xdotool windowfocus --sync "$help" key ctrl+a ctrl+c 2>/dev/null || true
@@ -213,7 +213,7 @@ choose_service_item_until() {
     local name=$1 item=$2 downs=() window
     shift 2
     for _ in $(seq "$item"); do downs+=(Down); done
-    local deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + wait_seconds))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         window=$(window_named "$name") &&
