@@ -119,6 +119,9 @@ check_manual_renders() {
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
     [[ -z $warnings ]] || { echo "$warnings" >&2; return 1; }
+    # And as groff alone reads it, without preconv: the page is ASCII.
+    warnings=$(zcat -f "$manual" | groff -ww -man -Tutf8 2>&1 >/dev/null)
+    [[ -z $warnings ]] || { echo "$warnings" >&2; return 1; }
     local page
     page=$(LC_ALL=C man -l "$manual" 2>/dev/null) && [[ $page == *--version* ]]
 }
@@ -279,7 +282,7 @@ checked "desktop-file-validate passes the desktop entry" desktop-file-validate -
     check_entry_validates
 checked "appstreamcli validate passes the AppStream metadata" appstreamcli -- \
     check_metainfo_validates
-checked "the manual page renders without a groff warning" man -- check_manual_renders
+checked "the manual page renders without a groff warning" man groff -- check_manual_renders
 checked "the metadata, manual page, changelog and help name --version's version" -- \
     check_one_version
 checked "the entry, the metadata and the media-type package name the same four types" -- \
