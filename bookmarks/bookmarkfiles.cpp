@@ -112,8 +112,9 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
         try {
             openBookmarkedDocument(stored.file, stored.position, CaretAt::After);
         } catch (RangeError& error) {
-            error.setDetails(bookmarkPageOutOfRange(bookmarkPath, storedPage.value_or(stored.page),
-                                                    stored.file, state.PageCount));
+            error.setDetails(
+                bookmarkPageOutOfRange(bookmarkPath, storedPage.value_or(stored.page), stored.file,
+                                       fileStamp(stored.file).value_or(FileStamp{}).size));
             throw;
         }
         // Only now: a restore that opened nothing never reports itself read.

@@ -1,5 +1,6 @@
 #include "bookmarks/bookmarktexts.h"
 
+#include "document/paging.h"
 #include "platform/errors.h"
 #include "platform/nativepath.h"
 #include "state/readerstate.h"
@@ -86,11 +87,13 @@ std::optional<qint64> storedPageNumber(QStringView text) {
 }
 
 QString bookmarkPageOutOfRange(const QString& bookmarkPath, qint64 page, const QString& bookPath,
-                               qint64 pageCount) {
-    return fileErrorDetails(bookmarkPath,
-                            QStringLiteral("the bookmark's page %1 is out of range: %2 has %3")
-                                .arg(page)
-                                .arg(displayPath(bookPath),
-                                     pageCount == 1 ? QStringLiteral("1 page")
-                                                    : QStringLiteral("%1 pages").arg(pageCount)));
+                               qint64 bookSize) {
+    const qint32 pages = pageCountFor(bookSize);
+    return fileErrorDetails(
+        bookmarkPath,
+        QStringLiteral("the bookmark's page %1 is out of range: %2 has %3 (%4 bytes)")
+            .arg(page)
+            .arg(displayPath(bookPath),
+                 pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages))
+            .arg(bookSize));
 }

@@ -35,10 +35,11 @@ std::optional<qint64> storedPageNumber(QStringView text);
 
 // The second line of the "Range check error" box of a bookmark whose page
 // the book does not have: "<bookmark>: the bookmark's page 99999999999 is out
-// of range: /books/story.txt has 3 pages". `bookmarkPath` is the bookmark
-// file, or the store for the registry's bookmark.
+// of range: /books/story.txt has 3 pages (40000 bytes)". `bookmarkPath` is
+// the bookmark file, or the store for the registry's bookmark; `bookSize`
+// the book's size when its page was looked for.
 QString bookmarkPageOutOfRange(const QString& bookmarkPath, qint64 page, const QString& bookPath,
-                               qint64 pageCount);
+                               qint64 bookSize);
 
 enum class BookmarkDone { RegistryStored, RegistryRead, FileStored, FileRead };
 

@@ -129,7 +129,8 @@ void TForm1::GoToBookmark1Click(QObject*) {
                 openBookmarkedDocument(storedFile, position, CaretAt::Before);
             } catch (RangeError& error) {
                 error.setDetails(
-                    bookmarkPageOutOfRange(storePath(), page, storedFile, state.PageCount));
+                    bookmarkPageOutOfRange(storePath(), page, storedFile,
+                                           fileStamp(storedFile).value_or(FileStamp{}).size));
                 throw;
             }
             state.ScrollPixel = 0;

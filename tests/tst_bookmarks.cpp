@@ -885,7 +885,7 @@ void BookmarksTest::goToAPageBeyondTheEnd() {
     // words of a bookmark file's page out of range.
     QCOMPARE(m_log.errorDetails,
              QStringList{m_store + QStringLiteral(": the bookmark's page %1 is out of range: "
-                                                  "%2 has 3 pages")
+                                                  "%2 has 3 pages (49142 bytes)")
                                        .arg(page)
                                        .arg(m_book2)});
     // The book is open, at the page it shows.
@@ -1117,7 +1117,7 @@ void BookmarksTest::loadOfAPageOutOfRange() {
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("Range check error")});
     QCOMPARE(m_log.errorDetails,
              QStringList{path + QStringLiteral(": the bookmark's page %1 is out of range: %2 has "
-                                               "3 pages")
+                                               "3 pages (49142 bytes)")
                                     .arg(named, m_book2)});
     QCOMPARE(f().state.FileName, m_book2);
     QCOMPARE(f().state.CurrentPage, 1);
