@@ -6,6 +6,8 @@
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString EndOfOptions = QStringLiteral("--");
@@ -64,7 +66,44 @@ bool opensAsBook(const QString& name) {
     return false;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+bool mayBeToolkitOption(const QString& argument) {
+    // QGuiApplication's, QApplication's and the X11 platform's options.
+    static const QLatin1String names[] = {
+        QLatin1String("platform"),
+        QLatin1String("platformpluginpath"),
+        QLatin1String("platformtheme"),
+        QLatin1String("plugin"),
+        QLatin1String("qwindowgeometry"),
+        QLatin1String("qwindowicon"),
+        QLatin1String("qwindowtitle"),
+        QLatin1String("geometry"),
+        QLatin1String("title"),
+        QLatin1String("icon"),
+        QLatin1String("reverse"),
+        QLatin1String("session"),
+        QLatin1String("display"),
+        QLatin1String("name"),
+        QLatin1String("visual"),
+        QLatin1String("style"),
+        QLatin1String("stylesheet"),
+        QLatin1String("widgetcount"),
+        QLatin1String("qmljsdebugger"),
+        QLatin1String("testability"),
+        QLatin1String("nograb"),
+        QLatin1String("dograb"),
+        QLatin1String("sync"),
+    };
+    if (!looksLikeOption(argument)) return false;
+    QStringView name = QStringView(argument).mid(argument.startsWith(EndOfOptions) ? 2 : 1);
+    if (const qsizetype equals = name.indexOf(u'='); equals >= 0) name = name.left(equals);
+    for (const QLatin1String known : names)
+        if (name == known) return true;
+    return false;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, ToolkitOptions toolkitOptions) {
+    static const QLatin1String options[] = {QLatin1String("--help"), QLatin1String("--version"),
+                                            QLatin1String("--detect")};
     if (arguments.size() == 1 && arguments.first() == QLatin1String("--help"))
         return {CommandLineRequest::PrintHelp, {}, {}};
     if (arguments.size() == 1 && arguments.first() == QLatin1String("--version"))
@@ -73,6 +112,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return {CommandLineRequest::OpenWindow, {arguments[1]}, {}};
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("--detect"))
         return detectRequest(arguments.mid(1));
+    for (const QString& argument : arguments) {
+        if (argument == EndOfOptions) break;
+        if (!looksLikeOption(argument) || std::ranges::find(options, argument) != std::end(options))
+            continue;
+        if (toolkitOptions == ToolkitOptions::LetThrough && mayBeToolkitOption(argument)) continue;
+        return {CommandLineRequest::UsageError,
+                {},
+                QStringLiteral("unknown option %1 (a file of that name opens with folivex -- %1)")
+                    .arg(argument)};
+    }
     return {CommandLineRequest::OpenWindow, arguments, {}};
 }
 
@@ -80,31 +129,35 @@ QString versionText() {
     return QStringLiteral("folivex ") + QLatin1String(ProgramVersion) + u'\n';
 }
 
+QString usageText() {
+    return QStringLiteral("Usage: folivex [FILE]\n"
+                          "       folivex -- FILE\n"
+                          "       folivex --detect FILE...\n"
+                          "       folivex --help | --version\n");
+}
+
 QString helpText() {
-    return QStringLiteral(
-        "Usage: folivex [FILE]\n"
-        "       folivex -- FILE\n"
-        "       folivex --detect FILE...\n"
-        "       folivex --help | --version\n"
-        "\n"
-        "Reader and light editor of plain-text Cyrillic books in code page 866 (DOS),\n"
-        "1251 (Windows), KOI8-R, UTF-8 or UTF-16.\n"
-        "\n"
-        "FILE is a text to open: in the notepad when it fits in 65535 characters, else as\n"
-        "a book, and always as a book when its name contains .nfo, .diz or .oem. A name\n"
-        "containing .zkl is a bookmark file: its book opens at its page. With no FILE,\n"
-        "or with two or more arguments, an empty untitled text opens.\n"
-        "\n"
-        "  --         the next argument is the FILE, even one named like an option\n"
-        "  --detect   print \"FILE: ENCODING\" for each FILE and exit, ENCODING one of\n"
-        "             cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be, ascii; the exit\n"
-        "             status is 1 when a FILE cannot be read\n"
-        "  --help     print this text and exit\n"
-        "  --version  print the version and exit\n"
-        "\n"
-        "Settings and the bookmark: $XDG_CONFIG_HOME/folivex/registry.reg\n"
-        "(~/.config/folivex/registry.reg). F1 in the window opens the help;\n"
-        "see also folivex(1).\n");
+    return usageText() +
+           QStringLiteral(
+               "\n"
+               "Reader and light editor of plain-text Cyrillic books in code page 866 (DOS),\n"
+               "1251 (Windows), KOI8-R, UTF-8 or UTF-16.\n"
+               "\n"
+               "FILE is a text to open: in the notepad when it fits in 65535 characters, else as\n"
+               "a book, and always as a book when its name contains .nfo, .diz or .oem. A name\n"
+               "containing .zkl is a bookmark file: its book opens at its page. With no FILE,\n"
+               "or with two or more arguments, an empty untitled text opens.\n"
+               "\n"
+               "  --         the next argument is the FILE, even one named like an option\n"
+               "  --detect   print \"FILE: ENCODING\" for each FILE and exit, ENCODING one of\n"
+               "             cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be, ascii; the exit\n"
+               "             status is 1 when a FILE cannot be read\n"
+               "  --help     print this text and exit\n"
+               "  --version  print the version and exit\n"
+               "\n"
+               "Settings and the bookmark: $XDG_CONFIG_HOME/folivex/registry.reg\n"
+               "(~/.config/folivex/registry.reg). F1 in the window opens the help;\n"
+               "see also folivex(1).\n");
 }
 
 int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* errors) {

@@ -11,6 +11,9 @@
 //   arguments mean no file), and a file of either name opens as "./--help";
 // - "--" and one argument opens that argument as the file, whatever it looks
 //   like ("folivex -- --help" opens the file "--help");
+// - an argument starting with "-" that is none of these options, before any
+//   "--", is a usage error ("folivex --bogus"; "folivex -- --bogus" opens the
+//   file); "-" alone is a file name;
 // - "--detect FILE..." prints the encoding of each file; a file whose name
 //   starts with "-" goes after a "--" ("--detect -- -notes.txt");
 // - anything else opens the window with the arguments as they are.
@@ -24,8 +27,19 @@ struct CommandLine {
     QString error;
 };
 
+// Whether an option unknown to the program is refused, or let through when
+// it may be one of the toolkit's own (-platform, -display, --style=...): the
+// command line is read once before the application object takes those out of
+// argv, and once after.
+enum class ToolkitOptions { Refuse, LetThrough };
+
 // `arguments` without the program's name.
-CommandLine parseCommandLine(const QStringList& arguments);
+CommandLine parseCommandLine(const QStringList& arguments,
+                             ToolkitOptions toolkitOptions = ToolkitOptions::Refuse);
+
+// Whether `argument` names an option the application object takes out of
+// argv, in its one-dash or two-dash form, with or without "=value".
+bool mayBeToolkitOption(const QString& argument);
 
 // How a file named on the command line, or dropped on the window, opens. The
 // tests are case-sensitive substrings of the whole name: "notes.nfo.txt"
@@ -38,6 +52,9 @@ bool opensAsBook(const QString& name);
 
 // What "--version" prints: "folivex 0.47" and a line end.
 QString versionText();
+// The lines of the usage, which "--help" begins with and a usage error
+// follows on standard error.
+QString usageText();
 // What "--help" prints: the usage, the options, where the settings live.
 QString helpText();
 

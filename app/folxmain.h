@@ -90,6 +90,10 @@ public:
     void FormPaint(QObject* sender = nullptr);
     void FormClose(QObject* sender, CloseAction& action);
     void exitClick(QObject* sender = nullptr);
+    // Keeps the place of the document shown when the program is ended from
+    // outside (a signal, the display gone), where no question can be asked:
+    // a modified notepad text is not saved over its file.
+    void keepPlaceOnEnd();
 
     // Document file commands: open, new, save, save under a name, the save
     // question and the print dialog.

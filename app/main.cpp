@@ -2,10 +2,13 @@
 #include "app/folxmain.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
+#include "platform/quitsignals.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -26,7 +29,8 @@ int answer(const CommandLine& line) {
     case CommandLineRequest::DetectEncodings:
         return printDetectedEncodings(line.files, stdout, stderr);
     case CommandLineRequest::UsageError:
-        std::fprintf(stderr, "folivex: %s\n", line.error.toUtf8().constData());
+        std::fprintf(stderr, "folivex: %s\n%s", line.error.toUtf8().constData(),
+                     usageText().toUtf8().constData());
         return 2;
     default:
         break;
@@ -38,12 +42,28 @@ int answer(const CommandLine& line) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// The window while the event loop runs: Qt's X11 platform ends the program
+// with exit() when the connection to the X server breaks, and the handler
+// registered with atexit() then keeps the place before the rest goes.
+TForm1* g_windowInLoop = nullptr;
+
+void keepPlaceOfWindowInLoop() {
+    // An exception may not leave a handler of exit().
+    try {
+        if (TForm1* window = std::exchange(g_windowInLoop, nullptr)) window->keepPlaceOnEnd();
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     // Answered before the application object exists: it needs a display,
     // and `folivex --version` and `folivex --detect` must work without one.
-    if (const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
+    // The toolkit's own options are looked at once the application object has
+    // taken them out.
+    if (const CommandLine line =
+            parseCommandLine(argumentsOf(argc, argv), ToolkitOptions::LetThrough);
         line.request != CommandLineRequest::OpenWindow)
         return answer(line);
 
@@ -59,5 +79,20 @@ int main(int argc, char* argv[]) {
     if (line.request != CommandLineRequest::OpenWindow) return answer(line);
     TForm1 form1(line.files, programFolder());
     form1.show();
-    return application.exec();
+
+    // Ended by a signal (logout, shutdown, the terminal closed, Ctrl+C), the
+    // program keeps the place and quits through the event loop, without the
+    // save question: at a logout nobody is there to answer it.
+    const QuitSignals quitSignals(QuitSignals::endingSignals());
+    QObject::connect(&quitSignals, &QuitSignals::received, &form1, [&form1] {
+        form1.keepPlaceOnEnd();
+        QCoreApplication::quit();
+    });
+    // Registered last, so that it runs before the toolkit's own exit-time
+    // clean-up of what was made until now.
+    std::atexit(keepPlaceOfWindowInLoop);
+    g_windowInLoop = &form1;
+    const int status = application.exec();
+    g_windowInLoop = nullptr;
+    return status;
 }

@@ -183,6 +183,12 @@ void TForm1::FormClose(QObject*, CloseAction& action) {
     keepPlace();
 }
 
+void TForm1::keepPlaceOnEnd() {
+    // A store that cannot take the place is no error to show: nobody is
+    // there to close a box.
+    keepPlace();
+}
+
 void TForm1::exitClick(QObject*) {
     close();
 }

@@ -1,4 +1,4 @@
-// Times a page turn, Readpage() then RedrawMemo() as the arrow keys run them,
+// Times a page turn, Readpage(page) then RedrawMemo() as the arrow keys run them,
 // at the start, the middle and the end of each book named on the command line:
 //
 //   folivex_pageturn_bench [--turns N] BOOK...

@@ -64,6 +64,7 @@ void TForm1::bmLoadClick(QObject*) {
 
 void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
     ReadingBookmark stored;
+    std::optional<qint64> storedPage;
     bool found = false;
     if (bookmarkPath.isEmpty()) {
         StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile);
@@ -71,6 +72,8 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
         {
             TIniFile ini(bookmarkPath);
             stored = readBookmarkFile(ini, currentBookmark());
+            storedPage = storedPageNumber(
+                ini.ReadString(BookmarkSection.toString(), BookmarkNames::Page.toString(), {}));
         }
         if (!namesADocument(stored.file) || !fileExists(stored.file)) {
             StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
@@ -101,8 +104,18 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
             stored.chrs == AbsentInFile ? encodingForCharset(stored.charset)
                                         : encodingForChrs(stored.chrs),
             stored.encoding);
-        openBookmarkedDocument(stored.file, encoding, stored.page, stored.position,
-                               CaretAt::After);
+        // A number no page count reaches reads as the default page 1: page 0
+        // has the range check refuse it as it refuses any page the book does
+        // not have.
+        const qint32 page = storedPage && *storedPage != stored.page ? 0 : stored.page;
+        try {
+            openBookmarkedDocument(stored.file, encoding, page, stored.position, CaretAt::After);
+        } catch (RangeError& error) {
+            error.setDetails(
+                bookmarkPageOutOfRange(bookmarkPath, storedPage.value_or(stored.page), stored.file,
+                                       fileStamp(stored.file).value_or(FileStamp{}).size));
+            throw;
+        }
         // Only now: a restore that opened nothing never reports itself read.
         StatusBar1->setPanelText(2, bookmarkMessage(BookmarkDone::FileRead, document.page(),
                                                     stored.position, stored.file));

@@ -1,10 +1,13 @@
 #include "bookmarks/bookmarktexts.h"
 
+#include "document/paging.h"
+#include "platform/errors.h"
 #include "platform/nativepath.h"
 #include "state/readerstate.h"
 
 #include <QList>
 
+#include <limits>
 #include <vector>
 
 QString bookmarkNamePart(QStringView path) {
@@ -78,4 +81,37 @@ QString bookmarkMessage(BookmarkDone done, qint32 page, qint64 position, QString
     }
     return start + QString::number(page) + positionMark + QString::number(position) +
            QStringLiteral("] of ") + displayPath(bookmarkNamePart(fileName));
+}
+
+std::optional<qint64> storedPageNumber(QStringView text) {
+    text = text.trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+')) text = text.sliced(1);
+    const bool hex = text.startsWith(u"0x", Qt::CaseInsensitive);
+    if (hex) text = text.sliced(2);
+    if (text.isEmpty()) return std::nullopt;
+    const qint64 base = hex ? 16 : 10;
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    qint64 magnitude = 0;
+    for (const QChar c : text) {
+        const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+                          : hex && c.toLower() >= u'a' && c.toLower() <= u'f'
+                              ? c.toLower().unicode() - 'a' + 10
+                              : -1;
+        if (digit < 0) return std::nullopt;
+        magnitude = magnitude > (largest - digit) / base ? largest : magnitude * base + digit;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+QString bookmarkPageOutOfRange(const QString& bookmarkPath, qint64 page, const QString& bookPath,
+                               qint64 bookSize) {
+    const qint32 pages = pageCountFor(bookSize);
+    return fileErrorDetails(
+        bookmarkPath,
+        QStringLiteral("the bookmark's page %1 is out of range: %2 has %3 (%4 bytes)")
+            .arg(page)
+            .arg(displayPath(bookPath),
+                 pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages))
+            .arg(bookSize));
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The names and messages of the bookmark commands.
 
 // What follows the path's last "/", "\\" or ":": the file's name without its
@@ -29,6 +31,20 @@ QString storedDocumentPath(const QString& fileName, const QString& currentFolder
 // relative one, which would open whatever file of that name lies in the
 // current folder; read back, it counts as no file too.
 bool namesADocument(const QString& fileName);
+
+// The page a bookmark file's "page" holds when it reads as a whole number,
+// decimal or "0x" hexadecimal as the file's integers are, also one no page
+// count can reach (99999999999): such a page is out of range, not missing.
+// Numbers beyond 64 bits give the largest one.
+std::optional<qint64> storedPageNumber(QStringView text);
+
+// The second line of the "Range check error" box of a bookmark whose page
+// the book does not have: "<bookmark>: the bookmark's page 99999999999 is out
+// of range: /books/story.txt has 3 pages (40000 bytes)". `bookmarkPath` is
+// the bookmark file, or the store for the registry's bookmark; `bookSize`
+// the book's size when its page was looked for.
+QString bookmarkPageOutOfRange(const QString& bookmarkPath, qint64 page, const QString& bookPath,
+                               qint64 bookSize);
 
 enum class BookmarkDone { RegistryStored, RegistryRead, FileStored, FileRead };
 

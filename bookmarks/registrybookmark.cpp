@@ -4,6 +4,7 @@
 
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "settings/storedlook.h"
 #include "store/registry.h"
@@ -124,7 +125,14 @@ void TForm1::GoToBookmark1Click(QObject*) {
             }
         }
         if (found) {
-            openBookmarkedDocument(storedFile, encoding, page, position, CaretAt::Before);
+            try {
+                openBookmarkedDocument(storedFile, encoding, page, position, CaretAt::Before);
+            } catch (RangeError& error) {
+                error.setDetails(
+                    bookmarkPageOutOfRange(storePath(), page, storedFile,
+                                           fileStamp(storedFile).value_or(FileStamp{}).size));
+                throw;
+            }
             state.ScrollPixel = 0;
             StatusBar1->setPanelText(2, readMessage);
         }

@@ -29,7 +29,7 @@ log=$(mktemp)
 exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset -nolisten tcp 2>"$log")
 server=$!
 trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
-if ! read -r -t 120 number <&"$numbers" || [[ -z $number ]]; then
+if ! read -r -t 300 number <&"$numbers" || [[ -z $number ]]; then
     echo "Xvfb did not start:" >&2
     cat "$log" >&2
     exit 1

@@ -124,6 +124,8 @@ private slots:
     void saveThatFailsKeepsTheOldFile_data();
     void saveThatFailsKeepsTheOldFile();
     void loadRestoresEverything();
+    void loadOfAPageOutOfRange_data();
+    void loadOfAPageOutOfRange();
     void loadCancelled();
     void loadOfABadFile_data();
     void loadOfABadFile();
@@ -880,11 +882,13 @@ void BookmarksTest::goToAPageBeyondTheEnd() {
     QCOMPARE(panel(2), said);
 
     QCOMPARE(m_log.errors, QStringList{QStringLiteral("Range check error")});
-    // The box's second line says which page the book no longer has.
+    // The box's second line names the store, the page and the book, in the
+    // words of a bookmark file's page out of range.
     QCOMPARE(m_log.errorDetails,
-             QStringList{m_book2 + QStringLiteral(": no page %1: the book has 3 "
-                                                  "pages (49142 bytes)")
-                                       .arg(page)});
+             QStringList{m_store + QStringLiteral(": the bookmark's page %1 is out of range: "
+                                                  "%2 has 3 pages (49142 bytes)")
+                                       .arg(page)
+                                       .arg(m_book2)});
     // The book is open, at the page it shows.
     QCOMPARE(f().document.path(), m_book2);
     QCOMPARE(f().document.page(), 1);
@@ -1081,6 +1085,44 @@ void BookmarksTest::loadRestoresEverything() {
     QCOMPARE(panel(2), QStringLiteral("прочтена файловая закладка [стр 3 /поз 500] of book.nfo"));
     QCOMPARE(f().state.LineHeight, f().memo1->linePitch());
     QVERIFY(!f().state.BookmarkFileArg);
+}
+
+// A page the book does not have, and one no page count reaches, which
+// the file's integers cannot hold: the same box, naming the bookmark file
+// and its page, and the book open at page 1.
+void BookmarksTest::loadOfAPageOutOfRange_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("beyond the end") << QByteArray("4") << "4";
+    QTest::newRow("0") << QByteArray("0") << "0";
+    QTest::newRow("the largest 32-bit page") << QByteArray("0x7fffffff") << "2147483647";
+    QTest::newRow("beyond 32 bits") << QByteArray("99999999999") << "99999999999";
+    QTest::newRow("beyond 64 bits")
+        << QByteArray("99999999999999999999999") << "9223372036854775807";
+    QTest::newRow("all 32 bits in hexadecimal") << QByteArray("0xFFFFFFFF") << "4294967295";
+}
+
+void BookmarksTest::loadOfAPageOutOfRange() {
+    QFETCH(QByteArray, page);
+    QFETCH(QString, named);
+    const QString path =
+        writeBookmarkFile("far.zkl", "[bookmark045]\r\nfile=@/books/second.txt\r\npage=" + page +
+                                         "\r\nPosition=5\r\n");
+    start({m_book});
+    m_open.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    f().bmLoad->trigger();
+
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("Range check error")});
+    QCOMPARE(m_log.errorDetails,
+             QStringList{path + QStringLiteral(": the bookmark's page %1 is out of range: %2 has "
+                                               "3 pages (49142 bytes)")
+                                    .arg(named, m_book2)});
+    QCOMPARE(f().document.path(), m_book2);
+    QCOMPARE(f().document.page(), 1);
+    QCOMPARE(panel(0), QStringLiteral("КНИГА стр[1/3]"));
 }
 
 void BookmarksTest::loadCancelled() {

@@ -67,11 +67,17 @@ check_name_bytes() {
     detect --detect "$name" && cmp -s out <(printf '%s: cp1251\n' "$name")
 }
 
+# The reason on one line, then the usage.
+said_usage_error() {
+    same "$(head -n 1 err | cut -c 1-9)" "folivex: " &&
+        same "$(tail -n +2 err)" "$(env -u DISPLAY "$folivex" --help | head -n 4)"
+}
+
 check_usage_errors() {
     detect --detect
-    same "$?" 2 && [[ ! -s out ]] && same "$(wc -l <err)" 1 || return 1
+    same "$?" 2 && [[ ! -s out ]] && said_usage_error || return 1
     detect --detect --version ascii.txt
-    same "$?" 2 && [[ ! -s out ]] && grep -q -- "--version" err
+    same "$?" 2 && [[ ! -s out ]] && grep -q -- "--version" err && said_usage_error
 }
 
 check_file_named_like_an_option() {

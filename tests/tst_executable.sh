@@ -24,8 +24,15 @@ check() {
     local argument=$1 expected=$2
     "$folivex" "$argument" &
     local pid=$!
-    local status=0
-    wait_for_window "$expected" >/dev/null || status=1
+    local status=0 main
+    # The error box is named "Folivex", as the main window is until it has
+    # its title.
+    if [[ $expected == Folivex ]]; then
+        main=$(wait_for_window "Folivex v0.47") && wait_for_window Folivex "$main" >/dev/null ||
+            status=1
+    else
+        wait_for_window "$expected" >/dev/null || status=1
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     return $status
@@ -44,6 +51,27 @@ check_option_beside_a_file() {
     return $status
 }
 
+# An option the program does not know is refused with the usage on standard
+# error, before any window; after "--" it is the name of the file that opens.
+check_unknown_option() {
+    local status=0
+    "$folivex" --bogus >"$work/printed" 2>"$work/refused" || status=$?
+    [[ $status -eq 2 && ! -s $work/printed ]] || return 1
+    grep -qF "unknown option --bogus" "$work/refused" && grep -qF "Usage: folivex" "$work/refused" ||
+        return 1
+    # A bare name is looked for beside the program, as with any file.
+    mkdir -p "$work/bin"
+    cp "$folivex" "$work/bin/folivex"
+    printf 'bogus text\r\n' >"$work/bin/--bogus"
+    "$work/bin/folivex" -- --bogus &
+    local pid=$!
+    status=0
+    wait_for_window "$work/bin/--bogus" >/dev/null || status=1
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
 # The box comes up instead of the window hanging in open(); once it is
 # closed the window still takes keys: F8 brings up the scroll-speed dialog.
 check_fifo() {
@@ -51,8 +79,9 @@ check_fifo() {
     "$folivex" "$work/pipe.txt" &
     local pid=$!
     local status=1 box main
-    if box=$(wait_for_window "Folivex") && main=$(wait_for_window "Folivex v0.47"); then
-        if press_until "$box" Return no_window_named "Folivex"; then
+    # The main window first: until it has its title it is named "Folivex" too.
+    if main=$(wait_for_window "Folivex v0.47") && box=$(wait_for_window "Folivex" "$main"); then
+        if press_until "$box" Return no_window_named "Folivex" "$main"; then
             press_until "$main" F8 window_named "Настройки" >/dev/null && status=0
         fi
     fi
@@ -103,12 +132,13 @@ check_save() {
     return $status
 }
 
-# Waits up to 30 s until file $1 holds the text $2.
+holds_text() {
+    grep -qF -- "$2" "$1" 2>/dev/null
+}
+
+# Waits until file $1 holds the text $2.
 wait_for_text() {
-    for _ in $(seq 300); do
-        grep -qF -- "$2" "$1" 2>/dev/null && return 0
-        sleep 0.1
-    done
+    wait_until holds_text "$1" "$2" && return 0
     echo "$1 never held $2" >&2
     return 1
 }
@@ -188,7 +218,7 @@ quit_through_the_menu() {
     local window=$1 pid=$2
     press_until "$window" alt+Cyrillic_ef window_named "Folivex" >/dev/null || return 1
     xdotool key Up Return
-    wait "$pid"
+    wait_until ended "$pid" && wait "$pid"
 }
 
 # Page 4 of a book, left by closing the window in one run; the next run
@@ -210,6 +240,69 @@ check_place_across_runs() {
         grep -qF "\"book|4|" "$store" || return 1
     done
 }
+
+# Page 3 of a book, turned to in one run that is then ended by signal $1 (as
+# a logout ends it with SIGTERM): the program keeps the place as a close
+# does, and ends by itself. F6 shows that the window has turned the pages:
+# the registry bookmark says page 3. The next run opens at page 3: F6 there
+# stores page 3 again over a bookmark set back to page 1.
+check_place_kept_on_signal() {
+    local signal=$1 book=$work/signalled-$1.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local pid main status=1
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        xdotool windowfocus --sync "$main" key --delay 50 Right Right F6
+        if wait_for_text "$store" '"page"=dword:00000003' &&
+            grep -qF "\"file\"=\"$book\"" "$store"; then
+            kill -s "$signal" "$pid"
+            wait_until ended "$pid" && wait "$pid" &&
+                grep -F "|$book\"" "$store" | grep -qF '"book|3|' && status=0
+        fi
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ $status -eq 0 ]] || return 1
+
+    status=1
+    sed -i 's/"page"=dword:00000003/"page"=dword:00000001/' "$store"
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        press_until "$main" F6 grep -qF '"page"=dword:00000003' "$store" && status=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
+# The same when the X server goes away under the program, on a server of the
+# check's own: the toolkit ends the program with status 1, and the place of
+# page 3 is kept first.
+check_place_kept_when_the_display_goes() (
+    local book=$work/displaygone.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local numbers server number pid main status=1
+    exec {numbers}< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -noreset -nolisten tcp 2>/dev/null)
+    server=$!
+    read -r -t "$wait_seconds" number <&"$numbers" && [[ -n $number ]] || return 1
+    export DISPLAY=:$number
+    "$folivex" "$book" 2>/dev/null &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        xdotool windowfocus --sync "$main" key --delay 50 Right Right F6
+        if wait_for_text "$store" '"page"=dword:00000003' &&
+            grep -qF "\"file\"=\"$book\"" "$store"; then
+            kill "$server"
+            wait_until ended "$pid" && grep -F "|$book\"" "$store" | grep -qF '"book|3|' &&
+                status=0
+        fi
+    fi
+    kill "$pid" "$server" 2>/dev/null || true
+    wait "$pid" "$server" 2>/dev/null || true
+    return $status
+)
 
 # Another program drags a file named in cp1251 bytes onto the window, as a
 # file manager does, offering a copy or a move: the window takes it as a
@@ -258,6 +351,7 @@ report "a cp1251 name opens under its Cyrillic reading" \
     check "$work/"$'\xca\xed\xe8\xe3\xe0.nfo' "$work/Книга.nfo"
 report "a missing file shows the error box" check "$work/missing.txt" "Folivex"
 report "--version beside a file opens the untitled text" check_option_beside_a_file
+report "an unknown option is refused, and opens as a file after --" check_unknown_option
 if command -v xdotool >/dev/null; then
     report "a named pipe is refused and the window goes on" check_fifo
     if command -v xclip >/dev/null; then
@@ -271,6 +365,11 @@ if command -v xdotool >/dev/null; then
         check_place_across_runs
     report "a file another program drags onto the window opens" \
         check_drop_from_another_program
+    report "SIGTERM keeps the place: page 3 in one run opens there in the next" \
+        check_place_kept_on_signal TERM
+    report "SIGHUP keeps the place: page 3 in one run opens there in the next" \
+        check_place_kept_on_signal HUP
+    report "the X server gone: page 3 in one run is kept" check_place_kept_when_the_display_goes
     if command -v xclip >/dev/null; then
         report "an encoding chosen in one run is the file's in the next" \
             check_encoding_choice_across_runs
@@ -284,5 +383,6 @@ else
     echo "SKIP: an encoding chosen in one run is the file's in the next (xdotool is not installed)"
     echo "SKIP: a book left at page 4 in one run opens there in the next (xdotool is not installed)"
     echo "SKIP: a file another program drags onto the window opens (xdotool is not installed)"
+    echo "SKIP: SIGTERM and SIGHUP keep the place (xdotool is not installed)"
 fi
 report_end

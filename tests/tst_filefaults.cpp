@@ -858,7 +858,7 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults_data() {
     // at its first page.
     QTest::newRow("shrinks before its stored page is read")
         << none << FileCall::Open << 0 << 3 << 1 << 100LL << "Range check error"
-        << "%1: no page 2: the book has 1 page (100 bytes)" << 1;
+        << "@: the bookmark's page 2 is out of range: %1 has 1 page (100 bytes)" << 1;
 }
 
 // F7 over the notepad, with the slot F6 stored on page 2 of a book whose
@@ -895,7 +895,9 @@ void FileFaultsTest::bookmarkedDocumentMeetsFaults() {
     }
     QFile::remove(book);
     QCOMPARE(m_log.errors, message.isEmpty() ? QStringList() : QStringList{message});
-    if (!message.isEmpty()) QCOMPARE(m_log.errorDetails.value(0), details.arg(book));
+    // "@" stands for the store.
+    if (!message.isEmpty())
+        QCOMPARE(m_log.errorDetails.value(0), details.arg(book).replace(u'@', storePath()));
     if (page == 0) {
         if (message.isEmpty())
             QCOMPARE(panel(2), QStringLiteral("не найден файл указанный в закладке"));

@@ -73,12 +73,12 @@ wait_until() {
     done
 }
 # A program started on a loaded machine, or built with the sanitizers, may
-# take two minutes to show its window. The window is named after the text
+# take minutes to show its window. The window is named after the text
 # once the view holds it, and its paint comes soon after; a view that shows
 # the text wrong stays wrong, so the longer wait for it only costs a
 # failure, and three failed starts end the test.
-window_wait=120
-view_wait=30
+window_wait=300
+view_wait=120
 most_failures=3
 
 failed=0

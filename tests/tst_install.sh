@@ -119,6 +119,9 @@ check_manual_renders() {
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
     [[ -z $warnings ]] || { echo "$warnings" >&2; return 1; }
+    # And as groff alone reads it, without preconv: the page is ASCII.
+    warnings=$(zcat -f "$manual" | groff -ww -man -Tutf8 2>&1 >/dev/null)
+    [[ -z $warnings ]] || { echo "$warnings" >&2; return 1; }
     local page
     page=$(LC_ALL=C man -l "$manual" 2>/dev/null) && [[ $page == *--version* ]]
 }
@@ -182,7 +185,7 @@ check_f1_shows_installed_help() {
     if main=$(wait_for_window "Folivex v$version") &&
         press_until "$main" F1 window_named "Folivex — справка" >/dev/null &&
         help=$(window_named "Folivex — справка"); then
-        local deadline=$((SECONDS + 120))
+        local deadline=$((SECONDS + wait_seconds))
         until clipboard_holds_help; do
             ((SECONDS < deadline)) || break
             xdotool windowfocus --sync "$help" key ctrl+a ctrl+c 2>/dev/null || true
@@ -213,7 +216,7 @@ choose_service_item_until() {
     local name=$1 item=$2 downs=() window
     shift 2
     for _ in $(seq "$item"); do downs+=(Down); done
-    local deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + wait_seconds))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         window=$(window_named "$name") &&
@@ -279,7 +282,7 @@ checked "desktop-file-validate passes the desktop entry" desktop-file-validate -
     check_entry_validates
 checked "appstreamcli validate passes the AppStream metadata" appstreamcli -- \
     check_metainfo_validates
-checked "the manual page renders without a groff warning" man -- check_manual_renders
+checked "the manual page renders without a groff warning" man groff -- check_manual_renders
 checked "the metadata, manual page, changelog and help name --version's version" -- \
     check_one_version
 checked "the entry, the metadata and the media-type package name the same four types" -- \

@@ -7,30 +7,56 @@ program_windows() {
     xwininfo -root -tree 2>/dev/null | grep -F '"Folivex")' || true
 }
 
-# Runs "$@" until it succeeds, for up to two minutes: a program started on a
-# loaded machine, or built with the sanitizers, may take that long to show a
-# window. The condition is polled; no step waits a fixed time.
+# How long, in seconds, a step waits for what it needs: a program started on
+# a machine that runs other builds and tests, and built with the sanitizers
+# (several times slower), may take minutes to show a window. Only a failure
+# waits that long.
+wait_seconds=${FOLIVEX_TEST_WAIT:-300}
+
+# Runs "$@" until it succeeds, for up to $wait_seconds. The condition is
+# polled; no step waits a fixed time.
 wait_until() {
-    local deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + wait_seconds))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
 }
 
-# Prints the id of the program's top-level window named exactly $1.
+# Prints the ids of the program's top-level windows named exactly $1, but
+# for window $2: a window of the program is named "Folivex", as its boxes
+# are, until the program gives it its own title.
+windows_named() {
+    program_windows | grep -F -- "\"$1\": (" | awk -v besides="${2:-}" '$1 != besides {print $1}'
+}
+
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Prints the id of the program's top-level window named exactly $1 (other
+# than window $2) once it is on the screen: keys sent to a window that is not
+# yet mapped are lost.
 window_named() {
-    program_windows | grep -F -- "\"$1\": (" | awk '{print $1; exit}' | grep .
+    local id
+    for id in $(windows_named "$1" "${2:-}"); do
+        if viewable "$id"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
 }
 
 no_window_named() {
-    ! window_named "$1" >/dev/null
+    ! window_named "$1" "${2:-}" >/dev/null
 }
 
-# Waits for a top-level window of the program named exactly $1; prints its id.
+# Waits for a top-level window of the program named exactly $1, other than
+# window $2, on the screen; prints its id.
 wait_for_window() {
-    if wait_until window_named "$1" >/dev/null; then
-        window_named "$1"
+    if wait_until window_named "$1" "${2:-}" >/dev/null; then
+        window_named "$1" "${2:-}"
         return 0
     fi
     echo "no window named \"$1\"; windows seen:" >&2
@@ -44,7 +70,7 @@ wait_for_window() {
 press_until() {
     local window=$1 key=$2
     shift 2
-    local deadline=$((SECONDS + 120))
+    local deadline=$((SECONDS + wait_seconds))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         xdotool windowfocus --sync "$window" key "$key" 2>/dev/null || true
@@ -53,6 +79,10 @@ press_until() {
             sleep 0.1
         done
     done
+}
+
+ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 # report and report_end.
