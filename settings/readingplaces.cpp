@@ -44,7 +44,7 @@ std::optional<ReadingPlace> readingPlaceOf(QStringView value) {
     const auto top = nonNegative(fields[3]);
     if (fields[0] != BookMode && fields[0] != NotepadMode) return std::nullopt;
     if (!page || *page < 1 || *page > std::numeric_limits<qint32>::max() || !caret || !top ||
-        value.isEmpty())
+        *caret > MaxPlaceOffset || *top > MaxPlaceOffset || value.isEmpty())
         return std::nullopt;
     return ReadingPlace{value.toString(), fields[0] == BookMode, qint32(*page), *caret, *top};
 }

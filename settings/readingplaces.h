@@ -20,6 +20,12 @@
 // offset of the first character in view, in decimal; the path may hold "|".
 inline constexpr int MaxReadingPlaces = 500;
 
+// The largest offset a place can hold: no text the program shows is longer
+// than the notepad's 65535 characters (a book page, 16384 bytes, is at
+// most 32768 characters with every LF shown as CR LF). A larger value is
+// no place of the program's, and is never let size a read.
+inline constexpr qint64 MaxPlaceOffset = 65535;
+
 struct ReadingPlace {
     QString path;
     bool book = true; // read as a book, else in the notepad

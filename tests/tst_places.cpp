@@ -82,6 +82,8 @@ private slots:
     void aPlaceKeptInTheOtherMode();
     void aPlaceTheFileNoLongerHas_data();
     void aPlaceTheFileNoLongerHas();
+    void aStoredOffsetSizesNoRead_data();
+    void aStoredOffsetSizesNoRead();
     void aBookmarkWinsOverThePlace_data();
     void aBookmarkWinsOverThePlace();
     void placesSwitchedOff();
@@ -420,6 +422,32 @@ void PlacesTest::aPlaceTheFileNoLongerHas() {
     QCOMPARE(f().document.page(), page);
     QCOMPARE(f().memo1->selStart(), caretAfter);
     QCOMPARE(panel(2), caret == 0 ? u"Установки не прочтены"_s : continuedMessage(page));
+}
+
+void PlacesTest::aStoredOffsetSizesNoRead_data() {
+    QTest::addColumn<QByteArray>("place");
+    // A notepad text's place in a file that now opens as a book: its offset
+    // once sized the read of the pages up to it ("Out of memory" at start).
+    QTest::newRow("a notepad caret of 200000000000") << QByteArray("notepad|1|200000000000|0|");
+    QTest::newRow("a notepad top whose triple overflows")
+        << QByteArray("notepad|1|0|3074457345618258603|");
+    QTest::newRow("a book caret beyond 4 GiB") << QByteArray("book|2|8589934592|0|");
+}
+
+// The place is no place the book can have: it opens at its start.
+void PlacesTest::aStoredOffsetSizesNoRead() {
+    QFETCH(QByteArray, place);
+    writeFixture(*m_dir, "config/folivex/registry.reg",
+                 "Windows Registry Editor Version 5.00\n\n"
+                 "[HKEY_LOCAL_MACHINE\\Software\\Zovrel\\Folivex\\Places]\n"
+                 "\"1\"=\"" +
+                     place + m_book.toUtf8() + "\"\n");
+    start({m_book});
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
+    QVERIFY(f().document.isBook());
+    QCOMPARE(f().document.page(), 1);
+    QCOMPARE(f().memo1->selStart(), 0);
+    QVERIFY(!panel(2).startsWith(u"продолжено"_s));
 }
 
 void PlacesTest::aBookmarkWinsOverThePlace_data() {

@@ -92,14 +92,20 @@ void ReadingPlacesTest::valuesReadBackAsTheyWent_data() {
     QTest::newRow("a notepad text") << "notepad|1|40|0|/n.txt" << place(false, 1, 40, 0, "/n.txt");
     QTest::newRow("a path with bars")
         << "book|2|0|0|/a|b|c.txt" << place(true, 2, 0, 0, "/a|b|c.txt");
-    QTest::newRow("beyond 4 GiB of text")
-        << "book|1|8589934592|0|/x" << place(true, 1, 8589934592, 0, "/x");
+    QTest::newRow("the largest offset a text holds")
+        << "notepad|1|65535|65535|/x" << place(false, 1, 65535, 65535, "/x");
     const std::optional<ReadingPlace> none;
     QTest::newRow("another mode") << "scroll|1|0|0|/x" << none;
     QTest::newRow("page 0") << "book|0|0|0|/x" << none;
     QTest::newRow("a page past 32 bits") << "book|2147483648|0|0|/x" << none;
     QTest::newRow("a negative caret") << "book|1|-1|0|/x" << none;
     QTest::newRow("a caret with a sign") << "book|1|+1|0|/x" << none;
+    // Past what any text holds: such a number would size the read that
+    // finds a notepad text's place in a book.
+    QTest::newRow("a caret past any text") << "book|1|65536|0|/x" << none;
+    QTest::newRow("a top past any text") << "notepad|1|0|65536|/x" << none;
+    QTest::newRow("a caret beyond 4 GiB") << "book|1|8589934592|0|/x" << none;
+    QTest::newRow("a caret whose triple overflows") << "notepad|1|3074457345618258603|0|/x" << none;
     QTest::newRow("no path") << "book|1|0|0|" << none;
     QTest::newRow("a field missing") << "book|1|0|/x" << none;
     QTest::newRow("an older list's form") << "cp1251|/x" << none;
