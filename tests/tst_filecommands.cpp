@@ -118,6 +118,8 @@ private slots:
     void savingUnderANameThatExistsAsksFirst();
     void textCutAtANulByteIsNotSavedOverItsFileUnasked();
     void cutTextIsReportedAfterAStartWithTheFile();
+    void cutNoticeNamesTheBytesPosition_data();
+    void cutNoticeNamesTheBytesPosition();
     void fileChangedByAnotherProgramIsNotOverwrittenUnasked_data();
     void fileChangedByAnotherProgramIsNotOverwrittenUnasked();
     void savedBytesAreTheViewsText_data();
@@ -132,6 +134,8 @@ private slots:
     void pasteIntoWindowsTextAsksBeforeAQuestionMark();
     void fileSavedUnchangedKeepsEveryByte_data();
     void fileSavedUnchangedKeepsEveryByte();
+    void utf16ChosenFromTheMenuIsSavedWithItsMark_data();
+    void utf16ChosenFromTheMenuIsSavedWithItsMark();
     void characterTheEncodingLacksIsNotSavedUnasked_data();
     void characterTheEncodingLacksIsNotSavedUnasked();
     void capitalsTakenForDosTextArePutRight_data();
@@ -705,6 +709,34 @@ void FileCommandsTest::cutTextIsReportedAfterAStartWithTheFile() {
     QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция 3)"));
 }
 
+void FileCommandsTest::cutNoticeNamesTheBytesPosition_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("position");
+    const QString before = u"Привет"_s;
+    const QByteArray rest("\0after", 6);
+    QTest::newRow("Windows text: a byte a letter") << win(before) + rest << before << qint64(6);
+    // Six letters of two bytes each.
+    QTest::newRow("UTF-8") << fileOf(TextEncoding::Utf8, false, before) + rest << before
+                           << qint64(12);
+    QTest::newRow("UTF-8 with its mark")
+        << fileOf(TextEncoding::Utf8, true, before) + rest << before << qint64(15);
+    QTest::newRow("UTF-16LE with its mark")
+        << fileOf(TextEncoding::Utf16LE, true, before + QChar(u'\0') + u"после"_s) << before
+        << qint64(14);
+}
+
+// The notice says where the file's bytes were cut, not which character.
+void FileCommandsTest::cutNoticeNamesTheBytesPosition() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(qint64, position);
+    const QString file = write(QStringLiteral("cut.txt"), bytes);
+    open(file, false);
+    QCOMPARE(m_form->memo1->text(), text);
+    QCOMPARE(panel(2), QStringLiteral("текст обрезан на нулевом байте (позиция %1)").arg(position));
+}
+
 void FileCommandsTest::fileChangedByAnotherProgramIsNotOverwrittenUnasked_data() {
     QTest::addColumn<QByteArray>("changedTo"); // what the other program writes
     QTest::addColumn<bool>("replaced");        // as a new file renamed over it, as editors save
@@ -981,6 +1013,40 @@ void FileCommandsTest::fileSavedUnchangedKeepsEveryByte() {
 
     QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(readBytes(file), bytes);
+    QVERIFY(m_log.questions.isEmpty());
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void FileCommandsTest::utf16ChosenFromTheMenuIsSavedWithItsMark_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text"); // once UTF-16 is chosen and `typed` is in
+    QTest::newRow("a Windows text, changed, then UTF-16")
+        << win(u"Привет\r\n"_s) << u"ёж"_s << u"Привет\r\nёж"_s;
+    // Read anew as UTF-16: the bytes had no mark, the saved file has one.
+    QTest::newRow("UTF-16 bytes without a mark, unchanged")
+        << fileOf(TextEncoding::Utf16LE, false, u"Привет, мир!\n"_s) << QString()
+        << u"Привет, мир!\n"_s;
+}
+
+// No reader tells UTF-16 without its mark: a text saved in it from the
+// menu's choice reads back as the same text.
+void FileCommandsTest::utf16ChosenFromTheMenuIsSavedWithItsMark() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    TForm1& f = *m_form;
+    const QString file = write(QStringLiteral("text.txt"), bytes);
+    open(file, false);
+    if (!typed.isEmpty()) typeAtEnd(typed);
+    f.UTF161->trigger();
+    QCOMPARE(f.memo1->text(), text);
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(readBytes(file), fileOf(TextEncoding::Utf16LE, true, text));
+
+    open(file, false);
+    QCOMPARE(panel(1), u"UTF-16LE"_s);
+    QCOMPARE(f.memo1->text(), text);
     QVERIFY(m_log.questions.isEmpty());
     QVERIFY(m_log.errors.isEmpty());
 }
