@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <new>
 #include <utility>
@@ -24,6 +25,11 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     , m_storePath(defaultStorePath()) {
     createComponents();
     connect(&document, &OpenDocument::changed, this, &TForm1::showDocument);
+    m_placeTimer = new QTimer(this);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(3000);
+    connect(m_placeTimer, &QTimer::timeout, this, &TForm1::keepPlaceAfterDelay);
+    connect(&document, &OpenDocument::changed, this, &TForm1::keepPlaceSoon);
     // The About box, hidden until its command shows it. The scroll-speed
     // dialog is made when it is first asked for: its tab pages cost a tenth
     // of a start, for a dialog most readings never open.

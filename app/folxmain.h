@@ -6,6 +6,7 @@
 #include "document/paging.h"
 #include "editing/booksearch.h"
 #include "editing/documentfile.h"
+#include "settings/readingplaces.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
 #include "widgets/finddialog.h"
@@ -27,6 +28,7 @@ struct RestoredEncoding;
 class QAction;
 class QMenu;
 class IntervalTimer;
+class QTimer;
 class QToolButton;
 class StatusPanels;
 class TForm2;
@@ -170,6 +172,9 @@ public:
         int progressAfterMs = 300; // a search that takes longer shows how far it got
     };
     BookSearchPace bookSearchPace;
+    // How long a book's page stays before its place is stored (see
+    // keepPlaceSoon()); tests make it shorter.
+    void setPlaceKeepingDelay(int milliseconds);
     bool bookSearchRunning() const { return m_bookSearch.has_value(); }
     // Stops a search through the book; the page shown stays and status panel
     // 2 says so. False when none was running.
@@ -471,6 +476,15 @@ private:
     // False when the store could not take it, m_placeNotKept then saying
     // why; losing a place loses no text, so that is no error.
     bool keepPlace();
+    // Stores the place of the document shown, as keepPlace() does when it
+    // is left; the place is the file's, even when the window is closed a
+    // moment later without a word.
+    bool storePlace();
+    // A book's place is also stored a few seconds after its page stopped
+    // changing (the page turns, another document), so that a crash loses
+    // at most those seconds: one commit a page, not one a key.
+    void keepPlaceSoon();
+    void keepPlaceAfterDelay();
     // Puts the document just opened at its stored place, when the option
     // asks for it and there is one; at `place` in openRecentFile(). True when
     // it went anywhere but the text's start.
@@ -501,6 +515,8 @@ private:
     Qt::WindowStates m_underFullScreen;
     // "Очистить реестр" ran: the document shown is not kept when it is left.
     bool m_forgetShownPlace = false;
+    QTimer* m_placeTimer = nullptr;            // keepPlaceSoon()'s wait
+    std::optional<ReadingPlace> m_storedPlace; // what the last store of a place wrote
     // Status panel 2 for the place keepPlace() could not keep, its reason.
     QString m_placeNotKept;
     std::exception_ptr m_sentKeyFailure;

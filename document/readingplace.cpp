@@ -13,6 +13,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,6 +33,10 @@ bool TForm1::keepPlace() {
     // Before the first document, and for an untitled text, there is no file.
     if (!namesADocument(document.path())) return true;
     if (std::exchange(m_forgetShownPlace, false)) return true;
+    return storePlace();
+}
+
+bool TForm1::storePlace() {
     ReadingPlace place = currentPlace();
     // Left without its place, the file still goes first among the recent
     // ones, to open at its start.
@@ -39,11 +44,30 @@ bool TForm1::keepPlace() {
     m_placeNotKept = ReadingPlaceNotStored;
     try {
         TRegistry reg(storePath());
-        return storeReadingPlace(reg, place);
+        const bool stored = storeReadingPlace(reg, place);
+        if (stored) m_storedPlace = place;
+        return stored;
     } catch (const FolivexError& error) {
         m_placeNotKept = readingPlaceNotStored(error);
         return false;
     }
+}
+
+void TForm1::keepPlaceSoon() {
+    if (document.isBook()) m_placeTimer->start();
+}
+
+void TForm1::keepPlaceAfterDelay() {
+    if (m_forgetShownPlace || !namesADocument(document.path())) return;
+    // The place the window would keep now is already the store's.
+    if (m_storedPlace && *m_storedPlace == currentPlace() && RememberPlace1->isChecked()) return;
+    // Losing a place loses no text: a store that cannot take it says so
+    // when the document is left, not now.
+    storePlace();
+}
+
+void TForm1::setPlaceKeepingDelay(int milliseconds) {
+    m_placeTimer->setInterval(milliseconds);
 }
 
 bool TForm1::continueAtStoredPlace() {
@@ -71,8 +95,9 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
             wholeTextOffset(file, file.size(), format.read(), format.crLfPages, caret);
         if (!caretAt) return false;
         caret = {1, *caretAt};
-        top = {1, wholeTextOffset(file, file.size(), format.read(), format.crLfPages, top)
-                      .value_or(0)};
+        top = {
+            1,
+            wholeTextOffset(file, file.size(), format.read(), format.crLfPages, top).value_or(0)};
     } else if (!place.book && document.isBook()) {
         // A notepad text's place in a book: the pages up to it, a few at
         // most, since a notepad text is short.

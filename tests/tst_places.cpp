@@ -88,6 +88,7 @@ private slots:
     void aBookmarkWinsOverThePlace();
     void placesSwitchedOff();
     void theCleanUpTakesThePlaces();
+    void aPageReadAWhileIsStoredWithoutLeavingIt();
     void aStoreThatCannotBeWritten();
     void aDamagedStoreIsSaidToBeDamaged();
     void valuesOfAnotherTypeInTheListsAreSkipped();
@@ -530,6 +531,30 @@ void PlacesTest::theCleanUpTakesThePlaces() {
     QCOMPARE(f().document.page(), 1);
     QCOMPARE(recentItems().first()->text(), u"&1 book.txt — стр 1"_s);
     QCOMPARE(recentItems().size(), 1);
+}
+
+// A crash loses at most the few seconds after the last page turn: the page
+// is stored once it has stayed a while, with the window still open, and
+// the turns before it wrote nothing.
+void PlacesTest::aPageReadAWhileIsStoredWithoutLeavingIt() {
+    start({m_book});
+    f().setPlaceKeepingDelay(60 * 60 * 1000);
+    turnTo(2);
+    turnTo(3);
+    QVERIFY(!storedPlace(m_book));
+
+    f().setPlaceKeepingDelay(50);
+    turnTo(4);
+    QTRY_VERIFY_WITH_TIMEOUT(storedPlace(m_book), 60000);
+    QCOMPARE(storedPlace(m_book)->page, 4);
+    QVERIFY(m_log.errors.isEmpty());
+
+    // Once the store forgot it, the book shown is not stored again (a wait
+    // that lets the store's delay pass four times; it cannot fail by load).
+    f().ClearRegestry1->trigger();
+    turnTo(5);
+    QTest::qWait(200);
+    QVERIFY(!storedPlace(m_book));
 }
 
 // Losing a place loses no text: Open says so in the status bar, and the
