@@ -8,7 +8,8 @@
 # untitled notepad is saved through the Save dialog, and a bookmark stored
 # with F6 in one run brings the page and the caret back with F7 in the next,
 # and so does the encoding chosen for a file; a book closed at page 4 through
-# the File menu opens at page 4 in the next run; a file another program drags
+# the File menu opens at page 4 in the next run, and one left a while at page 3
+# before a crash opens there; a file another program drags
 # onto the window opens.
 set -euo pipefail
 folivex=$1
@@ -277,6 +278,44 @@ check_place_kept_on_signal() {
     return $status
 }
 
+# Whether store $2 keeps book $1's place at page 3.
+place_stored_at_page_3() {
+    grep -F "|$1\"" "$2" 2>/dev/null | grep -qF '"book|3|'
+}
+
+# A crash (SIGKILL: nothing of the program runs) loses at most the few
+# seconds after the last page turn: page 3, left a while, is in the store
+# before the kill, and the next run opens there.
+check_place_kept_through_a_crash() {
+    local book=$work/crashed.txt store=$XDG_CONFIG_HOME/folivex/registry.reg
+    yes $'\xee\xed\xe5\xee line of the book ......\r' | head -n 3584 >"$book"
+    local pid main status=1
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        xdotool windowfocus --sync "$main" key --delay 50 Right Right
+        if wait_until place_stored_at_page_3 "$book" "$store"; then
+            kill -s KILL "$pid"
+            wait_until ended "$pid" && status=0
+        fi
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [[ $status -eq 0 ]] || return 1
+
+    # F6 in the next run stores the page it opened at, under this book.
+    status=1
+    "$folivex" "$book" &
+    pid=$!
+    if main=$(wait_for_window "$book"); then
+        press_until "$main" F6 grep -qF "\"file\"=\"$book\"" "$store" &&
+            grep -qF '"page"=dword:00000003' "$store" && status=0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    return $status
+}
+
 # The same when the X server goes away under the program, on a server of the
 # check's own: the toolkit ends the program with status 1, and the place of
 # page 3 is kept first.
@@ -370,6 +409,8 @@ if command -v xdotool >/dev/null; then
     report "SIGHUP keeps the place: page 3 in one run opens there in the next" \
         check_place_kept_on_signal HUP
     report "the X server gone: page 3 in one run is kept" check_place_kept_when_the_display_goes
+    report "a crash loses at most seconds: page 3 left a while opens in the next run" \
+        check_place_kept_through_a_crash
     if command -v xclip >/dev/null; then
         report "an encoding chosen in one run is the file's in the next" \
             check_encoding_choice_across_runs
