@@ -29,6 +29,7 @@ class QAction;
 class QMenu;
 class IntervalTimer;
 class QTimer;
+class TRegistry;
 class QToolButton;
 class StatusPanels;
 class TForm2;
@@ -82,7 +83,9 @@ public:
     // An open of the file at `path`, in the encoding detection finds in the
     // file at `samplePath` (the same file, but for the command line's bare
     // names) or the user chose for it before.
-    OpenRequest requestFor(const QString& path, bool asBook, const QString& samplePath = {});
+    // `store`, when given, is the store object the caller reads with.
+    OpenRequest requestFor(const QString& path, bool asBook, const QString& samplePath = {},
+                           TRegistry* store = nullptr);
     void RedrawMemo();
 
     // Start-up, first paint and closing. FormClose sets `action` to
@@ -201,6 +204,8 @@ public:
     // Stored settings: written on request, applied at start-up and by New.
     void WriteOptions(QObject* sender = nullptr);
     void ReadOptions();
+    // The same with the store object of a command that reads more of it.
+    void readOptionsFrom(TRegistry& reg);
 
     // File associations, and the clean-up of everything the program stored.
     void ztkoem1Click(QObject* sender = nullptr);
@@ -379,6 +384,8 @@ private:
     // The empty untitled text of a start without a document, with the
     // stored settings applied.
     void startUntitled();
+    void startUntitled(TRegistry& store);
+
     void becomeUntitled();
     // The settings as the window holds them, and applying what was read.
     StoredSettings currentSettings() const;
@@ -488,7 +495,7 @@ private:
     // Puts the document just opened at its stored place, when the option
     // asks for it and there is one; at `place` in openRecentFile(). True when
     // it went anywhere but the text's start.
-    bool continueAtStoredPlace();
+    bool continueAtStoredPlace(TRegistry* store = nullptr);
     bool goToPlace(const ReadingPlace& place);
     // Status panel 2 once a file was opened: a text cut at a NUL, the place
     // of the file before that was not kept, or the place gone back to.

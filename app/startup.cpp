@@ -2,6 +2,8 @@
 
 #include "app/commandline.h"
 #include "settings/readingplaces.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
@@ -115,13 +117,16 @@ void TForm1::handleCommandLine() {
         return;
     }
     state.BookmarkFileArg = false;
+    // One store object serves the start: the encoding chosen for the file,
+    // the stored settings and the file's place come from one reading of it.
+    TRegistry store(storePath());
+    store.LimitReadsTo(StoreKeys::Program);
     try {
         // A bare name is looked up beside the executable; detection samples
         // the argument as passed.
-        const QString path = hasDirectoryPart(argument)
-                                 ? argument
-                                 : m_executableDir + QLatin1Char('/') + argument;
-        Readfile(requestFor(path, opensAsBook(argument), argument));
+        const QString path =
+            hasDirectoryPart(argument) ? argument : m_executableDir + QLatin1Char('/') + argument;
+        Readfile(requestFor(path, opensAsBook(argument), argument, &store));
     } catch (...) {
         // The window would otherwise stay in its layout state: neither mode,
         // an editable view whose Space key also starts auto-scroll. Once the
@@ -130,7 +135,7 @@ void TForm1::handleCommandLine() {
         const std::exception_ptr loadFailure = std::current_exception();
         memo1->setText(QString());
         runCommand([&loadFailure] { std::rethrow_exception(loadFailure); });
-        startUntitled();
+        startUntitled(store);
         return;
     }
     // The file goes back to its place once the settings say whether places
@@ -138,13 +143,13 @@ void TForm1::handleCommandLine() {
     // reported once both ran.
     std::exception_ptr failure;
     try {
-        ReadOptions();
+        readOptionsFrom(store);
     } catch (...) {
         failure = std::current_exception();
     }
     bool continued = false;
     try {
-        continued = continueAtStoredPlace();
+        continued = continueAtStoredPlace(&store);
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
@@ -158,8 +163,14 @@ void TForm1::handleCommandLine() {
 }
 
 void TForm1::startUntitled() {
+    TRegistry store(storePath());
+    store.LimitReadsTo(StoreKeys::Program);
+    startUntitled(store);
+}
+
+void TForm1::startUntitled(TRegistry& store) {
     try {
-        ReadOptions();
+        readOptionsFrom(store);
     } catch (...) {
         // Settings that cannot be read still leave a text to type in.
         becomeUntitled();

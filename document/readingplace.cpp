@@ -70,13 +70,14 @@ void TForm1::setPlaceKeepingDelay(int milliseconds) {
     m_placeTimer->setInterval(milliseconds);
 }
 
-bool TForm1::continueAtStoredPlace() {
+bool TForm1::continueAtStoredPlace(TRegistry* store) {
     if (!RememberPlace1->isChecked() || !namesADocument(document.path())) return false;
     std::optional<ReadingPlace> place;
     // A convenience: a store that cannot be read leaves the file at its
     // start rather than keep it from opening.
     try {
-        TRegistry reg(storePath());
+        std::optional<TRegistry> own;
+        TRegistry& reg = store ? *store : own.emplace(storePath());
         place = storedReadingPlace(reg, storedDocumentPath(document.path(), currentFolder()));
     } catch (const FolivexError&) {
     }

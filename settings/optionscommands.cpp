@@ -84,12 +84,16 @@ void TForm1::applySettings(const SettingsReading& read) {
 }
 
 void TForm1::ReadOptions() {
-    setGoToBookmarkEnabled(false);
     // One registry object, so the store is read once, and of it only the
     // program's own keys are parsed: other programs may keep thousands of
     // values there, and every start reads it.
     TRegistry reg(storePath());
     reg.LimitReadsTo(StoreKeys::Program);
+    readOptionsFrom(reg);
+}
+
+void TForm1::readOptionsFrom(TRegistry& reg) {
+    setGoToBookmarkEnabled(false);
     std::exception_ptr failure;
     try {
         bool opened = false;

@@ -125,7 +125,8 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
     }
 }
 
-OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& samplePath) {
+OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& samplePath,
+                               TRegistry* store) {
     const QString sampled = samplePath.isEmpty() ? path : samplePath;
     const DetectedEncoding detected = DetectEncoding(sampled);
     // The user's own choice for this file wins over detection. It is a
@@ -133,7 +134,8 @@ OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& 
     // rather than keep it from opening.
     std::optional<TextEncoding> chosen;
     try {
-        TRegistry reg(storePath());
+        std::optional<TRegistry> own;
+        TRegistry& reg = store ? *store : own.emplace(storePath());
         chosen = storedEncodingChoice(reg, storedDocumentPath(sampled, currentFolder()));
     } catch (const RegistryError&) {
     }
@@ -167,8 +169,7 @@ void TForm1::UTF161Click(QObject*) {
 }
 
 void TForm1::NextEncoding1Click(QObject*) {
-    chooseEncoding(
-        EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()]);
+    chooseEncoding(EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()]);
 }
 
 void TForm1::RedrawMemo() {

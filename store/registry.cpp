@@ -175,6 +175,22 @@ RegistryTree& TRegistry::tree() {
 void TRegistry::LimitReadsTo(const QString& key) {
     const std::optional<QString> path = resolve(key);
     if (!path || m_tree) return; // read already: it stays whole
+    // A limit said before widens to hold this one too: the object serves
+    // both, and still reads the file once.
+    if (m_readLimit) {
+        QString common = *path;
+        while (!RegistryTree::isAtOrBelow(*m_readLimit, common)) {
+            const qsizetype cut = common.lastIndexOf(u'\\');
+            if (cut < 0) {
+                common.clear();
+                break;
+            }
+            common.truncate(cut);
+        }
+        m_readLimit = common;
+        if (common.isEmpty()) m_readLimit.reset();
+        return;
+    }
     m_readLimit = path;
 }
 

@@ -89,7 +89,8 @@ public:
     // values other programs keep in the store. A call that looks at a key
     // outside it, and any write, reads the whole file first, so the object
     // behaves as without the limit; only damage in the lines of other keys
-    // then goes unnoticed until something is written.
+    // then goes unnoticed until something is written. Said again before the
+    // first read, the limit widens to the key that holds both.
     void LimitReadsTo(const QString& key);
 
     RegistryRoot RootKey() const { return m_root; }

@@ -4,9 +4,11 @@
 // drive them.
 #include "app/folxmain.h"
 #include "platform/nativepath.h"
+#include "settings/encodingchoices.h"
 #include "settings/readingplaces.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
+#include "support/filefaults.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
@@ -88,6 +90,7 @@ private slots:
     void aBookmarkWinsOverThePlace();
     void placesSwitchedOff();
     void theCleanUpTakesThePlaces();
+    void theStartReadsTheStoreOnce();
     void aPageReadAWhileIsStoredWithoutLeavingIt();
     void aStoreThatCannotBeWritten();
     void aDamagedStoreIsSaidToBeDamaged();
@@ -531,6 +534,26 @@ void PlacesTest::theCleanUpTakesThePlaces() {
     QCOMPARE(f().document.page(), 1);
     QCOMPARE(recentItems().first()->text(), u"&1 book.txt — стр 1"_s);
     QCOMPARE(recentItems().size(), 1);
+}
+
+// The encoding chosen for the file, the settings and the file's place all
+// come from one reading of the store's file.
+void PlacesTest::theStartReadsTheStoreOnce() {
+    {
+        TRegistry reg(store());
+        QVERIFY(storeReadingPlace(reg, {m_book, true, 3, 10, 0}));
+        QVERIFY(storeEncodingChoice(reg, m_book, TextEncoding::Koi8R));
+    }
+    int reads = 0;
+    {
+        FileFaults count({{FileCall::Open, 0, -1, "/registry.reg", 0, -1, {}}});
+        start({m_book});
+        reads = count.hits();
+    }
+    QCOMPARE(reads, 1);
+    QCOMPARE(f().document.page(), 3);
+    QCOMPARE(panel(1), u"KOI8-R"_s);
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 // A crash loses at most the few seconds after the last page turn: the page
