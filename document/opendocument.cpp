@@ -19,7 +19,7 @@ QString pagesText(qint64 fileSize) {
 // in `format`: a character of the Basic Multilingual Plane is at most three
 // bytes of UTF-8, and one outside it two characters of the view.
 qint64 notepadByteLimit(TextFormat format, qint64 characters) {
-    const qint64 mark = format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+    const qint64 mark = markLength(format);
     if (isSingleByte(format.encoding)) return characters;
     return mark + characters * (isUtf16(format.encoding) ? 2 : 3);
 }
@@ -54,8 +54,7 @@ QString pageTextFrom(const ReadOnlyFile& file, PageSpan span, const DocumentForm
 
 // A notepad text from its file's bytes in `format`, up to its first NUL.
 OpenDocument::Reread notepadTextOf(QByteArrayView bytes, TextFormat format) {
-    const qsizetype start = std::min<qsizetype>(
-        format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0, bytes.size());
+    const qsizetype start = std::min<qsizetype>(markLength(format), bytes.size());
     QString text = decodeText(bytes.sliced(start), format.encoding);
     qint64 cutAt = -1;
     // The view takes no NUL, so a file with one shows only what comes
@@ -70,7 +69,7 @@ OpenDocument::Reread notepadTextOf(QByteArrayView bytes, TextFormat format) {
 } // namespace
 
 qint64 DocumentFormat::textStart() const {
-    return fileMark == encoding ? byteOrderMark(encoding).size() : 0;
+    return markLength(read());
 }
 
 DocumentFormat DocumentFormat::choosing(TextEncoding chosen) const {
@@ -111,7 +110,7 @@ qint32 storedCharsetKind(const DocumentFormat& format, DocumentMode mode) {
 }
 
 qint64 nulByteOffset(QStringView textBeforeNul, TextFormat format) {
-    const qint64 mark = format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+    const qint64 mark = markLength(format);
     return mark + encodeText(textBeforeNul, format.encoding).size();
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format) {
-    const qint64 textStart = format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+    const qint64 textStart = markLength(format);
     const qint64 look = longestCharacter(format.encoding) - 1;
     const qint64 start = std::max(span.offset, textStart);
     const qint64 end = std::max(span.offset + span.length, start);
@@ -15,8 +15,7 @@ PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format) {
     return {readFrom, readTo - readFrom, start - readFrom, end - readFrom};
 }
 
-QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format,
-                   bool crLfPages) {
+QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format, bool crLfPages) {
     const TextEncoding encoding = format.encoding;
     auto cutAt = [&](qsizetype at) {
         at = std::min(at, read.size());

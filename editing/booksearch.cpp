@@ -14,10 +14,6 @@ QString textOf(const ReadOnlyFile& file, PageSpan span, TextFormat format, bool 
     return pageTextOf(file.readAt(where.offset, where.length), where, format, crLfPages);
 }
 
-qint64 textStartOf(TextFormat format) {
-    return format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
-}
-
 bool isLineBreak(QChar c) {
     return c == u'\r' || c == u'\n';
 }
@@ -29,7 +25,7 @@ bool isLineBreak(QChar c) {
 QString characterBefore(const ReadOnlyFile& file, const PageSpan& page, TextFormat format,
                         bool crLfPages) {
     const qint64 from =
-        std::max(page.offset - longestCharacter(format.encoding), textStartOf(format));
+        std::max(page.offset - longestCharacter(format.encoding), markLength(format));
     if (from >= page.offset) return {};
     const QString before = textOf(file, {from, page.offset - from}, format, crLfPages);
     if (before.isEmpty() || isLineBreak(before.back())) return {};
@@ -45,9 +41,7 @@ bool bytesTell(const QString& searched, TextFormat format, bool crLfPages, Match
     // A decoder stands U+FFFD for what it cannot read.
     if (searched.contains(QChar::ReplacementCharacter)) return false;
     // Windows text without CR shows each LF as CR LF.
-    if (crLfPages &&
-        (searched.contains(u'\r') || searched.contains(u'\n')))
-        return false;
+    if (crLfPages && (searched.contains(u'\r') || searched.contains(u'\n'))) return false;
     return rules.matchCase || isSingleByte(format.encoding);
 }
 
@@ -93,8 +87,8 @@ PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pa
     return window;
 }
 
-PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format,
-                          bool crLfPages, qsizetype headLength) {
+PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format, bool crLfPages,
+                          qsizetype headLength) {
     const QString text = textOf(file, pageSpan(page, file.size()), format, crLfPages);
     return pageWindowOf(file, page, text, format, crLfPages, headLength);
 }

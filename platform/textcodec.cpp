@@ -244,6 +244,10 @@ QByteArrayView byteOrderMark(TextEncoding encoding) {
     }
 }
 
+qsizetype markLength(TextFormat format) {
+    return format.byteOrderMark ? byteOrderMark(format.encoding).size() : 0;
+}
+
 std::optional<TextEncoding> encodingOfByteOrderMark(QByteArrayView bytes) {
     for (TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE})
         if (bytes.startsWith(byteOrderMark(encoding))) return encoding;

@@ -49,6 +49,8 @@ std::optional<TextEncoding> encodingNamed(QStringView name);
 // The byte-order mark of the encoding: EF BB BF, FF FE or FE FF; none for a
 // single-byte encoding.
 QByteArrayView byteOrderMark(TextEncoding encoding);
+// The bytes the format's mark takes at its text's start: none without one.
+qsizetype markLength(TextFormat format);
 // The encoding whose byte-order mark `bytes` start with.
 std::optional<TextEncoding> encodingOfByteOrderMark(QByteArrayView bytes);
 
