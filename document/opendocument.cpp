@@ -2,6 +2,7 @@
 
 #include "document/pagetext.h"
 #include "platform/errors.h"
+#include "platform/savefile.h"
 
 #include <algorithm>
 
@@ -135,7 +136,8 @@ OpenedDocument readDocument(const OpenRequest& request) {
             // typed into it is saved as in any new text.
             if (request.ascii && document.format.encoding == TextEncoding::Dos866)
                 document.format = {TextEncoding::Win1251, std::nullopt, document.format.crLfPages};
-            document.loaded = {request.path, file.stamp, text.cutAt, file.bytes};
+            document.stamp = file.stamp;
+            document.loaded = {request.path, text.cutAt, file.bytes};
             opened.text = std::move(text.text);
             return opened;
         }
@@ -144,6 +146,7 @@ OpenedDocument readDocument(const OpenRequest& request) {
     const ReadOnlyFile file(request.path);
     document.mode = DocumentMode::Book;
     document.pageCount = pageCountFor(file.size());
+    document.stamp = file.stamp();
     opened.text = pageTextFrom(file, pageSpan(1, file.size()), document.format);
     return opened;
 }
@@ -204,11 +207,14 @@ void OpenDocument::setFormat(const DocumentFormat& format, std::optional<qint64>
     take(std::move(document));
 }
 
-void OpenDocument::saved(const QString& path, TextFormat format, const QByteArray& bytes) {
+void OpenDocument::save(const QString& path, TextFormat format, QByteArray encoded) {
+    const QByteArray bytes = fileBytesOf(std::move(encoded), format);
+    saveFileAtomically(path, bytes);
     Document document = m_document;
     document.path = path;
     document.format = m_document.format.writtenAs(format);
-    document.loaded = {path, fileStamp(path), -1, bytes};
+    document.stamp = fileStamp(path);
+    document.loaded = {path, -1, bytes};
     take(std::move(document));
 }
 

@@ -85,6 +85,9 @@ struct Document {
     DocumentMode mode = DocumentMode::Notepad;
     qint32 page = 1;
     qint32 pageCount = 1;
+    // The file's size and change time as it was opened or last saved; none
+    // when they could not be taken.
+    std::optional<FileStamp> stamp;
     // A notepad text's file as it was loaded or last saved.
     TextSource loaded;
 };
@@ -118,6 +121,7 @@ public:
     qint32 pageCount() const { return m_document.pageCount; }
     const DocumentFormat& format() const { return m_document.format; }
     const TextSource& loaded() const { return m_document.loaded; }
+    const std::optional<FileStamp>& stamp() const { return m_document.stamp; }
     // Changes with every other document or format, not with a page turned:
     // what a search through the book started on stays what it reads while
     // this stays the same.
@@ -152,9 +156,10 @@ public:
     // `cutAt` is where that text ends.
     void setFormat(const DocumentFormat& format, std::optional<qint64> cutAt = std::nullopt);
 
-    // The text was written to `path` as `bytes` in `format`: it is that
-    // file's text now.
-    void saved(const QString& path, TextFormat format, const QByteArray& bytes);
+    // Writes the notepad's text, `encoded` in `format` without its mark, to
+    // `path` whole or not at all (platform/savefile.h), and becomes that
+    // file's text. Raises the save's error and changes nothing when it fails.
+    void save(const QString& path, TextFormat format, QByteArray encoded);
 
 signals:
     // Anything of the document changed: its file, format, mode or page.

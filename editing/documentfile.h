@@ -46,12 +46,12 @@ inline bool isUntitled(const QString& fileName) {
 }
 
 // The file the notepad's text was loaded from or last saved to, as it was
-// then. A save over that file checks it against this first: another program
-// may have changed it since, and a text cut at a NUL byte is not all of it.
+// then. A save over that file checks it against this (and the document's
+// stamp) first: another program may have changed it since, and a text cut
+// at a NUL byte is not all of it.
 struct TextSource {
-    QString path;                   // empty: the text came from no file (untitled, or a book)
-    std::optional<FileStamp> stamp; // none when it could not be taken
-    qint64 cutAt = -1; // offset of the NUL the text ends at; -1 when it is all the file
+    QString path;      // empty: the text came from no file (untitled, or a book)
+    qint64 cutAt = -1; // offset of the NUL byte the text ends at; -1 when it is all the file
     // The file's bytes as they were loaded or saved: an unchanged text shown
     // in another encoding is decoded again from them.
     QByteArray bytes;

@@ -3,7 +3,6 @@
 #include "editing/documentfile.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
-#include "platform/savefile.h"
 #include "settings/readingplaces.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
@@ -109,8 +108,8 @@ bool TForm1::confirmWriteOver(const QString& target) {
     const std::optional<FileStamp> now = fileStamp(target);
     if (!now) return true;
     if (target != loaded.path && !sameFile(target, loaded.path)) return true;
-    if (loaded.stamp && *now != *loaded.stamp && !dialogs().askYesNo(ChangedOnDiskQuestion))
-        return false;
+    const std::optional<FileStamp>& stamp = document.stamp();
+    if (stamp && *now != *stamp && !dialogs().askYesNo(ChangedOnDiskQuestion)) return false;
     return loaded.cutAt < 0 || dialogs().askYesNo(CutTextQuestion);
 }
 
@@ -125,13 +124,12 @@ bool TForm1::writeText(const QString& path, TextFormat format) {
         format = {TextEncoding::Utf8, false};
         encoded = encodeChecked(text, format.encoding);
     }
-    const QByteArray bytes = fileBytesOf(std::move(encoded.bytes), format);
-    saveFileAtomically(path, bytes);
+    const QString notice = loadNotice();
+    document.save(path, format, std::move(encoded.bytes));
     // The file now holds the whole text, as it stands after this write: a
     // notice that the text was cut no longer holds.
-    if (!loadNotice().isEmpty() && StatusBar1->panelText(2) == loadNotice())
+    if (!notice.isEmpty() && StatusBar1->panelText(2) == notice)
         StatusBar1->setPanelText(2, QString());
-    document.saved(path, format, bytes);
     memo1->setModified(false);
     return true;
 }
