@@ -69,10 +69,6 @@ OpenDocument::Reread notepadTextOf(QByteArrayView bytes, TextFormat format) {
 
 } // namespace
 
-qint64 DocumentFormat::textStart() const {
-    return markLength(read());
-}
-
 DocumentFormat DocumentFormat::choosing(TextEncoding chosen) const {
     DocumentFormat format = *this;
     format.encoding = chosen == TextEncoding::Utf16LE && fileMark == TextEncoding::Utf16BE
@@ -154,15 +150,10 @@ OpenedDocument readDocument(const OpenRequest& request) {
 OpenDocument::OpenDocument(QObject* parent)
     : QObject(parent) {}
 
-QString OpenDocument::open(const OpenRequest& request) {
-    OpenedDocument opened = readDocument(request);
-    take(std::move(opened.document));
-    return std::move(opened.text);
-}
-
 void OpenDocument::take(Document document) {
     ++m_generation;
-    replace(std::move(document));
+    m_document = std::move(document);
+    emit changed();
 }
 
 void OpenDocument::becomeUntitled() {
@@ -216,9 +207,4 @@ void OpenDocument::save(const QString& path, TextFormat format, QByteArray encod
     document.stamp = fileStamp(path);
     document.loaded = {path, -1, bytes};
     take(std::move(document));
-}
-
-void OpenDocument::replace(Document document) {
-    m_document = std::move(document);
-    emit changed();
 }

@@ -37,8 +37,6 @@ struct DocumentFormat {
     // its encoding, and UTF-16 always with one, since no reader tells its
     // byte order without it.
     TextFormat written() const { return {encoding, fileMark == encoding || isUtf16(encoding)}; }
-    // The bytes before the text: the mark, when it is read as one.
-    qint64 textStart() const;
 
     // The format after the user chose `chosen` from the encoding items: a
     // file marked as big-endian UTF-16 stays so when UTF-16 is chosen.
@@ -127,10 +125,7 @@ public:
     // this stays the same.
     quint64 generation() const { return m_generation; }
 
-    // Opens the file as `request` asks and answers the text to show; raises
-    // and changes nothing when the file cannot be read.
-    QString open(const OpenRequest& request);
-    // Takes a document read by readDocument().
+    // Takes a document read by readDocument(), or made anew.
     void take(Document document);
     // An empty untitled text in the notepad, Windows text.
     void becomeUntitled();
@@ -166,8 +161,6 @@ signals:
     void changed();
 
 private:
-    void replace(Document document);
-
     Document m_document;
     quint64 m_generation = 0;
 };
