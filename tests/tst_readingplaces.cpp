@@ -12,6 +12,7 @@
 #include "store/storekeys.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/writerrace.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -259,26 +260,8 @@ void ReadingPlacesTest::aListLongerThanItsLimitKeepsTheLatest() {
 void ReadingPlacesTest::twoProcessesStoringAtOnceLoseNothing() {
     constexpr int Rounds = 200;
     QDir().mkpath(m_dir.filePath("folivex"));
-    QProcess first, second;
-    for (QProcess* child : {&first, &second})
-        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(QStringLiteral(WRITERCHILD),
-                {"list-rounds", store(), "a", QString::number(Rounds)});
-    second.start(QStringLiteral(WRITERCHILD),
-                 {"list-rounds", store(), "b", QString::number(Rounds)});
-    for (QProcess* child : {&first, &second}) {
-        QVERIFY(child->waitForReadyRead(60000));
-        QCOMPARE(child->readLine(), "started\n");
-    }
-    for (QProcess* child : {&first, &second}) {
-        child->write("go\n");
-        QVERIFY(child->waitForBytesWritten(60000));
-    }
-    for (QProcess* child : {&first, &second}) {
-        QVERIFY(child->waitForFinished(240000));
-        const QByteArray said = child->readAllStandardOutput();
-        QVERIFY2(child->exitCode() == 0 && said == "done\n", said.constData());
-    }
+    raceTwoWriters(QStringLiteral("list-rounds"), store(), Rounds);
+    if (QTest::currentTestFailed()) return;
 
     TRegistry reg(store());
     const std::vector<ReadingPlace> places = storedReadingPlaces(reg);

@@ -9,6 +9,7 @@
 #include "support/filefaults.h"
 #include "support/filesizelimit.h"
 #include "support/fixtures.h"
+#include "support/writerrace.h"
 
 #include <QDir>
 #include <QFile>
@@ -770,25 +771,8 @@ void RegistryTest::twoProcessesCommittingAtOnceKeepEveryValue() {
     constexpr int Rounds = 150;
     QTemporaryDir folder;
     const QString path = folder.filePath("registry.reg");
-    QProcess first, second;
-    for (QProcess* child : {&first, &second})
-        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(QStringLiteral(WRITERCHILD), {"store-rounds", path, "a", QString::number(Rounds)});
-    second.start(QStringLiteral(WRITERCHILD), {"store-rounds", path, "b", QString::number(Rounds)});
-    // Both set off together once both are running.
-    for (QProcess* child : {&first, &second}) {
-        QVERIFY(child->waitForReadyRead(60000));
-        QCOMPARE(child->readLine(), "started\n");
-    }
-    for (QProcess* child : {&first, &second}) {
-        child->write("go\n");
-        QVERIFY(child->waitForBytesWritten(60000));
-    }
-    for (QProcess* child : {&first, &second}) {
-        QVERIFY(child->waitForFinished(240000));
-        const QByteArray said = child->readAllStandardOutput();
-        QVERIFY2(child->exitCode() == 0 && said == "done\n", said.constData());
-    }
+    raceTwoWriters(QStringLiteral("store-rounds"), path, Rounds);
+    if (QTest::currentTestFailed()) return;
 
     TRegistry reg(path);
     QVERIFY(reg.OpenKey("Software\\Zovrel\\Folivex\\Race", false));
