@@ -385,6 +385,7 @@ constexpr int StrangeByteCost = 16;
 constexpr int GluedCost = 10;
 constexpr int RunCost = 16;
 constexpr int FewestCyrillicLetters = 4;
+constexpr int MixedCaseCost = 30;
 
 constexpr std::u16string_view CyrillicAlphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюяіїєґў";
 constexpr std::uint8_t CyrillicEdge = std::uint8_t(CyrillicAlphabet.size());
@@ -400,11 +401,15 @@ struct CyrillicLetter {
     // punctuation other than the apostrophe between two letters.
     bool boxDrawing = false;
     bool punctuation = false;
-    bool opening = false; // « „ “ ‘: no letter right before it
+    bool opening = false; // « „ “ ‘ №: no letter right before it
     bool closing = false; // » ” ’ — – …: no letter right after it
 };
 
 using CyrillicLetters = std::array<CyrillicLetter, 256>;
+
+// WordCaseCost, but capitals after lower case ("длЯ", 1251 read as Mac
+// Cyrillic) cost more: the KOI8-R rule never meets them that way.
+constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 3, 0, 8, 4, MixedCaseCost};
 
 constexpr std::u16string_view BookPunctuation = u"\u00A0«»—–…№„“”‘’‚°·§©®™•±\u00AD";
 
@@ -426,7 +431,7 @@ CyrillicLetters cyrillicLetters(CodePage codePage) {
                           PunctuationCost,
                           false,
                           c != u'’',
-                          std::u16string_view(u"«„“‘").find(c) != std::u16string_view::npos,
+                          std::u16string_view(u"«„“‘№").find(c) != std::u16string_view::npos,
                           std::u16string_view(u"»”’—–…").find(c) != std::u16string_view::npos};
         else if (c >= 0x2500 && c <= 0x25A0)
             letters[b] = {CyrillicEdge, NoLetter, BoxDrawingCost, true, false};
@@ -496,7 +501,7 @@ CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& lette
         const bool isLetter = letter.casing != NoLetter;
         const bool wasLetter = previous.casing != NoLetter;
         cost += CyrillicPairs[before][letter.index] + letter.cost +
-                (isLetter ? 0 : WordCaseCost[wordCase]);
+                (isLetter ? 0 : CyrillicWordCaseCost[wordCase]);
         letterCount += isLetter;
         strange += letter.cost == StrangeByteCost;
         if ((letter.boxDrawing && wasLetter) || (previous.boxDrawing && isLetter))
@@ -523,7 +528,7 @@ CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& lette
         beforePrevious = previous;
         previous = letter;
     }
-    return {cost + WordCaseCost[wordCase], letterCount,
+    return {cost + CyrillicWordCaseCost[wordCase], letterCount,
             letterCount >= FewestCyrillicLetters && strange * LettersPerJunkByte <= letterCount};
 }
 
@@ -534,9 +539,39 @@ CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& lette
 // in it.
 bool extends(TextEncoding wider, TextEncoding encoding, QByteArrayView sample) {
     if (encoding == TextEncoding::Koi8R) return wider == TextEncoding::Koi8U;
+    // Mac Cyrillic's "і" is 1251's "ґ", which Ukrainian text hardly shows.
+    if (encoding == TextEncoding::Win1251 && wider == TextEncoding::MacCyrillic)
+        return sample.contains('\xB4');
     if (encoding != TextEncoding::Dos866 || wider != TextEncoding::Cp1125) return false;
     return std::any_of(sample.begin(), sample.end(),
                        [](char c) { return std::uint8_t(c) >= 0xF2 && std::uint8_t(c) <= 0xF9; });
+}
+
+// Whether a KOI8 sample holds a Ukrainian letter of KOI8-U among other
+// text, not among box drawing: the box drawing characters that KOI8-U
+// replaces stand in Russian text in frames only.
+bool holdsKoi8ULetter(QByteArrayView sample) {
+    auto isUkrainian = [](std::uint8_t b) {
+        return b == 0xA4 || b == 0xA6 || b == 0xA7 || b == 0xAD || b == 0xB4 || b == 0xB6 ||
+               b == 0xB7 || b == 0xBD;
+    };
+    // KOI8-U's box drawing: A0..BF but its letters, "ё", "Ё" and "©".
+    auto isFrame = [&](std::uint8_t b) {
+        return b >= 0xA0 && b <= 0xBF && b != 0xA3 && b != 0xB3 && b != 0xBF && !isUkrainian(b);
+    };
+    // A run of one of them ("╤╤╤╤") is a frame's line too.
+    auto isFrameBeside = [&](qsizetype i, qsizetype beside) {
+        if (beside < 0 || beside >= sample.size()) return false;
+        const auto b = std::uint8_t(sample[beside]);
+        return isFrame(b) || b == std::uint8_t(sample[i]);
+    };
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        if (!isUkrainian(std::uint8_t(sample[i]))) continue;
+        const bool frameBefore = isFrameBeside(i, i - 1);
+        const bool frameAfter = isFrameBeside(i, i + 1);
+        if (!frameBefore && !frameAfter) return true;
+    }
+    return false;
 }
 
 TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
@@ -563,10 +598,14 @@ TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
     }
     const TextEncoding cheapest = SingleByteEncodings[best].encoding;
     const int saved = costs[answerAt] - costs[best];
-    return saved > CyrillicMargin || (saved > 0 && letters[best] >= FewestKoiLetters &&
-                                      extends(cheapest, answer, sample))
-               ? cheapest
-               : answer;
+    const TextEncoding chosen =
+        saved > CyrillicMargin || (saved > 0 && letters[best] >= FewestKoiLetters &&
+                                   extends(cheapest, answer, sample))
+            ? cheapest
+            : answer;
+    // A letter of KOI8-U where KOI8-R has box drawing decides between the
+    // two, whatever the pairs of one letter cost ("є" alone is a word).
+    return chosen == TextEncoding::Koi8R && holdsKoi8ULetter(sample) ? TextEncoding::Koi8U : chosen;
 }
 
 } // namespace
