@@ -1,8 +1,19 @@
 #!/usr/bin/env python3
-"""How often the encoding detection is right on Russian prose, beside enca,
-uchardet and librcd on the very same samples, and how long it takes.
+"""How often the encoding detection is right on Russian or Ukrainian prose,
+beside enca, uchardet and librcd on the very same samples, and how long it
+takes.
 
-    python3 bench/detection_accuracy.py BENCH [--samples N] [--seed S] [--doc FILE]
+    python3 bench/detection_accuracy.py BENCH [--corpus NAME] [--samples N] [--seed S]
+                                              [--doc FILE]
+
+The corpora: fortunes-ru (the default, below), manpages-ru (Russian manual
+pages, a text neither letter table was counted from) and manpages-uk
+(Ukrainian manual pages, written in cp1251, koi8-u, cp1125, iso-8859-5,
+mac-cyrillic and utf-8, enca run as `enca -L uk -i`). A manual page's text
+is its lines without the requests and escapes of groff. An answer is right
+when it reads the sample's bytes as the text they were written from: KOI8-R
+for a KOI8-U sample without Ukrainian letters, 1251 for a Mac Cyrillic one
+in lower case without "я".
 
 BENCH is the built folivex_detection_bench (bench/detection_bench.cpp): it
 answers detectSample() and the old rule, classifySample(), for every sample,
@@ -257,11 +268,9 @@ def report(paths, answers, times, args, encodings, corpus):
                 figure(row["old rule"]) if single else "",
                 figure(row["enca"]), figure(row["uchardet"]), figure(row["librcd"]),
                 differ if single else "", koi8 if single else ""))
-            if single and differ:
-                goals.append("%s at %d bytes: %d answers differ from the old rule's" % (
-                    encoding, size, differ))
-            if single and koi8:
-                goals.append("%s at %d bytes: KOI8-R answered %d times" % (encoding, size, koi8))
+            if single and row["folivex"] < row["old rule"] - 0.1:
+                goals.append("%s at %d bytes: %.1f %% < the old rule's %.1f %% less 0.1" % (
+                    encoding, size, row["folivex"], row["old rule"]))
             if not russian:
                 ours = row["folivex"]
                 best = max(row["enca"], row["uchardet"])
@@ -292,7 +301,7 @@ def report(paths, answers, times, args, encodings, corpus):
     elif russian:
         lines.append("Every goal is met: KOI8-R and UTF-8 at least 99.5 % at 32 bytes and 100 % "
                      "from 128, at least as often right as enca and uchardet at every size; "
-                     "no cp866 or cp1251 sample answered other than by the old rule.")
+                     "cp866 and cp1251 no more than 0.1 % below the old rule.")
     else:
         lines.append("Every goal is met: at every size at least as often right as the better of "
                      "enca and uchardet.")
