@@ -330,6 +330,17 @@ void DocumentCoreTest::detectsSamples_data() {
                                               << TextEncoding::Iso88595 << false << false << 3;
     QTest::newRow("Belarusian in Mac Cyrillic") << encode(belarusian + "\n", CodePage::MacCyrillic)
                                                 << TextEncoding::MacCyrillic << false << false << 3;
+    // "є" alone costs more in the letter pairs than KOI8-R's box drawing
+    // there; standing among text it is a letter all the same.
+    QTest::newRow("KOI8-U, its one Ukrainian letter a word alone")
+        << encode(u"Цей параметр є протилежним до\n"_qs, CodePage::Koi8U) << TextEncoding::Koi8U
+        << false << false << 3;
+    // Mac Cyrillic and 1251 share their lower case; "і" is 1251's "ґ".
+    QTest::newRow("Mac Cyrillic in lower case with і")
+        << encode(u"вивести ієрархію процесів\n"_qs, CodePage::MacCyrillic)
+        << TextEncoding::MacCyrillic << false << false << 3;
+    QTest::newRow("Russian 1251 with № and dashes stays 1251")
+        << win(u"Приказ № 5 — о порядке работы, «срочно»\r\n"_qs) << Win1251 << false << false << 2;
     // Russian in KOI8-R with a frame of the box drawing KOI8-U replaces
     // keeps KOI8-R: "╤" stands apart from the letters.
     QTest::newRow("KOI8-R prose under a rule of ╤")
