@@ -59,7 +59,7 @@ QString usageText();
 QString helpText();
 
 // Answers --detect: a line "FILE: NAME" on `out` for each file, NAME one of
-// cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be and ascii, or a line
+// encodingName() of the encoding detected or ascii, or a line
 // "FILE: error: REASON" on `errors` for a file that cannot be read (missing,
 // a folder, a named pipe or a device, a failed read: what is not a regular
 // file is refused without waiting on it); FILE as it was given, in its

@@ -73,6 +73,10 @@ public:
     void DOS1Click(QObject* sender = nullptr);
     void WIN1Click(QObject* sender = nullptr);
     void KOI8R1Click(QObject* sender = nullptr);
+    void KOI8U1Click(QObject* sender = nullptr);
+    void CP11251Click(QObject* sender = nullptr);
+    void ISO885951Click(QObject* sender = nullptr);
+    void MAC1Click(QObject* sender = nullptr);
     void UTF81Click(QObject* sender = nullptr);
     void UTF161Click(QObject* sender = nullptr);
     void NextEncoding1Click(QObject* sender = nullptr);
@@ -293,6 +297,10 @@ public:
     QAction* DOS1 = nullptr;
     QAction* WIN1 = nullptr;
     QAction* KOI8R1 = nullptr;
+    QAction* KOI8U1 = nullptr;
+    QAction* CP11251 = nullptr;
+    QAction* ISO885951 = nullptr;
+    QAction* MAC1 = nullptr;
     QAction* UTF81 = nullptr;
     QAction* UTF161 = nullptr;
     QAction* NextEncoding1 = nullptr;

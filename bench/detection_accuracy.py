@@ -1,8 +1,19 @@
 #!/usr/bin/env python3
-"""How often the encoding detection is right on Russian prose, beside enca,
-uchardet and librcd on the very same samples, and how long it takes.
+"""How often the encoding detection is right on Russian or Ukrainian prose,
+beside enca, uchardet and librcd on the very same samples, and how long it
+takes.
 
-    python3 bench/detection_accuracy.py BENCH [--samples N] [--seed S] [--doc FILE]
+    python3 bench/detection_accuracy.py BENCH [--corpus NAME] [--samples N] [--seed S]
+                                              [--doc FILE]
+
+The corpora: fortunes-ru (the default, below), manpages-ru (Russian manual
+pages, a text neither letter table was counted from) and manpages-uk
+(Ukrainian manual pages, written in cp1251, koi8-u, cp1125, iso-8859-5,
+mac-cyrillic and utf-8, enca run as `enca -L uk -i`). A manual page's text
+is its lines without the requests and escapes of groff. An answer is right
+when it reads the sample's bytes as the text they were written from: KOI8-R
+for a KOI8-U sample without Ukrainian letters, 1251 for a Mac Cyrillic one
+in lower case without "я".
 
 BENCH is the built folivex_detection_bench (bench/detection_bench.cpp): it
 answers detectSample() and the old rule, classifySample(), for every sample,
@@ -26,7 +37,10 @@ with the command, the machine and the date; the script also prints it.
 
 import argparse
 import datetime
+import glob
+import gzip
 import os
+import re
 import platform
 import random
 import shutil
@@ -39,43 +53,87 @@ sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import letterpairs  # noqa: E402
 
 SIZES = [16, 32, 64, 128, 256, 512, 1024, 4096]
-ENCODINGS = ["cp866", "cp1251", "koi8-r", "utf-8"]
-CODECS = {"cp866": "cp866", "cp1251": "cp1251", "koi8-r": "koi8_r", "utf-8": "utf-8"}
+RUSSIAN = ["cp866", "cp1251", "koi8-r", "utf-8"]
+UKRAINIAN = ["cp1251", "koi8-u", "cp1125", "iso-8859-5", "mac-cyrillic", "utf-8"]
+CODECS = {"cp866": "cp866", "cp1251": "cp1251", "koi8-r": "koi8_r", "utf-8": "utf-8",
+          "koi8-u": "koi8_u", "cp1125": "cp1125", "iso-8859-5": "iso8859_5",
+          "mac-cyrillic": "mac_cyrillic", "ibm855": "cp855"}
 DETECTORS = ["folivex", "old rule", "enca", "uchardet", "librcd"]
-PACKAGES = "fortunes-ru enca uchardet librcd-dev"
-BEGIN = "<!-- detection_accuracy.py: results begin -->"
-END = "<!-- detection_accuracy.py: results end -->"
+BEGIN = "<!-- detection_accuracy.py: %s results begin -->"
+END = "<!-- detection_accuracy.py: %s results end -->"
 
-# What each tool calls the four encodings.
+# What each tool calls the encodings.
 NAMES = {
     "cp866": "cp866", "IBM866": "cp866", "CP866": "cp866",
     "cp1251": "cp1251", "CP1251": "cp1251", "WINDOWS-1251": "cp1251",
     "koi8-r": "koi8-r", "KOI8-R": "koi8-r",
+    "koi8-u": "koi8-u", "KOI8-U": "koi8-u",
+    "cp1125": "cp1125", "CP1125": "cp1125",
+    "iso-8859-5": "iso-8859-5", "ISO-8859-5": "iso-8859-5",
+    "mac-cyrillic": "mac-cyrillic", "MAC-CYRILLIC": "mac-cyrillic", "maccyr": "mac-cyrillic",
+    "MACCYRILLIC": "mac-cyrillic",
+    "IBM855": "ibm855", "CP855": "ibm855",
     "utf-8": "utf-8", "UTF-8": "utf-8",
 }
 
+MANPAGES = {"manpages-ru": "/usr/share/man/ru", "manpages-uk": "/usr/share/man/uk"}
 
-def source_text():
-    return "".join(letterpairs.fortune_text(path) for path in letterpairs.fortune_files(1))
+
+def man_text(path):
+    """The words of a manual page: its requests and escapes left out."""
+    with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
+        source = f.read()
+    lines = []
+    for line in source.splitlines():
+        if line.startswith((".", "'")):
+            request, _, rest = line.partition(" ")
+            if request not in (".B", ".I", ".BR", ".IR", ".RB", ".RI", ".BI", ".IB", ".SH", ".SS",
+                               ".TP", ".IP"):
+                continue
+            line = rest.replace('"', "")
+        line = re.sub(r"\\f(\[[^]]*\]|\(..|.)", "", line)
+        line = line.replace("\\(em", "—").replace("\\(en", "–").replace("\\(aq", "'")
+        line = re.sub(r"\\\(..|\\\[[^]]*\]|\\[&|^%]", "", line)
+        line = line.replace("\\-", "-").replace("\\e", "\\").replace("\\ ", " ")
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+def man_files(folder, half=None):
+    files = sorted(glob.glob(os.path.join(folder, "man*", "*.gz")))
+    return files if half is None else files[half::2]
+
+
+# Each corpus: its text, the encodings it is written in, enca's language
+# and the Debian packages it needs.
+CORPORA = {
+    "fortunes-ru": (lambda: "".join(letterpairs.fortune_text(path)
+                                    for path in letterpairs.fortune_files(1)),
+                    RUSSIAN, "russian", "fortunes-ru"),
+    "manpages-ru": (lambda: "".join(map(man_text, man_files(MANPAGES["manpages-ru"]))),
+                    RUSSIAN, "russian", "manpages-ru"),
+    "manpages-uk": (lambda: "".join(map(man_text, man_files(MANPAGES["manpages-uk"]))),
+                    UKRAINIAN, "uk", "manpages-uk"),
+}
 
 
 def is_cyrillic(ch):
     return "\u0400" <= ch <= "\u04ff"
 
 
-def in_all_code_pages(ch):
+def in_all_code_pages(ch, encodings):
     try:
-        for codec in ("cp866", "cp1251", "koi8_r"):
-            ch.encode(codec)
+        for encoding in encodings:
+            ch.encode(CODECS[encoding])
         return True
     except UnicodeEncodeError:
         return False
 
 
-def make_samples(text, folder, count, seed):
+def make_samples(text, folder, count, seed, encodings):
     """Writes folder/<encoding>/<size>/<n>.txt; returns the paths by (encoding, size)."""
     rng = random.Random(seed)
-    encodable = [in_all_code_pages(ch) for ch in text]
+    encodable = [in_all_code_pages(ch, encodings) for ch in text]
     paths = {}
     for size in SIZES:
         made = 0
@@ -93,7 +151,7 @@ def make_samples(text, folder, count, seed):
                 if len((utf8 + ch).encode()) > size:
                     break
                 utf8 += ch
-            for encoding in ENCODINGS:
+            for encoding in encodings:
                 path = os.path.join(folder, encoding, str(size), "%04d.txt" % made)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "wb") as f:
@@ -169,21 +227,40 @@ def figure(value):
     return "%.1f" % value if value < 100 else "100"
 
 
-def report(paths, answers, times, args):
+def reads_right(path, encoding, answer):
+    """Whether the answer reads the sample's bytes as the text they were
+    written from: KOI8-R for a KOI8-U sample without its own letters reads
+    the same text, as do code page 1251 and Mac Cyrillic for a sample in
+    lower case without "я"."""
+    if answer == encoding:
+        return True
+    if answer not in CODECS or encoding == "utf-8":
+        return False
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        return data.decode(CODECS[answer]) == data.decode(CODECS[encoding])
+    except UnicodeDecodeError:
+        return False
+
+
+def report(paths, answers, times, args, encodings, corpus):
     lines = []
     lines.append("| encoding | bytes | folivex | old rule | enca | uchardet | librcd | not as the old rule | KOI8-R answers |")
     lines.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     goals = []
     accuracy = {}
-    for encoding in ENCODINGS:
+    russian = encodings == RUSSIAN
+    for encoding in encodings:
         for size in SIZES:
             files = paths[(encoding, size)]
             row = {}
             for detector in DETECTORS:
-                row[detector] = percent(sum(answers[detector].get(p) == encoding for p in files),
-                                        len(files))
+                row[detector] = percent(
+                    sum(reads_right(p, encoding, answers[detector].get(p)) for p in files),
+                    len(files))
             accuracy[(encoding, size)] = row
-            single = encoding in ("cp866", "cp1251")
+            single = russian and encoding in ("cp866", "cp1251")
             differ = sum(answers["folivex"][p] != answers["old rule"][p] for p in files)
             koi8 = sum(answers["folivex"][p] == "koi8-r" for p in files)
             lines.append("| %s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
@@ -191,12 +268,16 @@ def report(paths, answers, times, args):
                 figure(row["old rule"]) if single else "",
                 figure(row["enca"]), figure(row["uchardet"]), figure(row["librcd"]),
                 differ if single else "", koi8 if single else ""))
-            if single and differ:
-                goals.append("%s at %d bytes: %d answers differ from the old rule's" % (
-                    encoding, size, differ))
-            if single and koi8:
-                goals.append("%s at %d bytes: KOI8-R answered %d times" % (encoding, size, koi8))
-            if not single:
+            if single and row["folivex"] < row["old rule"] - 0.1:
+                goals.append("%s at %d bytes: %.1f %% < the old rule's %.1f %% less 0.1" % (
+                    encoding, size, row["folivex"], row["old rule"]))
+            if not russian:
+                ours = row["folivex"]
+                best = max(row["enca"], row["uchardet"])
+                if ours < best:
+                    goals.append("%s at %d bytes: %.1f %% < the best of enca and uchardet, %.1f %%"
+                                 % (encoding, size, ours, best))
+            elif not single:
                 ours = row["folivex"]
                 if size == 32 and ours < 99.5:
                     goals.append("%s at 32 bytes: %.1f %% < 99.5 %%" % (encoding, ours))
@@ -217,71 +298,80 @@ def report(paths, answers, times, args):
         lines.append("Goals missed:")
         lines.append("")
         lines.extend("- " + goal for goal in goals)
-    else:
+    elif russian:
         lines.append("Every goal is met: KOI8-R and UTF-8 at least 99.5 % at 32 bytes and 100 % "
                      "from 128, at least as often right as enca and uchardet at every size; "
-                     "no cp866 or cp1251 sample answered other than by the old rule.")
+                     "cp866 and cp1251 no more than 0.1 % below the old rule.")
+    else:
+        lines.append("Every goal is met: at every size at least as often right as the better of "
+                     "enca and uchardet.")
     return lines, goals
 
 
-def write_doc(doc, lines):
+def write_doc(doc, lines, corpus):
     with open(doc, encoding="utf-8") as f:
         text = f.read()
-    if BEGIN not in text or END not in text:
-        sys.exit("%s has no result markers (%s ... %s)" % (doc, BEGIN, END))
-    head, rest = text.split(BEGIN, 1)
-    _, tail = rest.split(END, 1)
+    begin, end = BEGIN % corpus, END % corpus
+    if begin not in text or end not in text:
+        sys.exit("%s has no result markers (%s ... %s)" % (doc, begin, end))
+    head, rest = text.split(begin, 1)
+    _, tail = rest.split(end, 1)
     with open(doc, "w", encoding="utf-8") as f:
-        f.write(head + BEGIN + "\n" + "\n".join(lines) + "\n" + END + tail)
+        f.write(head + begin + "\n" + "\n".join(lines) + "\n" + end + tail)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("bench")
+    parser.add_argument("--corpus", choices=sorted(CORPORA), default="fortunes-ru")
     parser.add_argument("--samples", type=int, default=1000, help="per size and encoding")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--runs", type=int, default=20000, help="timing runs")
-    parser.add_argument("--doc", default=os.path.join(HERE, "..", "docs", "detection.md"))
+    parser.add_argument("--doc", default=os.path.join(HERE, "..", "docs", "detection.md"),
+                        help="the file to write the results into; - only prints them")
     args = parser.parse_args()
+    text_of, encodings, language, package = CORPORA[args.corpus]
 
     missing = [tool for tool in ("enca", "uchardet", "cc") if not shutil.which(tool)]
     if missing or not os.path.exists("/usr/include/librcd.h") or \
-            not os.path.isdir(letterpairs.FORTUNES):
-        sys.exit("missing tools or text: apt-get install %s" % PACKAGES)
+            subprocess.run(["dpkg-query", "-W", package], capture_output=True).returncode:
+        sys.exit("missing tools or text: apt-get install %s enca uchardet librcd-dev" % package)
 
     scratch = tempfile.mkdtemp(prefix="folivex-detection-")
     try:
-        paths = make_samples(source_text(), os.path.join(scratch, "samples"), args.samples,
-                             args.seed)
+        paths = make_samples(text_of(), os.path.join(scratch, "samples"), args.samples,
+                             args.seed, encodings)
         files = [p for key in sorted(paths) for p in paths[key]]
         answers = {}
         answers["folivex"], answers["old rule"] = our_answers(args.bench, files, scratch)
-        answers["enca"] = answers_per_file(["enca", "-L", "russian", "-i"], files)
+        answers["enca"] = answers_per_file(["enca", "-L", language, "-i"], files)
         answers["uchardet"] = answers_per_file(["uchardet"], files)
         answers["librcd"] = answers_per_file([build_rcd(scratch)], files)
         samples = os.path.join(scratch, "samples")
-        timed = [os.path.relpath(paths[(encoding, 4096)][0], samples) for encoding in ENCODINGS]
+        timed = [os.path.relpath(paths[(encoding, 4096)][0], samples) for encoding in encodings]
         done = subprocess.run([os.path.abspath(args.bench), "--time", "--runs", str(args.runs)] +
                               timed, capture_output=True, text=True, check=True, cwd=samples)
         times = done.stdout.splitlines()
+        lines, goals = report(paths, answers, times, args, encodings, args.corpus)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    lines, goals = report(paths, answers, times, args)
     header = [
         "Measured %s on %s." % (datetime.date.today().isoformat(), machine()),
         "",
-        "    python3 bench/detection_accuracy.py %s --samples %d --seed %d" % (
-            os.path.relpath(args.bench), args.samples, args.seed),
+        "    python3 bench/detection_accuracy.py %s --corpus %s --samples %d --seed %d" % (
+            os.path.relpath(args.bench), args.corpus, args.samples, args.seed),
         "",
-        "%d samples per encoding and size; fortunes-ru %s, enca %s (%s), uchardet %s, librcd %s." % (
-            args.samples, package_version("fortunes-ru"), package_version("enca"),
-            version_of(["enca", "--version"]), package_version("uchardet"),
+        "%d samples per encoding and size; %s %s, enca %s (%s) as `enca -L %s -i`, uchardet %s, "
+        "librcd %s." % (
+            args.samples, package, package_version(package), package_version("enca"),
+            version_of(["enca", "--version"]), language, package_version("uchardet"),
             package_version("librcd0")),
         "",
     ]
-    write_doc(args.doc, header + lines)
+    if args.doc != "-":
+        write_doc(args.doc, header + lines, args.corpus)
     print("\n".join(header + lines))
 
 

@@ -1,12 +1,15 @@
 #include "document/encoding.h"
 
 #include "document/letterpairs.h"
+#include "platform/codepages.h"
 #include "platform/fileio.h"
 #include "state/readerstate.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 qint32 classifySample(QByteArrayView sample) {
@@ -354,6 +357,257 @@ bool readsAsKoi8R(QByteArrayView sample) {
            win1251.cost() - koi8.cost() > KoiMargin;
 }
 
+// The rule of all code pages, Ukrainian and Belarusian text among them.
+//
+// The answer of the rules above (code page 866 or 1251 by classifySample(),
+// or KOI8-R) holds for Russian text. Ukrainian and Belarusian letters (і ї
+// є ґ ў) are where those code pages have box drawing or punctuation, and
+// ISO 8859-5 and Mac Cyrillic put the letters elsewhere again. So the
+// sample is read in each single-byte encoding and each reading costs what
+// Russian and Ukrainian text make unlikely, in half nats as above: each
+// letter after the one before from the table of both languages
+// (CyrillicPairCosts), the case of each word, and each byte above 0x7F
+// that is no letter of the two: little for the punctuation of books («»—…№
+// and the like), a little more for box drawing, much for anything else
+// (control characters, letters of other languages, mathematical signs).
+// The cheapest reading replaces the answer above when it costs clearly
+// less than that answer's reading (CyrillicMargin) and looks like text by
+// itself: four letters at least (six for the small margin below), few
+// strange bytes among them. Where it only reads as
+// letters what the answer's encoding reads as box drawing or symbols (KOI8-U
+// for KOI8-R, code page 1125 for 866), being cheaper at all is enough: one
+// "і" in a line decides. Between readings that cost the same the answer
+// above stays, then the earlier encoding of AllEncodings.
+constexpr int CyrillicMargin = 20;
+constexpr int PunctuationCost = 8;
+constexpr int BoxDrawingCost = 14;
+constexpr int StrangeByteCost = 16;
+constexpr int GluedCost = 10;
+constexpr int RunCost = 16;
+constexpr int FewestCyrillicLetters = 4;
+constexpr int MixedCaseCost = 30;
+
+constexpr std::u16string_view CyrillicAlphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюяіїєґў";
+constexpr std::uint8_t CyrillicEdge = std::uint8_t(CyrillicAlphabet.size());
+constexpr std::uint8_t CyrillicSampleStart = CyrillicEdge + 1;
+
+// A byte as one encoding reads it: a letter and its case, or what a byte
+// that is no letter costs.
+struct CyrillicLetter {
+    std::uint8_t index = CyrillicEdge;
+    Casing casing = NoLetter;
+    std::uint8_t cost = 0;
+    // What it costs more beside a letter: box drawing on either side,
+    // punctuation other than the apostrophe between two letters.
+    bool boxDrawing = false;
+    bool punctuation = false;
+    bool opening = false; // « „ “ ‘ №: no letter right before it
+    bool closing = false; // » ” ’ — – …: no letter right after it
+};
+
+using CyrillicLetters = std::array<CyrillicLetter, 256>;
+
+// WordCaseCost, but capitals after lower case ("длЯ", 1251 read as Mac
+// Cyrillic) cost more: the KOI8-R rule never meets them that way.
+constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 3, 0, 8, 4, MixedCaseCost};
+
+constexpr std::u16string_view BookPunctuation = u"\u00A0«»—–…№„“”‘’‚°·§©®™•±\u00AD";
+
+CyrillicLetters cyrillicLetters(CodePage codePage) {
+    QByteArray bytes(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = char(b);
+    const QString text = decode(bytes, codePage);
+    CyrillicLetters letters{};
+    for (int b = 0x80; b < 256; ++b) {
+        const char16_t c = text[b].unicode();
+        const char16_t lower = c == u'Ё' || c == u'ё' ? u'е' : QChar::toLower(c);
+        const std::size_t index = CyrillicAlphabet.find(lower);
+        if (index != std::u16string_view::npos)
+            letters[b] = {std::uint8_t(index), lower == c && c != u'Ё' ? Lower : Capital, 0};
+        else if (BookPunctuation.find(c) != std::u16string_view::npos)
+            letters[b] = {CyrillicEdge,
+                          NoLetter,
+                          PunctuationCost,
+                          false,
+                          c != u'’',
+                          std::u16string_view(u"«„“‘№").find(c) != std::u16string_view::npos,
+                          std::u16string_view(u"»”’—–…").find(c) != std::u16string_view::npos};
+        else if (c >= 0x2500 && c <= 0x25A0)
+            letters[b] = {CyrillicEdge, NoLetter, BoxDrawingCost, true, false};
+        else
+            letters[b].cost = StrangeByteCost;
+    }
+    return letters;
+}
+
+struct SingleByteEncoding {
+    TextEncoding encoding;
+    CodePage codePage;
+};
+
+constexpr std::array<SingleByteEncoding, 7> SingleByteEncodings{{
+    {TextEncoding::Dos866, CodePage::Dos866},
+    {TextEncoding::Win1251, CodePage::Win1251},
+    {TextEncoding::Koi8R, CodePage::Koi8R},
+    {TextEncoding::Koi8U, CodePage::Koi8U},
+    {TextEncoding::Cp1125, CodePage::Cp1125},
+    {TextEncoding::Iso88595, CodePage::Iso88595},
+    {TextEncoding::MacCyrillic, CodePage::MacCyrillic},
+}};
+
+const std::array<CyrillicLetters, SingleByteEncodings.size()>& allCyrillicLetters() {
+    static const auto tables = [] {
+        std::array<CyrillicLetters, SingleByteEncodings.size()> made;
+        for (std::size_t i = 0; i < SingleByteEncodings.size(); ++i)
+            made[i] = cyrillicLetters(SingleByteEncodings[i].codePage);
+        return made;
+    }();
+    return tables;
+}
+
+using CyrillicCosts =
+    std::array<std::array<std::uint8_t, CyrillicEdge + 1>, CyrillicSampleStart + 1>;
+
+constexpr CyrillicCosts cyrillicPairCosts() {
+    CyrillicCosts costs{};
+    for (std::size_t before = 0; before <= CyrillicEdge; ++before)
+        for (std::size_t after = 0; after <= CyrillicEdge; ++after)
+            costs[before][after] = std::uint8_t(CyrillicPairCosts[before][after] - 'a');
+    costs[CyrillicEdge][CyrillicEdge] = 0;
+    return costs;
+}
+
+constexpr CyrillicCosts CyrillicPairs = cyrillicPairCosts();
+
+// What the sample costs read in the encoding of `letters`, and whether
+// that reading looks like text by itself: at least FewestCyrillicLetters
+// letters and at most one byte to LettersPerJunkByte letters that costs
+// StrangeByteCost.
+struct CyrillicReading {
+    int cost = 0;
+    int letters = 0;
+    bool plausible = false;
+};
+
+CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& letters) {
+    int cost = 0, letterCount = 0, strange = 0;
+    std::uint8_t before = CyrillicSampleStart;
+    WordCase wordCase = NoWord;
+    CyrillicLetter previous, beforePrevious;
+    std::uint8_t previousByte = 0, byteBeforePrevious = 0, byteThreeBack = 0;
+    for (const char c : sample) {
+        const CyrillicLetter letter = letters[std::uint8_t(c)];
+        const bool isLetter = letter.casing != NoLetter;
+        const bool wasLetter = previous.casing != NoLetter;
+        cost += CyrillicPairs[before][letter.index] + letter.cost +
+                (isLetter ? 0 : CyrillicWordCaseCost[wordCase]);
+        letterCount += isLetter;
+        strange += letter.cost == StrangeByteCost;
+        if ((letter.boxDrawing && wasLetter) || (previous.boxDrawing && isLetter))
+            cost += GluedCost;
+        // A frame's line repeats its character: only the first costs.
+        const auto byte = std::uint8_t(c);
+        if (letter.boxDrawing && byte == previousByte) cost -= BoxDrawingCost - 2;
+        // Letters on a run no word makes: "дддд", "мямям" (a DOS frame read
+        // in KOI8-R).
+        if (isLetter && ((byte == previousByte && byte == byteBeforePrevious) ||
+                         (byte == byteBeforePrevious && previousByte == byteThreeBack)))
+            cost += RunCost;
+        byteThreeBack = byteBeforePrevious;
+        byteBeforePrevious = previousByte;
+        previousByte = byte;
+        if (isLetter && previous.punctuation && beforePrevious.casing != NoLetter)
+            cost += GluedCost;
+        if ((letter.opening && wasLetter) ||
+            (isLetter && previous.closing && previous.punctuation) ||
+            (letter.punctuation && previous.punctuation))
+            cost += GluedCost;
+        wordCase = NextWordCase[wordCase][letter.casing];
+        before = letter.index;
+        beforePrevious = previous;
+        previous = letter;
+    }
+    return {cost + CyrillicWordCaseCost[wordCase], letterCount,
+            letterCount >= FewestCyrillicLetters && strange * LettersPerJunkByte <= letterCount};
+}
+
+// Whether `wider` reads the sample as `encoding` does, and a few of its
+// bytes as letters of Ukrainian: KOI8-U those KOI8-R has box drawing at;
+// code page 1125 its Ukrainian letters at F2..F9, where 866 has "Є", "є",
+// "Ї", "ї", "Ў", "ў", "°" and "∙", but no "і": no Ukrainian text is written
+// in it.
+bool extends(TextEncoding wider, TextEncoding encoding, QByteArrayView sample) {
+    if (encoding == TextEncoding::Koi8R) return wider == TextEncoding::Koi8U;
+    // Mac Cyrillic's "і" is 1251's "ґ", which Ukrainian text hardly shows.
+    if (encoding == TextEncoding::Win1251 && wider == TextEncoding::MacCyrillic)
+        return sample.contains('\xB4');
+    if (encoding != TextEncoding::Dos866 || wider != TextEncoding::Cp1125) return false;
+    return std::any_of(sample.begin(), sample.end(),
+                       [](char c) { return std::uint8_t(c) >= 0xF2 && std::uint8_t(c) <= 0xF9; });
+}
+
+// Whether a KOI8 sample holds a Ukrainian letter of KOI8-U among other
+// text, not among box drawing: the box drawing characters that KOI8-U
+// replaces stand in Russian text in frames only.
+bool holdsKoi8ULetter(QByteArrayView sample) {
+    auto isUkrainian = [](std::uint8_t b) {
+        return b == 0xA4 || b == 0xA6 || b == 0xA7 || b == 0xAD || b == 0xB4 || b == 0xB6 ||
+               b == 0xB7 || b == 0xBD;
+    };
+    // KOI8-U's box drawing: A0..BF but its letters, "ё", "Ё" and "©".
+    auto isFrame = [&](std::uint8_t b) {
+        return b >= 0xA0 && b <= 0xBF && b != 0xA3 && b != 0xB3 && b != 0xBF && !isUkrainian(b);
+    };
+    // A run of one of them ("╤╤╤╤") is a frame's line too.
+    auto isFrameBeside = [&](qsizetype i, qsizetype beside) {
+        if (beside < 0 || beside >= sample.size()) return false;
+        const auto b = std::uint8_t(sample[beside]);
+        return isFrame(b) || b == std::uint8_t(sample[i]);
+    };
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        if (!isUkrainian(std::uint8_t(sample[i]))) continue;
+        const bool frameBefore = isFrameBeside(i, i - 1);
+        const bool frameAfter = isFrameBeside(i, i + 1);
+        if (!frameBefore && !frameAfter) return true;
+    }
+    return false;
+}
+
+TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
+    const auto& tables = allCyrillicLetters();
+    std::array<int, SingleByteEncodings.size()> costs{};
+    std::array<bool, SingleByteEncodings.size()> plausible{};
+    std::array<int, SingleByteEncodings.size()> letters{};
+    std::size_t answerAt = 0;
+    for (std::size_t i = 0; i < SingleByteEncodings.size(); ++i) {
+        const CyrillicReading reading = cyrillicCost(sample, tables[i]);
+        costs[i] = reading.cost;
+        plausible[i] = reading.plausible;
+        letters[i] = reading.letters;
+        if (SingleByteEncodings[i].encoding == answer) answerAt = i;
+    }
+    std::size_t best = answerAt;
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        if (plausible[i] && costs[i] < costs[best]) best = i;
+    if (getenv("FOLX_DEBUG")) {
+        for (std::size_t i = 0; i < costs.size(); ++i)
+            fprintf(stderr, "%s=%d ", qPrintable(encodingName(SingleByteEncodings[i].encoding)),
+                    costs[i]);
+        fprintf(stderr, "\n");
+    }
+    const TextEncoding cheapest = SingleByteEncodings[best].encoding;
+    const int saved = costs[answerAt] - costs[best];
+    const TextEncoding chosen =
+        saved > CyrillicMargin || (saved > 0 && letters[best] >= FewestKoiLetters &&
+                                   extends(cheapest, answer, sample))
+            ? cheapest
+            : answer;
+    // A letter of KOI8-U where KOI8-R has box drawing decides between the
+    // two, whatever the pairs of one letter cost ("є" alone is a word).
+    return chosen == TextEncoding::Koi8R && holdsKoi8ULetter(sample) ? TextEncoding::Koi8U : chosen;
+}
+
 } // namespace
 
 DetectedEncoding detectSample(QByteArrayView sample) {
@@ -365,12 +619,19 @@ DetectedEncoding detectSample(QByteArrayView sample) {
     if (isAscii(sample)) return {{TextEncoding::Dos866, false}, true, classifySample(sample)};
     if (isUtf8Text(sample))
         return {{TextEncoding::Utf8, false}, false, kindOfLineBreaks(sample.contains('\r'))};
-    if (readsAsKoi8R(sample))
-        return {{TextEncoding::Koi8R, false}, false, kindOfLineBreaks(sample.contains('\r'))};
+    const bool koi8r = readsAsKoi8R(sample);
     const qint32 kind = classifySample(sample);
-    return {{kind == EncodingKinds::Dos ? TextEncoding::Dos866 : TextEncoding::Win1251, false},
-            false,
-            kind};
+    const TextEncoding russian = koi8r                        ? TextEncoding::Koi8R
+                                 : kind == EncodingKinds::Dos ? TextEncoding::Dos866
+                                                              : TextEncoding::Win1251;
+    const TextEncoding encoding = bestCyrillicReading(sample, russian);
+    // The old rule's answer keeps its kind; another answer says whether the
+    // sample holds a CR, code page 866 that it is DOS text.
+    const qint32 answerKind = encoding == russian && !koi8r ? kind
+                              : encoding == TextEncoding::Dos866
+                                  ? EncodingKinds::Dos
+                                  : kindOfLineBreaks(sample.contains('\r'));
+    return {{encoding, false}, false, answerKind};
 }
 
 DetectedEncoding detectTextFormat(const QString& path) {

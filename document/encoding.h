@@ -26,9 +26,10 @@ struct DetectedEncoding {
     TextFormat format;
     // No byte-order mark and no byte above 0x7F in the sample.
     bool ascii = false;
-    // The EncodingKinds value: for code pages 866 and 1251 exactly
-    // classifySample()'s answer; for the others 2 when the sample holds a CR
-    // (in UTF-16 a CR unit) and 3 when not.
+    // The EncodingKinds value: for code page 866 or 1251 answered by
+    // classifySample() exactly its answer; 1 for code page 866 answered
+    // otherwise; for the others 2 when the sample holds a CR (in UTF-16 a CR
+    // unit) and 3 when not.
     qint32 kind = 1;
 
     // A text whose start holds no CR byte: its book pages gain CR bytes.
@@ -46,7 +47,10 @@ struct DetectedEncoding {
 //    UTF-8; a character cut by the sample's end does not count against it;
 // 4. otherwise classifySample() chooses between code pages 866 and 1251,
 //    unless the letters read as KOI8-R clearly make Russian, and read as
-//    code page 1251 do not (the rule is explained in encoding.cpp).
+//    code page 1251 do not (the rule is explained in encoding.cpp);
+// 5. a reading in another single-byte encoding (KOI8-U, 1125, ISO 8859-5,
+//    Mac Cyrillic or one of the three) that makes Russian or Ukrainian
+//    text clearly better replaces that answer (encoding.cpp).
 DetectedEncoding detectSample(QByteArrayView sample);
 
 // detectSample() on the first 4096 bytes of the file, sampled as

@@ -43,3 +43,46 @@ inline constexpr std::array<std::string_view, 33> LetterPairCosts = {
     "uniligkinkjjihunljfttjllqiuuuuimb", // я
     "ihfighihgtfhgfgfhfghjkmhlquttioku", // start
 };
+
+// The same of Russian and Ukrainian text: а ... я, і ї є ґ ў, then the edge.
+
+inline constexpr std::array<std::string_view, 38> CyrillicPairCosts = {
+    "rigjhiihnhgggfqihgfnmjgijjuuutiiuqjuud", // а
+    "gpkrpfqpguigjheqekmeuiottjmfopoiguuuug", // б
+    "eomimfnlfuihlheljgjitnomlrthktuleutuue", // в
+    "fqqsgftugukfricufqjgsutmouuuutouhuuuug", // г
+    "epjpmekpfugglgdkhjlgtolnnutjjspkfutuug", // д
+    "njhhhijinihggdklegfpolkklluuutmmoquuud", // е
+    "fmrsgcrtfujhpejtomtguuthuuuumtquluuuug", // ж
+    "diekeioriuijgfgkinkhustpjuqiluokisuuue", // з
+    "mihkiimhkghgggmkiefrkhjjkmurssliutsuuc", // и
+    "topqjmqruokdjhiophhusrnnltuuuuuouuuuub", // й
+    "drmtrhmqeuphsjdtgihfttltojuursstiuuuue", // к
+    "enrnofkreuflqkeqtlohrttnttukesgfguuuuf", // л
+    "ekjqsdtseukkkiekomsfpurqutuhoqqkfuuuud", // м
+    "eqpmiesleujttfdunjghlslnmjtgitjghupuuh", // н
+    "tgfgfjhglifgfhmifggonmmjjmuutpkmtlpuue", // о
+    "ftttufuugujitkcndomhtunoptukmtrmguuuuj", // п
+    "dnklkekqdtknjidnoiigmjnolruiltlifuuuuh", // р
+    "hmirmgstguggjiggmjceolllmrrlismfiuuuuh", // с
+    "eqftoftteuhmpieoghngqtrntqtjetokiuuuue", // т
+    "kjghgigjolhifephhggtmkphjjuuuohnuujuud", // у
+    "cuuruguufunjqmeugphgluuuquunuuoufuuuuh", // ф
+    "hnjtrltthuulnkdpjnmiupuuruuuoruufuuuub", // х
+    "eukrrdumeukqupiuuoqiuununuuihujicuuuuh", // ц
+    "duruudsuduintfiupuehuuptjuuukquujuuuui", // ч
+    "fuiuuduuduhhpggohqfgluruuuuuguruguuuuh", // ш
+    "gutuucuueuuuulcnpuujuuuuuuuujuuuuuuuun", // щ
+    "uuuuuduuuuuuuuuuuuuuuuuuuuuuuuuduuuuuu", // ъ
+    "uggmhfqmqelgglughjhttgskkquuuuupuuuuuc", // ы
+    "ulpmmjuinufukfgsufiunrnphsuuuuikuupuub", // ь
+    "unllmusmuliikjukimaumnqumuuuuuupuuuuui", // э
+    "qffmgppmrlnokjtpkjduupmfoguuupktuuhuuc", // ю
+    "upjjgimipmflhiunlkgttjlkrkuuuujnuujuub", // я
+    "klhggsoksijfjfopjgfutmlgknuuuukkugmuuc", // і
+    "uuououuuuuuupmuuuppuuiuuuuuuuuuuuluuuc", // ї
+    "uuuuhpuuuumpimuuuucunuuuuuuuuujuuiuuub", // є
+    "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuub", // ґ
+    "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuub", // ў
+    "ihfjfijghogihfgeffhhilkikiuttkpiionttu", // start
+};

@@ -16,9 +16,7 @@
 namespace {
 
 // The encodings Save As offers, in the order of its list.
-constexpr std::array SaveEncodings{TextEncoding::Dos866,  TextEncoding::Win1251,
-                                   TextEncoding::Koi8R,   TextEncoding::Utf8,
-                                   TextEncoding::Utf16LE, TextEncoding::Utf16BE};
+constexpr const auto& SaveEncodings = AllEncodings;
 
 // The format a text saved in `encoding` takes: its own where the encoding
 // stays, else the encoding with a byte-order mark for UTF-16 only, which

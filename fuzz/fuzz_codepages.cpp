@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr CodePage AllCodePages[] = {CodePage::Dos866, CodePage::Win1251, CodePage::Koi8R};
+constexpr CodePage AllCodePages[] = {CodePage::Dos866,     CodePage::Win1251, CodePage::Koi8R,
+                                     CodePage::Koi8U,      CodePage::Cp1125,  CodePage::Iso88595,
+                                     CodePage::MacCyrillic};
 
 // For each UTF-16 unit, the byte that stands for it in each code page, or -1
 // where the code page lacks it; made once, one unit at a time.
@@ -71,9 +73,7 @@ void checkText(QStringView text) {
 }
 
 void checkTextCodec(QByteArrayView bytes) {
-    for (TextEncoding encoding :
-         {TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R, TextEncoding::Utf8,
-          TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    for (TextEncoding encoding : AllEncodings) {
         const QString text = decodeText(bytes, encoding);
         FUZZ_CHECK(encodeText(text, encoding) == bytes);
         FUZZ_CHECK(firstUnencodable(text, encoding) == -1);

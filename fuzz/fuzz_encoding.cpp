@@ -37,8 +37,12 @@ void checkDetection(QByteArrayView sample, qint32 kind) {
     FUZZ_CHECK(detected.ascii == (!mark && !highBytes));
     if (detected.ascii) FUZZ_CHECK(encoding == TextEncoding::Dos866);
     if (encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251) {
-        FUZZ_CHECK(detected.kind == kind);
-        FUZZ_CHECK((encoding == TextEncoding::Dos866) == (kind == EncodingKinds::Dos));
+        // The old rule's code page keeps its kind; the other one of the two,
+        // chosen by the letters, has a kind that goes with it.
+        const TextEncoding old =
+            kind == EncodingKinds::Dos ? TextEncoding::Dos866 : TextEncoding::Win1251;
+        if (encoding == old) FUZZ_CHECK(detected.kind == kind);
+        FUZZ_CHECK((encoding == TextEncoding::Dos866) == (detected.kind == EncodingKinds::Dos));
     } else {
         FUZZ_CHECK(detected.kind == EncodingKinds::Win ||
                    detected.kind == EncodingKinds::WinWithoutCr);

@@ -5,21 +5,22 @@
 #include <QString>
 #include <QStringView>
 
-// The single-byte code pages of Russian texts (DOS, Windows and KOI8-R) and
-// the conversions the reader needs between them and Unicode.
+// The single-byte code pages of Russian, Ukrainian and Belarusian texts (DOS,
+// Windows, KOI8-R and KOI8-U, Ukrainian DOS 1125, ISO 8859-5 and Mac
+// Cyrillic) and the conversions the reader needs between them and Unicode.
 //
 // Character set codes carried by the text view's font: 255 draws the bytes as
 // code page 866 ("DOS", the OEM set), 204 as code page 1251 ("WIN").
 constexpr int OemCharset = 255;
 constexpr int RussianCharset = 204;
 
-enum class CodePage { Dos866, Win1251, Koi8R };
+enum class CodePage { Dos866, Win1251, Koi8R, Koi8U, Cp1125, Iso88595, MacCyrillic };
 
 // The code page a font's character set code draws with: 255 is code page
 // 866, anything else code page 1251.
 CodePage codePageForCharset(int charsetCode);
 
-// Byte by byte to Unicode. Bytes 0x00-0x7F are ASCII in all three. Byte 0x98, which
+// Byte by byte to Unicode. Bytes 0x00-0x7F are ASCII in all of them. Byte 0x98, which
 // code page 1251 leaves undefined, becomes the private-use stand-in U+F898 so
 // that it survives a round trip.
 QString decode(QByteArrayView bytes, CodePage codePage);

@@ -17,14 +17,26 @@ struct EncodingNames {
     QStringView name;
 };
 
-constexpr std::array<EncodingNames, 6> Names{{
+// In the order of the enumeration, which indexes it.
+constexpr std::array<EncodingNames, AllEncodings.size()> Names{{
     {TextEncoding::Dos866, u"DOS", u"cp866"},
     {TextEncoding::Win1251, u"WIN", u"cp1251"},
     {TextEncoding::Koi8R, u"KOI8-R", u"koi8-r"},
+    {TextEncoding::Koi8U, u"KOI8-U", u"koi8-u"},
+    {TextEncoding::Cp1125, u"CP1125", u"cp1125"},
+    {TextEncoding::Iso88595, u"ISO-8859-5", u"iso-8859-5"},
+    {TextEncoding::MacCyrillic, u"MAC", u"mac-cyrillic"},
     {TextEncoding::Utf8, u"UTF-8", u"utf-8"},
     {TextEncoding::Utf16LE, u"UTF-16LE", u"utf-16le"},
     {TextEncoding::Utf16BE, u"UTF-16BE", u"utf-16be"},
 }};
+
+constexpr bool inEnumerationOrder() {
+    for (std::size_t i = 0; i < Names.size(); ++i)
+        if (std::size_t(Names[i].encoding) != i) return false;
+    return true;
+}
+static_assert(inEnumerationOrder());
 
 const EncodingNames& namesOf(TextEncoding encoding) {
     return Names[std::size_t(encoding)];
@@ -36,6 +48,14 @@ CodePage codePageOf(TextEncoding encoding) {
         return CodePage::Dos866;
     case TextEncoding::Koi8R:
         return CodePage::Koi8R;
+    case TextEncoding::Koi8U:
+        return CodePage::Koi8U;
+    case TextEncoding::Cp1125:
+        return CodePage::Cp1125;
+    case TextEncoding::Iso88595:
+        return CodePage::Iso88595;
+    case TextEncoding::MacCyrillic:
+        return CodePage::MacCyrillic;
     default:
         return CodePage::Win1251;
     }
@@ -209,8 +229,7 @@ int utf8CharacterAt(QByteArrayView bytes) {
 }
 
 bool isSingleByte(TextEncoding encoding) {
-    return encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251 ||
-           encoding == TextEncoding::Koi8R;
+    return encoding != TextEncoding::Utf8 && !isUtf16(encoding);
 }
 
 bool isUtf16(TextEncoding encoding) {

@@ -5,12 +5,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 // The encodings a text file can be read and written in, and the one codec
 // between a file's bytes and the Unicode text the view holds.
 //
-// In the three single-byte encodings every byte is one character and back,
+// In the single-byte encodings every byte is one character and back,
 // so a character offset is a byte offset. In UTF-8 the bytes that do not
 // form a character are kept as U+DC80..U+DCFF, one per byte, and written
 // back as the bytes they were: a file opened and saved unchanged stays byte
@@ -18,7 +19,24 @@
 // the same way: an odd last byte as U+DC00 plus the byte, and as two such
 // characters a unit the text could not otherwise tell apart from them (a
 // lone U+DC00..U+DCFF, a lone high half before an odd last byte).
-enum class TextEncoding { Dos866, Win1251, Koi8R, Utf8, Utf16LE, Utf16BE };
+enum class TextEncoding {
+    Dos866,
+    Win1251,
+    Koi8R,
+    Koi8U,
+    Cp1125,
+    Iso88595,
+    MacCyrillic,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
+
+// Every encoding, in the order the View menu, Ctrl+E and Save As offer them.
+inline constexpr std::array AllEncodings{
+    TextEncoding::Dos866,  TextEncoding::Win1251,  TextEncoding::Koi8R,       TextEncoding::Koi8U,
+    TextEncoding::Cp1125,  TextEncoding::Iso88595, TextEncoding::MacCyrillic, TextEncoding::Utf8,
+    TextEncoding::Utf16LE, TextEncoding::Utf16BE};
 
 // A file's encoding and whether its text starts with a byte-order mark.
 struct TextFormat {
@@ -36,12 +54,13 @@ bool isSingleByte(TextEncoding encoding);
 int utf8CharacterAt(QByteArrayView bytes);
 bool isUtf16(TextEncoding encoding);
 
-// What status panel 1 shows: "DOS", "WIN", "KOI8-R", "UTF-8", "UTF-16LE",
-// "UTF-16BE".
+// What status panel 1 shows: "DOS", "WIN", "KOI8-R", "KOI8-U", "CP1125",
+// "ISO-8859-5", "MAC", "UTF-8", "UTF-16LE", "UTF-16BE".
 QString statusName(TextEncoding encoding);
 
 // The name `folivex --detect` prints and bookmarks store: "cp866", "cp1251",
-// "koi8-r", "utf-8", "utf-16le", "utf-16be".
+// "koi8-r", "koi8-u", "cp1125", "iso-8859-5", "mac-cyrillic", "utf-8",
+// "utf-16le", "utf-16be" (the names iconv and Python know them by).
 QString encodingName(TextEncoding encoding);
 // The encoding of such a name, in any letter case; none for any other text.
 std::optional<TextEncoding> encodingNamed(QStringView name);

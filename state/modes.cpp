@@ -40,10 +40,30 @@ void TForm1::notepadmode() {
 
 namespace {
 
-// The encoding items in the order Ctrl+E goes through them; "UTF-16" stands
-// for both byte orders.
-constexpr std::array EncodingOrder{TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R,
-                                   TextEncoding::Utf8, TextEncoding::Utf16LE};
+// The encoding items of the View menu, in the order Ctrl+E goes through
+// them: every encoding, "UTF-16" standing for both byte orders.
+struct EncodingItem {
+    TextEncoding encoding;
+    QAction* TForm1::*item;
+};
+constexpr std::array<EncodingItem, AllEncodings.size() - 1> EncodingOrder{{
+    {TextEncoding::Dos866, &TForm1::DOS1},
+    {TextEncoding::Win1251, &TForm1::WIN1},
+    {TextEncoding::Koi8R, &TForm1::KOI8R1},
+    {TextEncoding::Koi8U, &TForm1::KOI8U1},
+    {TextEncoding::Cp1125, &TForm1::CP11251},
+    {TextEncoding::Iso88595, &TForm1::ISO885951},
+    {TextEncoding::MacCyrillic, &TForm1::MAC1},
+    {TextEncoding::Utf8, &TForm1::UTF81},
+    {TextEncoding::Utf16LE, &TForm1::UTF161},
+}};
+
+constexpr bool inTheOrderOfAllEncodings() {
+    for (std::size_t i = 0; i < EncodingOrder.size(); ++i)
+        if (EncodingOrder[i].encoding != AllEncodings[i]) return false;
+    return AllEncodings.back() == TextEncoding::Utf16BE;
+}
+static_assert(inTheOrderOfAllEncodings());
 
 // Status panel 2 when a notepad text read in `encoding` would be longer than
 // the notepad holds.
@@ -55,7 +75,8 @@ QString tooLongInEncodingNotice(TextEncoding encoding, int maxLength) {
 
 std::size_t orderOf(TextEncoding encoding) {
     const TextEncoding item = encoding == TextEncoding::Utf16BE ? TextEncoding::Utf16LE : encoding;
-    return std::size_t(std::find(EncodingOrder.begin(), EncodingOrder.end(), item) -
+    return std::size_t(std::find_if(EncodingOrder.begin(), EncodingOrder.end(),
+                                    [item](const EncodingItem& e) { return e.encoding == item; }) -
                        EncodingOrder.begin());
 }
 
@@ -67,9 +88,8 @@ void TForm1::showDocument() {
     else
         notepadmode();
     const DocumentFormat& format = document.format();
-    QAction* const items[] = {DOS1, WIN1, KOI8R1, UTF81, UTF161};
-    for (std::size_t i = 0; i < std::size(items); ++i)
-        items[i]->setChecked(i == orderOf(format.encoding));
+    for (std::size_t i = 0; i < EncodingOrder.size(); ++i)
+        (this->*EncodingOrder[i].item)->setChecked(i == orderOf(format.encoding));
     memo1->setInputEncoding(format.encoding);
     StatusBar1->setPanelText(1, encodingPanelText(format, document.mode()));
 }
@@ -160,6 +180,22 @@ void TForm1::KOI8R1Click(QObject*) {
     chooseEncoding(TextEncoding::Koi8R);
 }
 
+void TForm1::KOI8U1Click(QObject*) {
+    chooseEncoding(TextEncoding::Koi8U);
+}
+
+void TForm1::CP11251Click(QObject*) {
+    chooseEncoding(TextEncoding::Cp1125);
+}
+
+void TForm1::ISO885951Click(QObject*) {
+    chooseEncoding(TextEncoding::Iso88595);
+}
+
+void TForm1::MAC1Click(QObject*) {
+    chooseEncoding(TextEncoding::MacCyrillic);
+}
+
 void TForm1::UTF81Click(QObject*) {
     chooseEncoding(TextEncoding::Utf8);
 }
@@ -169,7 +205,8 @@ void TForm1::UTF161Click(QObject*) {
 }
 
 void TForm1::NextEncoding1Click(QObject*) {
-    chooseEncoding(EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()]);
+    chooseEncoding(
+        EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()].encoding);
 }
 
 void TForm1::RedrawMemo() {

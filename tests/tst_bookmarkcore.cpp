@@ -271,6 +271,14 @@ void BookmarkCoreTest::namedEncodingOfARestore_data() {
 
     QTest::newRow("koi8-r") << QStringLiteral("koi8-r")
                             << RestoredEncoding{2, false, TextEncoding::Koi8R};
+    QTest::newRow("koi8-u") << QStringLiteral("koi8-u")
+                            << RestoredEncoding{2, false, TextEncoding::Koi8U};
+    QTest::newRow("cp1125") << QStringLiteral("cp1125")
+                            << RestoredEncoding{2, false, TextEncoding::Cp1125};
+    QTest::newRow("iso-8859-5") << QStringLiteral("iso-8859-5")
+                                << RestoredEncoding{2, false, TextEncoding::Iso88595};
+    QTest::newRow("mac-cyrillic") << QStringLiteral("mac-cyrillic")
+                                  << RestoredEncoding{2, false, TextEncoding::MacCyrillic};
     QTest::newRow("any letter case")
         << QStringLiteral("UTF-16BE") << RestoredEncoding{2, false, TextEncoding::Utf16BE};
     QTest::newRow("unknown name") << QStringLiteral("latin1") << RestoredEncoding{2, false};

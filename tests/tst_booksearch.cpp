@@ -115,6 +115,22 @@ void BookSearchTest::findsTheHitsPage_data() {
     QTest::newRow("match case off, Cyrillic in KOI8-R, ё and Ё")
         << koi << kind << book(koi, 3, {{2 * Page + 7, in(koi.encoding, u"ЁЖИК"_s)}}) << u"ёжик"_s
         << false << false << true << 1 << Expected{3, 7, 4};
+    const TextFormat koiU{TextEncoding::Koi8U, false};
+    const TextFormat cp1125{TextEncoding::Cp1125, false};
+    const TextFormat iso{TextEncoding::Iso88595, false};
+    const TextFormat mac{TextEncoding::MacCyrillic, false};
+    QTest::newRow("match case off, Ukrainian in KOI8-U, ґ і ї є and their capitals")
+        << koiU << kind << book(koiU, 3, {{2 * Page + 7, in(koiU.encoding, u"ҐІЇЄ"_s)}})
+        << u"ґіїє"_s << false << false << true << 1 << Expected{3, 7, 4};
+    QTest::newRow("match case off, Ukrainian in 1125")
+        << cp1125 << kind << book(cp1125, 3, {{Page + 9, in(cp1125.encoding, u"ҐАНОК Їжака"_s)}})
+        << u"ґанок їжака"_s << false << false << true << 1 << Expected{2, 9, 11};
+    QTest::newRow("match case off, Belarusian ў in ISO 8859-5")
+        << iso << kind << book(iso, 3, {{Page + 3, in(iso.encoding, u"ЎСЁ"_s)}}) << u"ўсё"_s
+        << false << false << true << 1 << Expected{2, 3, 3};
+    QTest::newRow("match case off, Mac Cyrillic")
+        << mac << kind << book(mac, 3, {{2 * Page + 1, in(mac.encoding, u"Ґанок ЯР"_s)}})
+        << u"ґанок яр"_s << false << false << true << 2 << Expected{3, 1, 8};
     QTest::newRow("DOS text") << dos << EncodingKinds::Dos
                               << book(dos, 4, {{3 * Page + 1, in(dos.encoding, hello)}}) << hello
                               << true << false << true << 2 << Expected{4, 1, 6};

@@ -1,5 +1,7 @@
 #include "platform/codepages.h"
 
+#include "support/pythoncodecs.h"
+
 #include <QtTest>
 
 #include <iconv.h>
@@ -69,6 +71,8 @@ class TestCodePages : public QObject {
 private slots:
     void decodeAgreesWithIconv_data();
     void decodeAgreesWithIconv();
+    void decodeAgreesWithPython_data();
+    void decodeAgreesWithPython();
     void undefinedByteOf1251SurvivesRoundTrip();
     void everyByteRoundTrips_data();
     void everyByteRoundTrips();
@@ -96,6 +100,11 @@ void TestCodePages::decodeAgreesWithIconv_data() {
     QTest::newRow("866") << CodePage::Dos866 << QByteArray("CP866") << 256;
     QTest::newRow("1251 (0x98 undefined)") << CodePage::Win1251 << QByteArray("CP1251") << 255;
     QTest::newRow("KOI8-R") << CodePage::Koi8R << QByteArray("KOI8-R") << 256;
+    QTest::newRow("KOI8-U") << CodePage::Koi8U << QByteArray("KOI8-U") << 256;
+    QTest::newRow("1125") << CodePage::Cp1125 << QByteArray("CP1125") << 256;
+    QTest::newRow("ISO 8859-5") << CodePage::Iso88595 << QByteArray("ISO-8859-5") << 256;
+    // Mac Cyrillic is checked against Python only: glibc's MAC-CYRILLIC keeps
+    // the old ¤ at 0xFF where Apple's table and Python have €.
 }
 
 void TestCodePages::decodeAgreesWithIconv() {
@@ -120,6 +129,39 @@ void TestCodePages::decodeAgreesWithIconv() {
     QCOMPARE(defined, definedBytes);
 }
 
+using ByteTable = std::array<char16_t, 256>;
+
+void TestCodePages::decodeAgreesWithPython_data() {
+    QTest::addColumn<CodePage>("codePage");
+    QTest::addColumn<ByteTable>("python");
+
+    QTest::newRow("866") << CodePage::Dos866 << PythonCodecs::Cp866;
+    QTest::newRow("1251") << CodePage::Win1251 << PythonCodecs::Cp1251;
+    QTest::newRow("KOI8-R") << CodePage::Koi8R << PythonCodecs::Koi8R;
+    QTest::newRow("KOI8-U") << CodePage::Koi8U << PythonCodecs::Koi8U;
+    QTest::newRow("1125") << CodePage::Cp1125 << PythonCodecs::Cp1125;
+    QTest::newRow("ISO 8859-5") << CodePage::Iso88595 << PythonCodecs::Iso88595;
+    QTest::newRow("Mac Cyrillic") << CodePage::MacCyrillic << PythonCodecs::MacCyrillic;
+}
+
+// Every byte as Python's codec reads it; the one byte Python leaves
+// undefined, 0x98 of 1251, is our private-use stand-in.
+void TestCodePages::decodeAgreesWithPython() {
+    QFETCH(CodePage, codePage);
+    QFETCH(ByteTable, python);
+
+    const QString decoded = decode(allBytes(), codePage);
+    QCOMPARE(decoded.size(), 256);
+    QStringList mismatches;
+    for (int b = 0; b < 256; ++b) {
+        const char16_t expected = python[b] == 0xFFFF ? u'\uF898' : python[b];
+        if (decoded[b].unicode() != expected)
+            mismatches << QStringLiteral("byte %1: U+%2, expected U+%3")
+                              .arg(hex(b), hex(decoded[b].unicode()), hex(expected));
+    }
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u"; ")));
+}
+
 void TestCodePages::undefinedByteOf1251SurvivesRoundTrip() {
     const QString decoded = decode("a\x98z", CodePage::Win1251);
     QCOMPARE(decoded, QStringView(u"a\uF898z"));
@@ -131,6 +173,10 @@ void TestCodePages::everyByteRoundTrips_data() {
     QTest::newRow("866") << CodePage::Dos866;
     QTest::newRow("1251") << CodePage::Win1251;
     QTest::newRow("KOI8-R") << CodePage::Koi8R;
+    QTest::newRow("KOI8-U") << CodePage::Koi8U;
+    QTest::newRow("1125") << CodePage::Cp1125;
+    QTest::newRow("ISO 8859-5") << CodePage::Iso88595;
+    QTest::newRow("Mac Cyrillic") << CodePage::MacCyrillic;
 }
 
 void TestCodePages::everyByteRoundTrips() {
@@ -160,6 +206,16 @@ void TestCodePages::encodeMarksMissingCharacters_data() {
         << QStringLiteral("Ёж—ß") << CodePage::Dos866 << QByteArray("\xF0\xA6??");
     QTest::newRow("Cyrillic among missing in 1251")
         << QStringLiteral("Ёж—ß") << CodePage::Win1251 << QByteArray("\xA8\xE6\x97?");
+    QTest::newRow("Ukrainian letters in KOI8-R")
+        << QStringLiteral("Ґіж") << CodePage::Koi8R << QByteArray("??\xD6");
+    QTest::newRow("Ukrainian letters in KOI8-U")
+        << QStringLiteral("ҐіЇє") << CodePage::Koi8U << QByteArray("\xBD\xA6\xB7\xA4");
+    QTest::newRow("Ukrainian letters and a frame in 1125")
+        << QStringLiteral("Ґі═ў") << CodePage::Cp1125 << QByteArray("\xF2\xF7\xCD?");
+    QTest::newRow("Belarusian ў and a frame in ISO 8859-5")
+        << QStringLiteral("Ўў═") << CodePage::Iso88595 << QByteArray("\xAE\xFE?");
+    QTest::newRow("ґ, € and ¤ in Mac Cyrillic")
+        << QStringLiteral("ґ€¤") << CodePage::MacCyrillic << QByteArray("\xB6\xFF?");
 }
 
 void TestCodePages::encodeMarksMissingCharacters() {

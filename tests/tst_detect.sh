@@ -35,6 +35,11 @@ printf 'Съешь же ещё этих мягких французских бу
 printf '\xf3\xd8\xc5\xd3\xd8 \xd6\xc5 \xc5\xdd\xa3 \xdc\xd4\xc9\xc8 \xcd\xd1\xc7\xcb\xc9\xc8 \xc6\xd2\xc1\xce\xc3\xd5\xda\xd3\xcb\xc9\xc8 \xc2\xd5\xcc\xcf\xcb\n' >koi8.txt
 printf '\xff\xfe\x1f\x04\r\x00\n\x00' >utf16le.txt
 printf '\xfe\xff\x04\x1f\x00\r\x00\n' >utf16be.txt
+# A Ukrainian line in its own code pages.
+printf '\xb7\xd6\xc1\xcb \xa6 \xc2\xa6\xcc\xcb\xc1 \xd6\xc9\xd7\xd5\xd4\xd8 \xd5 \xcc\xa6\xd3\xa6, \xc4\xc5 \xa4 \xc2\xc1\xc7\xc1\xd4\xcf \xd1\xc7\xa6\xc4.\n' >koi8u.txt
+printf '\xf8\xa6\xa0\xaa \xf7 \xa1\xf7\xab\xaa\xa0 \xa6\xa8\xa2\xe3\xe2\xec \xe3 \xab\xf7\xe1\xf7, \xa4\xa5 \xf5 \xa1\xa0\xa3\xa0\xe2\xae \xef\xa3\xf7\xa4.\r\n' >cp1125.txt
+printf '\xa7\xd6\xd0\xda \xf6 \xd1\xf6\xdb\xda\xd0 \xd6\xd8\xd2\xe3\xe2\xec \xe3 \xdb\xf6\xe1\xf6, \xd4\xd5 \xf4 \xd1\xd0\xd3\xd0\xe2\xde \xef\xd3\xf6\xd4.\n' >iso88595.txt
+printf '\xba\xe6\xe0\xea \xb4 \xe1\xb4\xeb\xea\xe0 \xe6\xe8\xe2\xf3\xf2\xfc \xf3 \xeb\xb4\xf1\xb4, \xe4\xe5 \xb9 \xe1\xe0\xe3\xe0\xf2\xee \xdf\xe3\xb4\xe4.\n' >mac.txt
 printf 'plain text\r\n' >ascii.txt
 mkdir folder
 mkfifo pipe.txt
@@ -48,6 +53,14 @@ utf8.txt: utf-8
 utf16le.txt: utf-16le
 utf16be.txt: utf-16be
 ascii.txt: ascii" && same "$(cat err)" ""
+}
+
+check_ukrainian_encodings() {
+    detect --detect koi8u.txt cp1125.txt iso88595.txt mac.txt &&
+        same "$(cat out)" "koi8u.txt: koi8-u
+cp1125.txt: cp1125
+iso88595.txt: iso-8859-5
+mac.txt: mac-cyrillic" && same "$(cat err)" ""
 }
 
 check_unreadable_files() {
@@ -108,6 +121,7 @@ check_help_names_detect() {
 }
 
 report "each encoding has its name" check_each_encoding
+report "Ukrainian text in its code pages has their names" check_ukrainian_encodings
 report "unreadable files are named on standard error, the others answered, status 1" \
     check_unreadable_files
 report "a name in cp1251 bytes is printed as given" check_name_bytes

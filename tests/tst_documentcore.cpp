@@ -278,17 +278,17 @@ void DocumentCoreTest::detectsSamples_data() {
     QTest::newRow("KOI8-R prose with CR") << koi8(Prose + "\r\n") << Koi8R << false << false << 2;
     QTest::newRow("KOI8-R prose in capitals")
         << koi8(Prose.toUpper() + "\n") << Koi8R << false << false << 3;
-    // Read as KOI8-R these are lower-case words, but no Russian ones: the
-    // answer stays the one of the old rule (no е, и, н, о of either code
-    // page here, so DOS).
+    // Read as KOI8-R these are lower-case words, but no Russian ones. The
+    // old rule says DOS (no е, и, н, о of either code page here); a short
+    // abbreviation keeps that answer, a heading reads as 1251 words.
     QTest::newRow("1251 abbreviation") << win("СССР") << Dos866 << false << false << 1;
     QTest::newRow("1251 heading in capitals")
-        << win("ЭКСПОРТ ДАННЫХ\r\n") << Dos866 << false << false << 1;
+        << win("ЭКСПОРТ ДАННЫХ\r\n") << Win1251 << false << false << 2;
     QTest::newRow("1251 headings and a line")
         << win("ГЛАВА ПЕРВАЯ\r\nКВН, США, СССР и ВВП\r\n") << Win1251 << false << false << 2;
     // Only the letters tell here: the KOI8-R reading has no junk.
     QTest::newRow("1251 words in capitals")
-        << win("НЕ ТАК ЗАМЕТНО\r\n") << Dos866 << false << false << 1;
+        << win("НЕ ТАК ЗАМЕТНО\r\n") << Win1251 << false << false << 2;
     QTest::newRow("1251 prose") << win(Prose + "\n") << Win1251 << false << false << 3;
 
     QTest::newRow("866 prose") << dos(Prose + "\r\n") << Dos866 << false << false << 1;
@@ -309,6 +309,43 @@ void DocumentCoreTest::detectsSamples_data() {
     QTest::newRow("866 table") << dos("┌────┬────────┐\r\n│ 1  │ Книга  │\r\n└────┴────────┘\r\n")
                                << Dos866 << false << false << 1;
 
+    // Ukrainian and Belarusian: their letters are where the Russian code
+    // pages have box drawing or symbols, or the letters are elsewhere.
+    const QString ukrainian = u"Їжак і білка живуть у лісі, де є багато ягід і горіхів."_qs;
+    const QString belarusian = u"Ў лесе жыве вожык, ён усё ведае пра лес і поле."_qs;
+    QTest::newRow("Ukrainian in 1251")
+        << encode(ukrainian + "\r\n", CodePage::Win1251) << Win1251 << false << false << 2;
+    QTest::newRow("Ukrainian in KOI8-U")
+        << encode(ukrainian + "\n", CodePage::Koi8U) << TextEncoding::Koi8U << false << false << 3;
+    QTest::newRow("Ukrainian in 1125") << encode(ukrainian + "\r\n", CodePage::Cp1125)
+                                       << TextEncoding::Cp1125 << false << false << 2;
+    QTest::newRow("Ukrainian in ISO 8859-5") << encode(ukrainian + "\n", CodePage::Iso88595)
+                                             << TextEncoding::Iso88595 << false << false << 3;
+    QTest::newRow("Ukrainian in Mac Cyrillic") << encode(ukrainian + "\n", CodePage::MacCyrillic)
+                                               << TextEncoding::MacCyrillic << false << false << 3;
+    QTest::newRow("Ukrainian in UTF-8") << utf8(ukrainian) << Utf8 << false << false << 3;
+    QTest::newRow("Belarusian in 1251")
+        << encode(belarusian + "\r\n", CodePage::Win1251) << Win1251 << false << false << 2;
+    QTest::newRow("Belarusian in ISO 8859-5") << encode(belarusian + "\n", CodePage::Iso88595)
+                                              << TextEncoding::Iso88595 << false << false << 3;
+    QTest::newRow("Belarusian in Mac Cyrillic") << encode(belarusian + "\n", CodePage::MacCyrillic)
+                                                << TextEncoding::MacCyrillic << false << false << 3;
+    // "є" alone costs more in the letter pairs than KOI8-R's box drawing
+    // there; standing among text it is a letter all the same.
+    QTest::newRow("KOI8-U, its one Ukrainian letter a word alone")
+        << encode(u"Цей параметр є протилежним до\n"_qs, CodePage::Koi8U) << TextEncoding::Koi8U
+        << false << false << 3;
+    // Mac Cyrillic and 1251 share their lower case; "і" is 1251's "ґ".
+    QTest::newRow("Mac Cyrillic in lower case with і")
+        << encode(u"вивести ієрархію процесів\n"_qs, CodePage::MacCyrillic)
+        << TextEncoding::MacCyrillic << false << false << 3;
+    QTest::newRow("Russian 1251 with № and dashes stays 1251")
+        << win(u"Приказ № 5 — о порядке работы, «срочно»\r\n"_qs) << Win1251 << false << false << 2;
+    // Russian in KOI8-R with a frame of the box drawing KOI8-U replaces
+    // keeps KOI8-R: "╤" stands apart from the letters.
+    QTest::newRow("KOI8-R prose under a rule of ╤")
+        << koi8(Prose + "\n" + QString(20, u'╤') + "\n") << Koi8R << false << false << 3;
+
     QTest::newRow("ASCII") << "hello\r\n"_bytes << Dos866 << false << true << 1;
     QTest::newRow("empty") << QByteArray() << Dos866 << false << true << 1;
 }
@@ -326,9 +363,11 @@ void DocumentCoreTest::detectsSamples() {
         QCOMPARE(detected.ascii, ascii);
         QCOMPARE(detected.kind, kind);
     }
-    // The two code pages keep the old rule's answer, whatever else there is.
-    if (encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251)
-        QCOMPARE(kind, classifySample(sample));
+    // Where the answer is the old rule's code page, the kind is the old
+    // rule's too, whatever else there is.
+    const qint32 old = classifySample(sample);
+    if (encoding == (old == EncodingKinds::Dos ? TextEncoding::Dos866 : TextEncoding::Win1251))
+        QCOMPARE(kind, old);
 }
 
 void DocumentCoreTest::pageCounts_data() {

@@ -184,6 +184,17 @@ void EncodingChoicesTest::saveAsWritesTheEncodingChosen_data() {
         << QStringLiteral("UTF-16BE");
     QTest::newRow("Windows to KOI8-R")
         << win(Russian) << QStringLiteral("KOI8-R") << koi8(Russian) << QStringLiteral("KOI8-R");
+    QTest::newRow("Windows to KOI8-U")
+        << win(Russian) << QStringLiteral("KOI8-U") << encode(Russian, CodePage::Koi8U)
+        << QStringLiteral("KOI8-U");
+    QTest::newRow("DOS to 1125") << dos(Russian) << QStringLiteral("CP1125")
+                                 << encode(Russian, CodePage::Cp1125) << QStringLiteral("CP1125");
+    QTest::newRow("UTF-8 to ISO 8859-5")
+        << Russian.toUtf8() << QStringLiteral("ISO-8859-5") << encode(Russian, CodePage::Iso88595)
+        << QStringLiteral("ISO-8859-5");
+    QTest::newRow("Windows to Mac Cyrillic")
+        << win(Russian) << QStringLiteral("MAC") << encode(Russian, CodePage::MacCyrillic)
+        << QStringLiteral("MAC");
 }
 
 // Save As offers the encodings with the text's own preset; the file is
@@ -198,14 +209,18 @@ void EncodingChoicesTest::saveAsWritesTheEncodingChosen() {
     open(from, false);
     const QString shownBefore = panel(1);
     QString preset;
+    QStringList offered;
     m_saves.enqueue([&](SaveFileDialog& dialog) {
         preset = dialog.encodings.value(dialog.encoding);
+        offered = dialog.encodings;
         dialog.fileName = to;
         dialog.encoding = int(dialog.encodings.indexOf(chosen));
         return true;
     });
     m_form->Save1->trigger();
     QCOMPARE(preset, shownBefore);
+    QCOMPARE(offered, QStringList({"DOS", "WIN", "KOI8-R", "KOI8-U", "CP1125", "ISO-8859-5", "MAC",
+                                   "UTF-8", "UTF-16LE", "UTF-16BE"}));
     QCOMPARE(readBytes(to), saved);
     QCOMPARE(panel(1), panelAfter);
     QCOMPARE(readBytes(from), original);

@@ -54,6 +54,14 @@ QByteArray fileOf(TextEncoding encoding, bool mark, const QString& text) {
         return win(text);
     case TextEncoding::Koi8R:
         return koi8(text);
+    case TextEncoding::Koi8U:
+        return encode(text, CodePage::Koi8U);
+    case TextEncoding::Cp1125:
+        return encode(text, CodePage::Cp1125);
+    case TextEncoding::Iso88595:
+        return encode(text, CodePage::Iso88595);
+    case TextEncoding::MacCyrillic:
+        return encode(text, CodePage::MacCyrillic);
     case TextEncoding::Utf8:
         return (mark ? "\xEF\xBB\xBF"_bytes : QByteArray()) +
                QStringEncoder(QStringConverter::Utf8)(text);
@@ -883,6 +891,14 @@ void FileCommandsTest::openedAndSavedEveryEncodingKeepsItsBytes_data() {
          u"Привет, мир! «Ёлка» — №1|Он пошёл на море.|"_s},
         {"KOI8-R", TextEncoding::Koi8R, false, &TForm1::KOI8R1,
          u"Привет, мир! Ёж|Он пошёл на море.|"_s},
+        {"KOI8-U", TextEncoding::Koi8U, false, &TForm1::KOI8U1,
+         u"Привіт, світе! Їжак ґелґоче|Є ще╔═╗|"_s},
+        {"1125", TextEncoding::Cp1125, false, &TForm1::CP11251,
+         u"╔══╗ Привіт, світе!|║░▒║ Ґанок і Їжак є.|"_s},
+        {"ISO 8859-5", TextEncoding::Iso88595, false, &TForm1::ISO885951,
+         u"Прывітанне, свет! Ўсё ў лесе|№5 §2|"_s},
+        {"Mac Cyrillic", TextEncoding::MacCyrillic, false, &TForm1::MAC1,
+         u"Привіт, світе! «Ґанок» — €5|Їжак є.|"_s},
         {"UTF-8", TextEncoding::Utf8, false, nullptr, u"Привет, мир! \U0001F600 中文|Ёж|"_s},
         {"UTF-8 with its mark", TextEncoding::Utf8, true, nullptr, u"Привет, мир! ╔═╗ €|Ёж|"_s},
         {"UTF-16LE with its mark", TextEncoding::Utf16LE, true, nullptr,

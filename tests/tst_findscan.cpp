@@ -185,6 +185,15 @@ void FindScanTest::searchTextFollowsTheEncoding_data() {
         << u"a\U0001F600"_s << dos << u"a??"_s << false;
     QTest::newRow("a CJK letter in DOS text: cannot occur") << u"a中"_s << dos << u"a?"_s << false;
     QTest::newRow("a frame in Windows text: cannot occur") << u"║"_s << win << u"?"_s << false;
+    QTest::newRow("Ukrainian in KOI8-U")
+        << u"Ґанок їжака"_s << TextEncoding::Koi8U << u"Ґанок їжака"_s << true;
+    QTest::newRow("Ukrainian in KOI8-R: cannot occur")
+        << u"Ґі"_s << TextEncoding::Koi8R << u"??"_s << false;
+    QTest::newRow("Ukrainian in 1125") << u"Ґі║"_s << TextEncoding::Cp1125 << u"Ґі║"_s << true;
+    QTest::newRow("Belarusian in ISO 8859-5")
+        << u"Ўў"_s << TextEncoding::Iso88595 << u"Ўў"_s << true;
+    QTest::newRow("the euro in Mac Cyrillic")
+        << u"ґ€"_s << TextEncoding::MacCyrillic << u"ґ€"_s << true;
     QTest::newRow("the euro in KOI8-R: cannot occur")
         << u"5€"_s << TextEncoding::Koi8R << u"5?"_s << false;
     QTest::newRow("UTF-8: an emoji itself")

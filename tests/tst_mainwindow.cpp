@@ -166,7 +166,7 @@ private slots:
     void encodingItemsKeepTheirRadioMarks_data();
     void encodingItemsKeepTheirRadioMarks();
     void encodingButtonsServeBothModes();
-    void ctrlEGoesThroughTheFiveEncodings();
+    void ctrlEGoesThroughEveryEncoding();
     void shortcutsReachTheirItemsFromTheView_data();
     void shortcutsReachTheirItemsFromTheView();
     void shortcutsOfDisabledItemsDoNothing();
@@ -264,6 +264,10 @@ void MainWindowTest::menuItems_data() {
         {"view1", &TForm1::DOS1, "OEM кодировка", {}, true, true},
         {"view1", &TForm1::WIN1, "WIN кодировка", {}, true, false},
         {"view1", &TForm1::KOI8R1, "KOI8-R", {}, true, false},
+        {"view1", &TForm1::KOI8U1, "KOI8-U", {}, true, false},
+        {"view1", &TForm1::CP11251, "CP1125 (украинская DOS)", {}, true, false},
+        {"view1", &TForm1::ISO885951, "ISO-8859-5", {}, true, false},
+        {"view1", &TForm1::MAC1, "MAC (кириллица Mac)", {}, true, false},
         {"view1", &TForm1::UTF81, "UTF-8", {}, true, false},
         {"view1", &TForm1::UTF161, "UTF-16", {}, true, false},
         {"view1", &TForm1::NextEncoding1, "Следующая кодировка",
@@ -638,6 +642,10 @@ void MainWindowTest::encodingItemsKeepTheirRadioMarks_data() {
     QTest::newRow("DOS1") << &TForm1::DOS1 << TextEncoding::Dos866 << "DOS";
     QTest::newRow("WIN1") << &TForm1::WIN1 << TextEncoding::Win1251 << "WIN";
     QTest::newRow("KOI8R1") << &TForm1::KOI8R1 << TextEncoding::Koi8R << "KOI8-R";
+    QTest::newRow("KOI8U1") << &TForm1::KOI8U1 << TextEncoding::Koi8U << "KOI8-U";
+    QTest::newRow("CP11251") << &TForm1::CP11251 << TextEncoding::Cp1125 << "CP1125";
+    QTest::newRow("ISO885951") << &TForm1::ISO885951 << TextEncoding::Iso88595 << "ISO-8859-5";
+    QTest::newRow("MAC1") << &TForm1::MAC1 << TextEncoding::MacCyrillic << "MAC";
     QTest::newRow("UTF81") << &TForm1::UTF81 << TextEncoding::Utf8 << "UTF-8";
     // Without a byte-order mark that says otherwise, UTF-16 is little-endian.
     QTest::newRow("UTF161") << &TForm1::UTF161 << TextEncoding::Utf16LE << "UTF-16LE";
@@ -650,7 +658,8 @@ void MainWindowTest::encodingItemsKeepTheirRadioMarks() {
     Window w;
     TForm1& form = w.form;
     QVERIFY(showAndActivate(form));
-    QAction* const items[] = {form.DOS1, form.WIN1, form.KOI8R1, form.UTF81, form.UTF161};
+    QAction* const items[] = {form.DOS1,      form.WIN1, form.KOI8R1, form.KOI8U1, form.CP11251,
+                              form.ISO885951, form.MAC1, form.UTF81,  form.UTF161};
 
     // Choosing the checked item again keeps its mark: a plain checkable
     // action would have lost it.
@@ -693,7 +702,7 @@ void MainWindowTest::encodingButtonsServeBothModes() {
 
 // Ctrl+E in the view goes on to the next encoding item, after UTF-16 back
 // to DOS; the text typed stays as it is, and what typing can insert follows.
-void MainWindowTest::ctrlEGoesThroughTheFiveEncodings() {
+void MainWindowTest::ctrlEGoesThroughEveryEncoding() {
     Window w;
     TForm1& form = w.form;
     QVERIFY(showAndActivate(form));
@@ -703,10 +712,10 @@ void MainWindowTest::ctrlEGoesThroughTheFiveEncodings() {
         QAction* item;
         QString panel;
         QString typed; // what "€" typed becomes
-    } next[] = {{form.KOI8R1, u"KOI8-R"_s, u"?"_s},
-                {form.UTF81, u"UTF-8"_s, u"€"_s},
-                {form.UTF161, u"UTF-16LE"_s, u"€"_s},
-                {form.DOS1, u"DOS"_s, u"?"_s},
+    } next[] = {{form.KOI8R1, u"KOI8-R"_s, u"?"_s},   {form.KOI8U1, u"KOI8-U"_s, u"?"_s},
+                {form.CP11251, u"CP1125"_s, u"?"_s},  {form.ISO885951, u"ISO-8859-5"_s, u"?"_s},
+                {form.MAC1, u"MAC"_s, u"€"_s},        {form.UTF81, u"UTF-8"_s, u"€"_s},
+                {form.UTF161, u"UTF-16LE"_s, u"€"_s}, {form.DOS1, u"DOS"_s, u"?"_s},
                 {form.WIN1, u"WIN"_s, u"€"_s}};
     QString text = form.memo1->text();
     for (const auto& step : next) {

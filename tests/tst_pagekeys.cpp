@@ -341,7 +341,8 @@ void PageKeysTest::ctrlEReadsTheSamePageInEachEncoding() {
 
     for (const TextEncoding encoding :
          {TextEncoding::Utf16LE, TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R,
-          TextEncoding::Utf8}) {
+          TextEncoding::Koi8U, TextEncoding::Cp1125, TextEncoding::Iso88595,
+          TextEncoding::MacCyrillic, TextEncoding::Utf8}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(m_form->document.format().read().encoding, encoding);
         QCOMPARE(m_form->memo1->text(), decodeText(second, encoding));

@@ -8,6 +8,8 @@ Q_DECLARE_METATYPE(TextEncoding)
 namespace {
 
 const QString Russian = QStringLiteral("Съешь же ещё этих мягких французских булок, Ёж! ╔═╗");
+const QString Ukrainian = QStringLiteral("Їжак, ґедзь і Єва: \"Щастя\" ═╗");
+const QString Belarusian = QStringLiteral("Ў лесе ўсё і Ё");
 
 QByteArray utf16(const QString& text, TextEncoding encoding) {
     QByteArray bytes;
@@ -47,6 +49,16 @@ void TestTextCodec::bytesRoundTrip_data() {
     QTest::newRow("cp1251") << TextEncoding::Win1251 << win(QStringLiteral("Ёлка «ёж» — да"))
                             << QStringLiteral("Ёлка «ёж» — да");
     QTest::newRow("koi8-r") << TextEncoding::Koi8R << koi8(Russian) << Russian;
+    QTest::newRow("koi8-u") << TextEncoding::Koi8U << encode(Ukrainian, CodePage::Koi8U)
+                            << Ukrainian;
+    QTest::newRow("cp1125") << TextEncoding::Cp1125 << encode(Ukrainian, CodePage::Cp1125)
+                            << Ukrainian;
+    QTest::newRow("iso-8859-5") << TextEncoding::Iso88595 << encode(Belarusian, CodePage::Iso88595)
+                                << Belarusian;
+    QTest::newRow("mac-cyrillic") << TextEncoding::MacCyrillic
+                                  << encode(QStringLiteral("Ґедзь «Щастя» — €5"),
+                                            CodePage::MacCyrillic)
+                                  << QStringLiteral("Ґедзь «Щастя» — €5");
     QTest::newRow("utf-8") << TextEncoding::Utf8 << Russian.toUtf8() << Russian;
     QTest::newRow("utf-8 with an emoji")
         << TextEncoding::Utf8 << "x\xF0\x9F\x98\x80y"_bytes << QStringLiteral("x\U0001F600y");
@@ -202,9 +214,7 @@ void TestTextCodec::pagesJoinToTheWholeText() {
 }
 
 void TestTextCodec::namesAndMarks() {
-    for (TextEncoding encoding :
-         {TextEncoding::Dos866, TextEncoding::Win1251, TextEncoding::Koi8R, TextEncoding::Utf8,
-          TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+    for (TextEncoding encoding : AllEncodings) {
         QCOMPARE(encodingNamed(encodingName(encoding).toUpper()), encoding);
         QCOMPARE(encodingOfByteOrderMark(byteOrderMark(encoding).toByteArray() + "x"),
                  isSingleByte(encoding) ? std::nullopt : std::optional(encoding));
@@ -212,6 +222,15 @@ void TestTextCodec::namesAndMarks() {
     QCOMPARE(encodingNamed(u"utf8"), std::nullopt);
     QCOMPARE(statusName(TextEncoding::Dos866), QStringLiteral("DOS"));
     QCOMPARE(statusName(TextEncoding::Utf16BE), QStringLiteral("UTF-16BE"));
+    QStringList statusNames, names;
+    for (TextEncoding encoding : AllEncodings) {
+        statusNames << statusName(encoding);
+        names << encodingName(encoding);
+    }
+    QCOMPARE(statusNames, QStringList({"DOS", "WIN", "KOI8-R", "KOI8-U", "CP1125", "ISO-8859-5",
+                                       "MAC", "UTF-8", "UTF-16LE", "UTF-16BE"}));
+    QCOMPARE(names, QStringList({"cp866", "cp1251", "koi8-r", "koi8-u", "cp1125", "iso-8859-5",
+                                 "mac-cyrillic", "utf-8", "utf-16le", "utf-16be"}));
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Counts which Russian letter follows which in real text and writes
-document/letterpairs.h, the table the KOI8-R rule of the detection scores
-its two readings of a sample with.
+document/letterpairs.h: the table the KOI8-R rule of the detection scores
+its two readings of a sample with, and a second one of Russian and Ukrainian
+letters (і ї є ґ ў beside the Russian ones) that the rule of the other code
+pages scores each reading with.
 
     python3 tools/letterpairs.py [OUTPUT, default document/letterpairs.h]
 
@@ -12,6 +14,12 @@ of their names. bench/detection_accuracy.py cuts its samples from the files
 in between, so that the accuracy it shows is measured on text the table
 never saw.
 
+The Ukrainian text is the HTML help of Double Commander and of GIMP
+(apt-get install doublecmd-help-uk gimp-help-uk); the Ukrainian accuracy is
+measured on another package, manpages-uk. The second table's probability of
+a pair is the mean of the two languages' (each row of a language that never
+shows its letter before counts as 0): a pair common in either is cheap.
+
 Letters are folded to lower case and "ё" to "е"; any other character ends a
 word. A row is the letter before (or a word's start), a column the letter
 after (or the word's end). A cost is -2 ln P(after | before) rounded, so
@@ -19,8 +27,10 @@ that one step is half a nat: "a" is 0, "t" is 19, and "u" (20) marks a pair
 the text never showed.
 """
 import gzip
+import html
 import math
 import os
+import re
 import sys
 
 ALPHABET = "абвгдежзийклмнопрстуфхцчшщъыьэюя"
@@ -33,7 +43,11 @@ MANUALS = [
     "/usr/share/developers-reference/ru/developers-reference.txt.gz",
 ]
 FORTUNES = "/usr/share/games/fortunes/ru"
-PACKAGES = "debian-faq-ru maint-guide-ru developers-reference-ru fortunes-ru"
+UKRAINIAN_HELP = ["/usr/share/doublecmd/doc/uk", "/usr/share/gimp/2.0/help/uk"]
+PACKAGES = ("debian-faq-ru maint-guide-ru developers-reference-ru fortunes-ru doublecmd-help-uk "
+            "gimp-help-uk")
+CYRILLIC = ALPHABET + "іїєґў"
+CYRILLIC_EDGE = len(CYRILLIC)
 
 
 def fortune_files(half):
@@ -49,34 +63,70 @@ def fortune_text(path):
         return "".join(line for line in f.read().splitlines(keepends=True) if line.rstrip("\n") != "%")
 
 
-def letter_index(ch):
+def html_text(path):
+    """The text of an HTML page: no tags, scripts or styles, entities read."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        page = f.read()
+    page = re.sub(r"(?s)<(script|style)\b.*?</\1>", " ", page)
+    return html.unescape(re.sub(r"<[^>]*>", " ", page))
+
+
+def ukrainian_texts():
+    for folder in UKRAINIAN_HELP:
+        for root, _, names in sorted(os.walk(folder)):
+            for name in sorted(names):
+                if name.endswith(".html"):
+                    yield html_text(os.path.join(root, name))
+
+
+def letter_index(ch, alphabet=ALPHABET):
     c = ch.lower()
     if c == "ё":
         c = "е"
-    index = ALPHABET.find(c) if len(c) == 1 else -1
-    return EDGE if index < 0 else index
+    index = alphabet.find(c) if len(c) == 1 else -1
+    return len(alphabet) if index < 0 else index
 
 
-def pair_counts(texts):
-    counts = [[0] * (EDGE + 1) for _ in range(EDGE + 1)]
+def pair_counts(texts, alphabet=ALPHABET):
+    edge = len(alphabet)
+    counts = [[0] * (edge + 1) for _ in range(edge + 1)]
     for text in texts:
-        before = EDGE
+        before = edge
         for ch in text:
-            after = letter_index(ch)
-            if after != EDGE or before != EDGE:
+            after = letter_index(ch, alphabet)
+            if after != edge or before != edge:
                 counts[before][after] += 1
             before = after
-        if before != EDGE:
-            counts[before][EDGE] += 1
+        if before != edge:
+            counts[before][edge] += 1
     return counts
+
+
+def cost_of(p):
+    return NEVER if p == 0 else min(NEVER - 1, round(-2 * math.log(p)))
 
 
 def costs(counts):
     table = []
     for row in counts:
         total = sum(row)
-        table.append([NEVER if n == 0 else min(NEVER - 1, round(-2 * math.log(n / total)))
-                      for n in row])
+        table.append([cost_of(n / total if total else 0) for n in row])
+    return table
+
+
+def mean_costs(languages):
+    """-2 ln of the mean of the languages' P(after | before)."""
+    size = len(languages[0])
+    table = []
+    for before in range(size):
+        row = []
+        for after in range(size):
+            p = 0.0
+            for counts in languages:
+                total = sum(counts[before])
+                p += counts[before][after] / total if total else 0
+            row.append(cost_of(p / len(languages)))
+        table.append(row)
     return table
 
 
@@ -88,7 +138,16 @@ def training_texts():
         yield fortune_text(path)
 
 
-def header(table):
+def rows(name, table, alphabet):
+    lines = ["", "inline constexpr std::array<std::string_view, %d> %s = {" % (len(table), name)]
+    for index, row in enumerate(table):
+        letter = alphabet[index] if index < len(alphabet) else "start"
+        lines.append('    "%s", // %s' % ("".join(chr(ord("a") + c) for c in row), letter))
+    lines.append("};")
+    return lines
+
+
+def header(table, cyrillic):
     lines = [
         "// Generated by tools/letterpairs.py from Russian text of Debian packages; run",
         "// it again instead of editing. What a letter costs after the one before, in",
@@ -99,24 +158,23 @@ def header(table):
         "",
         "#include <array>",
         "#include <string_view>",
-        "",
-        "inline constexpr std::array<std::string_view, %d> LetterPairCosts = {" % len(table),
     ]
-    for index, row in enumerate(table):
-        name = ALPHABET[index] if index < EDGE else "start"
-        lines.append('    "%s", // %s' % ("".join(chr(ord("a") + c) for c in row), name))
-    lines.append("};")
+    lines += rows("LetterPairCosts", table, ALPHABET)
+    lines += ["", "// The same of Russian and Ukrainian text: а ... я, і ї є ґ ў, then the edge."]
+    lines += rows("CyrillicPairCosts", cyrillic, CYRILLIC)
     return "\n".join(lines) + "\n"
 
 
 def main():
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "document", "letterpairs.h")
-    missing = [path for path in MANUALS + [FORTUNES] if not os.path.exists(path)]
+    missing = [path for path in MANUALS + [FORTUNES] + UKRAINIAN_HELP if not os.path.exists(path)]
     if missing:
         sys.exit("missing %s: apt-get install %s" % (", ".join(missing), PACKAGES))
+    russian = pair_counts(training_texts(), CYRILLIC)
+    ukrainian = pair_counts(ukrainian_texts(), CYRILLIC)
     with open(output, "w", encoding="utf-8") as f:
-        f.write(header(costs(pair_counts(training_texts()))))
+        f.write(header(costs(pair_counts(training_texts())), mean_costs([russian, ukrainian])))
 
 
 if __name__ == "__main__":

@@ -227,10 +227,11 @@ void MemoView::setText(QStringView text) {
 namespace {
 
 // The break a text with none of its own takes: that of the systems the
-// encoding is used on. KOI8-R is the Russian encoding of Unix systems,
-// whose texts end their lines with LF.
+// encoding is used on. KOI8-R, KOI8-U and ISO 8859-5 are encodings of Unix
+// systems, whose texts end their lines with LF, as macOS does.
 bool breaksWithCrLf(TextEncoding encoding) {
-    return encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251;
+    return encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251 ||
+           encoding == TextEncoding::Cp1125;
 }
 
 } // namespace

@@ -23,7 +23,7 @@ class QTextCharFormat;
 //   single-byte encoding they are the offsets of the file's bytes.
 // - Enter and pasted line breaks take the style of the text's first line
 //   break; in a text with none, the usual break of its encoding: CR LF in
-//   DOS and Windows text, LF in UTF-8, UTF-16 and KOI8-R text.
+//   DOS (866 and 1125) and Windows text, LF in the others.
 // - Every character put in is kept as it is and given back by text(), NUL
 //   and the few that Qt's text layout takes as its own included: U+2028,
 //   U+2029, U+FDD0 and U+FDD1 (Qt's frame marks) and U+FFFC. Those are shown
