@@ -150,6 +150,7 @@ private slots:
     void realDialogFollowsKeysAndEscPutsBack();
     void ctrlDCyclesThemesLeavingTheBarsTheirColours();
     void ownColourChosenInAThemeShowsAsOwn();
+    void aBookmarkKeepsTheTheme();
     void lookChangesNoCharacterNorOffsetNorPitch_data();
     void lookChangesNoCharacterNorOffsetNorPitch();
     void notepadTypingWithTheLookOn();
@@ -347,6 +348,27 @@ void ReadingLookViewTest::ownColourChosenInAThemeShowsAsOwn() {
     QCOMPARE(f.memo1->palette().color(QPalette::Base).rgb(), qRgb(0, 40, 0));
     QCOMPARE(f.memo1->palette().color(QPalette::Text).rgb(), OwnText);
     QVERIFY(m_log.errors.isEmpty());
+}
+
+// A bookmark brings back the user's own colours as they were; the theme
+// chosen since stays on the page, and "Свои" shows them again.
+void ReadingLookViewTest::aBookmarkKeepsTheTheme() {
+    TForm1& f = start();
+    openBook(f, paragraphs(20));
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_F6);
+    QTest::keyClick(f.memo1, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(f.memo1, Qt::Key_D, Qt::ControlModifier); // Ночь
+    QCOMPARE(f.readingLook().theme, LookTheme::Night);
+    QTest::keyClick(f.memo1, Qt::Key_F7);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join(u'\n')));
+    const ThemeColors night = themeColors(LookTheme::Night);
+    QCOMPARE(f.memo1->palette().color(QPalette::Base).rgb(),
+             QColor::fromRgb(night.background).rgb());
+    QCOMPARE(f.memo1->palette().color(QPalette::Text).rgb(), QColor::fromRgb(night.text).rgb());
+    QTest::keyClick(f.memo1, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(f.memo1, Qt::Key_D, Qt::ControlModifier); // Свои
+    QCOMPARE(f.memo1->palette().color(QPalette::Base).rgb(), OwnBackground);
 }
 
 void ReadingLookViewTest::lookChangesNoCharacterNorOffsetNorPitch_data() {
