@@ -136,6 +136,14 @@ QMargins marginsOf(const MemoView& view) {
             view.height() - area.bottom() - 1};
 }
 
+// The view drawn afresh once the events of a change are handled, as the
+// dialog's own event loop does while it is open.
+QImage pictureOf(MemoView& view) {
+    QCoreApplication::processEvents();
+    view.document()->documentLayout()->documentSize();
+    return renderedPicture(view);
+}
+
 } // namespace
 
 class ReadingLookViewTest : public QObject {
@@ -157,6 +165,7 @@ private slots:
     void pageInEachThemeAndAlignment_data();
     void pageInEachThemeAndAlignment();
     void centredColumnLeavesEqualRoom();
+    void cancelBringsBackThePictureToThePixel();
 
 private:
     TForm1& start(bool realDialogs = false);
@@ -540,10 +549,54 @@ void ReadingLookViewTest::centredColumnLeavesEqualRoom() {
     const int column = 30 * f.memo1->fontMetrics().averageCharWidth();
     QVERIFY(std::abs(f.memo1->viewport()->width() - column) <= 1);
     QVERIFY(std::abs(margins.left() - margins.right()) <= 1);
+    // The column follows the font and stays centred in a resized window.
+    QFont larger = f.memo1->font();
+    larger.setPixelSize(20);
+    f.memo1->setFont(larger);
+    QVERIFY(std::abs(f.memo1->viewport()->width() -
+                     30 * f.memo1->fontMetrics().averageCharWidth()) <= 1);
+    f.resize(1100, 700);
+    QVERIFY(QTest::qWaitFor([&] { return f.width() == 1100; }));
+    QVERIFY(std::abs(f.memo1->viewport()->width() -
+                     30 * f.memo1->fontMetrics().averageCharWidth()) <= 1);
+    QVERIFY(std::abs(marginsOf(*f.memo1).left() - marginsOf(*f.memo1).right()) <= 1);
+    QCOMPARE(f.memo1->viewport()->height() % f.memo1->linePitch(), 0);
     // A window narrower than the column: the margins alone.
     look.columnChars = 500;
     f.applyLook(look);
     QCOMPARE(marginsOf(*f.memo1).left(), 4);
+}
+
+// The page before the dialog is the reference: every change in it shows,
+// and Cancel gives back that very picture.
+void ReadingLookViewTest::cancelBringsBackThePictureToThePixel() {
+    TForm1& f = start();
+    openBook(f, paragraphs(20));
+    f.applyLook(wideLook());
+    const QImage reference = pictureOf(*f.memo1);
+    QList<QImage> changed;
+    m_lookAnswers.enqueue([&](LookDialog& dialog) {
+        const auto change = [&](const std::function<void(ReadingLook&)>& edit) {
+            edit(dialog.look);
+            dialog.changed();
+            changed << pictureOf(*f.memo1);
+        };
+        change([](ReadingLook& look) { look.lineSpacing = 16; });
+        change([](ReadingLook& look) { look.columnChars = 50; });
+        // Without a column the side margins show.
+        change([](ReadingLook& look) { look.columnChars = 0; });
+        change([](ReadingLook& look) { look.marginSides = 20; });
+        change([](ReadingLook& look) { look.marginTopBottom = 12; });
+        change([](ReadingLook& look) { look.firstLineIndent = 15; });
+        change([](ReadingLook& look) { look.alignment = LookAlignment::Left; });
+        change([](ReadingLook& look) { look.theme = LookTheme::Night; });
+        return false;
+    });
+    f.Look1->trigger();
+    for (qsizetype at = 0; at < changed.size(); ++at)
+        QVERIFY2(changed[at] != (at == 0 ? reference : changed[at - 1]),
+                 qPrintable(QStringLiteral("change %1 shows no difference").arg(at)));
+    QCOMPARE(pictureOf(*f.memo1), reference);
 }
 
 QTEST_MAIN(ReadingLookViewTest)
