@@ -363,14 +363,23 @@ void ReadingLookViewTest::ownColourChosenInAThemeShowsAsOwn() {
 // chosen since stays on the page, and "Свои" shows them again.
 void ReadingLookViewTest::aBookmarkKeepsTheTheme() {
     TForm1& f = start();
-    openBook(f, paragraphs(20));
+    openBook(f, paragraphs(40));
+    ReadingLook look = wideLook();
+    look.theme = LookTheme::Own;
+    f.applyLook(look);
     f.memo1->setFocus();
+    f.memo1->setSelStart(3000);
     QTest::keyClick(f.memo1, Qt::Key_F6);
+    f.memo1->setSelStart(0);
     QTest::keyClick(f.memo1, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(f.memo1, Qt::Key_D, Qt::ControlModifier); // Ночь
     QCOMPARE(f.readingLook().theme, LookTheme::Night);
     QTest::keyClick(f.memo1, Qt::Key_F7);
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join(u'\n')));
+    // The bookmark's place, under the spacing and column of the look.
+    QCOMPARE(f.memo1->selStart(), 3000);
+    const int caretTop = f.memo1->cursorRect().top();
+    QVERIFY(caretTop >= 0 && caretTop < f.memo1->viewport()->height());
     const ThemeColors night = themeColors(LookTheme::Night);
     QCOMPARE(f.memo1->palette().color(QPalette::Base).rgb(),
              QColor::fromRgb(night.background).rgb());
