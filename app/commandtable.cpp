@@ -135,6 +135,8 @@ const Command Commands[] = {
     {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   &TForm1::RemainTimeShowClick},
     {Kind::Separator},
     {Kind::Check,     &TForm1::FullScreen1,     "FullScreen1",     "Во весь экран",          Qt::Key_F11,     Normal,   &TForm1::FullScreen1Click},
+    {Kind::Plain,     &TForm1::Look1,           "Look1",           "Оформление ...",         NoKey,           Normal,   &TForm1::Look1Click},
+    {Kind::Plain,     &TForm1::NextTheme1,      "NextTheme1",      "Следующая тема",         Ctrl(Qt::Key_D), Normal,   &TForm1::NextTheme1Click},
 
     // Kept from an unfinished translation: never shown, and its items run nothing.
     {Kind::Menu,      &TForm1::lang1,           "lang1",           "&Язык",                  NoKey,           Disabled | Hidden},

@@ -6,6 +6,7 @@
 #include "document/paging.h"
 #include "editing/booksearch.h"
 #include "editing/documentfile.h"
+#include "settings/readinglook.h"
 #include "settings/readingplaces.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
@@ -199,6 +200,14 @@ public:
     // Full screen (F11) on or off, over the state the window has: leaving it
     // brings that state back.
     void FullScreen1Click(QObject* sender = nullptr);
+    // The reading look (settings/readinglook.h): the dialog "Оформление ...",
+    // applied live and put back on Cancel, and Ctrl+D to the next theme.
+    // Each change taken is stored at once.
+    void Look1Click(QObject* sender = nullptr);
+    void NextTheme1Click(QObject* sender = nullptr);
+    const ReadingLook& readingLook() const { return m_look; }
+    // Shows the text in `look`; not stored.
+    void applyLook(const ReadingLook& look);
 
     // Esc in the main window: stops a search through the book, else leaves
     // full screen; otherwise nothing. Enabled while there is something for
@@ -310,6 +319,8 @@ public:
     QAction* Wordwrap1 = nullptr;
     QAction* RemainTimeShow = nullptr;
     QAction* FullScreen1 = nullptr;
+    QAction* Look1 = nullptr;
+    QAction* NextTheme1 = nullptr;
 
     QMenu* lang1 = nullptr;
     QAction* Russian = nullptr;
@@ -370,6 +381,7 @@ public:
     SaveFileDialog SaveBMdialog;
     FontDialog FontDialog1;
     ColorDialog ColorDialog1;
+    LookDialog LookDialog1;
     FindDialog* FindDialog1 = nullptr; // non-modal, kept with the window
     FindOptions ReplaceDialog1;        // created with the window, never shown
     GoToDialog GoToDialog1;
@@ -398,6 +410,11 @@ private:
     // The settings as the window holds them, and applying what was read.
     StoredSettings currentSettings() const;
     void applySettings(const SettingsReading& reading);
+    ReadingLook m_look;
+    void applyThemeColors();
+    void storeLook();
+    // A colour chosen with F4 or F5 shows at once: the theme becomes "Свои".
+    void takeOwnColours();
     void registerFileTypes(AssociationPair pair);
     // Save's work: true when the text was written, false when the user
     // stopped it.

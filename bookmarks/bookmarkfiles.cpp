@@ -87,6 +87,8 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
             setViewFontName(stored.font);
             memo1->setFontColorValue(stored.fontColor);
             memo1->setColorValue(stored.bgColor);
+            // The bookmark's colours are the user's own; a theme shows over them.
+            applyThemeColors();
             setScrollSpeedFromBookmark(stored.scrollSpeed);
             setViewFontSize(stored.fontSize);
             setViewFontStyle({stored.fontStyleBold, false, false});

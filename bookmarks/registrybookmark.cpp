@@ -88,6 +88,8 @@ void TForm1::GoToBookmark1Click(QObject*) {
                     setViewFontName(registry.ReadString(name(N::Font)));
                     memo1->setFontColorValue(registry.ReadInteger(name(N::FontColor)));
                     memo1->setColorValue(registry.ReadInteger(name(N::BGColor)));
+                    // The bookmark's colours are the user's own; a theme shows over them.
+                    applyThemeColors();
                     if (registry.ValueExists(name(N::ScrollSpeed)))
                         setScrollSpeedFromBookmark(registry.ReadInteger(name(N::ScrollSpeed)));
                     if (registry.ValueExists(name(N::WindowState)))

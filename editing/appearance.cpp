@@ -46,14 +46,19 @@ void TForm1::FontDialog1Apply(QObject*) {
 void TForm1::Color1Click(QObject*) {
     ColorDialog1.color = toQColor(memo1->colorValue(), QApplication::palette(memo1));
     // Cancel keeps the stored value as it was, palette-relative flag and all.
-    if (dialogs().execute(ColorDialog1)) memo1->setColorValue(toStoredColor(ColorDialog1.color));
+    if (dialogs().execute(ColorDialog1)) {
+        memo1->setColorValue(toStoredColor(ColorDialog1.color));
+        takeOwnColours();
+    }
     RedrawMemo();
 }
 
 void TForm1::FontColor1Click(QObject*) {
     ColorDialog1.color = toQColor(memo1->fontColorValue(), QApplication::palette(memo1));
-    if (dialogs().execute(ColorDialog1))
+    if (dialogs().execute(ColorDialog1)) {
         memo1->setFontColorValue(toStoredColor(ColorDialog1.color));
+        takeOwnColours();
+    }
     RedrawMemo();
 }
 

@@ -8,6 +8,7 @@ packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
     fonts-liberation fonts-dejavu-core
+    libhyphen-dev hyphen-ru hyphen-uk
     xvfb xauth x11-utils xdotool xclip
     xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
     appstream man-db libglib2.0-bin

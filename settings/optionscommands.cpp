@@ -45,6 +45,7 @@ void TForm1::WriteOptions(QObject*) {
         return;
     }
     writeStoredSettings(reg, currentSettings());
+    writeReadingLook(reg, m_look);
     reg.CloseKey();
     StatusBar1->setPanelText(2, OptionMessages::Saved);
 }
@@ -107,7 +108,11 @@ void TForm1::readOptionsFrom(TRegistry& reg) {
         if (opened) {
             const SettingsReading read = readStoredSettings(reg);
             applySettings(read);
+            // The look after the colours: a theme shows over the user's own.
+            const LookReading look = readReadingLook(reg, m_look);
+            applyLook(look.look);
             if (read.failure) std::rethrow_exception(read.failure);
+            if (look.failure) std::rethrow_exception(look.failure);
             StatusBar1->setPanelText(2, OptionMessages::Read);
         } else {
             StatusBar1->setPanelText(2, OptionMessages::NotRead);

@@ -3,6 +3,7 @@
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
 #include "widgets/gotobox.h"
+#include "widgets/lookbox.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -258,4 +259,15 @@ bool QtDialogs::execute(GoToDialog& dialog) {
     dialog.text = box.text();
     dialog.target = box.target();
     return true;
+}
+
+bool QtDialogs::execute(LookDialog& dialog) {
+    LookBox box(dialog.look, m_parent);
+    QObject::connect(&box, &LookBox::lookChanged, &box, [&dialog, &box] {
+        dialog.look = box.look();
+        if (dialog.changed) dialog.changed();
+    });
+    const bool confirmed = box.exec() == QDialog::Accepted;
+    dialog.look = box.look();
+    return confirmed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/goto.h"
+#include "settings/readinglook.h"
 
 #include <QColor>
 #include <QFont>
@@ -58,6 +59,14 @@ struct ColorDialog {
 
 struct PrintDialog {};
 
+// "Оформление ...": the reading look. Every change the user makes is put in
+// `look` and `changed` runs, so the page follows it while the dialog is open;
+// after Cancel `look` holds the last change, for the caller to put back what was.
+struct LookDialog {
+    ReadingLook look;
+    std::function<void()> changed;
+};
+
 // The Go to dialog of a book: a page number or a percentage. What was typed
 // is refused in the dialog, which stays open, until readGoTo() takes it.
 struct GoToDialog {
@@ -92,6 +101,7 @@ public:
     virtual bool execute(ColorDialog& dialog) = 0;
     virtual bool execute(PrintDialog& dialog) = 0;
     virtual bool execute(GoToDialog& dialog) = 0;
+    virtual bool execute(LookDialog& dialog) = 0;
 };
 
 // Qt's name filters for a filter of the form "name|patterns|name|patterns",
@@ -113,6 +123,7 @@ public:
     bool execute(ColorDialog& dialog) override;
     bool execute(PrintDialog& dialog) override;
     bool execute(GoToDialog& dialog) override;
+    bool execute(LookDialog& dialog) override;
 
 private:
     // The question before a save replaces the file at `path`; true for Yes.

@@ -1,5 +1,6 @@
 #include "widgets/memoview.h"
 
+#include "settings/readinglook.h"
 #include "widgets/qtcolors.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -694,18 +695,7 @@ void MemoView::changeEvent(QEvent* event) {
     // Tab stops every eight characters, as in an edit control.
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
 
-    const qint32 pitch = pitchOf(font());
-    if (pitch != m_linePitch) {
-        m_linePitch = pitch;
-        verticalScrollBar()->setSingleStep(m_linePitch);
-        // The new heights are no edit of the user's.
-        const bool modified = isModified();
-        {
-            const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
-            setLinePitchOfBlocks();
-        }
-        setModified(modified);
-    }
+    takeLinePitch(spacedPitch(pitchOf(font()), m_lineSpacing, MaxLinePitch));
     // The line that held the first character in sight stays at the top: the
     // old scroll position would be another line at another pitch. A picture
     // moved inside its line stays moved, so that auto-scroll's count of
@@ -754,22 +744,44 @@ void MemoView::resizeEvent(QResizeEvent* event) {
     if (m_resizedHook) m_resizedHook();
 }
 
+void MemoView::takeLinePitch(qint32 pitch) {
+    if (pitch == m_linePitch) return;
+    m_linePitch = pitch;
+    verticalScrollBar()->setSingleStep(m_linePitch);
+    // The new heights are no edit of the user's.
+    const bool modified = isModified();
+    {
+        const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+        setLinePitchOfBlocks();
+    }
+    setModified(modified);
+}
+
 void MemoView::setLinePitchOfBlocks() {
     QTextBlockFormat pitch;
     pitch.setLineHeight(m_linePitch, QTextBlockFormat::FixedHeight);
+    // The reading look's paragraphs, set with the pitch on every text.
+    pitch.setAlignment(m_alignment);
+    pitch.setTextIndent(m_textIndent);
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
 }
 
-// Makes the viewport a whole number of lines tall; a room lower than one
-// line is left as it is.
+// Makes the viewport a whole number of lines tall, inside the page margins;
+// a room lower than one line is left as it is. The sides are the margins,
+// or wider where the text column is narrower than the room.
 void MemoView::fitViewportToLines() {
     const QMargins margins = viewportMargins();
-    const int room = viewport()->height() + margins.bottom();
+    const int across = viewport()->width() + margins.left() + margins.right();
+    const int column = m_columnChars > 0 ? m_columnChars * fontMetrics().averageCharWidth() : 0;
+    const SideRoom sides = sideRoom(across, std::max(SideMargin, m_pageMargins.left()), column);
+    const int top = m_pageMargins.top();
+    const int room =
+        viewport()->height() + margins.top() + margins.bottom() - top - m_pageMargins.bottom();
     const int rest = room >= m_linePitch ? room % m_linePitch : 0;
-    if (rest != margins.bottom())
-        setViewportMargins(margins.left(), margins.top(), margins.right(), rest);
+    const QMargins fitted(sides.left, top, sides.right, m_pageMargins.bottom() + rest);
+    if (fitted != margins) setViewportMargins(fitted);
 }
 
 // Every scroll but the pixel moves lands on the nearest line top.
@@ -1243,4 +1255,44 @@ void MemoView::undoLastChange() {
     setTextCursor(caret);
     ensureCursorVisible();
     setModified(true);
+}
+
+// The reading look. Each setting lays the lines out anew and keeps the line
+// at the top in place, as a new font does.
+
+void MemoView::setLineSpacing(int tenths) {
+    if (tenths == m_lineSpacing) return;
+    const qint32 pixelOffset = m_pixelOffset;
+    const int firstShown = topLinePosition();
+    m_resizeAnchor = -1;
+    m_lineSpacing = tenths;
+    takeLinePitch(spacedPitch(pitchOf(font()), m_lineSpacing, MaxLinePitch));
+    placeLineAtTop(firstShown, pixelOffset);
+    fitViewportToLines();
+}
+
+void MemoView::setParagraphLook(Qt::Alignment alignment, int firstLineIndent) {
+    if (alignment == m_alignment && firstLineIndent == m_textIndent) return;
+    const qint32 pixelOffset = m_pixelOffset;
+    const int firstShown = topLinePosition();
+    m_alignment = alignment;
+    m_textIndent = firstLineIndent;
+    const bool modified = isModified();
+    {
+        const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+        setLinePitchOfBlocks();
+    }
+    setModified(modified);
+    m_resizeAnchor = -1;
+    placeLineAtTop(firstShown, pixelOffset);
+}
+
+void MemoView::setPageLayout(QMargins margins, int columnChars) {
+    if (margins == m_pageMargins && columnChars == m_columnChars) return;
+    m_pageMargins = margins;
+    m_columnChars = columnChars;
+    // As a resize of the view: the wrap follows the new width, and the line
+    // at the top stays.
+    QResizeEvent resized(viewport()->size(), viewport()->size());
+    resizeEvent(&resized);
 }

@@ -198,6 +198,20 @@ public:
     bool doubleBuffered() const { return m_doubleBuffered; }
     void setDoubleBuffered(bool on) { m_doubleBuffered = on; }
 
+    // The reading look, shown without a change to the text or its offsets.
+    // Lines at `tenths` of the font's line spacing (10 to 20): linePitch()
+    // is that, in whole pixels, so every line keeps one pitch. The line at
+    // the top stays there.
+    void setLineSpacing(int tenths);
+    int lineSpacing() const { return m_lineSpacing; }
+    // Every paragraph's alignment (left or justified) and the indent of its
+    // first line in pixels.
+    void setParagraphLook(Qt::Alignment alignment, int firstLineIndent);
+    // Blank room around the text in pixels (the sides at least the view's
+    // own few), and the widest the text column may be in average characters
+    // of the font, 0 for no limit: a wider view centres it.
+    void setPageLayout(QMargins margins, int columnChars);
+
 signals:
     // The program put a whole new text in (setText()): another file, page
     // or untitled text.
@@ -275,6 +289,7 @@ private:
     void handleKey(QKeyEvent* event);
 
     void setLinePitchOfBlocks();
+    void takeLinePitch(qint32 pitch);
     void fitViewportToLines();
     void snapToLineTop(int value);
     void setAlignedValue(int value);
@@ -320,4 +335,11 @@ private:
     int m_resizeAnchor = -1;
     int m_anchoredValue = -1;
     bool m_doubleBuffered = false;
+
+    // The reading look (setLineSpacing(), setParagraphLook(), setPageLayout()).
+    int m_lineSpacing = 10;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    int m_textIndent = 0;
+    QMargins m_pageMargins;
+    int m_columnChars = 0;
 };

@@ -24,6 +24,7 @@ public:
         int colorDialogs = 0;
         int printDialogs = 0;
         int goToDialogs = 0;
+        int lookDialogs = 0;
         // The lines the Go to dialog showed under its field, one a refusal.
         QStringList goToRefusals;
     };
@@ -43,6 +44,10 @@ public:
     // whether the user pressed Enter. As in the real dialog, a text that is
     // refused shows its line and the dialog stays: the next answer is typed.
     QQueue<std::function<bool(GoToDialog&)>>* goToAnswers = nullptr;
+    // Each look answer may change dialog.look and call dialog.changed(), as
+    // the user's changes in the dialog do, any number of times; it returns
+    // whether the user pressed OK.
+    QQueue<std::function<bool(LookDialog&)>>* lookAnswers = nullptr;
     // Runs while the question box is open, before it is answered: what the
     // user or the window system does meanwhile.
     std::function<void()> duringQuestion;
@@ -111,5 +116,9 @@ public:
             }
             log->goToRefusals << reading.refusal;
         }
+    }
+    bool execute(LookDialog& dialog) override {
+        ++log->lookDialogs;
+        return lookAnswers && !lookAnswers->isEmpty() && lookAnswers->dequeue()(dialog);
     }
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+struct _HyphenDict;
+
+// Where Russian and Ukrainian words may be broken with a hyphen, by the
+// pattern dictionaries of libhyphen (Debian's hyphen-ru and hyphen-uk).
+
+enum class HyphenLanguage { Russian, Ukrainian };
+
+// Ukrainian where the text holds a letter Russian lacks (і ї є ґ, either
+// case), else Russian.
+HyphenLanguage hyphenLanguageOf(QStringView text);
+
+// The installed dictionary of the language.
+QString hyphenDictionaryPath(HyphenLanguage language);
+
+class Hyphenator {
+public:
+    // Loads the dictionary at `path`; isValid() tells whether that worked.
+    explicit Hyphenator(const QString& path);
+    ~Hyphenator();
+    Hyphenator(const Hyphenator&) = delete;
+    Hyphenator& operator=(const Hyphenator&) = delete;
+
+    bool isValid() const { return m_dictionary != nullptr; }
+
+    // The places inside `word` where it may break: each the count of
+    // characters before the hyphen, ascending, at least two letters on each
+    // side. A word of letters of the dictionary's language, in any case;
+    // nothing for anything else, and nothing from a dictionary not loaded.
+    QList<qsizetype> points(QStringView word) const;
+
+private:
+    _HyphenDict* m_dictionary = nullptr;
+};
