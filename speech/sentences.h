@@ -50,3 +50,14 @@ struct PageSentence {
 };
 std::optional<PageSentence> nextPageSentence(QStringView window, qsizetype pageStart,
                                              qsizetype pageEnd, qsizetype from);
+
+// Where reading aloud stands in the document shown.
+struct AloudPlace {
+    enum class Phase { Stopped, Reading, Paused };
+    Phase phase = Phase::Stopped;
+    qsizetype from = 0;         // the view's offset the next sentence is looked for from
+    qsizetype nextPageFrom = 0; // where the next page's reading starts
+    qint32 page = 0;            // the page read
+    quint64 generation = 0;     // the document read (OpenDocument::generation())
+    QString sentence;           // the sentence last handed to the service
+};

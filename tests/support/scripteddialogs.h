@@ -24,6 +24,7 @@ public:
         int colorDialogs = 0;
         int printDialogs = 0;
         int goToDialogs = 0;
+        int voiceDialogs = 0;
         // The lines the Go to dialog showed under its field, one a refusal.
         QStringList goToRefusals;
     };
@@ -43,6 +44,9 @@ public:
     // whether the user pressed Enter. As in the real dialog, a text that is
     // refused shows its line and the dialog stays: the next answer is typed.
     QQueue<std::function<bool(GoToDialog&)>>* goToAnswers = nullptr;
+    // Each voice dialog answer may choose (dialog.choice), press
+    // "Прослушать" (dialog.listen) and returns whether the user pressed OK.
+    QQueue<std::function<bool(VoiceDialog&)>>* voiceAnswers = nullptr;
     // Runs while the question box is open, before it is answered: what the
     // user or the window system does meanwhile.
     std::function<void()> duringQuestion;
@@ -98,6 +102,10 @@ public:
     bool execute(PrintDialog&) override {
         ++log->printDialogs;
         return false;
+    }
+    bool execute(VoiceDialog& dialog) override {
+        ++log->voiceDialogs;
+        return voiceAnswers && !voiceAnswers->isEmpty() && voiceAnswers->dequeue()(dialog);
     }
     bool execute(GoToDialog& dialog) override {
         ++log->goToDialogs;
