@@ -21,7 +21,8 @@ public:
     ~SpeechService() { stop(); }
 
     // Empty when the service runs; otherwise why it cannot on this machine.
-    QString start() {
+    // At `logLevel` 4 its log (logPath()) times every piece of sound it plays.
+    QString start(int logLevel = 3) {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
         if (program.isEmpty()) return QStringLiteral("speech-dispatcher is not installed");
         const QString module = QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_espeak-ng");
@@ -34,11 +35,12 @@ public:
                                                          QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner);
         writeFile("conf/speechd.conf",
-                  "LogLevel 3\n"
-                  "AudioOutputMethod \"libao\"\n"
-                  "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                  "DefaultModule espeak-ng\n"
-                  "DefaultLanguage \"ru\"\n");
+                  "LogLevel " + QByteArray::number(logLevel) +
+                      "\n"
+                      "AudioOutputMethod \"libao\"\n"
+                      "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                      "DefaultModule espeak-ng\n"
+                      "DefaultLanguage \"ru\"\n");
         writeFile("conf/modules/espeak-ng.conf", "");
         writeFile("home/.libao", "default_driver=null\n");
 
@@ -81,6 +83,7 @@ public:
         }
     }
 
+    QString logPath() const { return m_dir.filePath("log/speech-dispatcher.log"); }
     QString socketPath() const { return m_dir.filePath("run/speechd.sock"); }
     QString address() const { return QStringLiteral("unix_socket:") + socketPath(); }
     QString log() const {
