@@ -99,13 +99,11 @@ int Speaker::patienceFor(const QString& text) {
 Speaker::~Speaker() = default;
 
 void Speaker::connectService() {
-    // A connection whose service went away is not used again: the
-    // service's library does not survive every call on one.
+    // A connection whose service went away is not used again (the
+    // service's library does not survive every call on one): a new one is
+    // made, which starts the user's service where the desktop lets the
+    // library start it.
     if (m_engine && !m_broken && m_engine->state() != QTextToSpeech::Error) return;
-    if (const auto reason = serviceUnreachable()) {
-        m_broken = m_engine != nullptr;
-        throw SpeechError(*reason);
-    }
     delete m_engine;
     m_engine = nullptr;
     m_broken = false;
