@@ -2,6 +2,7 @@
 
 #include "autoscroll/intervaltimer.h"
 #include "editing/findscan.h"
+#include "speech/aloudtime.h"
 #include "speech/speaker.h"
 #include "speech/voicesettings.h"
 #include "store/registry.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const QString ReadingNotice = QStringLiteral("чтение вслух");
+// Both start with ReadingNotice, and so does the readout (speech/aloudtime.h).
 const QString PausedNotice = QStringLiteral("чтение вслух: пауза");
 
 } // namespace
@@ -55,18 +57,22 @@ void TForm1::ReadAloudClick(QObject*) {
     if (AStimer->isEnabled()) AutoScrollClick();
     Speaker& voice = speaker();
     voice.connectService();
+    VoiceChoice choice;
     {
         TRegistry reg(storePath());
         reg.LimitReadsTo(SpeechKey);
-        voice.apply(storedVoiceChoice(reg));
+        choice = storedVoiceChoice(reg);
     }
+    voice.apply(choice);
     const qsizetype caret = memo1->selStart();
     m_aloud = AloudPlace{AloudPlace::Phase::Reading,
                          memo1->offsetInView(caret) ? caret : memo1->firstVisibleOffset(),
                          0,
+                         0,
                          document.page(),
                          document.generation(),
-                         {}};
+                         {},
+                         choice.rate};
     showReadingState();
     try {
         speakNextSentence();
@@ -100,9 +106,11 @@ void TForm1::speakNextSentence() {
             memo1->setSpokenMark(start, end);
             if (!memo1->offsetInView(start) || !memo1->offsetInView(std::max(start, end - 1)))
                 memo1->scrollToOffset(start);
+            m_aloud.spokenFrom = start;
             m_aloud.from = next->sentence.end - window.pageStart;
             m_aloud.nextPageFrom = next->nextPageFrom;
             m_aloud.sentence = spokenText(window.text, next->sentence);
+            if (RemainTimeShow->isChecked()) showReadingState();
             speaker().say(m_aloud.sentence);
             return;
         }
@@ -131,7 +139,7 @@ void TForm1::stopReading() {
     memo1->setSpokenMark(0, 0);
     if (wasReading) {
         const QString shown = StatusBar1->panelText(2);
-        if (shown == ReadingNotice || shown == PausedNotice) StatusBar1->setPanelText(2, QString());
+        if (shown.startsWith(ReadingNotice)) StatusBar1->setPanelText(2, QString());
     }
     showReadingState();
 }
@@ -140,9 +148,17 @@ void TForm1::showReadingState() {
     ReadAloud1->setChecked(readingAloud());
     StopReading1->setEnabled(readingAloud());
     switch (m_aloud.phase) {
-    case AloudPlace::Phase::Reading:
-        StatusBar1->setPanelText(2, ReadingNotice);
+    case AloudPlace::Phase::Reading: {
+        if (!RemainTimeShow->isChecked()) {
+            StatusBar1->setPanelText(2, ReadingNotice);
+            break;
+        }
+        const qsizetype length = memo1->textLength();
+        const qint32 pagesToCome = document.isBook() ? document.pageCount() - document.page() : 0;
+        StatusBar1->setPanelText(2, aloudReadout(length - std::min(m_aloud.spokenFrom, length),
+                                                 length, pagesToCome, m_aloud.rate));
         break;
+    }
     case AloudPlace::Phase::Paused:
         StatusBar1->setPanelText(2, PausedNotice);
         break;
@@ -176,5 +192,7 @@ void TForm1::VoiceClick(QObject*) {
     }
     // The reading goes on, or the next starts, with what is stored.
     TRegistry reg(storePath());
-    voice.apply(storedVoiceChoice(reg));
+    const VoiceChoice stored = storedVoiceChoice(reg);
+    voice.apply(stored);
+    m_aloud.rate = stored.rate;
 }

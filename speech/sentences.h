@@ -56,8 +56,10 @@ struct AloudPlace {
     enum class Phase { Stopped, Reading, Paused };
     Phase phase = Phase::Stopped;
     qsizetype from = 0;         // the view's offset the next sentence is looked for from
+    qsizetype spokenFrom = 0;   // where the sentence spoken starts in the view
     qsizetype nextPageFrom = 0; // where the next page's reading starts
     qint32 page = 0;            // the page read
     quint64 generation = 0;     // the document read (OpenDocument::generation())
     QString sentence;           // the sentence last handed to the service
+    qint32 rate = 0;            // the voice's rate, for the remaining-time readout
 };

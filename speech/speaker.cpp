@@ -87,13 +87,18 @@ Speaker::Speaker(QObject* parent)
         m_waiting = false;
         m_broken = true;
         m_probe->stop();
-        emit failed(QStringLiteral("speech-dispatcher не сообщил о конце фразы"));
+        emit failed(m_began
+                        ? QStringLiteral(
+                              "speech-dispatcher не сообщил о конце фразы (нет звукового вывода?)")
+                        : QStringLiteral("speech-dispatcher не начал произносить фразу за %1 с "
+                                         "(нет звукового вывода?)")
+                              .arg(StartPatience / 1000));
     });
 }
 
-int Speaker::patienceFor(const QString& text) {
-    // The slowest rate speaks some three characters a second.
-    return 30000 + int(std::min<qsizetype>(text.size(), 100000)) * 400;
+int Speaker::patienceFor(qsizetype characters) {
+    // The slowest rate speaks some five characters a second.
+    return 10000 + int(std::min<qsizetype>(characters, 100000)) * 400;
 }
 
 Speaker::~Speaker() = default;
@@ -128,6 +133,10 @@ void Speaker::connectService() {
     }
     m_engine = engine;
     connect(engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+        if (state == QTextToSpeech::Speaking && m_waiting && !m_began) {
+            m_began = true;
+            m_patience->start(patienceFor(m_saying));
+        }
         if (state == QTextToSpeech::Ready && m_waiting) {
             m_waiting = false;
             m_patience->stop();
@@ -201,7 +210,9 @@ void Speaker::say(const QString& text) {
         m_broken = true;
         throw SpeechError(serviceUnreachable().value_or(m_engine->errorString()));
     }
-    m_patience->start(patienceFor(text));
+    m_began = false;
+    m_saying = text.size();
+    m_patience->start(StartPatience);
     m_probe->start();
     emit saying(text);
 }
@@ -214,7 +225,7 @@ void Speaker::pause() {
 
 void Speaker::resume() {
     if (m_waiting) {
-        m_patience->start(patienceFor({}));
+        m_patience->start(m_began ? patienceFor(m_saying) : StartPatience);
         m_probe->start();
     }
     if (usable()) m_engine->resume();

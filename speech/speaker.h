@@ -63,14 +63,19 @@ signals:
 
 private:
     QTextToSpeech* m_engine = nullptr;
-    // An utterance the service never reports the end of (a service that
-    // went away while it spoke) is taken for a failure after this long.
-    static int patienceFor(const QString& text);
+    // An utterance the service does not begin in StartPatience ms (a service
+    // with no sound output), or does not end in patienceFor() ms after it
+    // began (one that went away while it spoke), is taken for a failure.
+    static constexpr int StartPatience = 10000;
+    static int patienceFor(qsizetype characters);
     bool usable() const;
 
     bool m_waiting = false; // an utterance handed over has not ended yet
     bool m_inSay = false;   // say() is handing one over: its failure raises there
-    bool m_broken = false;  // the service failed: the connection is made anew before use
+    bool m_broken = false;
+    bool m_began = false; // the service began to speak the utterance out
+    qsizetype m_saying =
+        0; // its length  // the service failed: the connection is made anew before use
     QTimer* m_patience = nullptr;
     // While an utterance is out, whether the service is still there: its
     // library tells nothing when the service goes away in the middle.

@@ -29,6 +29,7 @@ struct Heard {
     QString text;
     qint32 page;
     QString marked; // the characters under the mark
+    QString status; // status panel 2
 };
 
 QString sentenceNumber(int n) {
@@ -51,6 +52,7 @@ private slots:
     void escapeStopsReading();
     void autoScrollAndReadingAloudNeverRunAtOnce();
     void voiceDialogStoresTheChoice();
+    void remainingTimeFollowsTheSpeakingRate();
     void serviceGoneMidwayStopsWithTheErrorBox();
 
 private:
@@ -80,6 +82,8 @@ void ReadAloudTest::init() {
     auto dialogs = std::make_unique<ScriptedDialogs>(&m_log);
     dialogs->voiceAnswers = &m_voiceAnswers;
     m_form = std::make_unique<TForm1>(QStringList(), m_dir.path(), std::move(dialogs));
+    // Each test starts with no stored voice.
+    QFile::remove(m_dir.filePath("registry.reg"));
     m_form->setStorePath(m_dir.filePath("registry.reg"));
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
@@ -105,7 +109,8 @@ void ReadAloudTest::listen() {
     TForm1& f = *m_form;
     connect(&f.speaker(), &Speaker::saying, this, [this, &f](const QString& text) {
         const auto [from, to] = f.memo1->spokenMark();
-        m_heard.append({text, f.document.page(), f.memo1->text().sliced(from, to - from)});
+        m_heard.append({text, f.document.page(), f.memo1->text().sliced(from, to - from),
+                        f.StatusBar1->panelText(2)});
     });
 }
 
@@ -305,6 +310,35 @@ void ReadAloudTest::voiceDialogStoresTheChoice() {
     QCOMPARE(shown, chosen);
     TRegistry reg(f.storePath());
     QCOMPARE(storedVoiceChoice(reg), chosen);
+}
+
+void ReadAloudTest::remainingTimeFollowsTheSpeakingRate() {
+    // 612 characters from the sentence spoken on: half a minute at the
+    // voice's own rate (175 words of seven characters a minute), some
+    // twelve seconds at the fastest.
+    const QString first = QStringLiteral("Раз, ") + QString(600, u'а') + QStringLiteral(".");
+    openNotepad(first + QStringLiteral(" Два."));
+    TForm1& f = *m_form;
+    f.RemainTimeShow->trigger();
+    QVERIFY(f.RemainTimeShow->isChecked());
+    f.memo1->setSelStart(0);
+    listen();
+    pressReadAloud();
+    QVERIFY(!m_heard.isEmpty());
+    QCOMPARE(m_heard[0].status, QStringLiteral("чтение вслух [стр = 0'30\" книга ~ 0:00]"));
+    f.StopReadingClick();
+    QCOMPARE(f.StatusBar1->panelText(2), QString());
+
+    {
+        TRegistry reg(f.storePath());
+        storeVoiceChoice(reg, VoiceChoice{{}, {}, 100, 0, 100});
+    }
+    m_heard.clear();
+    pressReadAloud();
+    QVERIFY(!m_heard.isEmpty());
+    QCOMPARE(m_heard[0].status, QStringLiteral("чтение вслух [стр = 0'12\" книга ~ 0:00]"));
+    f.StopReadingClick();
+    QCOMPARE(m_log.errors, QStringList());
 }
 
 // Last: it ends the service.
