@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "settings/readingplaces.h"
+#include "speech/speaker.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
@@ -88,7 +89,11 @@ void TForm1::FormPaint(QObject*) {
         state.ScrollPixel = 0;
         state.FirstPaint = false;
     });
-    if (state.FirstPaint) handleCommandLine();
+    if (state.FirstPaint) {
+        handleCommandLine();
+        // Reading aloud's connection, made meanwhile when the service runs.
+        speaker().prepare();
+    }
 }
 
 void TForm1::handleCommandLine() {
@@ -118,9 +123,8 @@ void TForm1::handleCommandLine() {
     try {
         // A bare name is looked up beside the executable; detection samples
         // the argument as passed.
-        const QString path = hasDirectoryPart(argument)
-                                 ? argument
-                                 : m_executableDir + QLatin1Char('/') + argument;
+        const QString path =
+            hasDirectoryPart(argument) ? argument : m_executableDir + QLatin1Char('/') + argument;
         Readfile(requestFor(path, opensAsBook(argument), argument));
     } catch (...) {
         // The window would otherwise stay in its layout state: neither mode,

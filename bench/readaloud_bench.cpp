@@ -4,9 +4,11 @@
 //   folivex_readaloud_bench [--rounds N]
 //
 // "first": F10 (the "Читать вслух" item triggered, as its key does) to the
-// first sentence handed to the service (say() returned). The first press of
-// a run connects to the service, which lists its voices; the later ones
-// ("warm") find the connection made.
+// first sentence handed to the service (say() returned): the first press of
+// the run, with the connection the window began at its first paint made in
+// the meantime, and later presses ("again"). "connect" is what that
+// connection costs where it is made at the press instead: the service
+// lists its voices.
 //
 // "gap": the silence between two sentences, read off the service's own log
 // (LogLevel 4 times every piece of sound it plays): from the end of one
@@ -115,6 +117,10 @@ int main(int argc, char** argv) {
     form.runCommand([&] { form.Readfile(form.requestFor(path, false)); });
     settle();
 
+    // The connection begun at the first paint, made while the reader looks at
+    // the page.
+    waitUntil([&] { return !form.speaker().preparing(); });
+
     double handed = 0;
     QObject::connect(&form.speaker(), &Speaker::saying, [&] {
         if (handed == 0) handed = wallMicros();
@@ -135,6 +141,14 @@ int main(int argc, char** argv) {
         const auto heard = utterancesIn(service.logPath(), programFrom);
         for (size_t i = 1; i < heard.size(); ++i)
             programGaps.push_back(heard[i].firstSound - heard[i - 1].end);
+    }
+
+    std::vector<double> connect;
+    for (int i = 0; i < 3; ++i) {
+        Speaker fresh;
+        const double start = wallMicros();
+        form.runCommand([&] { fresh.connectService(); });
+        connect.push_back(wallMicros() - start);
     }
 
     std::vector<double> warm;
@@ -162,7 +176,8 @@ int main(int argc, char** argv) {
 
     std::printf("%-28s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
     printRow("first: F10, first press", cold);
-    printRow("first: F10, warm", warm);
+    printRow("first: F10, again", warm);
+    printRow("connect at the press", connect);
     printRow("gap: reading aloud", programGaps);
     printRow("gap: two spd-say -w", serviceGaps);
     const double ratio = percentile(programGaps, 0.5) / percentile(serviceGaps, 0.5);

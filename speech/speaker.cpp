@@ -1,8 +1,10 @@
 #include "speech/speaker.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QScopedValueRollback>
 #include <QTextToSpeech>
+#include <QThread>
 #include <QTimer>
 #include <QVoice>
 
@@ -16,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -101,14 +104,50 @@ int Speaker::patienceFor(qsizetype characters) {
     return 10000 + int(std::min<qsizetype>(characters, 100000)) * 400;
 }
 
-Speaker::~Speaker() = default;
+Speaker::~Speaker() {
+    if (m_preparing) {
+        m_preparing->wait();
+        delete m_preparing;
+        delete m_prepared;
+    }
+}
+
+void Speaker::prepare() {
+    if (m_engine || m_preparing) return;
+    // Only a service that runs already: one that the library would have to
+    // start is left until reading aloud is asked for.
+    if (serviceSocket().isEmpty() || serviceUnreachable()) return;
+    std::signal(SIGPIPE, SIG_IGN);
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    m_preparing = QThread::create([this, mainThread] {
+        auto* engine = new QTextToSpeech(Engine);
+        engine->moveToThread(mainThread);
+        m_prepared = engine;
+    });
+    m_preparing->start(QThread::LowPriority);
+}
+
+bool Speaker::preparing() const {
+    return m_preparing && !m_preparing->isFinished();
+}
 
 void Speaker::connectService() {
     // A connection whose service went away is not used again (the
     // service's library does not survive every call on one): a new one is
     // made, which starts the user's service where the desktop lets the
     // library start it.
-    if (m_engine && !m_broken && m_engine->state() != QTextToSpeech::Error) return;
+    // A connection made in the background (prepare()) is taken once ready.
+    QTextToSpeech* prepared = nullptr;
+    if (m_preparing) {
+        m_preparing->wait();
+        delete m_preparing;
+        m_preparing = nullptr;
+        prepared = std::exchange(m_prepared, nullptr);
+    }
+    if (m_engine && !m_broken && m_engine->state() != QTextToSpeech::Error) {
+        delete prepared;
+        return;
+    }
     delete m_engine;
     m_engine = nullptr;
     m_broken = false;
@@ -120,7 +159,15 @@ void Speaker::connectService() {
     if (!QTextToSpeech::availableEngines().contains(Engine))
         throw SpeechError(QStringLiteral(
             "нет модуля speech-dispatcher для Qt TextToSpeech (qt6-speech-speechd-plugin)"));
-    auto* engine = new QTextToSpeech(Engine, this);
+    QTextToSpeech* engine = prepared;
+    if (engine && engine->state() == QTextToSpeech::Error) {
+        delete engine;
+        engine = nullptr;
+    }
+    if (engine)
+        engine->setParent(this);
+    else
+        engine = new QTextToSpeech(Engine, this);
     if (engine->state() == QTextToSpeech::Error) {
         const QString reason = engine->errorString();
         delete engine;

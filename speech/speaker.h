@@ -8,6 +8,7 @@
 #include <QString>
 
 class QTextToSpeech;
+class QThread;
 class QTimer;
 
 // "Синтезатор речи недоступен: <reason>": no speech service, no voice, or the
@@ -33,6 +34,12 @@ public:
     explicit Speaker(QObject* parent = nullptr);
     ~Speaker() override;
 
+    // Begins to connect in a thread of its own when the user's service is
+    // running already (its socket answers): the service lists its voices,
+    // which takes it about a second, and the first F10 finds the connection
+    // made. Nothing where the service would have to be started.
+    void prepare();
+    bool preparing() const;
     // Connects to the service the first time, and again after it failed;
     // raises SpeechError when there is none or it has no voice. Connecting
     // asks the service for its voices, which takes it a moment.
@@ -77,6 +84,8 @@ private:
     qsizetype m_saying =
         0; // its length  // the service failed: the connection is made anew before use
     QTimer* m_patience = nullptr;
+    QThread* m_preparing = nullptr;
+    QTextToSpeech* m_prepared = nullptr; // made by m_preparing, read once it has finished
     // While an utterance is out, whether the service is still there: its
     // library tells nothing when the service goes away in the middle.
     QTimer* m_probe = nullptr;
