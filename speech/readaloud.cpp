@@ -25,6 +25,10 @@ Speaker& TForm1::speaker() {
         m_speaker = new Speaker(this);
         connect(m_speaker, &Speaker::utteranceEnded, this,
                 [this] { runCommand([this] { sentenceSpoken(); }, [this] { stopReading(); }); });
+        // Another document stops the voice at once.
+        connect(&document, &OpenDocument::changed, this, [this] {
+            if (readingAloud() && document.generation() != m_aloud.generation) stopReading();
+        });
         connect(m_speaker, &Speaker::failed, this, [this](const QString& reason) {
             if (!readingAloud()) return;
             runCommand([this, reason] { throw SpeechError(reason); }, [this] { stopReading(); });
@@ -88,10 +92,13 @@ void TForm1::StopReadingClick(QObject*) {
 
 void TForm1::speakNextSentence() {
     for (;;) {
-        // Another document, or a page the reader turned to: reading goes on
-        // from its top.
-        if (document.generation() != m_aloud.generation || document.page() != m_aloud.page) {
-            m_aloud.generation = document.generation();
+        // Another document ends the reading; on a page the reader turned to
+        // it goes on from the page's top.
+        if (document.generation() != m_aloud.generation) {
+            stopReading();
+            return;
+        }
+        if (document.page() != m_aloud.page) {
             m_aloud.page = document.page();
             m_aloud.from = 0;
             m_aloud.nextPageFrom = 0;

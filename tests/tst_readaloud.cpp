@@ -51,6 +51,7 @@ private slots:
     void secondF10PausesAndThirdResumes();
     void escapeStopsReading();
     void autoScrollAndReadingAloudNeverRunAtOnce();
+    void anotherDocumentEndsTheReading();
     void voiceDialogStoresTheChoice();
     void remainingTimeFollowsTheSpeakingRate();
     void serviceGoneMidwayStopsWithTheErrorBox();
@@ -268,6 +269,28 @@ void ReadAloudTest::autoScrollAndReadingAloudNeverRunAtOnce() {
     QVERIFY(f.readingAloud());
     QVERIFY(!f.AStimer->isEnabled());
     f.StopReadingClick();
+    QCOMPARE(m_log.errors, QStringList());
+}
+
+void ReadAloudTest::anotherDocumentEndsTheReading() {
+    QStringList sentences;
+    for (int n = 1; n <= 400; ++n)
+        sentences << sentenceNumber(n);
+    openNotepad(sentences.join(u'\n'));
+    TForm1& f = *m_form;
+    listen();
+    pressReadAloud();
+    QVERIFY(f.readingAloud());
+    const QString other = m_dir.filePath("other.txt");
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Другой текст. Его не читают.");
+    file.close();
+    f.runCommand([&] { f.Readfile(requestIn(other, false, TextEncoding::Utf8)); });
+    QVERIFY(!f.readingAloud());
+    for (const Heard& h : m_heard)
+        QVERIFY2(h.text.startsWith(QStringLiteral("Предложение")), qPrintable(h.text));
+    QCOMPARE(f.memo1->text(), QStringLiteral("Другой текст. Его не читают."));
     QCOMPARE(m_log.errors, QStringList());
 }
 
