@@ -15,10 +15,16 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -53,6 +59,7 @@ private slots:
     void autoScrollAndReadingAloudNeverRunAtOnce();
     void anotherDocumentEndsTheReading();
     void voiceDialogStoresTheChoice();
+    void theVoiceDialogOnQtWidgets();
     void remainingTimeFollowsTheSpeakingRate();
     void serviceGoneMidwayStopsWithTheErrorBox();
 
@@ -333,6 +340,40 @@ void ReadAloudTest::voiceDialogStoresTheChoice() {
     QCOMPARE(shown, chosen);
     TRegistry reg(f.storePath());
     QCOMPARE(storedVoiceChoice(reg), chosen);
+}
+
+void ReadAloudTest::theVoiceDialogOnQtWidgets() {
+    QtDialogs real(m_form.get());
+    VoiceDialog dialog;
+    dialog.voices = {{QStringLiteral("Russian"), QStringLiteral("ru_RU")},
+                     {QStringLiteral("Russian+Alex"), QStringLiteral("ru_RU")}};
+    dialog.choice = {QStringLiteral("Russian+Alex"), QStringLiteral("ru_RU"), 10, 20, 30};
+    QList<VoiceChoice> listened;
+    dialog.listen = [&](const VoiceChoice& choice) { listened << choice; };
+    QString shown;
+    // The user, once the dialog is up: looks, picks the first voice, slows
+    // it down, listens, presses OK.
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        auto* voices = box->findChild<QComboBox*>(QStringLiteral("voices"));
+        auto* rate = box->findChild<QSlider*>(QStringLiteral("rate"));
+        if (!voices || !rate) return box->reject();
+        shown = voices->currentText() + u'|' + QString::number(voices->count()) + u'|' +
+                QString::number(rate->value());
+        voices->setCurrentIndex(1);
+        rate->setValue(-40);
+        for (QPushButton* button : box->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Прослушать")) button->click();
+        }
+        box->accept();
+    });
+    QVERIFY(real.execute(dialog));
+    // The stored voice shown, after the default Russian one.
+    QCOMPARE(shown, QStringLiteral("Russian+Alex (ru_RU)|3|10"));
+    const VoiceChoice expected{QStringLiteral("Russian"), QStringLiteral("ru_RU"), -40, 20, 30};
+    QCOMPARE(listened, QList<VoiceChoice>{expected});
+    QCOMPARE(dialog.choice, expected);
 }
 
 void ReadAloudTest::remainingTimeFollowsTheSpeakingRate() {
