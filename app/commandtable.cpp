@@ -169,6 +169,14 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::Faster1,         "Faster1",         "Быстрее",                Qt::Key_Plus,    Disabled, &TForm1::Faster1Click},
     {Kind::Plain,     &TForm1::Slower1,         "Slower1",         "Медленнее",              Qt::Key_Minus,   Disabled, &TForm1::Slower1Click},
 
+    // Esc stops reading while it runs; otherwise the key is Escape1's.
+    {Kind::Menu,      &TForm1::Aloud1,          "Aloud1",          "&Чтение вслух"},
+    {Kind::Check,     &TForm1::ReadAloud1,      "ReadAloud1",      "Читать вслух",           Qt::Key_F10,     Normal,   &TForm1::ReadAloudClick},
+    {Kind::Button,    &TForm1::ReadAloudButton, "ReadAloudButton", "",                       NoKey,           Normal,   &TForm1::ReadAloudClick},
+    {Kind::Plain,     &TForm1::StopReading1,    "StopReading1",    "Остановить чтение",      Qt::Key_Escape,  Disabled, &TForm1::StopReadingClick},
+    {Kind::Separator},
+    {Kind::Plain,     &TForm1::Voice1,          "Voice1",          "Голос ...",              NoKey,           Normal,   &TForm1::VoiceClick},
+
     {Kind::Menu,      &TForm1::Help1,           "Help1",           "&Справка"},
     {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   &TForm1::HelpClick},
     {Kind::Plain,     &TForm1::About1,          "About1",          "О Программе",            NoKey,           Normal,   &TForm1::About1Click},
@@ -228,6 +236,7 @@ const ToolBarFace ToolBarFaces[] = {
     {&TForm1::wrBookmarkButton, 288, 26, Face::Picture,        ":/toolbar/setbookmark.xpm",  ":/toolbar/setbookmark_disabled.xpm",  "Поставить закладку (F6)", true},
     {&TForm1::rdBookmarkButton, 314, 26, Face::Picture,        ":/toolbar/gotobookmark.xpm", ":/toolbar/gotobookmark_disabled.xpm", "Перейти на закладку (F7)", true},
     {&TForm1::AutoScroll,      344, 26, Face::PictureAtBottom, ":/toolbar/autoscroll.xpm",   nullptr, "Авто прокрутка (F9)",      true},
+    {&TForm1::ReadAloudButton, 370, 26, Face::Picture,         ":/toolbar/readaloud.xpm",    nullptr, "Читать вслух (F10)",       true},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include "editing/documentfile.h"
 #include "settings/readinglook.h"
 #include "settings/readingplaces.h"
+#include "speech/sentences.h"
 #include "state/readerstate.h"
 #include "widgets/dialogs.h"
 #include "widgets/finddialog.h"
@@ -32,6 +33,7 @@ class IntervalTimer;
 class QTimer;
 class TRegistry;
 class QToolButton;
+class Speaker;
 class StatusPanels;
 class TForm2;
 class TForm3;
@@ -209,6 +211,17 @@ public:
     // Shows the text in `look`; not stored.
     void applyLook(const ReadingLook& look);
 
+    // Reading aloud: F10 starts reading at the caret (or at the top of the
+    // page shown when the caret is out of view), pauses and resumes; Esc
+    // stops; the voice dialog chooses the voice, rate, pitch and volume.
+    void ReadAloudClick(QObject* sender = nullptr);
+    void StopReadingClick(QObject* sender = nullptr);
+    void VoiceClick(QObject* sender = nullptr);
+    bool readingAloud() const { return m_aloud.phase != AloudPlace::Phase::Stopped; }
+    const AloudPlace& aloudPlace() const { return m_aloud; }
+    // The speech service's side, made the first time reading aloud needs it.
+    Speaker& speaker();
+
     // Esc in the main window: stops a search through the book, else leaves
     // full screen; otherwise nothing. Enabled while there is something for
     // it to do (enableEscapeKey()).
@@ -345,6 +358,11 @@ public:
     QAction* Faster1 = nullptr;
     QAction* Slower1 = nullptr;
 
+    QMenu* Aloud1 = nullptr;
+    QAction* ReadAloud1 = nullptr;
+    QAction* StopReading1 = nullptr;
+    QAction* Voice1 = nullptr;
+
     QMenu* Help1 = nullptr;
     QAction* Help = nullptr;
     QAction* About1 = nullptr;
@@ -362,6 +380,7 @@ public:
     QToolButton* wrBookmarkButton = nullptr;
     QToolButton* rdBookmarkButton = nullptr;
     QToolButton* AutoScroll = nullptr;
+    QToolButton* ReadAloudButton = nullptr;
 
     QMenu* PopupMenu1 = nullptr;
     QAction* pm_undo = nullptr;
@@ -463,6 +482,14 @@ private:
     void chooseEncoding(TextEncoding encoding);
     void reportError(const QString& message, const QString& details = {});
 
+    // Reading aloud's glue (speech/readaloud.cpp): the next sentence handed
+    // to the service, turning the page where the shown one is read; what
+    // follows a spoken sentence; the end of reading, with the items' state.
+    void speakNextSentence();
+    void sentenceSpoken();
+    void stopReading();
+    void showReadingState();
+
     // Find's glue (editing/find.cpp).
     // The page shown with what lies beside it in its file, for a search that
     // finds hits cut by its edges.
@@ -563,4 +590,6 @@ private:
         QElapsedTimer started;
     };
     std::optional<BookSearchRun> m_bookSearch;
+    Speaker* m_speaker = nullptr;
+    AloudPlace m_aloud;
 };

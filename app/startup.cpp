@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "settings/readingplaces.h"
+#include "speech/speaker.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
 #include "widgets/memoview.h"
@@ -90,7 +91,11 @@ void TForm1::FormPaint(QObject*) {
         state.ScrollPixel = 0;
         state.FirstPaint = false;
     });
-    if (state.FirstPaint) handleCommandLine();
+    if (state.FirstPaint) {
+        handleCommandLine();
+        // Reading aloud's connection, made meanwhile when the service runs.
+        speaker().prepare();
+    }
 }
 
 void TForm1::handleCommandLine() {

@@ -6,5 +6,7 @@ void TForm1::EscapeClick(QObject*) {
 }
 
 void TForm1::enableEscapeKey() {
-    Escape1->setEnabled(bookSearchRunning() || isFullScreen());
+    // While reading aloud Esc is "Остановить чтение"'s: two actions on one
+    // key would leave it to neither.
+    Escape1->setEnabled((bookSearchRunning() || isFullScreen()) && !readingAloud());
 }

@@ -10,6 +10,8 @@
 
 void TForm1::AutoScrollClick(QObject*) {
     const bool starting = !AStimer->isEnabled();
+    // Auto-scroll and reading aloud never run at once.
+    if (starting && readingAloud()) stopReading();
     StatusBar1->setPanelText(2, starting ? QStringLiteral("Скроллинг включен") : QString());
     setFormColor(memo1->colorValue());
     memo1->setDoubleBuffered(starting);

@@ -207,7 +207,7 @@ void MainWindowTest::menuBarHoldsTheMenusInOrder() {
         if (!action->isVisible() || !action->isEnabled()) hidden << action->menu()->objectName();
     }
     QCOMPARE(captions, QStringList({"&Файл", "&Правка", "&Вид", "&Язык", "С&ервис", "&Закладки",
-                                    "П&рокрутка", "&Справка"}));
+                                    "П&рокрутка", "&Чтение вслух", "&Справка"}));
     // The language menu exists but is neither shown nor usable.
     QCOMPARE(hidden, QStringList{"lang1"});
     QVERIFY(!w.form.lang1->menuAction()->isEnabled());
@@ -299,6 +299,12 @@ void MainWindowTest::menuItems_data() {
         // Enabled while auto-scroll runs.
         {"N8", &TForm1::Faster1, "Быстрее", QKeySequence(Qt::Key_Plus), false, false, false},
         {"N8", &TForm1::Slower1, "Медленнее", QKeySequence(Qt::Key_Minus), false, false, false},
+        {"Aloud1", &TForm1::ReadAloud1, "Читать вслух", QKeySequence(Qt::Key_F10), true, false},
+        // Enabled while reading aloud runs.
+        {"Aloud1", &TForm1::StopReading1, "Остановить чтение", QKeySequence(Qt::Key_Escape), false,
+         false, false},
+        {"Aloud1", separator, ""},
+        {"Aloud1", &TForm1::Voice1, "Голос ..."},
         {"Help1", &TForm1::Help, "Помощь", QKeySequence(Qt::Key_F1)},
         {"Help1", &TForm1::About1, "О Программе"},
     };
@@ -423,6 +429,8 @@ void MainWindowTest::toolBarButtons_data() {
     // 16 x 20 at the bottom of a face as high as the button's inside.
     QTest::newRow("AutoScroll") << &TForm1::AutoScroll << 344 << 26 << "Авто прокрутка (F9)" << true
                                 << true << "" << QSize(16, 22);
+    QTest::newRow("ReadAloudButton") << &TForm1::ReadAloudButton << 370 << 26 << "Читать вслух (F10)"
+                                     << true << true << "" << QSize(16, 16);
 }
 
 void MainWindowTest::toolBarButtons() {

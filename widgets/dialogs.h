@@ -2,9 +2,11 @@
 
 #include "document/goto.h"
 #include "settings/readinglook.h"
+#include "speech/voicesettings.h"
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +77,20 @@ struct GoToDialog {
     GoToTarget target; // after a confirmed use: where to go
 };
 
+// The voice dialog of reading aloud: the voices to choose from (the Russian
+// ones first), as "name (locale)" texts with their names and locales, and the
+// choice shown before and made after a use. "Прослушать" runs `listen` with
+// the choice as the dialog holds it then.
+struct VoiceDialog {
+    struct Voice {
+        QString name;
+        QString locale;
+    };
+    QList<Voice> voices;
+    VoiceChoice choice;
+    std::function<void(const VoiceChoice&)> listen;
+};
+
 // Every modal thing the program shows. The window holds a real one built on Qt
 // dialogs; tests hand in one that answers from a script and records what was
 // shown.
@@ -102,6 +118,9 @@ public:
     virtual bool execute(PrintDialog& dialog) = 0;
     virtual bool execute(GoToDialog& dialog) = 0;
     virtual bool execute(LookDialog& dialog) = 0;
+    // Answers no choice unless overridden: a script that never meets the
+    // dialog need not know it.
+    virtual bool execute(VoiceDialog& dialog);
 };
 
 // Qt's name filters for a filter of the form "name|patterns|name|patterns",
@@ -124,6 +143,7 @@ public:
     bool execute(PrintDialog& dialog) override;
     bool execute(GoToDialog& dialog) override;
     bool execute(LookDialog& dialog) override;
+    bool execute(VoiceDialog& dialog) override; // speech/voicedialog.cpp
 
 private:
     // The question before a save replaces the file at `path`; true for Yes.

@@ -222,6 +222,7 @@ qsizetype MemoView::textLength() const {
 
 void MemoView::setText(QStringView text) {
     load(text);
+    setSpokenMark(0, 0);
     emit textReplaced();
 }
 
@@ -868,6 +869,28 @@ void MemoView::scrollToOffset(qsizetype offset) {
     // from the event loop otherwise.
     document()->documentLayout()->documentSize();
     placeLineAtTop(positionAt(offset), 0);
+}
+
+void MemoView::setSpokenMark(qsizetype from, qsizetype to) {
+    m_spokenMark = {from, std::max(from, to)};
+    QList<ExtraSelection> marks;
+    if (to > from) {
+        ExtraSelection mark;
+        mark.cursor = QTextCursor(document());
+        mark.cursor.setPosition(positionAt(from));
+        mark.cursor.setPosition(positionAt(to), QTextCursor::KeepAnchor);
+        mark.format.setBackground(palette().brush(QPalette::Highlight));
+        mark.format.setForeground(palette().brush(QPalette::HighlightedText));
+        marks.append(mark);
+    }
+    setExtraSelections(marks);
+}
+
+bool MemoView::offsetInView(qsizetype offset) const {
+    QTextCursor cursor(document());
+    cursor.setPosition(positionAt(offset));
+    const QRect line = cursorRect(cursor);
+    return line.top() >= 0 && line.bottom() <= viewport()->height();
 }
 
 void MemoView::beginUpdate() {

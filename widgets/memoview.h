@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QTextEdit>
 
+#include <utility>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -188,6 +190,16 @@ public:
     // view, as far as the text reaches; the caret stays where it is.
     void scrollToOffset(qsizetype offset);
 
+    // Marks the characters from offset `from` to `to` in the colours of a
+    // selection: the sentence read aloud. The text, the caret, the selection
+    // and the modified flag stay as they are; an empty range takes the mark
+    // away, and so does a new text.
+    void setSpokenMark(qsizetype from, qsizetype to);
+    // The offsets the mark covers; from == to when there is none.
+    std::pair<qsizetype, qsizetype> spokenMark() const { return m_spokenMark; }
+    // Whether the character at `offset` is in view, its line whole.
+    bool offsetInView(qsizetype offset) const;
+
     // Nothing of the view reaches the screen between these two; endUpdate()
     // draws it afresh. They nest.
     void beginUpdate();
@@ -342,4 +354,5 @@ private:
     int m_textIndent = 0;
     QMargins m_pageMargins;
     int m_columnChars = 0;
+    std::pair<qsizetype, qsizetype> m_spokenMark{0, 0};
 };

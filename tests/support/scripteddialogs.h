@@ -25,6 +25,7 @@ public:
         int printDialogs = 0;
         int goToDialogs = 0;
         int lookDialogs = 0;
+        int voiceDialogs = 0;
         // The lines the Go to dialog showed under its field, one a refusal.
         QStringList goToRefusals;
     };
@@ -48,6 +49,9 @@ public:
     // the user's changes in the dialog do, any number of times; it returns
     // whether the user pressed OK.
     QQueue<std::function<bool(LookDialog&)>>* lookAnswers = nullptr;
+    // Each voice dialog answer may choose (dialog.choice), press
+    // "Прослушать" (dialog.listen) and returns whether the user pressed OK.
+    QQueue<std::function<bool(VoiceDialog&)>>* voiceAnswers = nullptr;
     // Runs while the question box is open, before it is answered: what the
     // user or the window system does meanwhile.
     std::function<void()> duringQuestion;
@@ -103,6 +107,10 @@ public:
     bool execute(PrintDialog&) override {
         ++log->printDialogs;
         return false;
+    }
+    bool execute(VoiceDialog& dialog) override {
+        ++log->voiceDialogs;
+        return voiceAnswers && !voiceAnswers->isEmpty() && voiceAnswers->dequeue()(dialog);
     }
     bool execute(GoToDialog& dialog) override {
         ++log->goToDialogs;

@@ -1,0 +1,187 @@
+// Reading aloud against a speech-dispatcher of its own (the tests' one:
+// espeak-ng, sound to libao's null driver), two figures:
+//
+//   folivex_readaloud_bench [--rounds N]
+//
+// "first": F10 (the "Читать вслух" item triggered, as its key does) to the
+// first sentence handed to the service (say() returned): the first press of
+// the run, with the connection the window began at its first paint made in
+// the meantime, and later presses ("again"). "connect" is what that
+// connection costs where it is made at the press instead: the service
+// lists its voices.
+//
+// "gap": the silence between two sentences, read off the service's own log
+// (LogLevel 4 times every piece of sound it plays): from the end of one
+// utterance's sound to the first sound of the next. The same is measured for
+// two `spd-say -w` utterances run one after the other, in the same run on
+// the same service: the service's own gap, which reading aloud should stay
+// within 1.2 times of.
+#include "app/folxmain.h"
+#include "bench/benchdialogs.h"
+#include "bench/benchtiming.h"
+#include "bench/percentile.h"
+#include "speech/speaker.h"
+#include "tests/support/speechservice.h"
+#include "widgets/memoview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The service's log from byte `from` on: for each utterance the time its
+// first sound went out and the time its sound ended, in microseconds.
+struct Utterance {
+    double firstSound = 0;
+    double end = 0;
+};
+
+std::vector<Utterance> utterancesIn(const QString& log, qint64 from) {
+    QFile file(log);
+    std::vector<Utterance> found;
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) return found;
+    static const QRegularExpression stamp(
+        QStringLiteral(R"(^\[\w+ \w+ +\d+ (\d+):(\d+):(\d+) \d+ : (\d+)\])"));
+    std::optional<Utterance> open;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        const auto match = stamp.match(line);
+        if (!match.hasMatch()) continue;
+        const double at = ((match.captured(1).toDouble() * 60 + match.captured(2).toDouble()) * 60 +
+                           match.captured(3).toDouble()) *
+                              1e6 +
+                          match.captured(4).toDouble();
+        if (line.contains(QStringLiteral("samples to audio")) && !open) open = Utterance{at, 0};
+        if (line.contains(QStringLiteral("playback thread reporting end")) && open) {
+            open->end = at;
+            found.push_back(*open);
+            open.reset();
+        }
+    }
+    return found;
+}
+
+qint64 sizeOf(const QString& path) {
+    return QFileInfo(path).size();
+}
+
+void waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void printRow(const char* name, const std::vector<double>& samples) {
+    std::printf("%-28s %6zu %9.2f %9.2f %9.2f\n", name, samples.size(),
+                percentile(samples, 0.5) / 1000, percentile(samples, 0.95) / 1000,
+                percentile(samples, 1.0) / 1000);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int rounds = 20;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rounds") rounds = std::max(2, atoi(argv[i + 1]));
+    }
+    SpeechService service;
+    if (const QString unavailable = service.start(4); !unavailable.isEmpty()) {
+        std::fprintf(stderr, "the speech service cannot run here: %s\n", qPrintable(unavailable));
+        return 77;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("text.txt");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        for (int n = 1; n <= 40; ++n)
+            file.write(QStringLiteral("Предложение номер %1 читается вслух, и в нем есть слова. ")
+                           .arg(n)
+                           .toUtf8());
+    }
+    TForm1 form(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
+    form.setStorePath(dir.filePath("registry.reg"));
+    form.show();
+    settle();
+    form.runCommand([&] { form.Readfile(form.requestFor(path, false)); });
+    settle();
+
+    // The connection begun at the first paint, made while the reader looks at
+    // the page.
+    waitUntil([&] { return !form.speaker().preparing(); });
+
+    double handed = 0;
+    QObject::connect(&form.speaker(), &Speaker::saying, [&] {
+        if (handed == 0) handed = wallMicros();
+    });
+    const auto press = [&] {
+        handed = 0;
+        const double start = wallMicros();
+        form.ReadAloud1->trigger();
+        return handed - start;
+    };
+
+    std::vector<double> cold{press()};
+    // The program's gaps: a whole reading of the text.
+    const qint64 programFrom = sizeOf(service.logPath());
+    waitUntil([&] { return !form.readingAloud(); });
+    std::vector<double> programGaps;
+    {
+        const auto heard = utterancesIn(service.logPath(), programFrom);
+        for (size_t i = 1; i < heard.size(); ++i)
+            programGaps.push_back(heard[i].firstSound - heard[i - 1].end);
+    }
+
+    std::vector<double> connect;
+    for (int i = 0; i < 3; ++i) {
+        Speaker fresh;
+        const double start = wallMicros();
+        form.runCommand([&] { fresh.connectService(); });
+        connect.push_back(wallMicros() - start);
+    }
+
+    std::vector<double> warm;
+    for (int i = 0; i < rounds; ++i) {
+        form.memo1->setFocus();
+        warm.push_back(press());
+        form.StopReadingClick();
+        settle();
+    }
+
+    // The service's own gap: pairs of spd-say utterances.
+    std::vector<double> serviceGaps;
+    for (int i = 0; i < rounds; ++i) {
+        const qint64 from = sizeOf(service.logPath());
+        for (int n = 1; n <= 2; ++n) {
+            QProcess::execute(QStringLiteral("spd-say"),
+                              {QStringLiteral("-w"), QStringLiteral("-l"), QStringLiteral("ru"),
+                               QStringLiteral("Предложение номер %1 читается вслух, и в нем есть "
+                                              "слова.")
+                                   .arg(n)});
+        }
+        const auto heard = utterancesIn(service.logPath(), from);
+        if (heard.size() == 2) serviceGaps.push_back(heard[1].firstSound - heard[0].end);
+    }
+
+    std::printf("%-28s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
+    printRow("first: F10, first press", cold);
+    printRow("first: F10, again", warm);
+    printRow("connect at the press", connect);
+    printRow("gap: reading aloud", programGaps);
+    printRow("gap: two spd-say -w", serviceGaps);
+    const double ratio = percentile(programGaps, 0.5) / percentile(serviceGaps, 0.5);
+    std::printf("gap ratio (medians): %.3f\n", ratio);
+    form.close();
+    return 0;
+}
