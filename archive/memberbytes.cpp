@@ -40,7 +40,7 @@ struct MemberBytes::Shared {
     mutable std::condition_variable grown;
     qint64 available = 0;
     State state = State::Inflating;
-    QString failure;
+    std::optional<FolivexError> failure;
 
     ~Shared() {
         if (fd >= 0) ::close(fd);
@@ -99,7 +99,7 @@ MemberBytes::~MemberBytes() {
 void MemberBytes::inflate() {
     Shared& shared = *m_shared;
     State end = State::Done;
-    QString failure;
+    std::optional<FolivexError> failure;
     try {
         const ZipArchive archive(m_archive);
         std::optional<ArchiveMember> same;
@@ -139,10 +139,10 @@ void MemberBytes::inflate() {
         if (shared.stopping) end = State::Stopped;
     } catch (const FolivexError& error) {
         end = State::Failed;
-        failure = error.message() + u'\n' + error.details();
+        failure = error;
     } catch (const std::exception& error) {
         end = State::Failed;
-        failure = QString::fromLocal8Bit(error.what());
+        failure = ArchiveError(m_archive, m_member.name, QString::fromLocal8Bit(error.what()));
     }
     {
         const std::lock_guard guard(shared.lock);
@@ -167,7 +167,7 @@ MemberBytes::State MemberBytes::state() const {
     return m_shared->state;
 }
 
-QString MemberBytes::failure() const {
+std::optional<FolivexError> MemberBytes::failure() const {
     const std::lock_guard guard(m_shared->lock);
     return m_shared->failure;
 }

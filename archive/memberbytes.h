@@ -40,8 +40,8 @@ public:
     // The bytes inflated so far (all of a stored member's).
     qint64 available() const;
     State state() const;
-    // Why inflating failed, for the error box; empty unless Failed.
-    QString failure() const;
+    // Why inflating failed, for the error box; none unless Failed.
+    std::optional<FolivexError> failure() const;
     // Stops inflating; what was inflated stays readable.
     void stop();
 

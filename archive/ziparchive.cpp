@@ -147,7 +147,10 @@ QString decodeMemberName(QByteArrayView raw, bool utf8Flag) {
     if (!hasHighByte(raw)) return QString::fromLatin1(raw);
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString asUtf8 = utf8(raw);
-    if (utf8Flag || !utf8.hasError()) return asUtf8;
+    // A flag on bytes that are not UTF-8 is the archiver's mistake: they
+    // read as a DOS name rather than as "?".
+    (void)utf8Flag;
+    if (!utf8.hasError()) return asUtf8;
     const DetectedEncoding detected = detectSample(raw);
     return decode(raw, detected.format.encoding == TextEncoding::Win1251 ? CodePage::Win1251
                                                                          : CodePage::Dos866);
@@ -194,6 +197,10 @@ bool isZipArchive(const QString& path) {
     }
 }
 
+bool namesArchive(const QString& path) {
+    return path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
+
 QString memberPath(const QString& archivePath, const QString& memberName) {
     return archivePath + MemberSeparator.toString() + memberName;
 }
@@ -202,10 +209,27 @@ std::optional<MemberPathParts> splitMemberPath(const QString& path) {
     for (qsizetype at = path.indexOf(MemberSeparator); at > 0;
          at = path.indexOf(MemberSeparator, at + 1)) {
         const QString archive = path.left(at);
-        if (isZipArchive(archive))
+        if (namesArchive(archive) && isZipArchive(archive))
             return MemberPathParts{archive, path.mid(at + MemberSeparator.size())};
     }
     return std::nullopt;
+}
+
+QString bookChoiceLine(const ArchiveMember& member) {
+    QString digits = QString::number(member.size);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u'\u00A0');
+    return QStringLiteral("%1 \u2014 %2 байт").arg(member.name, digits);
+}
+
+QByteArray memberStart(const MemberPathParts& parts, qint64 count) {
+    try {
+        const ZipArchive archive(parts.archive);
+        const std::optional<ArchiveMember> member = archive.memberNamed(parts.member);
+        return member ? archive.readStart(*member, count) : QByteArray();
+    } catch (const FolivexError&) {
+        return {};
+    }
 }
 
 ZipArchive::ZipArchive(const QString& path)

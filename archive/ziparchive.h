@@ -40,10 +40,14 @@ public:
     ArchiveError(const QString& archive, const QString& member, const QString& reason);
 };
 
-// A member's name: UTF-8 when the archive's flag says so (or when its bytes
-// are UTF-8 with a character above ASCII, which no DOS code page makes);
-// otherwise as DOS archivers wrote it, code page 866, or 1251 where the
-// detector takes the name's letters for Windows text.
+// Why an archive opens no book.
+inline const QString NoBooksReason = QStringLiteral("в архиве нет книг");
+
+// A member's name: UTF-8 when the archive's flag says so, and also without
+// the flag when its bytes are UTF-8 with a character above ASCII, which no
+// DOS name is; otherwise as DOS archivers wrote it, code page 866, or 1251
+// where the detector takes the name's letters for Windows text. Bytes that
+// are not UTF-8 read so even under the flag: never a "?" or U+FFFD.
 QString decodeMemberName(QByteArrayView raw, bool utf8Flag);
 
 // The book kind a member's name says (.txt .nfo .diz .oem text, .fb2 FB2),
@@ -63,6 +67,12 @@ bool startsAsZip(QByteArrayView start);
 // file that cannot be opened is not.
 bool isZipArchive(const QString& path);
 
+// Whether a file of that name is opened as an archive: one named ".zip"
+// (".fb2.zip", ".txt.zip", in any case). The name decides, so that a text
+// costs no look inside before it is read as before; a file so named that
+// is no archive is refused as one.
+bool namesArchive(const QString& path);
+
 // "a.zip » name": how the caption, the stored places and bookmarks name a
 // member of an archive. The archive's path comes first, so that a stored
 // name leads back to it.
@@ -76,6 +86,13 @@ struct MemberPathParts {
 // The archive and the member a member path names: the first split whose
 // left part is a zip archive on disk. Nothing for the path of a file.
 std::optional<MemberPathParts> splitMemberPath(const QString& path);
+
+// A book's line in the chooser: "name — 1 234 567 байт".
+QString bookChoiceLine(const ArchiveMember& member);
+
+// The first `count` bytes of the member a member path names; none when the
+// archive or the member cannot be read (the open that follows says why).
+QByteArray memberStart(const MemberPathParts& parts, qint64 count);
 
 class ZipArchive {
 public:

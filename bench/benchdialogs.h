@@ -47,6 +47,7 @@ public:
     bool execute(FontDialog&) override { return refuse("font dialog"); }
     bool execute(ColorDialog&) override { return refuse("colour dialog"); }
     bool execute(PrintDialog&) override { return refuse("print dialog"); }
+    bool execute(BookChoiceDialog&) override { return false; }
     bool execute(GoToDialog& dialog) override {
         const GoToReading reading = readGoTo(goToAnswer, dialog.pageCount);
         if (!reading.target) return refuse("go to dialog");

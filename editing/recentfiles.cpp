@@ -46,7 +46,7 @@ void TForm1::RecentFiles1Click(QObject*) {
 
 void TForm1::openRecentFile(const ReadingPlace& entry) {
     // Nothing is replaced by a file that is gone: no need to ask first.
-    if (!fileExists(entry.path)) {
+    if (!fileExists(entry.path) && !splitMemberPath(entry.path)) {
         StatusBar1->setPanelText(2, recentFileGoneMessage(entry.path));
         try {
             TRegistry reg(storePath());

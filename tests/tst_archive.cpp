@@ -242,7 +242,9 @@ void ArchiveTest::aBombWhoseHeadersLieIsStopped() {
     const std::shared_ptr<MemberBytes> bytes = MemberBytes::open(zip, member);
     QCOMPARE(ended(*bytes), MemberBytes::State::Failed);
     QVERIFY(bytes->available() <= 100'000);
-    QVERIFY2(bytes->failure().contains(u"bomb.zip » bomb.txt"_s), qPrintable(bytes->failure()));
+    QVERIFY(bytes->failure());
+    QVERIFY2(bytes->failure()->details().contains(u"bomb.zip » bomb.txt"_s),
+             qPrintable(bytes->failure()->details()));
 }
 
 void ArchiveTest::aBadCrcKeepsWhatWasRead() {
@@ -253,7 +255,9 @@ void ArchiveTest::aBadCrcKeepsWhatWasRead() {
     const ZipArchive zip(path);
     const std::shared_ptr<MemberBytes> bytes = MemberBytes::open(zip, zip.members().first());
     QCOMPARE(ended(*bytes), MemberBytes::State::Failed);
-    QVERIFY2(bytes->failure().contains(u"контрольная сумма"_s), qPrintable(bytes->failure()));
+    QVERIFY(bytes->failure());
+    QVERIFY2(bytes->failure()->details().contains(u"контрольная сумма"_s),
+             qPrintable(bytes->failure()->details()));
     // The text read up to the check stays readable.
     QCOMPARE(bytes->available(), text.size());
     QCOMPARE(bytes->bytesUpTo(text.size()).readAt(0, 1000), text.left(1000));

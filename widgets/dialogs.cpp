@@ -1,4 +1,5 @@
 #include "widgets/dialogs.h"
+#include "widgets/bookchooser.h"
 
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
@@ -257,5 +258,12 @@ bool QtDialogs::execute(GoToDialog& dialog) {
     if (box.exec() != QDialog::Accepted) return false;
     dialog.text = box.text();
     dialog.target = box.target();
+    return true;
+}
+
+bool QtDialogs::execute(BookChoiceDialog& dialog) {
+    BookChooser box(dialog.archive, dialog.books, m_parent);
+    if (box.exec() != QDialog::Accepted || box.chosen() < 0) return false;
+    dialog.chosen = box.chosen();
     return true;
 }

@@ -66,6 +66,14 @@ struct GoToDialog {
     GoToTarget target; // after a confirmed use: where to go
 };
 
+// The chooser of a book in an archive that holds several ("Выберите книгу"):
+// a line for each book, its name and size.
+struct BookChoiceDialog {
+    QString archive; // as the caption shows it
+    QStringList books;
+    int chosen = -1; // after a confirmed use: the line chosen
+};
+
 // Every modal thing the program shows. The window holds a real one built on Qt
 // dialogs; tests hand in one that answers from a script and records what was
 // shown.
@@ -92,6 +100,7 @@ public:
     virtual bool execute(ColorDialog& dialog) = 0;
     virtual bool execute(PrintDialog& dialog) = 0;
     virtual bool execute(GoToDialog& dialog) = 0;
+    virtual bool execute(BookChoiceDialog& dialog) = 0;
 };
 
 // Qt's name filters for a filter of the form "name|patterns|name|patterns",
@@ -113,6 +122,7 @@ public:
     bool execute(ColorDialog& dialog) override;
     bool execute(PrintDialog& dialog) override;
     bool execute(GoToDialog& dialog) override;
+    bool execute(BookChoiceDialog& dialog) override;
 
 private:
     // The question before a save replaces the file at `path`; true for Yes.
