@@ -222,6 +222,10 @@ QString bookChoiceLine(const ArchiveMember& member) {
     return QStringLiteral("%1 \u2014 %2 байт").arg(member.name, digits);
 }
 
+bool documentExists(const QString& path) {
+    return fileExists(path) || splitMemberPath(path).has_value();
+}
+
 QByteArray memberStart(const MemberPathParts& parts, qint64 count) {
     try {
         const ZipArchive archive(parts.archive);

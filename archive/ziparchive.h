@@ -94,6 +94,10 @@ QString bookChoiceLine(const ArchiveMember& member);
 // archive or the member cannot be read (the open that follows says why).
 QByteArray memberStart(const MemberPathParts& parts, qint64 count);
 
+// Whether the document a stored path names is there: a file, or a member
+// path whose archive is.
+bool documentExists(const QString& path);
+
 class ZipArchive {
 public:
     // Opens the archive and reads its directory. Raises InOutError for a

@@ -5,6 +5,7 @@
 #include "app/folxmain.h"
 #include "archive/ziparchive.h"
 #include "bookmarks/bookmarktexts.h"
+#include "document/paging.h"
 #include "platform/codepages.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -56,6 +57,8 @@ private slots:
     void refusedArchivesChangeNothing();
     void aBadCrcKeepsTheTextAndSaysSo();
     void theMemberIsOpenedAgainByItsName();
+    void aBookmarkComesBackToTheMemberAndPage();
+    void escStopsTheInflatingAndKeepsWhatWasRead();
 
 private:
     void open(const QString& path) {
@@ -270,6 +273,56 @@ void ZipBooksTest::theMemberIsOpenedAgainByItsName() {
     QCOMPARE(m_form->StatusBar1->panelText(1), u"DOS"_s);
     QCOMPARE(storedDocumentPath(m_form->document.path(), m_dir->path()),
              memberPath(path, u"../second.txt"_s));
+}
+
+void ZipBooksTest::aBookmarkComesBackToTheMemberAndPage() {
+    const QString path = m_dir->filePath(u"marked.zip"_s);
+    writeZip(path, {{"first.txt", dosPages(2)}, {"second.txt", dosPages(4)}});
+    m_chooserAnswers.enqueue([](BookChooser& chooser) {
+        QTest::keyClick(chooser.list(), Qt::Key_Down);
+        QTest::keyClick(chooser.list(), Qt::Key_Return);
+    });
+    open(path);
+    m_form->memo1->setFocus();
+    QTest::keyClick(m_form->memo1, Qt::Key_Right);
+    QTest::keyClick(m_form->memo1, Qt::Key_Right);
+    QCOMPARE(pageShown(), 3);
+    QTest::keyClick(m_form->memo1, Qt::Key_F6);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+
+    openPlainBookAtPage2();
+    QTest::keyClick(m_form->memo1, Qt::Key_F7);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(m_form->document.path(), memberPath(path, u"second.txt"_s));
+    QCOMPARE(m_form->document.page(), 3);
+    QCOMPARE(pageShown(), 3);
+    // The chooser was asked only when the archive was opened by its name.
+    QCOMPARE(m_log.bookChoices.size(), 1);
+}
+
+void ZipBooksTest::escStopsTheInflatingAndKeepsWhatWasRead() {
+    // 40 MB: far more than is inflated before the key press that follows
+    // the open.
+    const QString path = m_dir->filePath(u"long.zip"_s);
+    QByteArray text = dosPages(20);
+    while (text.size() < 40'000'000)
+        text += text;
+    writeZip(path, {{"long.txt", text}});
+    open(path);
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(pageShown(), 1);
+    QVERIFY(m_form->Escape1->isEnabled());
+    QTest::keyClick(m_form->memo1, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_form->StatusBar1->panelText(2).startsWith(u"Распаковка остановлена"_s), 60'000);
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(!m_form->Escape1->isEnabled());
+    QVERIFY(!m_form->StatusBar1->progressBar()->isVisible());
+    // The book is what was read: fewer pages than the headers promised.
+    const qint64 read = m_form->document.member()->available();
+    QVERIFY(read < text.size());
+    QCOMPARE(m_form->document.pageCount(), pageCountFor(read));
+    QCOMPARE(pageShown(), 1);
 }
 
 QTEST_MAIN(ZipBooksTest)
