@@ -109,7 +109,7 @@ void ArchiveTest::namesStoredWithoutTheFlagReadAsDos() {
 }
 
 void ArchiveTest::booksAmongTheMembers() {
-    const QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 24);
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
     const QString path = archive(u"several.zip"_s, {{"books/", {}},
                                                     {"books/one.txt", windowsText(100)},
                                                     {"books/two.fb2", "<?xml version=\"1.0\"?>"},
