@@ -59,6 +59,7 @@ private slots:
     void theMemberIsOpenedAgainByItsName();
     void aBookmarkComesBackToTheMemberAndPage();
     void escStopsTheInflatingAndKeepsWhatWasRead();
+    void theCommandLineDropAndRecentFilesOpenIt();
 
 private:
     void open(const QString& path) {
@@ -323,6 +324,34 @@ void ZipBooksTest::escStopsTheInflatingAndKeepsWhatWasRead() {
     QVERIFY(read < text.size());
     QCOMPARE(m_form->document.pageCount(), pageCountFor(read));
     QCOMPARE(pageShown(), 1);
+}
+
+void ZipBooksTest::theCommandLineDropAndRecentFilesOpenIt() {
+    const QString path = m_dir->filePath(u"ways.zip"_s);
+    writeZip(path, {{"book.txt", dosPages(3)}});
+    const QString member = memberPath(path, u"book.txt"_s);
+
+    m_form.reset();
+    auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers);
+    m_form = std::make_unique<TForm1>(QStringList{path}, m_dir->path(), std::move(dialogs));
+    QVERIFY(showAndHandleCommandLine(*m_form));
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(m_form->document.path(), member);
+    QVERIFY(m_form->document.isBook());
+
+    m_form->NewClick();
+    m_form->FormDragDrop({path});
+    QVERIFY(m_log.errors.isEmpty());
+    QCOMPARE(m_form->document.path(), member);
+    m_form->memo1->setFocus();
+    QTest::keyClick(m_form->memo1, Qt::Key_Right);
+
+    m_form->NewClick();
+    m_form->runCommand([&] { m_form->openRecentFile({member, true, 2, 0, 0}); });
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(m_form->document.path(), member);
+    QCOMPARE(m_form->document.page(), 2);
+    QCOMPARE(pageShown(), 2);
 }
 
 QTEST_MAIN(ZipBooksTest)
