@@ -12,12 +12,15 @@
 #include "support/showwindow.h"
 #include "support/zipfixtures.h"
 #include "widgets/bookchooser.h"
+#include "widgets/finddialog.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +63,7 @@ private slots:
     void aBookmarkComesBackToTheMemberAndPage();
     void escStopsTheInflatingAndKeepsWhatWasRead();
     void theCommandLineDropAndRecentFilesOpenIt();
+    void findGoesThroughTheWholeMember();
 
 private:
     void open(const QString& path) {
@@ -99,6 +103,7 @@ void ZipBooksTest::init() {
     auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers);
     dialogs->bookChoiceAnswers = &m_chooserAnswers;
     m_form = std::make_unique<TForm1>(QStringList(), m_dir->path(), std::move(dialogs));
+    m_form->setStorePath(m_dir->filePath(u"registry.reg"_s));
     QVERIFY(showAndHandleCommandLine(*m_form));
 }
 
@@ -334,6 +339,7 @@ void ZipBooksTest::theCommandLineDropAndRecentFilesOpenIt() {
     m_form.reset();
     auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers);
     m_form = std::make_unique<TForm1>(QStringList{path}, m_dir->path(), std::move(dialogs));
+    m_form->setStorePath(m_dir->filePath(u"registry.reg"_s));
     QVERIFY(showAndHandleCommandLine(*m_form));
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
     QCOMPARE(m_form->document.path(), member);
@@ -352,6 +358,26 @@ void ZipBooksTest::theCommandLineDropAndRecentFilesOpenIt() {
     QCOMPARE(m_form->document.path(), member);
     QCOMPARE(m_form->document.page(), 2);
     QCOMPARE(pageShown(), 2);
+}
+
+void ZipBooksTest::findGoesThroughTheWholeMember() {
+    QByteArray text = dosPages(6);
+    const QByteArray word = encode(u"кольцо"_s, CodePage::Dos866);
+    text.replace(5 * 16384 + 100, word.size(), word);
+    const QString path = m_dir->filePath(u"find.zip"_s);
+    writeZip(path, {{"book.txt", text}});
+    open(path);
+    QVERIFY(m_log.errors.isEmpty());
+    m_form->N1->trigger();
+    for (const QChar letter : u"кольцо"_s)
+        QTest::sendKeyEvent(QTest::Click, m_form->FindDialog1->findEdit(), Qt::Key_unknown,
+                            QString(letter), Qt::NoModifier);
+    QTest::mouseClick(m_form->FindDialog1->findNextButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->bookSearchRunning(), 60'000);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QVERIFY(m_log.informations.isEmpty());
+    QCOMPARE(m_form->document.page(), 6);
+    QCOMPARE(m_form->memo1->selText(), u"кольцо"_s);
 }
 
 QTEST_MAIN(ZipBooksTest)
