@@ -23,8 +23,10 @@ void TForm1::bmSaveClick(QObject*) {
         return;
     }
     SaveBMdialog.fileName = suggestedBookmarkFileName(document.path());
-    // The dialog opens in the book's folder, not where the last one went.
-    if (document.path().contains(u'/')) SaveBMdialog.initialDir = folderOf(document.path());
+    // The dialog opens in the book's folder, not where the last one went:
+    // for a book inside an archive, the archive's.
+    const QString onDisk = document.member() ? document.member()->archivePath() : document.path();
+    if (onDisk.contains(u'/')) SaveBMdialog.initialDir = folderOf(onDisk);
     if (!dialogs().execute(SaveBMdialog)) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
         RedrawMemo();

@@ -64,6 +64,7 @@ private slots:
     void escStopsTheInflatingAndKeepsWhatWasRead();
     void theCommandLineDropAndRecentFilesOpenIt();
     void findGoesThroughTheWholeMember();
+    void aBookmarkFileComesBackToTheMemberAndPage();
 
 private:
     void open(const QString& path) {
@@ -91,6 +92,7 @@ private:
     std::optional<QTemporaryDir> m_dir;
     ScriptedDialogs::Log m_log;
     QQueue<std::function<bool(OpenFileDialog&)>> m_openAnswers;
+    QQueue<std::function<bool(SaveFileDialog&)>> m_saveAnswers;
     QQueue<std::function<void(BookChooser&)>> m_chooserAnswers;
     std::unique_ptr<TForm1> m_form;
 };
@@ -99,8 +101,10 @@ void ZipBooksTest::init() {
     m_dir.emplace();
     m_log = {};
     m_openAnswers.clear();
+    m_saveAnswers.clear();
     m_chooserAnswers.clear();
-    auto dialogs = std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers);
+    auto dialogs =
+        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers, &m_saveAnswers);
     dialogs->bookChoiceAnswers = &m_chooserAnswers;
     m_form = std::make_unique<TForm1>(QStringList(), m_dir->path(), std::move(dialogs));
     m_form->setStorePath(m_dir->filePath(u"registry.reg"_s));
@@ -378,6 +382,43 @@ void ZipBooksTest::findGoesThroughTheWholeMember() {
     QVERIFY(m_log.informations.isEmpty());
     QCOMPARE(m_form->document.page(), 6);
     QCOMPARE(m_form->memo1->selText(), u"кольцо"_s);
+}
+
+void ZipBooksTest::aBookmarkFileComesBackToTheMemberAndPage() {
+    const QString path = m_dir->filePath(u"filed.zip"_s);
+    writeZip(path, {{"sub/", {}}, {"sub/book.txt", dosPages(4)}, {"other.txt", dosPages(1)}});
+    m_chooserAnswers.enqueue(
+        [](BookChooser& chooser) { QTest::keyClick(chooser.list(), Qt::Key_Return); });
+    open(path);
+    QCOMPARE(m_form->document.path(), memberPath(path, u"sub/book.txt"_s));
+    m_form->memo1->setFocus();
+    QTest::keyClick(m_form->memo1, Qt::Key_Right);
+    QTest::keyClick(m_form->memo1, Qt::Key_Right);
+    const QString bookmark = m_dir->filePath(u"mine.zkl"_s);
+    SaveFileDialog shown;
+    m_saveAnswers.enqueue([&](SaveFileDialog& dialog) {
+        shown = dialog;
+        dialog.fileName = bookmark;
+        return true;
+    });
+    m_form->bmSave->trigger();
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(shown.fileName, u"book.zkl"_s);
+    // In the archive's folder.
+    QCOMPARE(shown.initialDir, m_dir->path());
+    QVERIFY(
+        readAll(bookmark).contains(encode(memberPath(path, u"sub/book.txt"_s), CodePage::Win1251)));
+
+    openPlainBookAtPage2();
+    m_openAnswers.enqueue([&](OpenFileDialog& dialog) {
+        dialog.fileName = bookmark;
+        return true;
+    });
+    m_form->bmLoad->trigger();
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(m_form->document.path(), memberPath(path, u"sub/book.txt"_s));
+    QCOMPARE(m_form->document.page(), 3);
+    QCOMPARE(pageShown(), 3);
 }
 
 QTEST_MAIN(ZipBooksTest)
