@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "archive/ziparchive.h"
+
 #include "app/version.h"
 #include "document/encoding.h"
 #include "platform/errors.h"
@@ -168,9 +170,22 @@ int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* 
         const QByteArray given = nativePath(path) + ": ";
         try {
             const ReadOnlyFile file(path);
-            const DetectedEncoding detected = detectSample(file.readUpTo(0, DetectionSampleSize));
-            writeLine(out, given + nameOf(detected).toUtf8() + '\n');
-        } catch (const InOutError& error) {
+            const QByteArray sample = file.readUpTo(0, DetectionSampleSize);
+            if (!startsAsZip(sample)) {
+                writeLine(out, given + nameOf(detectSample(sample)).toUtf8() + '\n');
+                continue;
+            }
+            // An archive: a line for each book in it, "a.zip » name: cp866".
+            const ZipArchive archive(path);
+            const QList<ZipArchive::Book> books = archive.books();
+            if (books.isEmpty()) throw ArchiveError(path, {}, NoBooksReason);
+            for (const ZipArchive::Book& book : books) {
+                const QByteArray start = archive.readStart(book.member, DetectionSampleSize);
+                writeLine(out, nativePath(path) + MemberSeparator.toString().toUtf8() +
+                                   book.member.name.toUtf8() + ": " +
+                                   nameOf(detectSample(start)).toUtf8() + '\n');
+            }
+        } catch (const FolivexError& error) {
             allRead = false;
             // The answers so far come first where both streams go to one terminal.
             std::fflush(out);

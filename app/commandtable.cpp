@@ -490,13 +490,15 @@ void TForm1::createComponents() {
     memo1->setFocus();
 
     OpenTXTDialog.title = QStringLiteral("Загрузка текстового файла");
-    OpenTXTDialog.filter =
-        QStringLiteral("текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|все файлы|*.*");
+    OpenTXTDialog.filter = QStringLiteral(
+        "текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|архивы zip|*.zip;|все файлы|*.*");
     OpenTXTDialog.readOnlyBoxShown = true;
     OpenTXTDialog.readOnlyChecked = true;
 
     SaveTXTdialog.title = QStringLiteral("Сохранение текстового файла");
-    SaveTXTdialog.filter = OpenTXTDialog.filter;
+    // A save writes a text, never an archive.
+    SaveTXTdialog.filter =
+        QStringLiteral("текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|все файлы|*.*");
     SaveTXTdialog.defaultExt = QStringLiteral("txt");
     // A text saved under another file's name replaces it only when the user
     // says so.

@@ -70,6 +70,9 @@ void TForm1::runCommand(const std::function<void()>& command,
     try {
         command();
         return;
+    } catch (const ChoiceCancelled&) {
+        // The user's own Esc: nothing to report.
+        return;
     } catch (const FolivexError& error) {
         message = error.message();
         details = error.details();

@@ -131,7 +131,17 @@ public:
     DetectedEncoding DetectEncoding(const QString& path);
     // Opens the file as `request` asks, in the notepad or as a book at its
     // first page; a file that cannot be read raises and changes nothing.
+    // Also a book inside an archive: `request.path` an archive (one book
+    // opens at once; of several, the chooser asks which) or a member path.
+    // Esc in the chooser raises ChoiceCancelled and changes nothing.
     void Readfile(const OpenRequest& request);
+    // Whether an archive member is being inflated (archive/inflating.cpp).
+    bool inflating() const;
+    // Stops the inflating, keeping what was read; false when none runs.
+    bool stopInflating();
+    // The watch's step: the progress shown after 0.3 s; at the end the
+    // book's pages become those read, and a failure is reported.
+    void inflatingTick();
     // Shows page `page` of the book; a page that cannot be read raises and
     // leaves the page shown.
     void Readpage(qint32 page);
@@ -529,6 +539,10 @@ private:
     // it is too large for the notepad. A file that cannot be read leaves the
     // document shown as it was, and raises its error.
     void openDocument(const QString& path, bool asBook);
+    // The request for a book in an archive, the member chosen and opened;
+    // the request itself for a file.
+    OpenRequest archiveRequest(const OpenRequest& request);
+    void watchInflating();
     // The places (document/readingplace.cpp). Where the document shown is.
     ReadingPlace currentPlace() const;
     // Keeps the place of the document shown before another takes its place.
@@ -574,7 +588,9 @@ private:
     Qt::WindowStates m_underFullScreen;
     // "Очистить реестр" ran: the document shown is not kept when it is left.
     bool m_forgetShownPlace = false;
-    QTimer* m_placeTimer = nullptr;            // keepPlaceSoon()'s wait
+    QTimer* m_placeTimer = nullptr;   // keepPlaceSoon()'s wait
+    QTimer* m_inflateTimer = nullptr; // watchInflating()'s steps
+    QElapsedTimer m_inflateStarted;
     std::optional<ReadingPlace> m_storedPlace; // what the last store of a place wrote
     // Status panel 2 for the place keepPlace() could not keep, its reason.
     QString m_placeNotKept;

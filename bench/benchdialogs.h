@@ -48,6 +48,7 @@ public:
     bool execute(ColorDialog&) override { return refuse("colour dialog"); }
     bool execute(PrintDialog&) override { return refuse("print dialog"); }
     bool execute(LookDialog&) override { return refuse("look dialog"); }
+    bool execute(BookChoiceDialog&) override { return false; }
     bool execute(GoToDialog& dialog) override {
         const GoToReading reading = readGoTo(goToAnswer, dialog.pageCount);
         if (!reading.target) return refuse("go to dialog");

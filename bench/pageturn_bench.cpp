@@ -71,13 +71,16 @@ Turns turnBetween(TForm1& form, qint32 first, qint32 second, int warmup, int cou
     return result;
 }
 
-// The file reading of Readpage alone, for the same pages.
-std::vector<double> readBetween(const QString& path, qint32 first, qint32 second, int count) {
+// The file reading of Readpage alone, for the same pages: of the file, or
+// of the book inside an archive.
+std::vector<double> readBetween(const OpenDocument& document, qint32 first, qint32 second,
+                                int count) {
+    const QString& path = document.path();
     std::vector<double> result;
     qint64 checksum = 0;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
-        const ReadOnlyFile file(path);
+        const ReadOnlyFile file = document.bytes();
         const PageSpan span = pageSpan(i % 2 == 0 ? first : second, file.size());
         checksum += file.readAt(span.offset, span.length).size();
         result.push_back(micros(Clock::now() - start));
@@ -181,7 +184,7 @@ int main(int argc, char* argv[]) {
         if (!shown.shown.isEmpty() || !form1.document.isBook())
             fail("the book did not open", shown);
 
-        const qint64 size = QFileInfo(book).size();
+        const qint64 size = form1.document.bytes().size();
         const qint32 pages = form1.document.pageCount();
         // An exact multiple of the page size ends with an empty page; the end
         // pair is the last two pages that hold bytes.
@@ -195,7 +198,7 @@ int main(int argc, char* argv[]) {
             const Turns t = turnBetween(form1, position.first, position.first + 1, 20, turns);
             if (!shown.shown.isEmpty()) fail("a page turn failed", shown);
             const std::vector<double> reads =
-                readBetween(book, position.first, position.first + 1, turns);
+                readBetween(form1.document, position.first, position.first + 1, turns);
             std::printf(
                 "%-14s %11lld %-8s %7d %6lld %10.1f %8.1f %8.1f %12.1f %11.1f %9.1f %8.1f %8.1f\n",
                 qPrintable(QFileInfo(book).fileName()), static_cast<long long>(size), position.name,
@@ -214,7 +217,7 @@ int main(int argc, char* argv[]) {
         form1.runCommand([&] { openAsBook(form1, book); });
         if (!shown.shown.isEmpty() || !form1.document.isBook())
             fail("the book did not open", shown);
-        const qint64 size = QFileInfo(book).size();
+        const qint64 size = form1.document.bytes().size();
         const qint32 last = size % ReaderState::PageSize == 0 ? form1.document.pageCount() - 1
                                                               : form1.document.pageCount();
         MemoView& view = *form1.memo1;

@@ -2,6 +2,7 @@
 // INI text.
 #include "app/folxmain.h"
 
+#include "archive/ziparchive.h"
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
 #include "platform/errors.h"
@@ -22,8 +23,10 @@ void TForm1::bmSaveClick(QObject*) {
         return;
     }
     SaveBMdialog.fileName = suggestedBookmarkFileName(document.path());
-    // The dialog opens in the book's folder, not where the last one went.
-    if (document.path().contains(u'/')) SaveBMdialog.initialDir = folderOf(document.path());
+    // The dialog opens in the book's folder, not where the last one went:
+    // for a book inside an archive, the archive's.
+    const QString onDisk = document.member() ? document.member()->archivePath() : document.path();
+    if (onDisk.contains(u'/')) SaveBMdialog.initialDir = folderOf(onDisk);
     if (!dialogs().execute(SaveBMdialog)) {
         StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
         RedrawMemo();
@@ -75,7 +78,7 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
             storedPage = storedPageNumber(
                 ini.ReadString(BookmarkSection.toString(), BookmarkNames::Page.toString(), {}));
         }
-        if (!namesADocument(stored.file) || !fileExists(stored.file)) {
+        if (!namesADocument(stored.file) || !documentExists(stored.file)) {
             StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
         } else {
             found = true;
@@ -102,10 +105,10 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
         }
     }
     if (found) {
-        const RestoredEncoding encoding = withNamedEncoding(
-            stored.chrs == AbsentInFile ? encodingForCharset(stored.charset)
-                                        : encodingForChrs(stored.chrs),
-            stored.encoding);
+        const RestoredEncoding encoding =
+            withNamedEncoding(stored.chrs == AbsentInFile ? encodingForCharset(stored.charset)
+                                                          : encodingForChrs(stored.chrs),
+                              stored.encoding);
         // A number no page count reaches reads as the default page 1: page 0
         // has the range check refuse it as it refuses any page the book does
         // not have.

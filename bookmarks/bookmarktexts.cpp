@@ -1,5 +1,6 @@
 #include "bookmarks/bookmarktexts.h"
 
+#include "archive/ziparchive.h"
 #include "document/paging.h"
 #include "platform/errors.h"
 #include "platform/nativepath.h"
@@ -35,6 +36,10 @@ QString suggestedBookmarkFileName(QStringView fileName) {
 }
 
 QString storedDocumentPath(const QString& fileName, const QString& currentFolder) {
+    // Only the archive's path is a path: a member's name is kept as it is,
+    // "../" and all.
+    if (const std::optional<MemberPathParts> parts = splitMemberPath(fileName))
+        return memberPath(storedDocumentPath(parts->archive, currentFolder), parts->member);
     if (fileName.isEmpty() || fileName == UntitledName) return fileName;
     const QString full = fileName.startsWith(u'/') ? fileName : currentFolder + u'/' + fileName;
     // "/" is ASCII and an escaped byte a lone surrogate, so splitting on it

@@ -2,6 +2,7 @@
 // by F7.
 #include "app/folxmain.h"
 
+#include "archive/ziparchive.h"
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
 #include "platform/errors.h"
@@ -74,7 +75,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
             TRegistry registry(storePath());
             if (registry.OpenKey(StoreKeys::Bookmark, false)) {
                 storedFile = registry.ReadString(name(N::File));
-                if (!namesADocument(storedFile) || !fileExists(storedFile)) {
+                if (!namesADocument(storedFile) || !documentExists(storedFile)) {
                     StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
                 } else {
                     found = true;
@@ -94,17 +95,16 @@ void TForm1::GoToBookmark1Click(QObject*) {
                         setScrollSpeedFromBookmark(registry.ReadInteger(name(N::ScrollSpeed)));
                     if (registry.ValueExists(name(N::WindowState)))
                         applyWindowStateCode(registry.ReadInteger(name(N::WindowState)));
-                    encoding =
-                        registry.ValueExists(name(N::Chrs))
-                            ? encodingForChrs(registry.ReadInteger(name(N::Chrs)))
-                            : encodingForCharset(registry.ReadInteger(name(N::Charset)));
+                    encoding = registry.ValueExists(name(N::Chrs))
+                                   ? encodingForChrs(registry.ReadInteger(name(N::Chrs)))
+                                   : encodingForCharset(registry.ReadInteger(name(N::Charset)));
                     if (registry.ValueExists(name(N::Encoding)))
                         encoding =
                             withNamedEncoding(encoding, registry.ReadString(name(N::Encoding)));
                     setViewFontSize(registry.ReadInteger(name(N::FontSize)));
                     if (registry.ValueExists(name(N::Version))) {
-                        readMessage = bookmarkMessage(BookmarkDone::RegistryRead, page,
-                                                      position, storedFile);
+                        readMessage =
+                            bookmarkMessage(BookmarkDone::RegistryRead, page, position, storedFile);
                         // Each flag is applied as it is read: a true one
                         // replaces the whole style.
                         setViewFontStyle({registry.ReadBool(name(N::FontStyleBold)), false, false});

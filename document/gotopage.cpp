@@ -13,9 +13,10 @@ void TForm1::GoTo1Click(QObject*) {
 
     // A percentage is of the file as it is now; its size is all that is
     // taken, and then only the page gone to is read.
-    const qint64 size = std::holds_alternative<BookPercent>(GoToDialog1.target)
-                            ? ReadOnlyFile(document.path()).size()
-                            : 0;
+    const qint64 size =
+        std::holds_alternative<BookPercent>(GoToDialog1.target)
+            ? (document.member() ? document.member()->size() : document.bytes().size())
+            : 0;
     const qint32 page = pageOf(GoToDialog1.target, size, document.pageCount());
     if (page == document.page()) {
         RedrawMemo();

@@ -111,7 +111,35 @@ qint64 nulByteOffset(QStringView textBeforeNul, TextFormat format) {
     return mark + encodeText(textBeforeNul, format.encoding).size();
 }
 
+namespace {
+
+// The bytes a page needs, with room for a character its end cuts in two.
+qint64 pageBytesEnd(PageSpan span, qint64 size, const DocumentFormat& format) {
+    const PageRead where = pageReadFor(span, size, format.read());
+    return std::min(size, where.offset + where.length + longestCharacter(format.encoding));
+}
+
+OpenedDocument readMember(const OpenRequest& request) {
+    const MemberBytes& member = *request.member;
+    OpenedDocument opened;
+    Document& document = opened.document;
+    document.path = member.path();
+    document.format = request.format;
+    document.mode = DocumentMode::Book;
+    document.member = request.member;
+    document.stamp = fileStamp(member.archivePath());
+    const qint64 size = member.size();
+    document.pageCount = pageCountFor(size);
+    const PageSpan span = pageSpan(1, size);
+    opened.text = pageTextFrom(member.bytesUpTo(pageBytesEnd(span, size, document.format)), span,
+                               document.format);
+    return opened;
+}
+
+} // namespace
+
 OpenedDocument readDocument(const OpenRequest& request) {
+    if (request.member) return readMember(request);
     const TextFormat read = request.format.read();
     const qint64 notepadBytes = notepadByteLimit(read, request.notepadCharacters);
     const qint64 probedSize = ReadOnlyFile(request.path).size();
@@ -162,9 +190,25 @@ void OpenDocument::becomeUntitled() {
     take(std::move(untitled));
 }
 
+ReadOnlyFile OpenDocument::bytes() const {
+    if (m_document.member) return m_document.member->bytesUpTo(m_document.member->size());
+    return ReadOnlyFile(m_document.path);
+}
+
+void OpenDocument::inflatingEnded() {
+    if (!m_document.member) return;
+    const qint32 pages = pageCountFor(m_document.member->size());
+    if (pages == m_document.pageCount) return;
+    m_document.pageCount = pages;
+    m_document.page = std::min(m_document.page, pages);
+    emit changed();
+}
+
 QString OpenDocument::readPage(qint32 page, const DocumentFormat& format) const {
-    const ReadOnlyFile file(m_document.path);
-    const qint64 size = file.size();
+    const std::shared_ptr<MemberBytes>& member = m_document.member;
+    std::optional<ReadOnlyFile> file;
+    if (!member) file.emplace(m_document.path);
+    const qint64 size = member ? member->size() : file->size();
     PageSpan span{};
     try {
         span = pageSpan(page, size);
@@ -178,7 +222,9 @@ QString OpenDocument::readPage(qint32 page, const DocumentFormat& format) const 
                                               .arg(size)));
         throw;
     }
-    return pageTextFrom(file, span, format);
+    // An inflating member's page is read once its bytes are in.
+    if (member) file.emplace(member->bytesUpTo(pageBytesEnd(span, size, format)));
+    return pageTextFrom(*file, span, format);
 }
 
 void OpenDocument::setPage(qint32 page) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/memberbytes.h"
 #include "document/encoding.h"
 #include "document/paging.h"
 #include "editing/documentfile.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The document the reader has open: where it comes from, how its bytes read,
@@ -71,6 +73,9 @@ struct OpenRequest {
     // notepad such a DOS text becomes Windows text, as a new text is.
     bool ascii = false;
     qsizetype notepadCharacters = 65535;
+    // A book inside an archive, its bytes opened: then `path` is its member
+    // path ("a.zip » name") and it opens as a book.
+    std::shared_ptr<MemberBytes> member;
 };
 
 // The document as one value: replaced whole by an open, so that a failed
@@ -88,6 +93,10 @@ struct Document {
     std::optional<FileStamp> stamp;
     // A notepad text's file as it was loaded or last saved.
     TextSource loaded;
+    // Where a book inside an archive comes from (the archive's path and the
+    // member's name) and its bytes; none for a file of its own. Its `path`
+    // is then memberPath(), its stamp the archive's.
+    std::shared_ptr<MemberBytes> member;
 };
 
 // A document read from its file, and the text to show: the notepad's whole
@@ -120,6 +129,14 @@ public:
     const DocumentFormat& format() const { return m_document.format; }
     const TextSource& loaded() const { return m_document.loaded; }
     const std::optional<FileStamp>& stamp() const { return m_document.stamp; }
+    // The book inside an archive that the document is; null for a file.
+    const std::shared_ptr<MemberBytes>& member() const { return m_document.member; }
+    // The document's bytes, read as a file: the file itself, or the archive
+    // member's text (waiting for an inflating member's to be in).
+    ReadOnlyFile bytes() const;
+    // Once an archive member's inflating has ended, its pages are those of
+    // the bytes inflated; the page shown stays when the book still has it.
+    void inflatingEnded();
     // Changes with every other document or format, not with a page turned:
     // what a search through the book started on stays what it reads while
     // this stays the same.

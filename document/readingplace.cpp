@@ -102,7 +102,7 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
     } else if (!place.book && document.isBook()) {
         // A notepad text's place in a book: the pages up to it, a few at
         // most, since a notepad text is short.
-        const ReadOnlyFile file(document.path());
+        const ReadOnlyFile file = document.bytes();
         const qint64 upTo = std::max(place.caret, place.top);
         const QByteArray bytes = file.readUpTo(0, 4 + 3 * upTo + 2 * ReaderState::PageSize);
         caret = pagePlaceOf(bytes, file.size(), format.read(), format.crLfPages, place.caret);

@@ -44,7 +44,7 @@ void TForm1::Load1Click(QObject*) {
 void TForm1::openDocument(const QString& path, bool asBook) {
     // The usual failure, a file that cannot be opened, comes before
     // anything is read: detection would take it for an empty text.
-    ReadOnlyFile{path};
+    if (!splitMemberPath(path)) ReadOnlyFile{path};
     Readfile(requestFor(path, asBook));
 }
 

@@ -81,7 +81,14 @@ void TForm1::FindDialog1Find(QObject*) {
 PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
     // What lies beside the page only widens the search: a file that cannot
     // be read now still lets the page shown be searched.
-    const std::optional<ReadOnlyFile> file = ReadOnlyFile::tryOpen(document.path());
+    const std::optional<ReadOnlyFile> file = [this]() -> std::optional<ReadOnlyFile> {
+        if (!document.member()) return ReadOnlyFile::tryOpen(document.path());
+        try {
+            return document.bytes();
+        } catch (const FolivexError&) {
+            return std::nullopt;
+        }
+    }();
     if (!file) return windowOf(memo1->text());
     try {
         const DocumentFormat& format = document.format();
@@ -95,14 +102,12 @@ PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
 void TForm1::startBookSearch(const FindOptions& choices, const SearchText& searched,
                              const QString& typed, const QString& statusLine) {
     const DocumentFormat& format = document.format();
-    BookSearchRequest request{format.read(),
-                              format.crLfPages,
-                              searched.text,
-                              MatchRules{choices.matchCase, choices.wholeWord},
-                              choices.down,
-                              choices.down ? document.page() + 1 : document.page() - 1};
-    m_bookSearch.emplace(BookSearchRun{BookSearch(ReadOnlyFile(document.path()), request),
-                                       document.generation(), typed, statusLine, QElapsedTimer()});
+    BookSearchRequest request{
+        format.read(), format.crLfPages,
+        searched.text, MatchRules{choices.matchCase, choices.wholeWord},
+        choices.down,  choices.down ? document.page() + 1 : document.page() - 1};
+    m_bookSearch.emplace(BookSearchRun{BookSearch(document.bytes(), request), document.generation(),
+                                       typed, statusLine, QElapsedTimer()});
     m_bookSearch->started.start();
     enableEscapeKey();
     // The first slice runs at once: a book of a few pages is searched

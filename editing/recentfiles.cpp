@@ -2,6 +2,7 @@
 // keeps (settings/readingplaces.h), the document shown first.
 #include "app/folxmain.h"
 
+#include "archive/ziparchive.h"
 #include "bookmarks/bookmarktexts.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
@@ -46,7 +47,7 @@ void TForm1::RecentFiles1Click(QObject*) {
 
 void TForm1::openRecentFile(const ReadingPlace& entry) {
     // Nothing is replaced by a file that is gone: no need to ask first.
-    if (!fileExists(entry.path)) {
+    if (!documentExists(entry.path)) {
         StatusBar1->setPanelText(2, recentFileGoneMessage(entry.path));
         try {
             TRegistry reg(storePath());

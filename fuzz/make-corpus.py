@@ -2,8 +2,10 @@
 """Writes the seed files in corpus/<target>/: small inputs of our own, Russian
 text in code pages 866 and 1251 among them. Run it again after changing it;
 the seeds it writes are kept in the repository."""
+import io
 import pathlib
 import struct
+import zipfile
 
 here = pathlib.Path(__file__).resolve().parent
 corpus = here / "corpus"
@@ -198,6 +200,42 @@ def main():
         ("notepad-place", b"notepad|1|40|0|/n\xca.txt"),
     ]:
         write("dropuris", name, data)
+
+    for name, data in archives().items():
+        write("zipdirectory", name, data)
+
+
+def archive(members, method=zipfile.ZIP_DEFLATED, zip64=False):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", method) as z:
+        for name, data in members:
+            # A fixed time, so that the seeds are written to the same bytes.
+            info = zipfile.ZipInfo(name, (1995, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            if zip64:
+                with z.open(info, "w", force_zip64=True) as member:
+                    member.write(data)
+            else:
+                z.writestr(info, data)
+    return buffer.getvalue()
+
+
+def archives():
+    story = cp866(STORY)
+    # A DOS archiver's name: cp866 bytes without the UTF-8 flag. Python flags
+    # every name that is not ASCII, so an ASCII name of the same length is
+    # written and its bytes replaced.
+    dos_name = cp866("ГЛАВА1.TXT")
+    dos = archive([("X" * len(dos_name), story)]).replace(b"X" * len(dos_name), dos_name)
+    return {
+        "stored-two-books": archive([("one.txt", story), ("книга.txt", cp1251(STORY))],
+                                    zipfile.ZIP_STORED),
+        "deflated-folder-and-book": archive([("books/", b""), ("books/war.fb2", b"<?xml?>"),
+                                             ("books/peace.txt", story)]),
+        "dos-name-without-flag": dos,
+        "zip64-stored": archive([("big.txt", story)], zipfile.ZIP_STORED, zip64=True),
+        "climbing-name": archive([("../../etc/evil.txt", story)]),
+    }
 
 
 if __name__ == "__main__":

@@ -43,6 +43,10 @@ private:
     int m_code;
 };
 
+// The user closed a chooser without choosing: the command stops there and
+// changes nothing, and no box is shown. Not a FolivexError, which is shown.
+struct ChoiceCancelled {};
+
 // "Range check error": an index or page outside what exists.
 class RangeError : public FolivexError {
 public:

@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,7 +119,32 @@ std::optional<ReadOnlyFile> ReadOnlyFile::tryOpen(const QString& path) {
     return ReadOnlyFile(fd, path, stamp);
 }
 
+ReadOnlyFile ReadOnlyFile::window(qint64 base, qint64 length) const {
+    if (base < 0 || length < 0 || base > size() || length > size() - base)
+        throw InOutError::readBeyondEnd(m_path);
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) throw InOutError::fromErrno(errno, m_path);
+    ReadOnlyFile window(fd, m_path, m_stamp);
+    window.m_base = m_base + base;
+    window.m_length = length;
+    return window;
+}
+
+ReadOnlyFile ReadOnlyFile::adopt(int fd, QString path, qint64 length) {
+    FileStamp stamp;
+    struct stat st;
+    if (sys::fstat(fd, &st) == 0) stamp = stampOf(st);
+    ReadOnlyFile file(fd, std::move(path), stamp);
+    file.m_length = length;
+    return file;
+}
+
 QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
+    if (m_length >= 0) {
+        // A window ends at its length, whatever follows in the file.
+        count = std::clamp<qint64>(m_length - offset, 0, count);
+        offset += m_base;
+    }
     QByteArray buffer(count, Qt::Uninitialized);
     qint64 done = 0;
     while (done < count) {
@@ -134,8 +162,8 @@ QByteArray ReadOnlyFile::readUpTo(qint64 offset, qint64 count) const {
 }
 
 qint64 ReadOnlyFile::dataFrom(qint64 offset) const {
-    const off_t data = ::lseek(m_fd, off_t(offset), SEEK_DATA);
-    if (data >= 0) return data;
+    const off_t data = ::lseek(m_fd, off_t(m_base + offset), SEEK_DATA);
+    if (data >= 0) return std::min<qint64>(data - m_base, std::max(offset, size()));
     return errno == ENXIO ? std::max(offset, size()) : offset;
 }
 

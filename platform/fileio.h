@@ -31,7 +31,9 @@ public:
     ReadOnlyFile(ReadOnlyFile&& other) noexcept
         : m_fd(std::exchange(other.m_fd, -1))
         , m_path(std::move(other.m_path))
-        , m_stamp(other.m_stamp) {}
+        , m_stamp(other.m_stamp)
+        , m_base(other.m_base)
+        , m_length(other.m_length) {}
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
@@ -40,9 +42,19 @@ public:
     // rather than an error: nothing when it cannot be opened.
     static std::optional<ReadOnlyFile> tryOpen(const QString& path);
 
+    // `length` bytes of this file from `base` on, read as if they were a
+    // whole file of that size (a member stored in an archive); the window
+    // has a handle of its own. Raises InOutError when the handle cannot be
+    // had or the window does not lie inside the file.
+    ReadOnlyFile window(qint64 base, qint64 length) const;
+    // The first `length` bytes of an open descriptor, which the object takes
+    // and closes; `path` names it in errors. For a file without a name (a
+    // member inflated into a temporary file).
+    static ReadOnlyFile adopt(int fd, QString path, qint64 length);
+
     // The size as the file was opened: a command opens the file, takes its
-    // size and reads, all in one go.
-    qint64 size() const { return m_stamp.size; }
+    // size and reads, all in one go. A window's is its length.
+    qint64 size() const { return m_length >= 0 ? m_length : m_stamp.size; }
     // The file's size and change time as it was opened.
     FileStamp stamp() const { return m_stamp; }
 
@@ -69,6 +81,9 @@ private:
     int m_fd = -1;
     QString m_path;
     FileStamp m_stamp;
+    // A window's start in the file and its length; -1 for the whole file.
+    qint64 m_base = 0;
+    qint64 m_length = -1;
 };
 
 // The stamp of the file at path, following symbolic links; nothing when

@@ -55,6 +55,7 @@ check_control_fields() {
         [[ -n $(dpkg-deb -f "$deb" "$field") ]] || { echo "no $field" >&2; return 1; }
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' &&
+        dpkg-deb -f "$deb" Depends | grep -q 'libzip4' &&
         apt-get install --simulate --quiet=2 "./$deb" >/dev/null
 }
 

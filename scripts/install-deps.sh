@@ -17,6 +17,7 @@ packages=(
     xvfb xauth x11-utils xdotool xclip
     xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
     appstream man-db libglib2.0-bin
+    libzip-dev
     "$@" # what the caller needs besides: scripts/fuzz.sh adds clang,
          # scripts/package.sh dpkg-dev, scripts/check-package.sh lintian
 )

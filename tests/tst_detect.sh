@@ -116,6 +116,26 @@ check_full_disk() {
     same "$?" 1
 }
 
+# Python's zipfile writes the archives: a cp866 book and a UTF-8 one, a
+# folder and a binary member that are no books, and a file that only looks
+# like an archive.
+check_archive_books() {
+    python3 - <<'PY' || return 1
+import zipfile
+with zipfile.ZipFile("books.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("dos.txt", open("cp866.txt", "rb").read())
+    z.writestr("новая/", b"")
+    z.writestr("новая/книга.txt", open("utf8.txt", "rb").read())
+    z.writestr("picture.png", b"\x89PNG\r\n\x1a\n\0\0\0\0")
+PY
+    printf 'PK\x03\x04 not really' >fake.zip
+    detect --detect books.zip fake.zip ascii.txt
+    local status=$?
+    same "$status" 1 && same "$(cat out)" "books.zip » dos.txt: cp866
+books.zip » новая/книга.txt: utf-8
+ascii.txt: ascii" && same "$(cat err)" "fake.zip: error: это не архив zip"
+}
+
 check_help_names_detect() {
     detect --help && grep -q -- "--detect FILE" out
 }
@@ -130,4 +150,5 @@ report "a file named like an option is detected after --" check_file_named_like_
 report "the bytes of a mark before Windows text are letters" check_mark_bytes_as_letters
 report "answers to a full disk fail" check_full_disk
 report "--help names --detect" check_help_names_detect
+report "an archive gives a line for each book in it" check_archive_books
 report_end

@@ -878,7 +878,9 @@ void MainWindowTest::dialogObjectsStartWithTheirSettings() {
     QVERIFY(form.OpenTXTDialog.readOnlyBoxShown);
     QVERIFY(form.OpenTXTDialog.readOnlyChecked);
     QCOMPARE(form.SaveTXTdialog.title, QStringLiteral("Сохранение текстового файла"));
-    QCOMPARE(form.SaveTXTdialog.filter, form.OpenTXTDialog.filter);
+    // Open also lists zip archives, whose books it opens; a save writes text.
+    QCOMPARE(form.SaveTXTdialog.filter,
+             QStringLiteral("текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|все файлы|*.*"));
     QCOMPARE(form.SaveTXTdialog.defaultExt, QStringLiteral("txt"));
     QVERIFY(form.SaveTXTdialog.askBeforeOverwrite);
     QCOMPARE(form.OpenBMDialog.title, QStringLiteral("Загрузка закладки из файла"));
@@ -902,7 +904,8 @@ void MainWindowTest::dialogObjectsStartWithTheirSettings() {
     QVERIFY(!form.FindDialog1->options().wholeWord);
 
     QCOMPARE(qtNameFilters(form.OpenTXTDialog.filter),
-             QStringList({"текстовые файлы (*.txt *.oem *.diz *.nfo)", "все файлы (*)"}));
+             QStringList({"текстовые файлы (*.txt *.oem *.diz *.nfo)", "архивы zip (*.zip)",
+                          "все файлы (*)"}));
     QCOMPARE(qtNameFilters(form.OpenBMDialog.filter),
              QStringList({"Закладки (*.zkl)", "все файлы (*)"}));
 }

@@ -1,4 +1,5 @@
 #include "widgets/dialogs.h"
+#include "widgets/bookchooser.h"
 
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
@@ -270,4 +271,11 @@ bool QtDialogs::execute(LookDialog& dialog) {
     const bool confirmed = box.exec() == QDialog::Accepted;
     dialog.look = box.look();
     return confirmed;
+}
+
+bool QtDialogs::execute(BookChoiceDialog& dialog) {
+    BookChooser box(dialog.archive, dialog.books, m_parent);
+    if (box.exec() != QDialog::Accepted || box.chosen() < 0) return false;
+    dialog.chosen = box.chosen();
+    return true;
 }

@@ -91,6 +91,14 @@ struct VoiceDialog {
     std::function<void(const VoiceChoice&)> listen;
 };
 
+// The chooser of a book in an archive that holds several ("Выберите книгу"):
+// a line for each book, its name and size.
+struct BookChoiceDialog {
+    QString archive; // as the caption shows it
+    QStringList books;
+    int chosen = -1; // after a confirmed use: the line chosen
+};
+
 // Every modal thing the program shows. The window holds a real one built on Qt
 // dialogs; tests hand in one that answers from a script and records what was
 // shown.
@@ -121,6 +129,7 @@ public:
     // Answers no choice unless overridden: a script that never meets the
     // dialog need not know it.
     virtual bool execute(VoiceDialog& dialog);
+    virtual bool execute(BookChoiceDialog& dialog) = 0;
 };
 
 // Qt's name filters for a filter of the form "name|patterns|name|patterns",
@@ -144,6 +153,7 @@ public:
     bool execute(GoToDialog& dialog) override;
     bool execute(LookDialog& dialog) override;
     bool execute(VoiceDialog& dialog) override; // speech/voicedialog.cpp
+    bool execute(BookChoiceDialog& dialog) override;
 
 private:
     // The question before a save replaces the file at `path`; true for Yes.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/nativepath.h"
+#include "widgets/bookchooser.h"
 #include "widgets/dialogs.h"
 
 #include <QQueue>
@@ -28,6 +29,8 @@ public:
         int voiceDialogs = 0;
         // The lines the Go to dialog showed under its field, one a refusal.
         QStringList goToRefusals;
+        // The lines each book chooser listed.
+        QList<QStringList> bookChoices;
     };
 
     // The test keeps these: the window owns the dialogs object itself.
@@ -52,6 +55,9 @@ public:
     // Each voice dialog answer may choose (dialog.choice), press
     // "Прослушать" (dialog.listen) and returns whether the user pressed OK.
     QQueue<std::function<bool(VoiceDialog&)>>* voiceAnswers = nullptr;
+    // Each book chooser answer gets the real chooser, shown but not run
+    // modally, to drive with keys; the chooser's result() is the answer.
+    QQueue<std::function<void(BookChooser&)>>* bookChoiceAnswers = nullptr;
     // Runs while the question box is open, before it is answered: what the
     // user or the window system does meanwhile.
     std::function<void()> duringQuestion;
@@ -111,6 +117,16 @@ public:
     bool execute(VoiceDialog& dialog) override {
         ++log->voiceDialogs;
         return voiceAnswers && !voiceAnswers->isEmpty() && voiceAnswers->dequeue()(dialog);
+    }
+    bool execute(BookChoiceDialog& dialog) override {
+        log->bookChoices << dialog.books;
+        if (!bookChoiceAnswers || bookChoiceAnswers->isEmpty()) return false;
+        BookChooser chooser(dialog.archive, dialog.books);
+        chooser.show();
+        bookChoiceAnswers->dequeue()(chooser);
+        if (chooser.result() != QDialog::Accepted || chooser.chosen() < 0) return false;
+        dialog.chosen = chooser.chosen();
+        return true;
     }
     bool execute(GoToDialog& dialog) override {
         ++log->goToDialogs;
