@@ -842,6 +842,13 @@ void MemoView::lineDown() {
     bar->setValue(next <= bar->maximum() ? next : top);
 }
 
+bool MemoView::takeMovesAsLineDown() {
+    const int next = scrollPos() * m_linePitch + m_linePitch;
+    if (m_pixelOffset != m_linePitch || verticalScrollBar()->value() != next) return false;
+    m_pixelOffset = 0;
+    return true;
+}
+
 qsizetype MemoView::firstVisibleOffset() const {
     // The middle of the line at the aligned position: auto-scroll's pixel
     // moves stay inside it, and a line's top edge is also the one above's
