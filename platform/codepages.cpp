@@ -149,18 +149,6 @@ const ByteToUnicode& tableOf(CodePage codePage) {
     return Cp1251;
 }
 
-const UnicodeToByte& inverseOf(CodePage codePage) {
-    switch (codePage) {
-    case CodePage::Dos866:
-        return ToCp866;
-    case CodePage::Win1251:
-        return ToCp1251;
-    case CodePage::Koi8R:
-        return ToKoi8R;
-    }
-    return ToCp1251;
-}
-
 struct LookAlike {
     char16_t missing;
     char16_t shownAs;
@@ -265,13 +253,44 @@ QString decode(QByteArrayView bytes, CodePage codePage) {
     return text;
 }
 
+namespace {
+
+// Each UTF-16 unit's byte in one flat table, made the first time a code page
+// encodes: one load a character, where the two-level table takes three.
+using FlatInverse = std::array<char, 65536>;
+
+FlatInverse flatten(const UnicodeToByte& inverse) {
+    FlatInverse flat;
+    for (int unit = 0; unit < 65536; ++unit)
+        flat[unit] = inverse(char16_t(unit));
+    return flat;
+}
+
+const FlatInverse& flatInverseOf(CodePage codePage) {
+    static const FlatInverse cp866 = flatten(ToCp866);
+    static const FlatInverse cp1251 = flatten(ToCp1251);
+    static const FlatInverse koi8r = flatten(ToKoi8R);
+    switch (codePage) {
+    case CodePage::Dos866:
+        return cp866;
+    case CodePage::Win1251:
+        return cp1251;
+    case CodePage::Koi8R:
+        return koi8r;
+    }
+    return cp1251;
+}
+
+} // namespace
+
 QByteArray encode(QStringView text, CodePage codePage) {
-    const UnicodeToByte& inverse = inverseOf(codePage);
+    const char* const inverse = flatInverseOf(codePage).data();
     QByteArray bytes(text.size(), Qt::Uninitialized);
     const char16_t* in = text.utf16();
     char* out = bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = inverse(in[i]);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = inverse[in[i]];
     return bytes;
 }
 
