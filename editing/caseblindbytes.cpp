@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -170,7 +170,7 @@ AnchorBytes anchorBytes(const std::vector<std::uint8_t>& values) {
     return {0, values};
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 __attribute__((target("avx2"))) inline __m256i anyOf(__m256i block, const AnchorBytes& anchor) {
     if (anchor.bit != 0) block = _mm256_or_si256(block, _mm256_set1_epi8(char(anchor.bit)));
     __m256i any = _mm256_cmpeq_epi8(block, _mm256_set1_epi8(char(anchor.values[0])));
@@ -238,7 +238,7 @@ qsizetype CaseBlindBytes::next(QByteArrayView bytes, qsizetype from, qsizetype e
     const qsizetype last = std::min(end, bytes.size() - length + 1);
     const char* data = bytes.data();
     qsizetype at = from;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
     const AnchorBytes firsts = anchorBytes(m_values[m_first]);
     const AnchorBytes seconds = anchorBytes(m_values[m_second]);
     const auto matches = [&](qsizetype place) { return matchesAt(data + place); };
