@@ -66,6 +66,10 @@ void TForm1::AStimerTimer(QObject*) {
 // puts the text: the view is set there without any in-between picture
 // reaching the screen.
 void TForm1::realign() {
+    state.ScrollPixel = 0;
+    // The picture copied up pixel by pixel is the one the next line drawn
+    // afresh would give: there is nothing to draw.
+    if (memo1->takeMovesAsLineDown()) return;
     memo1->beginUpdate();
     memo1->repaintAligned();
     memo1->lineDown();

@@ -26,7 +26,7 @@ signals:
 private:
     void restart();
 
-    QTimer m_timer;
+    QTimer m_timer{this}; // a child, so that a benchmark can find the ticks
     bool m_enabled = false;
     quint32 m_interval = 100;
 };

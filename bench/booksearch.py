@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Find through a whole book beside grep, on the same files in the same run.
 
-    python3 bench/booksearch.py BENCH [--rounds 5] [--fixtures DIR]
+    python3 bench/booksearch.py BENCH [--rounds 5] [--fixtures DIR] [--cases-only]
 
 BENCH is the built folivex_booksearch_bench. Two books in code page 1251, a
 word on their last page and nowhere else:
@@ -18,6 +18,14 @@ its page, a page turn included), in turn, the order changing every round.
 The table gives the medians in milliseconds, the throughputs (the file's
 size over the median), the page turn the find includes and the core's
 search alone, and our throughput as a share of grep's.
+
+A second table sets the search without regard to case beside the search
+with it, on a 256 MiB book in each encoding the reader reads (the same
+Russian text, the word on its last page; UTF-16 with its byte-order mark):
+Find Next of "Жмурикин" with match case on, and of "жмурИКИН" with it off,
+in turn, the order changing every round. Its last column is the throughput
+without regard to case as a share of the one with it (the time with it over
+the time without). `--cases-only` runs only that table.
 """
 
 import argparse
@@ -67,6 +75,40 @@ BOOKS = [
 ]
 
 
+CASE_WORD = "жмурИКИН"
+CASE_BOOK_SIZE = 256 * fixtures.MIB
+CASE_ENCODINGS = [
+    ("cp1251", "cp1251"), ("cp866", "cp866"), ("koi8-r", "koi8_r"), ("utf-8", "utf-8"),
+    ("utf-16le", "utf-16-le"), ("utf-16be", "utf-16-be"),
+]
+
+
+def write_encoded_book(path, size, codec):
+    mark = {"utf-16-le": b"\xff\xfe", "utf-16-be": b"\xfe\xff"}.get(codec, b"")
+    block = fixtures.text_block(fixtures.MIB, "cp1251").decode("cp1251").encode(codec)
+    with open(path, "wb") as f:
+        f.write(mark)
+        written = len(mark)
+        while written < size:
+            chunk = block[: min(len(block), size - written)]
+            f.write(chunk)
+            written += len(chunk)
+        # The word once, on the last page, at an even offset for UTF-16.
+        f.seek(size - PAGE + 100)
+        f.write(f" {WORD} ".encode(codec))
+
+
+def make_case_books(folder):
+    os.makedirs(folder, exist_ok=True)
+    made = []
+    for name, codec in CASE_ENCODINGS:
+        path = os.path.join(folder, f"find256m-{name}.txt")
+        if not (os.path.exists(path) and os.path.getsize(path) == CASE_BOOK_SIZE):
+            write_encoded_book(path, CASE_BOOK_SIZE, codec)
+        made.append(path)
+    return made
+
+
 def make_books(folder):
     os.makedirs(folder, exist_ok=True)
     made = []
@@ -94,8 +136,9 @@ def grep_once(path):
     return taken
 
 
-def ours_once(bench, path, home):
-    done = subprocess.run([bench, "--runs", "1", WORD, path], env=probe_environment(home),
+def ours_once(bench, path, home, word=WORD, ignore_case=False):
+    flags = ["--ignore-case"] if ignore_case else []
+    done = subprocess.run([bench, "--runs", "1", *flags, word, path], env=probe_environment(home),
                           capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit(f"{bench} failed:\n{done.stdout}{done.stderr}")
@@ -109,40 +152,71 @@ def main():
     parser.add_argument("bench")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--fixtures", help="folder to keep the books in (default: a temp folder)")
+    parser.add_argument("--cases-only", action="store_true",
+                        help="only the table of the search without regard to case")
     args = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="folivex-bench-")
     try:
-        books = make_books(args.fixtures or os.path.join(scratch, "files"))
+        folder = args.fixtures or os.path.join(scratch, "files")
         home = os.path.join(scratch, "home")
         os.makedirs(home)
-        print(f"{args.rounds} rounds, grep and Find Next in turn; medians in ms")
-        print(f"{'book':<20} {'bytes':>11} {'grep ms':>8} {'grep GB/s':>9} "
-              f"{'find ms':>8} {'find GB/s':>9} {'turn ms':>8} {'core ms':>8} {'find/grep':>9}")
-        for path in books:
-            warm(path)
-            size = os.path.getsize(path)
-            grep, ours, turns, core = [], [], [], []
-            for round_ in range(args.rounds + 1):  # the first round warms up
-                order = ["grep", "ours"] if round_ % 2 == 0 else ["ours", "grep"]
-                for side in order:
-                    if side == "grep":
-                        taken = grep_once(path)
-                        if round_:
-                            grep.append(taken)
-                    else:
-                        window, turn, alone = ours_once(args.bench, path, home)
-                        if round_:
-                            ours.append(window)
-                            turns.append(turn)
-                            core.append(alone)
-            g, o = statistics.median(grep), statistics.median(ours)
-            t, c = statistics.median(turns), statistics.median(core)
-            print(f"{os.path.basename(path):<20} {size:>11} {g:8.2f} {size / g / 1e6:9.2f} "
-                  f"{o:8.2f} {size / o / 1e6:9.2f} {t:8.2f} {c:8.2f} {g / o:9.2f}")
-            sys.stdout.flush()
+        if not args.cases_only:
+            search_beside_grep(args, make_books(folder), home)
+        cases_beside_each_other(args, make_case_books(folder), home)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
+
+
+def cases_beside_each_other(args, books, home):
+    print(f"\n{args.rounds} rounds, match case on and off in turn; medians in ms")
+    print(f"{'book':<22} {'case ms':>8} {'case GB/s':>9} {'nocase ms':>9} {'nocase GB/s':>11} "
+          f"{'core':>7} {'nocore':>7} {'nocase/case':>11}")
+    for path in books:
+        warm(path)
+        size = os.path.getsize(path)
+        times = {True: [], False: []}
+        cores = {True: [], False: []}
+        for round_ in range(args.rounds + 1):  # the first round warms up
+            for ignore in ([False, True] if round_ % 2 == 0 else [True, False]):
+                window, _, alone = ours_once(args.bench, path, home,
+                                             CASE_WORD if ignore else WORD, ignore)
+                if round_:
+                    times[ignore].append(window)
+                    cores[ignore].append(alone)
+        case, nocase = statistics.median(times[False]), statistics.median(times[True])
+        print(f"{os.path.basename(path):<22} {case:8.2f} {size / case / 1e6:9.2f} {nocase:9.2f} "
+              f"{size / nocase / 1e6:11.2f} {statistics.median(cores[False]):7.2f} "
+              f"{statistics.median(cores[True]):7.2f} {case / nocase:11.2f}")
+        sys.stdout.flush()
+
+
+def search_beside_grep(args, books, home):
+    print(f"{args.rounds} rounds, grep and Find Next in turn; medians in ms")
+    print(f"{'book':<20} {'bytes':>11} {'grep ms':>8} {'grep GB/s':>9} "
+          f"{'find ms':>8} {'find GB/s':>9} {'turn ms':>8} {'core ms':>8} {'find/grep':>9}")
+    for path in books:
+        warm(path)
+        size = os.path.getsize(path)
+        grep, ours, turns, core = [], [], [], []
+        for round_ in range(args.rounds + 1):  # the first round warms up
+            order = ["grep", "ours"] if round_ % 2 == 0 else ["ours", "grep"]
+            for side in order:
+                if side == "grep":
+                    taken = grep_once(path)
+                    if round_:
+                        grep.append(taken)
+                else:
+                    window, turn, alone = ours_once(args.bench, path, home)
+                    if round_:
+                        ours.append(window)
+                        turns.append(turn)
+                        core.append(alone)
+        g, o = statistics.median(grep), statistics.median(ours)
+        t, c = statistics.median(turns), statistics.median(core)
+        print(f"{os.path.basename(path):<20} {size:>11} {g:8.2f} {size / g / 1e6:9.2f} "
+              f"{o:8.2f} {size / o / 1e6:9.2f} {t:8.2f} {c:8.2f} {g / o:9.2f}")
+        sys.stdout.flush()
 
 
 if __name__ == "__main__":

@@ -2,9 +2,10 @@
 // hit, near the book's end, with the window's own pace (steps between its
 // events) and, beside it, the search of the core alone.
 //
-//   folivex_booksearch_bench [--runs N] WORD BOOK...
+//   folivex_booksearch_bench [--runs N] [--ignore-case] WORD BOOK...
 //
-// WORD is searched as typed into the find dialog (match case on, down);
+// WORD is searched as typed into the find dialog (match case on, or off
+// with --ignore-case; down);
 // each BOOK opens as a book in the encoding detection gives it. A run that
 // does not end on a hit at the book's last pages fails the benchmark. Each
 // row: the book, its bytes, the runs, then "|" the window's median, min and
@@ -56,13 +57,14 @@ double turnToShownPage(TForm1& form) {
 }
 
 // The core's search alone over the same pages.
-double coreSearch(const TForm1& form, const QString& path, const QString& word, qint32& page) {
+double coreSearch(const TForm1& form, const QString& path, const QString& word, MatchRules rules,
+                  qint32& page) {
     const auto start = Clock::now();
     BookSearch search(
         ReadOnlyFile(path),
         BookSearchRequest{form.document.format().read(), form.document.format().crLfPages,
-                          searchText(word, form.document.format().read().encoding).text,
-                          MatchRules{}, true, 2});
+                          searchText(word, form.document.format().read().encoding).text, rules,
+                          true, 2});
     while (search.advance(1 << 20)) {
     }
     const double taken = millis(Clock::now() - start);
@@ -77,16 +79,20 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Folivex"));
 
     int runs = 5;
+    bool matchCase = true;
     QStringList rest;
     const QStringList arguments = application.arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--runs") && i + 1 < arguments.size())
             runs = arguments[++i].toInt();
+        else if (arguments[i] == QLatin1String("--ignore-case"))
+            matchCase = false;
         else
             rest << arguments[i];
     }
     if (rest.size() < 2 || runs < 1) {
-        std::fprintf(stderr, "usage: folivex_booksearch_bench [--runs N] WORD BOOK...\n");
+        std::fprintf(stderr,
+                     "usage: folivex_booksearch_bench [--runs N] [--ignore-case] WORD BOOK...\n");
         return 2;
     }
     const QString word = rest.takeFirst();
@@ -96,7 +102,7 @@ int main(int argc, char* argv[]) {
     TForm1 form1(QStringList(), QCoreApplication::applicationDirPath(), std::move(dialogs));
     showAndWaitForFirstPaint(form1, shown);
     form1.FindDialog1->setFindText(word);
-    form1.FindDialog1->setOptions(FindOptions{});
+    form1.FindDialog1->setOptions(FindOptions{true, matchCase, false});
 
     std::printf("%-18s %11s %4s | %9s %9s %9s | %9s | %9s | %8s\n", "book", "bytes", "runs",
                 "median ms", "min ms", "max ms", "turn ms", "core ms", "GB/s");
@@ -117,7 +123,7 @@ int main(int argc, char* argv[]) {
             if (form1.document.page() < lastPages) fail("the hit is not on the last page", shown);
             turns.push_back(turnToShownPage(form1));
             qint32 page = 0;
-            core.push_back(coreSearch(form1, book, word, page));
+            core.push_back(coreSearch(form1, book, word, MatchRules{matchCase, false}, page));
             if (page < lastPages) fail("the core found no hit on the last page", shown);
         }
         const double median = percentile(window, 0.5);

@@ -5,13 +5,22 @@
 //       CPU time of the GUI thread per one-pixel tick, per realigning tick and
 //       per automatic page turn, each alone ("tick") and with the painting it
 //       leaves for the event loop ("+paint"). The one-pixel tick is timed on
-//       texts of 4 KiB, one 16 KiB page, 60 KB and 131070 bytes of empty
-//       lines, at their start, middle and end, to show it does not grow with
-//       the text.
+//       texts of 4 KiB, one 16 KiB page, 60 KB and (after the page turns)
+//       65535 empty lines, at their start, middle and end, to show it does
+//       not grow with the text.
 //   folivex_tick_bench --run SECONDS [--interval MS]
 //       Runs the event loop for SECONDS with auto-scroll off, then for SECONDS
 //       with auto-scroll on the real timer (multi-page on), and prints the
 //       process's CPU time (getrusage: user + system) against the wall time.
+//   folivex_tick_bench --jitter SECONDS [--interval MS]
+//       Auto-scroll on the real timer beside a bare Qt timer that scrolls a
+//       read-only QTextEdit of the same size, text and font by a pixel a
+//       tick at the same interval (folivex_bare_scroll, a process of its
+//       own), in turns of 3 s, SECONDS of each in all; auto-scroll reads
+//       on from where its last turn stopped. Prints for both how far each
+//       tick came from its interval after the one before (median and p99,
+//       ms; the time a tick's timer event is delivered) and the process's
+//       CPU time as a share of one core.
 //
 // For instruction counts run the first form under callgrind, collecting only
 // inside the three functions that do one timed tick each:
@@ -35,11 +44,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -144,10 +155,7 @@ void timeTicks(TForm1& form, const RecordingDialogs& shown, int samples) {
     Samples warmMoves, warmRealigns;
     scrollTicks(form, 0, 200, warmMoves, warmRealigns);
 
-    // The last has the most lines a notepad load gives: 65535 lone LFs,
-    // 65536 empty lines.
-    const QByteArray texts[] = {russianText(4096), russianText(16384), russianText(60000),
-                                QByteArray(65535, '\n')};
+    const QByteArray texts[] = {russianText(4096), russianText(16384), russianText(60000)};
     for (const QByteArray& text : texts) {
         const qsizetype bytes = text.size();
         form.memo1->setText(decodeText(text, TextEncoding::Dos866));
@@ -185,6 +193,28 @@ void timeTicks(TForm1& form, const RecordingDialogs& shown, int samples) {
         if (form.document.page() != page + 1) fail("the page was not turned", shown);
     }
     printRow("page turn", "-", ReaderState::PageSize, turns);
+
+    // After the turns, so that the heap this text leaves does not weigh on
+    // them: the most lines a notepad load gives, 65535 lone LFs, 65536 empty
+    // lines.
+    {
+        const QByteArray text(65535, '\n');
+        form.memo1->setText(decodeText(text, TextEncoding::Dos866));
+        form.memo1->setSelStart(form.memo1->textLength());
+        settle();
+        const qint32 last = std::max(0, form.memo1->scrollMax() - form.state.LinesPerScreen);
+        Samples allRealigns;
+        const struct {
+            const char* name;
+            qint32 line;
+        } positions[] = {{"start", 0}, {"middle", last / 2}, {"end", std::max(0, last - 41)}};
+        for (const auto& position : positions) {
+            Samples moves;
+            scrollTicks(form, position.line, samples, moves, allRealigns);
+            printRow("move", position.name, text.size(), moves);
+        }
+        printRow("realign", "all", text.size(), allRealigns);
+    }
     std::printf("calls, warm-up included: oneMove %d, oneRealign %d, oneTurn %d\n", moveCalls,
                 realignCalls, turnCalls);
 }
@@ -230,6 +260,118 @@ void runOnTimer(TForm1& form, double seconds, quint32 interval) {
                 form.memo1->scrollPos());
 }
 
+// The times at which the timer events of one QTimer are delivered.
+class TickTimes : public QObject {
+public:
+    explicit TickTimes(QTimer* timer)
+        : m_timer(timer) {
+        qApp->installEventFilter(this);
+    }
+    std::vector<double> times; // µs
+    bool recording = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (recording && watched == m_timer && event->type() == QEvent::Timer)
+            times.push_back(wallMicros());
+        return false;
+    }
+
+private:
+    QTimer* m_timer;
+};
+
+struct TimerRun {
+    std::vector<double> deviations; // ms
+    double cpu = 0;
+    double wall = 0;
+};
+
+// One turn of the bare Qt timer: folivex_bare_scroll beside this program,
+// on the same text, font and window size.
+void bareTurn(const TForm1& form, const QString& textFile, double seconds, quint32 interval,
+              TimerRun& into) {
+    QProcess bare;
+    bare.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folivex_bare_scroll"),
+               {QString::number(seconds), QString::number(interval), textFile,
+                form.memo1->font().toString(), QString::number(form.width()),
+                QString::number(form.height())});
+    if (!bare.waitForFinished(int(seconds * 1000) + 60000) || bare.exitCode() != 0) {
+        std::fprintf(stderr, "folivex_bare_scroll failed: %s\n",
+                     bare.readAllStandardError().constData());
+        std::exit(1);
+    }
+    for (const QByteArray& line : bare.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("deviations=")) {
+            for (const QByteArray& value : line.mid(11).split(','))
+                if (!value.isEmpty()) into.deviations.push_back(value.toDouble());
+        } else if (line.startsWith("cpu_seconds=")) {
+            const QList<QByteArray> fields = line.split(' ');
+            into.cpu += fields[0].mid(12).toDouble();
+            into.wall += fields[1].mid(13).toDouble();
+        }
+    }
+}
+
+// One turn of auto-scroll on its own timer.
+void ourTurn(TForm1& form, TickTimes& ticks, double seconds, quint32 interval, TimerRun& into) {
+    ticks.times.clear();
+    ticks.recording = true;
+    form.AutoScrollClick();
+    const auto [cpu, wall] = runEventLoop(seconds);
+    form.AutoScrollClick();
+    ticks.recording = false;
+    for (std::size_t i = 1; i < ticks.times.size(); ++i)
+        into.deviations.push_back(
+            std::abs((ticks.times[i] - ticks.times[i - 1]) / 1000 - interval));
+    into.cpu += cpu;
+    into.wall += wall;
+}
+
+void runJitter(TForm1& form, const QString& folder, double seconds, quint32 interval) {
+    auto* ours = form.AStimer->findChild<QTimer*>();
+    if (!ours) {
+        std::fprintf(stderr, "the auto-scroll timer was not found\n");
+        std::exit(1);
+    }
+    const QString textFile = folder + QStringLiteral("/page.txt");
+    QFile text(textFile);
+    if (!text.open(QIODevice::WriteOnly) || text.write(form.memo1->text().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(textFile));
+        std::exit(1);
+    }
+    text.close();
+    TickTimes ticks(ours);
+    form.multipageScrollClick();
+    form.AStimer->setInterval(interval);
+    scrollToLine(form, 0);
+
+    // Turns of 3 s, in the order ours, bare, bare, ours, ours, bare ...
+    const int turns = std::max(2, int(seconds / 3));
+    const double each = seconds / turns;
+    TimerRun bare, own;
+    for (int turn = 0; turn < 2 * turns; ++turn) {
+        if ((turn % 2 == 0) == (turn / 2 % 2 == 0))
+            ourTurn(form, ticks, each, interval, own);
+        else
+            bareTurn(form, textFile, each, interval, bare);
+    }
+    std::printf("ticks at %u ms, %d turns of %.1f s each; deviation from the interval in ms\n",
+                interval, turns, each);
+    std::printf("%-12s %6s %9s %9s %9s %8s\n", "timer", "ticks", "dev med", "dev p99", "dev max",
+                "CPU %");
+    for (const auto& [name, run] : {std::pair{"bare Qt", &bare}, std::pair{"auto-scroll", &own}}) {
+        std::printf("%-12s %6zu %9.3f %9.3f %9.3f %8.3f\n", name, run->deviations.size(),
+                    percentile(run->deviations, 0.5), percentile(run->deviations, 0.99),
+                    *std::max_element(run->deviations.begin(), run->deviations.end()),
+                    100 * run->cpu / run->wall);
+    }
+    std::printf("auto-scroll/bare: p99 %.3f, CPU %.3f; page %d of %d\n",
+                percentile(own.deviations, 0.99) / percentile(bare.deviations, 0.99),
+                (own.cpu / own.wall) / (bare.cpu / bare.wall), form.document.page(),
+                form.document.pageCount());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -238,6 +380,7 @@ int main(int argc, char* argv[]) {
 
     int samples = 2000;
     double runSeconds = 0;
+    double jitterSeconds = 0;
     quint32 interval = 50;
     const QStringList arguments = application.arguments().mid(1);
     for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
@@ -245,12 +388,14 @@ int main(int argc, char* argv[]) {
             samples = arguments[i + 1].toInt();
         else if (arguments[i] == QLatin1String("--run"))
             runSeconds = arguments[i + 1].toDouble();
+        else if (arguments[i] == QLatin1String("--jitter"))
+            jitterSeconds = arguments[i + 1].toDouble();
         else if (arguments[i] == QLatin1String("--interval"))
             interval = arguments[i + 1].toUInt();
     }
     if (samples < 10 || arguments.size() % 2 != 0) {
         std::fprintf(stderr, "usage: folivex_tick_bench [--samples N] | --run SECONDS "
-                             "[--interval MS]\n");
+                             "[--interval MS] | --jitter SECONDS [--interval MS]\n");
         return 2;
     }
 
@@ -273,7 +418,9 @@ int main(int argc, char* argv[]) {
                 form1.state.LineHeight, form1.state.LinesPerScreen,
                 qPrintable(QGuiApplication::platformName()));
 
-    if (runSeconds > 0)
+    if (jitterSeconds > 0)
+        runJitter(form1, folder.path(), jitterSeconds, interval);
+    else if (runSeconds > 0)
         runOnTimer(form1, runSeconds, interval);
     else
         timeTicks(form1, shown, samples);

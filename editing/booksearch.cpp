@@ -35,34 +35,13 @@ QString characterBefore(const ReadOnlyFile& file, const PageSpan& page, TextForm
 }
 
 // Whether the bytes of a text can tell where it may occur: the text turned
-// into the file's bytes occurs in the bytes of every page whose text holds
-// it.
-bool bytesTell(const QString& searched, TextFormat format, bool crLfPages, MatchRules rules) {
+// into the file's bytes (in every letter case, without regard to case)
+// occurs in the bytes of every page whose text holds it.
+bool bytesTell(const QString& searched, bool crLfPages) {
     // A decoder stands U+FFFD for what it cannot read.
     if (searched.contains(QChar::ReplacementCharacter)) return false;
     // Windows text without CR shows each LF as CR LF.
-    if (crLfPages && (searched.contains(u'\r') || searched.contains(u'\n'))) return false;
-    return rules.matchCase || isSingleByte(format.encoding);
-}
-
-// Each byte as the smallest byte whose character folds to the same one:
-// two bytes stand for letters that differ only in case exactly when the
-// table gives both the same byte.
-std::array<char, 256> caseFoldTable(TextEncoding encoding) {
-    std::array<char16_t, 256> folded{};
-    for (int byte = 0; byte < 256; ++byte) {
-        const char one = char(byte);
-        folded[byte] =
-            decodeText(QByteArrayView(&one, 1), encoding).front().toCaseFolded().unicode();
-    }
-    std::array<char, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        int smallest = 0;
-        while (folded[smallest] != folded[byte])
-            ++smallest;
-        table[byte] = char(smallest);
-    }
-    return table;
+    return !(crLfPages && (searched.contains(u'\r') || searched.contains(u'\n')));
 }
 
 } // namespace
@@ -101,13 +80,11 @@ BookSearch::BookSearch(ReadOnlyFile file, BookSearchRequest request)
     const qint32 first = m_request.firstPage;
     if (first >= 1 && first <= m_pageCount)
         m_pagesToSearch = m_request.down ? m_pageCount - first + 1 : first;
-    if (bytesTell(m_request.searched, m_request.format, m_request.crLfPages, m_request.rules)) {
-        m_needle = encodeText(m_request.searched, m_request.format.encoding);
-        if (!m_request.rules.matchCase) {
-            m_fold = caseFoldTable(m_request.format.encoding);
-            for (char& byte : m_needle)
-                byte = (*m_fold)[std::uint8_t(byte)];
-        }
+    if (bytesTell(m_request.searched, m_request.crLfPages)) {
+        if (m_request.rules.matchCase)
+            m_needle = encodeText(m_request.searched, m_request.format.encoding);
+        else
+            m_caseBlind = CaseBlindBytes::of(m_request.searched, m_request.format.encoding);
     }
 }
 
@@ -177,7 +154,27 @@ std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
     if (m_file.dataFrom(from) >= end) return {};
 
     std::vector<qint32> pages;
-    if (m_needle.isEmpty()) {
+    const auto pageOf = [](qint64 offset) { return qint32(offset / ReaderState::PageSize + 1); };
+    if (m_caseBlind) {
+        // A hit that starts on the last page may end on the next one.
+        const qint64 to = std::min(size, end + m_caseBlind->longestHit() - 1);
+        const QByteArray bytes = m_file.readAt(from, to - from);
+        m_caseBlind->scan(bytes, end - from, [&](qsizetype at) {
+            const qint32 page = pageOf(from + at);
+            pages.push_back(page);
+            // The page is searched whole: on to the next one.
+            return qsizetype(qint64(page) * ReaderState::PageSize - from);
+        });
+        for (const qsizetype at : m_caseBlind->otherLengths(bytes)) {
+            const qint64 earliest = std::max(from, from + at - m_caseBlind->longestHit() + 1);
+            const qint64 latest = std::min(from + at, end - 1);
+            for (qint64 offset = earliest; offset <= latest; offset += ReaderState::PageSize)
+                pages.push_back(pageOf(offset));
+            if (earliest <= latest) pages.push_back(pageOf(latest));
+        }
+        std::sort(pages.begin(), pages.end());
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    } else if (m_needle.isEmpty()) {
         for (qint32 page = first; page <= last; ++page)
             pages.push_back(page);
     } else {
@@ -186,12 +183,6 @@ std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
         // A book that became shorter since it was opened fails here, naming it.
         const QByteArray bytes = m_file.readAt(from, to - from);
         const char* haystack = bytes.constData();
-        if (m_fold) {
-            m_folded.resize(bytes.size());
-            for (qsizetype i = 0; i < bytes.size(); ++i)
-                m_folded[i] = (*m_fold)[std::uint8_t(bytes[i])];
-            haystack = m_folded.constData();
-        }
         const qsizetype length = bytes.size();
         qsizetype at = 0;
         while (at < length) {
@@ -200,7 +191,7 @@ std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
             if (!found) break;
             const qint64 offset = from + (static_cast<const char*>(found) - haystack);
             if (offset >= end) break;
-            const auto page = qint32(offset / ReaderState::PageSize + 1);
+            const qint32 page = pageOf(offset);
             pages.push_back(page);
             // The page is searched whole: on to the next one.
             at = qint64(page) * ReaderState::PageSize - from;

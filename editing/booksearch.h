@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/caseblindbytes.h"
 #include "editing/findscan.h"
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
@@ -7,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -29,8 +29,8 @@
 PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pageText,
                         TextFormat format, bool crLfPages, qsizetype headLength);
 // The same, with the page's own text read from the file too.
-PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format,
-                          bool crLfPages, qsizetype headLength);
+PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format, bool crLfPages,
+                          qsizetype headLength);
 
 struct BookSearchRequest {
     TextFormat format;
@@ -80,13 +80,10 @@ private:
     qint32 m_pagesToSearch = 0;
     std::optional<BookHit> m_hit;
 
-    // The search text as the file's bytes, for the raw look; empty when the
-    // bytes cannot tell (a search without regard to case in UTF-8 or
-    // UTF-16), and then every page is read as text.
+    // The search text as the file's bytes, for the raw look with regard to
+    // case; empty when the bytes cannot tell, and then every page is read
+    // as text.
     QByteArray m_needle;
-    // Without regard to case in a single-byte encoding: each byte as the
-    // one byte that stands for every letter case of its character. The raw
-    // look then compares bytes as this table gives them.
-    std::optional<std::array<char, 256>> m_fold;
-    QByteArray m_folded; // the bytes last looked at, as m_fold gives them
+    // Without regard to case: the raw look for the text in every case.
+    std::optional<CaseBlindBytes> m_caseBlind;
 };

@@ -371,13 +371,54 @@ QString decode(QByteArrayView bytes, CodePage codePage) {
     return text;
 }
 
+namespace {
+
+// Each UTF-16 unit's byte in one flat table, made the first time a code page
+// encodes: one load a character, where the two-level table takes three.
+using FlatInverse = std::array<char, 65536>;
+
+FlatInverse flatten(const UnicodeToByte& inverse) {
+    FlatInverse flat;
+    for (int unit = 0; unit < 65536; ++unit)
+        flat[unit] = inverse(char16_t(unit));
+    return flat;
+}
+
+template <CodePage codePage> const FlatInverse& flatInverse() {
+    static const FlatInverse flat = flatten(inverseOf(codePage));
+    return flat;
+}
+
+const FlatInverse& flatInverseOf(CodePage codePage) {
+    switch (codePage) {
+    case CodePage::Dos866:
+        return flatInverse<CodePage::Dos866>();
+    case CodePage::Win1251:
+        return flatInverse<CodePage::Win1251>();
+    case CodePage::Koi8R:
+        return flatInverse<CodePage::Koi8R>();
+    case CodePage::Koi8U:
+        return flatInverse<CodePage::Koi8U>();
+    case CodePage::Cp1125:
+        return flatInverse<CodePage::Cp1125>();
+    case CodePage::Iso88595:
+        return flatInverse<CodePage::Iso88595>();
+    case CodePage::MacCyrillic:
+        return flatInverse<CodePage::MacCyrillic>();
+    }
+    return flatInverse<CodePage::Win1251>();
+}
+
+} // namespace
+
 QByteArray encode(QStringView text, CodePage codePage) {
-    const UnicodeToByte& inverse = inverseOf(codePage);
+    const char* const inverse = flatInverseOf(codePage).data();
     QByteArray bytes(text.size(), Qt::Uninitialized);
     const char16_t* in = text.utf16();
     char* out = bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = inverse(in[i]);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = inverse[in[i]];
     return bytes;
 }
 

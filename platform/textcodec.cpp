@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -298,8 +299,14 @@ EncodedText encodeChecked(QStringView text, TextEncoding encoding) {
         return {encodeText(text, encoding), firstUnencodable(text, encoding)};
     // A code page's '?' is either a question mark or what it cannot hold.
     EncodedText encoded{encode(text, codePageOf(encoding))};
-    for (qsizetype i = 0; i < text.size() && encoded.firstUnencodable < 0; ++i)
-        if (encoded.bytes[i] == '?' && text[i] != u'?') encoded.firstUnencodable = i;
+    const char* bytes = encoded.bytes.constData();
+    const char* const end = bytes + encoded.bytes.size();
+    for (const char* at = bytes; (at = static_cast<const char*>(memchr(at, '?', end - at))); ++at) {
+        if (text[at - bytes] != u'?') {
+            encoded.firstUnencodable = at - bytes;
+            break;
+        }
+    }
     return encoded;
 }
 

@@ -2,9 +2,11 @@
 // found on, where on it, and how much of it that page holds, in every
 // encoding, with and without regard to case and for whole words, down and
 // up.
+#include "document/paging.h"
 #include "editing/booksearch.h"
 #include "support/fixtures.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +60,8 @@ private slots:
     void passesOverTheHolesOfASparseBook_data();
     void passesOverTheHolesOfASparseBook();
     void failedReadIsTheFilesError();
+    void findsWhatReadingEveryPageFinds_data();
+    void findsWhatReadingEveryPageFinds();
 
 private:
     QTemporaryDir m_dir;
@@ -289,6 +293,89 @@ void BookSearchTest::failedReadIsTheFilesError() {
         QFAIL("no error");
     } catch (const InOutError& error) {
         QVERIFY2(error.details().contains(path), qPrintable(error.details()));
+    }
+}
+
+void BookSearchTest::findsWhatReadingEveryPageFinds_data() {
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<QString>("letters");
+    // Letters in several cases, and in UTF-8 and UTF-16 the characters alike
+    // to them whose bytes are of another length: the Kelvin sign and "k",
+    // the long s and "s", the rounded ve and "в".
+    const QString cyrillic = u"аАбБвВеЕёЁжЖоОтТъЪ"_s;
+    const QString unicode =
+        cyrillic + u"kK\u212AsS\u017F\u1C80\u1C82\u1C84\u1C85ßẞ\U00010400\U00010428"_s;
+    QTest::newRow("Windows text") << TextFormat{TextEncoding::Win1251, false} << cyrillic;
+    QTest::newRow("DOS text") << TextFormat{TextEncoding::Dos866, false} << cyrillic;
+    QTest::newRow("KOI8-R") << TextFormat{TextEncoding::Koi8R, false} << cyrillic;
+    const QString ukrainian = cyrillic + u"іІїЇєЄґҐ"_s;
+    QTest::newRow("KOI8-U") << TextFormat{TextEncoding::Koi8U, false} << ukrainian;
+    QTest::newRow("code page 1125") << TextFormat{TextEncoding::Cp1125, false} << ukrainian;
+    QTest::newRow("ISO 8859-5") << TextFormat{TextEncoding::Iso88595, false} << cyrillic;
+    QTest::newRow("Mac Cyrillic") << TextFormat{TextEncoding::MacCyrillic, false} << ukrainian;
+    QTest::newRow("UTF-8") << TextFormat{TextEncoding::Utf8, false} << unicode;
+    QTest::newRow("UTF-16LE") << TextFormat{TextEncoding::Utf16LE, true} << unicode;
+    QTest::newRow("UTF-16BE") << TextFormat{TextEncoding::Utf16BE, false} << unicode;
+}
+
+// Random books and random texts, without regard to case, down and up: the
+// page, offset and length of the hit are those that reading every page as
+// text and searching it gives.
+void BookSearchTest::findsWhatReadingEveryPageFinds() {
+    QFETCH(TextFormat, format);
+    QFETCH(QString, letters);
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    QList<QString> characters; // a surrogate pair is one character
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        characters << (letters[i].isHighSurrogate() ? letters.mid(i++, 2) : letters.mid(i, 1));
+    const auto randomText = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += characters[random.bounded(int(characters.size()))];
+        return text;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const QString searched = randomText(1 + random.bounded(3));
+        QByteArray bytes = format.byteOrderMark ? byteOrderMark(format.encoding).toByteArray() : "";
+        while (bytes.size() < 3 * Page) {
+            const int kind = random.bounded(10);
+            bytes += encodeText(kind == 0  ? u"\r\n"_s
+                                : kind < 4 ? u" "_s
+                                           : randomText(1 + random.bounded(6)),
+                                format.encoding);
+        }
+        // Any length, an odd one in UTF-16 too.
+        bytes.truncate(3 * Page - 1 - random.bounded(200));
+        const QString path = writeFixture(m_dir, QStringLiteral("random.txt"), bytes);
+        const MatchRules rules{false, random.bounded(4) == 0};
+        const bool down = random.bounded(2) == 0;
+        const qint32 first = 1 + random.bounded(3);
+
+        std::optional<BookHit> expected;
+        const ReadOnlyFile file(path);
+        for (qint32 page = first; page >= 1 && page <= pageCountFor(file.size()) && !expected;
+             page += down ? 1 : -1) {
+            const PageWindow window = readPageWindow(file, page, format, false, searched.size());
+            const std::optional<FindHit> hit =
+                down ? scanPageForNext(window, searched, 0, 0, rules)
+                     : scanPageForPrevious(window, searched, 0, 0, rules);
+            if (hit)
+                expected = BookHit{
+                    page, *hit,
+                    std::min(searched.size(), window.pageEnd - window.pageStart - hit->offset)};
+        }
+        BookSearch search(ReadOnlyFile(path),
+                          BookSearchRequest{format, false, searched, rules, down, first});
+        while (search.advance(Page)) {
+        }
+        const QString what =
+            QStringLiteral("seed %1, round %2, \"%3\"").arg(seed).arg(round).arg(searched);
+        QVERIFY2(search.hit().has_value() == expected.has_value(), qPrintable(what));
+        if (!expected) continue;
+        QVERIFY2(search.hit()->page == expected->page, qPrintable(what));
+        QVERIFY2(search.hit()->hit.offset == expected->hit.offset, qPrintable(what));
+        QVERIFY2(search.hit()->length == expected->length, qPrintable(what));
     }
 }
 

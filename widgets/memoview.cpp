@@ -185,6 +185,24 @@ QString MemoView::text() const {
     if (m_holdsMarks) return textOfShadow(shadowOf(0, document()->characterCount() - 1), false);
     const QString shown = document()->toRawText();
     if (document()->blockCount() == 1) return shown;
+    if (!m_marksBreaks) {
+        // Every line ends with the text's usual break: one pass over it.
+        const QStringView usual = m_defaultBreak == LineBreak::CrLf ? QStringView(u"\r\n")
+                                  : m_defaultBreak == LineBreak::Cr ? QStringView(u"\r")
+                                                                    : QStringView(u"\n");
+        QString text(shown.size() + (usual.size() - 1) * (document()->blockCount() - 1),
+                     Qt::Uninitialized);
+        const QChar* in = shown.constData();
+        QChar* out = text.data();
+        qsizetype from = 0;
+        for (qsizetype at; (at = shown.indexOf(QChar::ParagraphSeparator, from)) >= 0;
+             from = at + 1) {
+            out = std::copy(in + from, in + at, out);
+            out = std::copy(usual.begin(), usual.end(), out);
+        }
+        std::copy(in + from, in + shown.size(), out);
+        return text;
+    }
 
     QString text;
     text.reserve(shown.size() + document()->blockCount());
@@ -854,6 +872,13 @@ void MemoView::lineDown() {
     const int next = top + m_linePitch;
     m_pixelOffset = 0;
     bar->setValue(next <= bar->maximum() ? next : top);
+}
+
+bool MemoView::takeMovesAsLineDown() {
+    const int next = scrollPos() * m_linePitch + m_linePitch;
+    if (m_pixelOffset != m_linePitch || verticalScrollBar()->value() != next) return false;
+    m_pixelOffset = 0;
+    return true;
 }
 
 qsizetype MemoView::firstVisibleOffset() const {

@@ -184,6 +184,10 @@ public:
     // Advances the first visible line by one before returning; at the end the
     // view stays.
     void lineDown();
+    // Whether the pixel moves have come to the next line whole: the picture
+    // already stands where lineDown() from the aligned line puts it. The
+    // moves are then taken as that line's alignment, with nothing drawn.
+    bool takeMovesAsLineDown();
     // The offset of the first character in view, at the view's top left.
     qsizetype firstVisibleOffset() const;
     // Scrolls, aligned, so that the line holding `offset` is the first in
