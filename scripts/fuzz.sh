@@ -30,6 +30,7 @@ targets=(
     inifile:2048    # a bookmark file, then the writes
     registryedit:512 # up to 64 edits of a few bytes each
     dropuris:1024   # a drag's few URIs, or a stored place's value
+    fb2:8192        # an FB2 book: a description, a few sections, a binary
     # A new target: fuzz/fuzz_<name>.cpp, one folivex_fuzz_target(<name>)
     # line in fuzz/CMakeLists.txt, seeds in fuzz/corpus/<name>/, and a row here.
 )
