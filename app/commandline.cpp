@@ -2,6 +2,7 @@
 
 #include "app/version.h"
 #include "document/encoding.h"
+#include "fb2/fb2source.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
@@ -150,8 +151,9 @@ QString helpText() {
                "\n"
                "  --         the next argument is the FILE, even one named like an option\n"
                "  --detect   print \"FILE: ENCODING\" for each FILE and exit, ENCODING one of\n"
-               "             cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be, ascii; the exit\n"
-               "             status is 1 when a FILE cannot be read\n"
+               "             cp866, cp1251, koi8-r, utf-8, utf-16le, utf-16be, ascii, or fb2\n"
+               "             for a FictionBook book; the exit status is 1 when a FILE\n"
+               "             cannot be read\n"
                "  --help     print this text and exit\n"
                "  --version  print the version and exit\n"
                "\n"
@@ -166,8 +168,10 @@ int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* 
         const QByteArray given = nativePath(path) + ": ";
         try {
             const ReadOnlyFile file(path);
-            const DetectedEncoding detected = detectSample(file.readUpTo(0, DetectionSampleSize));
-            writeLine(out, given + nameOf(detected).toUtf8() + '\n');
+            const QByteArray sample = file.readUpTo(0, DetectionSampleSize);
+            const QString name =
+                looksLikeFb2(sample) ? QStringLiteral("fb2") : nameOf(detectSample(sample));
+            writeLine(out, given + name.toUtf8() + '\n');
         } catch (const InOutError& error) {
             allRead = false;
             // The answers so far come first where both streams go to one terminal.

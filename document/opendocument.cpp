@@ -115,7 +115,24 @@ qint64 nulByteOffset(QStringView textBeforeNul, TextFormat format) {
     return mark + encodeText(textBeforeNul, format.encoding).size();
 }
 
+QString encodingPanelText(const Document& document) {
+    return document.fb2 ? QStringLiteral("FB2") : encodingPanelText(document.format, document.mode);
+}
+
 OpenedDocument readDocument(const OpenRequest& request) {
+    if (request.fb2) {
+        OpenedDocument opened;
+        Document& document = opened.document;
+        document.path = request.path;
+        auto index = std::make_shared<Fb2Index>(indexFb2File(request.path, request.chosen));
+        document.format = {index->encoding.encoding, std::nullopt, false};
+        document.mode = DocumentMode::Book;
+        document.pageCount = index->pageCount();
+        opened.fb2Page = buildFb2Page(*index, Fb2FileBytes(request.path), 1);
+        opened.text = opened.fb2Page->plainText();
+        document.fb2 = std::move(index);
+        return opened;
+    }
     const TextFormat read = request.format.read();
     const qint64 notepadBytes = notepadByteLimit(read, request.notepadCharacters);
     const qint64 probedSize = ReadOnlyFile(request.path).size();
@@ -169,7 +186,21 @@ void OpenDocument::becomeUntitled() {
     take(std::move(untitled));
 }
 
+Fb2Page OpenDocument::readFb2Page(qint32 page) const {
+    if (!m_document.fb2) throw RangeError();
+    try {
+        return buildFb2Page(*m_document.fb2, Fb2FileBytes(m_document.path), page);
+    } catch (RangeError& error) {
+        error.setDetails(
+            fileErrorDetails(m_document.path, QStringLiteral("no page %1: the book has %2 pages")
+                                                  .arg(page)
+                                                  .arg(m_document.fb2->pageCount())));
+        throw;
+    }
+}
+
 QString OpenDocument::readPage(qint32 page, const DocumentFormat& format) const {
+    if (m_document.fb2) return readFb2Page(page).plainText();
     const ReadOnlyFile file(m_document.path);
     const qint64 size = file.size();
     PageSpan span{};

@@ -3,12 +3,14 @@
 #include "document/encoding.h"
 #include "document/paging.h"
 #include "editing/documentfile.h"
+#include "fb2/fb2page.h"
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The document the reader has open: where it comes from, how its bytes read,
@@ -58,6 +60,9 @@ DocumentFormat detectedFormat(const DetectedEncoding& detected,
 // What status panel 1 shows for a document: the encoding's name, or
 // "WIN_CR" for a Windows book whose pages gain CR bytes.
 QString encodingPanelText(const DocumentFormat& format, DocumentMode mode);
+// The same for a document, "FB2" for an FB2 book whatever its encoding.
+struct Document;
+QString encodingPanelText(const Document& document);
 
 // The value bookmarks keep as "CHRS": 1 DOS text, 2 Windows text, 3 a book
 // whose pages gain CR bytes. A notepad text keeps its breaks: 2.
@@ -73,6 +78,11 @@ struct OpenRequest {
     // notepad such a DOS text becomes Windows text, as a new text is.
     bool ascii = false;
     qsizetype notepadCharacters = 65535;
+    // An FictionBook book: read through its index, in book mode, whatever
+    // its size; `chosen` is the user's encoding for it, winning over its
+    // declaration.
+    bool fb2 = false;
+    std::optional<TextEncoding> chosen;
 };
 
 // The document as one value: replaced whole by an open, so that a failed
@@ -87,6 +97,8 @@ struct Document {
     qint32 pageCount = 1;
     // A notepad text's file as it was loaded or last saved.
     TextSource loaded;
+    // An FB2 book's index; none for a text.
+    std::shared_ptr<const Fb2Index> fb2;
 };
 
 // A document read from its file, and the text to show: the notepad's whole
@@ -94,6 +106,8 @@ struct Document {
 struct OpenedDocument {
     Document document;
     QString text;
+    // An FB2 book's first page, of which `text` is the plain text.
+    std::optional<Fb2Page> fb2Page;
 };
 
 // Reads the file `request` names. Raises the file's error (InOutError,
@@ -118,6 +132,12 @@ public:
     qint32 pageCount() const { return m_document.pageCount; }
     const DocumentFormat& format() const { return m_document.format; }
     const TextSource& loaded() const { return m_document.loaded; }
+    bool isFb2() const { return bool(m_document.fb2); }
+    // The FB2 book's index; null for a text.
+    const Fb2Index* fb2() const { return m_document.fb2.get(); }
+    // Page `page` of the FB2 book as the view lays it out. Raises the
+    // file's error, and "Range check error" for a page the book lacks.
+    Fb2Page readFb2Page(qint32 page) const;
     // Changes with every other document or format, not with a page turned:
     // what a search through the book started on stays what it reads while
     // this stays the same.

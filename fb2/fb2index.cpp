@@ -566,3 +566,12 @@ Fb2Index indexFb2File(const QString& path, std::optional<TextEncoding> chosen,
     const Fb2FileBytes bytes(path);
     return indexFb2(bytes, path, chosen, cancel);
 }
+
+bool fileOpensAsFb2(const QString& path) {
+    QByteArray head;
+    try {
+        if (const auto file = ReadOnlyFile::tryOpen(path)) head = file->readUpTo(0, 4096);
+    } catch (const InOutError&) {
+    }
+    return opensAsFb2(path, head);
+}

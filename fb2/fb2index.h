@@ -106,3 +106,7 @@ QString fb2HtmlEntity(QStringView name);
 
 // The local name of an element or attribute: "p" of "fb:p".
 QStringView fb2LocalName(QStringView qualifiedName);
+
+// opensAsFb2() on the file's first bytes; a file that cannot be read is
+// judged by its name alone.
+bool fileOpensAsFb2(const QString& path);

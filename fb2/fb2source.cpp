@@ -210,3 +210,15 @@ qint64 Fb2OffsetMap::fileOffset(qint64 characters, const Fb2Bytes& bytes) const 
     }
     return point.fileOffset + i;
 }
+
+bool looksLikeFb2(QByteArrayView head) {
+    if (head.contains("<FictionBook") || head.contains(":FictionBook")) return true;
+    // UTF-16 in either byte order: the name's letters apart by zero bytes.
+    static const QByteArray little = encodeText(u"FictionBook", TextEncoding::Utf16LE);
+    static const QByteArray big = encodeText(u"FictionBook", TextEncoding::Utf16BE);
+    return head.contains(little) || head.contains(big);
+}
+
+bool opensAsFb2(const QString& path, QByteArrayView head) {
+    return path.endsWith(QLatin1String(".fb2"), Qt::CaseInsensitive) || looksLikeFb2(head);
+}

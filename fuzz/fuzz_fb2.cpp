@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(index.pages.last().offset <= index.end.offset);
     for (const Fb2Section& section : index.sections)
         FUZZ_CHECK(section.page >= 1 && section.page <= index.pageCount());
-    for (const Fb2Binary& binary : index.binaries) {
-        FUZZ_CHECK(0 <= binary.start && binary.start <= binary.end && binary.end <= bytes.size());
-        (void)fb2ImageBytes(index, bytes, index.binaries.key(binary));
+    for (auto it = index.binaries.cbegin(); it != index.binaries.cend(); ++it) {
+        FUZZ_CHECK(0 <= it->start && it->start <= it->end && it->end <= bytes.size());
+        (void)fb2ImageBytes(index, bytes, it.key());
     }
     FUZZ_CHECK(index.fault.isEmpty() || index.fault.startsWith(QStringLiteral("FB2: ")));
     for (qint32 page = 1; page <= index.pageCount(); ++page) {

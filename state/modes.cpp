@@ -1,6 +1,7 @@
 #include "app/folxmain.h"
 
 #include "bookmarks/bookmarktexts.h"
+#include "fb2/fb2index.h"
 #include "platform/fileio.h"
 #include "settings/encodingchoices.h"
 #include "widgets/memoview.h"
@@ -71,7 +72,7 @@ void TForm1::showDocument() {
     for (std::size_t i = 0; i < std::size(items); ++i)
         items[i]->setChecked(i == orderOf(format.encoding));
     memo1->setInputEncoding(format.encoding);
-    StatusBar1->setPanelText(1, encodingPanelText(format, document.mode()));
+    StatusBar1->setPanelText(1, encodingPanelText(document.current()));
 }
 
 void TForm1::chooseEncoding(TextEncoding encoding) {
@@ -88,7 +89,17 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         state.LastSearchPos = lastColumn;
         state.LastSearchLine = lastLine;
     });
-    if (document.isBook()) {
+    if (document.isFb2()) {
+        // An FB2 book is read anew in the encoding chosen over its own
+        // declaration, and shows the same page again when it still has it.
+        OpenRequest request;
+        request.path = document.path();
+        request.fb2 = true;
+        request.chosen = format.encoding;
+        const qint32 page = document.page();
+        Readfile(request);
+        if (page > 1 && page <= document.pageCount()) Readpage(page);
+    } else if (document.isBook()) {
         // The same page in the new encoding, the caret and the scroll kept.
         // A page that cannot be read again leaves the text shown as it was,
         // in the encoding it is shown in.
@@ -143,6 +154,8 @@ OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& 
     request.asBook = asBook;
     request.ascii = detected.ascii && !chosen;
     request.notepadCharacters = memo1->maxLength();
+    request.fb2 = fileOpensAsFb2(sampled);
+    request.chosen = chosen;
     return request;
 }
 
@@ -167,8 +180,7 @@ void TForm1::UTF161Click(QObject*) {
 }
 
 void TForm1::NextEncoding1Click(QObject*) {
-    chooseEncoding(
-        EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()]);
+    chooseEncoding(EncodingOrder[(orderOf(document.format().encoding) + 1) % EncodingOrder.size()]);
 }
 
 void TForm1::RedrawMemo() {

@@ -5,6 +5,7 @@
 #include "fb2/fb2page.h"
 #include "platform/errors.h"
 #include "platform/textcodec.h"
+#include "support/fb2books.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,26 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Root = u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
-                     "xmlns:l=\"http://www.w3.org/1999/xlink\">"_s;
+const QString& Root = Fb2Root;
+const QString& Description = Fb2Description;
 
-const QString Description =
-    u"<description><title-info><genre>prose</genre>"
-    "<author><first-name>Лев</first-name><last-name>Толстой</last-name></author>"
-    "<book-title>Война и мир</book-title>"
-    "<annotation><p>Роман-эпопея.</p></annotation>"
-    "<coverpage><image l:href=\"#cover.png\"/></coverpage>"
-    "</title-info></description>"_s;
-
-// A whole book around `body` (the text inside <body>), with `tail` after it.
 QString book(const QString& body, const QString& tail = {}) {
-    return Root + Description + u"<body>"_s + body + u"</body>"_s + tail + u"</FictionBook>"_s;
-}
-
-QByteArray withDeclaration(const QString& text, const QByteArray& name, TextEncoding encoding,
-                           char quote = '"') {
-    return "<?xml version=\"1.0\" encoding=" + QByteArray(1, quote) + name + QByteArray(1, quote) +
-           "?>\n" + encodeText(text, encoding);
+    return fb2Book(body, tail);
 }
 
 Fb2Index indexOf(const QByteArray& bytes) {
