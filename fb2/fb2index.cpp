@@ -568,10 +568,5 @@ Fb2Index indexFb2File(const QString& path, std::optional<TextEncoding> chosen,
 }
 
 bool fileOpensAsFb2(const QString& path) {
-    QByteArray head;
-    try {
-        if (const auto file = ReadOnlyFile::tryOpen(path)) head = file->readUpTo(0, 4096);
-    } catch (const InOutError&) {
-    }
-    return opensAsFb2(path, head);
+    return path.endsWith(QLatin1String(".fb2"), Qt::CaseInsensitive);
 }

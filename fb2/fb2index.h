@@ -107,6 +107,7 @@ QString fb2HtmlEntity(QStringView name);
 // The local name of an element or attribute: "p" of "fb:p".
 QStringView fb2LocalName(QStringView qualifiedName);
 
-// opensAsFb2() on the file's first bytes; a file that cannot be read is
-// judged by its name alone.
+// Whether a file is opened as an FB2 book: its name ends in ".fb2", in any
+// letter case. The name decides, so that an open of a text reads its file
+// no more often than before; `folivex --detect` looks at the bytes.
 bool fileOpensAsFb2(const QString& path);

@@ -218,7 +218,3 @@ bool looksLikeFb2(QByteArrayView head) {
     static const QByteArray big = encodeText(u"FictionBook", TextEncoding::Utf16BE);
     return head.contains(little) || head.contains(big);
 }
-
-bool opensAsFb2(const QString& path, QByteArrayView head) {
-    return path.endsWith(QLatin1String(".fb2"), Qt::CaseInsensitive) || looksLikeFb2(head);
-}

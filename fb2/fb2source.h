@@ -94,6 +94,3 @@ private:
 // its root element's name is there, in an ASCII-compatible encoding or in
 // UTF-16.
 bool looksLikeFb2(QByteArrayView head);
-// Whether a file is opened as an FB2 book: its name ends in ".fb2" (in any
-// letter case), or its first bytes are a FictionBook's.
-bool opensAsFb2(const QString& path, QByteArrayView head);
