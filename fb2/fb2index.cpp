@@ -112,6 +112,9 @@ private:
         return std::any_of(m_stack.begin(), m_stack.end(),
                            [&](const Open& open) { return open.name == name; });
     }
+    // Inside one of the book's bodies, the root's children: a body anywhere
+    // else is an unknown element of a broken file.
+    bool inABody() const { return m_stack.size() >= 2 && m_stack[1].name == u"body"; }
     QStringView parentName(qsizetype up = 1) const {
         return m_stack.size() > up ? QStringView(m_stack[m_stack.size() - 1 - up].name)
                                    : QStringView();
@@ -235,7 +238,7 @@ void Indexer::startElement() {
         return;
     }
     const qint64 start = tokenStart();
-    const bool inBody = m_stack.size() >= 2 && inside(u"body");
+    const bool inBody = inABody();
     const bool inTitle = inside(u"title");
 
     if (name == u"binary" && m_stack.size() == 1) {
@@ -363,7 +366,7 @@ void Indexer::text() {
     if (m_collect && m_collect->size() < m_collectLimit) {
         m_collect->append(text.first(std::min(text.size(), m_collectLimit - m_collect->size())));
     }
-    if (m_xml.isWhitespace() || m_stack.size() < 2 || !inside(u"body")) return;
+    if (m_xml.isWhitespace() || !inABody()) return;
 
     const qint64 length = text.size();
     const qint64 start = tokenStart();

@@ -93,6 +93,7 @@ def fb2_books():
     for i in range(1, 6):
         bomb += '<!ENTITY a%d "%s">' % (i, ("&a%d;" % (i - 1)) * 10)
     books["bomb"] = (bomb + "]>" + fb2_book("UTF-8", "<p>&a5;</p>").split("?>", 1)[1]).encode()
+    books["body-in-description"] = whole.replace(b"</description>", b"<body><section><title><p>x</p></title></section></body></description>", 1)
     books["not-fictionbook"] = b'<?xml version="1.0"?><html><p>x</p></html>'
     return books
 

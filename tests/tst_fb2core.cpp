@@ -75,6 +75,7 @@ private slots:
     void notesSectionsAndImages();
     void plainTextExport();
     void readsFromAFile();
+    void bodyOutsideTheRootIsNoBody();
 };
 
 void Fb2CoreTest::eachBlockKind_data() {
@@ -492,6 +493,19 @@ void Fb2CoreTest::readsFromAFile() {
     QCOMPARE(buildFb2Page(index, Fb2FileBytes(path), 1).blocks.last().text(), u"Из файла"_s);
     QVERIFY_THROWS_EXCEPTION(InOutError, indexFb2File(dir.filePath(u"нет.fb2"_s)));
     QVERIFY_THROWS_EXCEPTION(RangeError, buildFb2Page(index, Fb2FileBytes(path), 2));
+}
+
+// A body inside the description once gave a section page 0 of the book.
+void Fb2CoreTest::bodyOutsideTheRootIsNoBody() {
+    const QByteArray bytes = withDeclaration(
+        Root + u"<description><body><section><title><p>Не глава</p></title></section></body>"
+               "</description><body><section><p>Текст</p></section></body></FictionBook>"_s,
+        "UTF-8", TextEncoding::Utf8);
+    const Fb2Index index = indexOf(bytes);
+    QVERIFY2(index.fault.isEmpty(), qPrintable(index.fault));
+    QCOMPARE(index.sections.size(), 1);
+    QCOMPARE(index.sections[0].page, 1);
+    QCOMPARE(wholeText(index, bytes), u"Текст"_s);
 }
 
 QTEST_GUILESS_MAIN(Fb2CoreTest)
