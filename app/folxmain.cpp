@@ -24,6 +24,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     , m_storePath(defaultStorePath()) {
     createComponents();
     connect(&document, &OpenDocument::changed, this, &TForm1::showDocument);
+    connect(memo1, &MemoView::linkActivated, this, [this](const QString& href, QPoint where) {
+        runCommand([&] { showNote(href, where); });
+    });
     // The About box, hidden until its command shows it. The scroll-speed
     // dialog is made when it is first asked for: its tab pages cost a tenth
     // of a start, for a dialog most readings never open.

@@ -123,6 +123,11 @@ public:
     // Shows page `page` of the book; a page that cannot be read raises and
     // leaves the page shown.
     void Readpage(qint32 page);
+    // An FB2 book's page in the view, with its look (document/loader.cpp).
+    void showFb2Page(const Fb2Page& page, std::shared_ptr<const Fb2Index> index,
+                     const QString& path);
+    // A note reference of an FB2 page was followed: its note in a pop-up.
+    void showNote(const QString& href, QPoint where);
 
     // Page keys: the text view's key-down, before its own handling. Setting
     // `key` to 0 marks it handled, and the view then leaves it alone.

@@ -9,8 +9,14 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +32,8 @@ private slots:
     void brokenBookSaysWhereReadingStopped();
     void fileThatIsNoBookIsRefused();
     void chosenEncodingWinsOverAWrongDeclaration();
+    void pageLooksLikeABook();
+    void noteOpensOnClickAndOnEnter();
 
 private:
     void openWithDialog(const QString& path);
@@ -146,6 +154,146 @@ void Fb2BookTest::chosenEncodingWinsOverAWrongDeclaration() {
     f.runCommand([&] { f.NewClick(nullptr); });
     openWithDialog(path);
     QVERIFY(f.memo1->text().contains(u"Верный текст"_s));
+}
+
+namespace {
+
+// A 40 by 30 picture as PNG.
+QByteArray png() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString illustratedBody() {
+    return u"<title><p>Война и мир</p></title>"
+           "<section><title><p>Том первый</p></title>"
+           "<epigraph><p>Эпиграф</p><text-author>Автор</text-author></epigraph>"
+           "<p>Обычный <emphasis>курсив</emphasis> и <strong>жирный</strong> "
+           "текст<a l:href=\"#n1\" type=\"note\">1</a>.</p>"
+           "<image l:href=\"#pic.png\"/><image l:href=\"#broken.png\"/>"
+           "<cite><p>Цитата</p></cite>"
+           "<section><title><p>Часть первая</p></title><subtitle>* * *</subtitle>"
+           "<poem><stanza><v>Стих</v></stanza></poem></section></section>"_s;
+}
+
+QString illustratedTail() {
+    return u"<body name=\"notes\"><section id=\"n1\"><title><p>1</p></title>"
+           "<p>Текст сноски.</p></section></body>"
+           "<binary id=\"pic.png\" content-type=\"image/png\">"_s +
+           QString::fromLatin1(png().toBase64()) +
+           u"</binary><binary id=\"broken.png\" content-type=\"image/png\">AAAA</binary>"_s;
+}
+
+// The document block whose text is `text`.
+QTextBlock blockWith(const QTextDocument* document, const QString& text) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (block.text() == text) return block;
+    return {};
+}
+
+QTextCharFormat formatOf(const QTextDocument* document, const QString& word) {
+    const QTextCursor found = document->find(word);
+    QTextCursor at(const_cast<QTextDocument*>(document));
+    at.setPosition(found.selectionStart() + 1);
+    return at.charFormat();
+}
+
+} // namespace
+
+void Fb2BookTest::pageLooksLikeABook() {
+    const QString path = writeFixture(m_dir, u"картинки.fb2"_s,
+                                      withDeclaration(fb2Book(illustratedBody(), illustratedTail()),
+                                                      "UTF-8", TextEncoding::Utf8));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    const QTextDocument* doc = f.memo1->document();
+    const QFont body = doc->defaultFont();
+
+    const QTextBlock title = blockWith(doc, u"Том первый"_s);
+    QVERIFY(title.isValid());
+    QCOMPARE(title.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextCharFormat titleFormat = formatOf(doc, u"Том первый"_s);
+    QCOMPARE(titleFormat.fontWeight(), int(QFont::Bold));
+    // Sizes in the unit the view's font has.
+    const auto sizeOf = [&](const QFont& font) {
+        return body.pointSizeF() > 0 ? font.pointSizeF() : qreal(font.pixelSize());
+    };
+    const qreal bookTitleSize = sizeOf(formatOf(doc, u"Война и мир"_s).font());
+    const qreal partSize = sizeOf(formatOf(doc, u"Часть первая"_s).font());
+    QVERIFY(bookTitleSize > sizeOf(titleFormat.font()));
+    QVERIFY(sizeOf(titleFormat.font()) > partSize);
+    QVERIFY(partSize > sizeOf(body));
+
+    QVERIFY(formatOf(doc, u"курсив"_s).fontItalic());
+    QCOMPARE(formatOf(doc, u"жирный"_s).fontWeight(), int(QFont::Bold));
+    QVERIFY(!formatOf(doc, u"Обычный"_s).fontItalic());
+    QCOMPARE(blockWith(doc, u"* * *"_s).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(blockWith(doc, u"Автор"_s).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QVERIFY(blockWith(doc, u"Цитата"_s).blockFormat().leftMargin() > 0);
+    QVERIFY(blockWith(doc, u"Стих"_s).blockFormat().leftMargin() > 0);
+
+    // Two images: one decoded, one shown as the placeholder; the text the
+    // commands see keeps one U+FFFC for each.
+    int images = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat()) continue;
+            ++images;
+            const QString name = it.fragment().charFormat().toImageFormat().name();
+            QVERIFY(!doc->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+        }
+    }
+    QCOMPARE(images, 3); // the cover on the title page, the picture, the broken one
+    QVERIFY(f.memo1->text().contains(u"текст1.\n\uFFFC\n\uFFFC\nЦитата"_s));
+    QVERIFY(!f.memo1->text().contains(u'<'));
+}
+
+void Fb2BookTest::noteOpensOnClickAndOnEnter() {
+    const QString path = writeFixture(m_dir, u"сноски.fb2"_s,
+                                      withDeclaration(fb2Book(illustratedBody(), illustratedTail()),
+                                                      "UTF-8", TextEncoding::Utf8));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    const QTextDocument* doc = f.memo1->document();
+    const QTextCursor reference = doc->find(u"текст1"_s);
+    QVERIFY(!reference.isNull());
+    // A cursor's format is that of the character before it: the "1".
+    QTextCursor one(const_cast<QTextDocument*>(doc));
+    one.setPosition(reference.selectionEnd());
+    QVERIFY(one.charFormat().isAnchor());
+    QCOMPARE(one.charFormat().anchorHref(), u"#n1"_s);
+    QCOMPARE(one.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
+
+    // A click on the reference.
+    QTextCursor inside(f.memo1->document());
+    inside.setPosition(reference.selectionEnd() - 1);
+    const QRect rect = f.memo1->cursorRect(inside);
+    QTest::mouseClick(f.memo1->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(2, 0));
+    auto* popup = f.findChild<QLabel*>(u"notePopup"_s);
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->text(), u"1\nТекст сноски."_s);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!f.findChild<QLabel*>(u"notePopup"_s));
+
+    // Enter with the caret on it.
+    f.memo1->setFocus();
+    f.memo1->setSelStart(f.memo1->text().indexOf(u"текст1"_s) + 5);
+    QTest::keyClick(f.memo1, Qt::Key_Return);
+    popup = f.findChild<QLabel*>(u"notePopup"_s);
+    QVERIFY(popup);
+    QCOMPARE(popup->text(), u"1\nТекст сноски."_s);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!f.findChild<QLabel*>(u"notePopup"_s));
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 QTEST_MAIN(Fb2BookTest)

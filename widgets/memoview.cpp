@@ -220,8 +220,37 @@ qsizetype MemoView::textLength() const {
 }
 
 void MemoView::setText(QStringView text) {
+    m_style = {};
     load(text);
     emit textReplaced();
+}
+
+void MemoView::setStyledText(QStringView text, TextStyle style) {
+    m_style = {};
+    load(text);
+    m_style = std::move(style);
+    applyStyle();
+    emit textReplaced();
+}
+
+void MemoView::applyStyle() {
+    if (!m_style) return;
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = document()->isModified();
+    QTextCursor batch(document());
+    batch.beginEditBlock();
+    m_style(*document(), m_linePitch, viewport()->width());
+    batch.endEditBlock();
+    document()->setModified(modified);
+}
+
+QString MemoView::linkAtCaret() const {
+    const QTextCursor caret = textCursor();
+    QTextCursor after(document());
+    after.setPosition(std::min(caret.position() + 1, document()->characterCount() - 1));
+    for (const QTextCharFormat& format : {after.charFormat(), caret.charFormat()})
+        if (format.isAnchor() && !format.anchorHref().isEmpty()) return format.anchorHref();
+    return {};
 }
 
 namespace {
@@ -590,6 +619,13 @@ void MemoView::handleKey(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (isReadOnly() && m_style && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (const QString href = linkAtCaret(); !href.isEmpty()) {
+            event->accept();
+            emit linkActivated(href, viewport()->mapToGlobal(cursorRect().bottomRight()));
+            return;
+        }
+    }
     if (isReadOnly()) {
         // A read-only edit control takes no characters: Space does not
         // scroll a page and Tab does not leave the view.
@@ -665,6 +701,14 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
 void MemoView::mousePressEvent(QMouseEvent* event) {
     // A click ends a run of typing even where it leaves the caret in place.
     m_runOpen = false;
+    if (m_style && event->button() == Qt::LeftButton) {
+        const QString href = anchorAt(event->position().toPoint());
+        if (!href.isEmpty()) {
+            event->accept();
+            emit linkActivated(href, viewport()->mapToGlobal(event->position().toPoint()));
+            return;
+        }
+    }
     QTextEdit::mousePressEvent(event);
 }
 
@@ -759,6 +803,7 @@ void MemoView::setLinePitchOfBlocks() {
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
+    applyStyle();
 }
 
 // Makes the viewport a whole number of lines tall; a room lower than one
