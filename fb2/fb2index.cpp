@@ -151,10 +151,24 @@ private:
     qint64 m_pageCharacters = 0;
     // What the text being read is gathered into, and at which depth of the
     // stack that ends.
-    QString* m_collect = nullptr;
+    // Text is gathered into m_collected and, at the end of its element,
+    // given to its target; the target is named by its place, since the
+    // lists it lives in may grow meanwhile.
+    enum class Target { None, SectionTitle, Note, BookTitle, AuthorPart, Annotation };
+    void collect(Target target, qsizetype depth, qsizetype limit) {
+        if (m_collect != Target::None) return;
+        m_collect = target;
+        m_collectSection = m_index.sections.size() - 1;
+        m_collected.clear();
+        m_collectDepth = depth;
+        m_collectLimit = limit;
+    }
+    void finishCollecting();
+    Target m_collect = Target::None;
+    QString m_collected;
+    qsizetype m_collectSection = -1;
     qsizetype m_collectDepth = 0;
     qsizetype m_collectLimit = 0;
-    QString m_note;
     QString m_noteId;
     QStringList m_authorParts;
 };
@@ -274,12 +288,9 @@ void Indexer::startElement() {
         if (name == u"section") {
             if (notes) {
                 const QString id = fb2Attribute(m_xml, u"id");
-                if (!id.isEmpty() && m_noteId.isEmpty()) {
+                if (!id.isEmpty() && m_collect == Target::None) {
                     m_noteId = id;
-                    m_note.clear();
-                    m_collect = &m_note;
-                    m_collectDepth = depth;
-                    m_collectLimit = LongestNote;
+                    collect(Target::Note, depth, LongestNote);
                 }
             } else {
                 const int sectionDepth =
@@ -287,18 +298,16 @@ void Indexer::startElement() {
                                       [](const Open& open) { return open.name == u"section"; }));
                 m_index.sections.append({QString(), sectionDepth, m_index.pageCount()});
             }
-        } else if (name == u"title" && !m_collect) {
+        } else if (name == u"title" && m_collect == Target::None) {
             const QStringView parent = parentName();
             if (parent == u"body") m_index.sections.append({QString(), 0, m_index.pageCount()});
             if ((parent == u"body" || parent == u"section") && !m_index.sections.isEmpty() &&
                 m_index.sections.last().title.isEmpty() &&
                 (parent == u"body" ? m_index.sections.last().depth == 0 : !notes)) {
-                m_collect = &m_index.sections.last().title;
-                m_collectDepth = depth;
-                m_collectLimit = LongestTitle;
+                collect(Target::SectionTitle, depth, LongestTitle);
             }
-        } else if (name == u"p" && m_collect && !m_collect->isEmpty()) {
-            m_collect->append(m_collect == &m_note ? u'\n' : u' ');
+        } else if (name == u"p" && m_collect != Target::None && !m_collected.isEmpty()) {
+            m_collected.append(m_collect == Target::Note ? u'\n' : u' ');
         }
         return;
     }
@@ -306,22 +315,14 @@ void Indexer::startElement() {
     // The book's own description: only title-info's.
     if (!inside(u"title-info")) return;
     if (name == u"book-title") {
-        m_collect = &m_index.titleInfo.title;
-        m_collectDepth = depth;
-        m_collectLimit = LongestTitle;
+        collect(Target::BookTitle, depth, LongestTitle);
     } else if (name == u"author" && parentName() == u"title-info") {
         m_authorParts.clear();
     } else if (parentName() == u"author" && (name == u"first-name" || name == u"middle-name" ||
                                              name == u"last-name" || name == u"nickname")) {
-        m_authorParts.append(QString());
-        m_collect = &m_authorParts.last();
-        m_collectDepth = depth;
-        m_collectLimit = LongestTitle;
+        collect(Target::AuthorPart, depth, LongestTitle);
     } else if (name == u"p" && inside(u"annotation")) {
-        m_index.titleInfo.annotation.append(QString());
-        m_collect = &m_index.titleInfo.annotation.last();
-        m_collectDepth = depth;
-        m_collectLimit = LongestNote;
+        collect(Target::Annotation, depth, LongestNote);
     } else if (name == u"image" && parentName() == u"coverpage" &&
                m_index.titleInfo.coverImage.isEmpty()) {
         QString href = fb2Attribute(m_xml, u"href");
@@ -334,19 +335,7 @@ void Indexer::endElement() {
     if (m_stack.isEmpty()) return;
     const qsizetype depth = m_stack.size();
     const Open open = m_stack.takeLast();
-    if (m_collect && depth == m_collectDepth) {
-        QStringList lines = m_collect->split(u'\n', Qt::SkipEmptyParts);
-        for (QString& line : lines)
-            line = line.simplified();
-        lines.removeAll(QString());
-        *m_collect = lines.join(u'\n');
-        if (m_collect == &m_note) {
-            m_index.notes.insert(m_noteId, m_note);
-            m_noteId.clear();
-            m_note.clear();
-        }
-        m_collect = nullptr;
-    }
+    if (m_collect != Target::None && depth == m_collectDepth) finishCollecting();
     if (open.name == u"author" && m_stack.size() >= 1 && m_stack.last().name == u"title-info") {
         QStringList parts;
         for (const QString& part : std::as_const(m_authorParts))
@@ -360,12 +349,42 @@ void Indexer::endElement() {
     }
 }
 
-void Indexer::text() {
-    if (m_xml.isWhitespace() && !m_collect) return;
-    const QStringView text = m_xml.text();
-    if (m_collect && m_collect->size() < m_collectLimit) {
-        m_collect->append(text.first(std::min(text.size(), m_collectLimit - m_collect->size())));
+void Indexer::finishCollecting() {
+    QStringList lines = m_collected.split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    QString text = lines.join(u'\n');
+    switch (m_collect) {
+    case Target::SectionTitle:
+        if (m_collectSection >= 0) m_index.sections[m_collectSection].title = std::move(text);
+        break;
+    case Target::Note:
+        m_index.notes.insert(m_noteId, std::move(text));
+        m_noteId.clear();
+        break;
+    case Target::BookTitle:
+        m_index.titleInfo.title = std::move(text);
+        break;
+    case Target::AuthorPart:
+        m_authorParts.append(std::move(text));
+        break;
+    case Target::Annotation:
+        m_index.titleInfo.annotation.append(std::move(text));
+        break;
+    case Target::None:
+        break;
     }
+    m_collect = Target::None;
+    m_collected.clear();
+}
+
+void Indexer::text() {
+    const bool collecting = m_collect != Target::None;
+    if (m_xml.isWhitespace() && !collecting) return;
+    const QStringView text = m_xml.text();
+    if (collecting && m_collected.size() < m_collectLimit)
+        m_collected.append(text.first(std::min(text.size(), m_collectLimit - m_collected.size())));
     if (m_xml.isWhitespace() || !inABody()) return;
 
     const qint64 length = text.size();

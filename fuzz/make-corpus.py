@@ -94,6 +94,7 @@ def fb2_books():
         bomb += '<!ENTITY a%d "%s">' % (i, ("&a%d;" % (i - 1)) * 10)
     books["bomb"] = (bomb + "]>" + fb2_book("UTF-8", "<p>&a5;</p>").split("?>", 1)[1]).encode()
     books["body-in-description"] = whole.replace(b"</description>", b"<body><section><title><p>x</p></title></section></body></description>", 1)
+    books["section-in-title"] = fb2_book("UTF-8", "<section><title><p>a</p>" + "<section><title><p>b</p></title></section>" * 8 + "</title></section>").encode()
     books["not-fictionbook"] = b'<?xml version="1.0"?><html><p>x</p></html>'
     return books
 

@@ -76,6 +76,7 @@ private slots:
     void plainTextExport();
     void readsFromAFile();
     void bodyOutsideTheRootIsNoBody();
+    void sectionInsideATitle();
 };
 
 void Fb2CoreTest::eachBlockKind_data() {
@@ -506,6 +507,20 @@ void Fb2CoreTest::bodyOutsideTheRootIsNoBody() {
     QCOMPARE(index.sections.size(), 1);
     QCOMPARE(index.sections[0].page, 1);
     QCOMPARE(wholeText(index, bytes), u"Текст"_s);
+}
+
+// A section inside a title once wrote the title into freed memory: the list
+// of sections grew while the title was being read.
+void Fb2CoreTest::sectionInsideATitle() {
+    QString body = u"<section><title><p>Внешняя</p>"_s;
+    for (int i = 0; i < 40; ++i)
+        body += u"<section><title><p>Внутри %1</p></title></section>"_s.arg(i);
+    body += u"</title><p>Текст</p></section>"_s;
+    const Fb2Index index = indexOf(utf8Book(body));
+    QCOMPARE(index.sections.size(), 41);
+    QVERIFY2(index.sections[0].title.startsWith(u"Внешняя Внутри 0"_s),
+             qPrintable(index.sections[0].title));
+    QCOMPARE(index.sections[1].title, QString());
 }
 
 QTEST_GUILESS_MAIN(Fb2CoreTest)
