@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/finddialog.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
@@ -13,6 +14,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -34,6 +37,8 @@ private slots:
     void chosenEncodingWinsOverAWrongDeclaration();
     void pageLooksLikeABook();
     void noteOpensOnClickAndOnEnter();
+    void findThroughTheBookFindsWordsOfTheTextOnly_data();
+    void findThroughTheBookFindsWordsOfTheTextOnly();
 
 private:
     void openWithDialog(const QString& path);
@@ -294,6 +299,65 @@ void Fb2BookTest::noteOpensOnClickAndOnEnter() {
     QTest::keyClick(popup, Qt::Key_Escape);
     QTRY_VERIFY(!f.findChild<QLabel*>(u"notePopup"_s));
     QVERIFY(m_log.errors.isEmpty());
+}
+
+void Fb2BookTest::findThroughTheBookFindsWordsOfTheTextOnly_data() {
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("line"); // how the hit's line starts
+
+    QTest::newRow("a word on the last pages")
+        << u"Редкостное"_s << true << true << true << u"Глава 29, абзац 60"_s;
+    QTest::newRow("without regard to case")
+        << u"редкостное"_s << true << false << true << u"Глава 29, абзац 60"_s;
+    QTest::newRow("case matters") << u"редкостное"_s << true << true << false << QString();
+    QTest::newRow("up from the end")
+        << u"Глава 2, абзац 1:"_s << false << true << true << u"Глава 2, абзац 1:"_s;
+    QTest::newRow("a tag's name") << u"emphasis"_s << true << false << false << QString();
+    QTest::newRow("an attribute's value") << u"pic.png"_s << true << false << false << QString();
+    QTest::newRow("base64") << u"iVBORw0KGgo"_s << true << true << false << QString();
+}
+
+void Fb2BookTest::findThroughTheBookFindsWordsOfTheTextOnly() {
+    QFETCH(QString, searched);
+    QFETCH(bool, down);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, found);
+    QFETCH(QString, line);
+    QString book = fb2Chapters(30, 60);
+    book.replace(u"<p>Глава 29, абзац 60: текст"_s, u"<p>Глава 29, абзац 60: Редкостное"_s);
+    book.replace(u"</FictionBook>"_s, u"<binary id=\"pic.png\" content-type=\"image/png\">"_s +
+                                          QString::fromLatin1(png().toBase64()) +
+                                          u"</binary></FictionBook>"_s);
+    const QString path = writeFixture(m_dir, u"поиск.fb2"_s,
+                                      withDeclaration(book, "windows-1251", TextEncoding::Win1251));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    const qint32 pages = f.document.pageCount();
+    QVERIFY(pages > 3);
+    if (!down) f.runCommand([&] { f.Readpage(pages); });
+    f.N1->trigger();
+    f.FindDialog1->findEdit()->setText(searched);
+    FindOptions options = f.FindDialog1->options();
+    options.down = down;
+    options.matchCase = matchCase;
+    options.wholeWord = false;
+    f.FindDialog1->setOptions(options);
+    QTest::mouseClick(f.FindDialog1->findNextButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.bookSearchRunning(), 60000);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    if (!found) {
+        QCOMPARE(m_log.informations.size(), 1);
+        return;
+    }
+    QVERIFY(m_log.informations.isEmpty());
+    const QString text = f.memo1->text();
+    QCOMPARE(f.memo1->selText().toLower(), searched.toLower());
+    const qsizetype lineBegins = text.lastIndexOf(u'\n', f.memo1->selStart()) + 1;
+    QVERIFY2(text.mid(lineBegins).startsWith(line), qPrintable(text.mid(lineBegins, 40)));
+    QVERIFY(down ? f.document.page() > 1 : f.document.page() < pages);
 }
 
 QTEST_MAIN(Fb2BookTest)
