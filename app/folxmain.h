@@ -138,6 +138,12 @@ public:
                          bool& handled);
     // Go to: asks for a page number or a percentage and shows that page.
     void GoTo1Click(QObject* sender = nullptr);
+    // "Содержание ...": the book's sections with their pages; the one
+    // chosen is shown with its title at the top (document/contents.cpp).
+    void Contents1Click(QObject* sender = nullptr);
+    // "Сохранить как текст ...": an FB2 book written as plain text in the
+    // encoding the user picks (document/contents.cpp).
+    void SaveAsText1Click(QObject* sender = nullptr);
 
     // Auto-scroll engine: start and stop, one tick, the line measurements
     // and the multi-page switch.
@@ -283,6 +289,9 @@ public:
     QAction* FontColor1 = nullptr;
     QAction* N1 = nullptr;
     QAction* GoTo1 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* SaveAsText1 = nullptr;
+    class ContentsDialog* ContentsDialog1 = nullptr;
 
     QMenu* view1 = nullptr;
     QAction* DOS1 = nullptr;

@@ -322,3 +322,29 @@ QByteArray fb2ImageBytes(const Fb2Index& index, const Fb2Bytes& bytes, const QSt
         QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     return again ? *again : QByteArray();
 }
+
+qsizetype fb2SectionAt(const Fb2Index& index, qint32 page) {
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < index.sections.size() && index.sections[i].page <= page; ++i)
+        found = i;
+    return found;
+}
+
+qsizetype fb2TitleOffset(const Fb2Section& section, QStringView pageText) {
+    if (section.title.isEmpty()) return 0;
+    // The title's line itself, else the first line of a title of several
+    // paragraphs (their texts are joined by spaces).
+    for (const bool whole : {true, false}) {
+        qsizetype line = 0;
+        while (line <= pageText.size()) {
+            qsizetype end = pageText.indexOf(u'\n', line);
+            if (end < 0) end = pageText.size();
+            const QStringView text = pageText.sliced(line, end - line);
+            if (whole ? text == section.title
+                      : !text.isEmpty() && section.title.startsWith(text.toString() + u' '))
+                return line;
+            line = end + 1;
+        }
+    }
+    return 0;
+}

@@ -88,3 +88,11 @@ QString fb2PlainText(const Fb2Index& index, const Fb2Bytes& bytes);
 // The image's bytes, decoded from its base64 in the file; empty when there
 // is no such image or its base64 is broken.
 QByteArray fb2ImageBytes(const Fb2Index& index, const Fb2Bytes& bytes, const QString& id);
+
+// The section whose page is the last at or before `page`: the one being
+// read there; -1 for none.
+qsizetype fb2SectionAt(const Fb2Index& index, qint32 page);
+
+// Where section `section`'s title starts in `pageText`, its page's plain
+// text: the start of the first line that begins its title; 0 when none does.
+qsizetype fb2TitleOffset(const Fb2Section& section, QStringView pageText);

@@ -73,6 +73,9 @@ void TForm1::showDocument() {
         items[i]->setChecked(i == orderOf(format.encoding));
     memo1->setInputEncoding(format.encoding);
     StatusBar1->setPanelText(1, encodingPanelText(document.current()));
+    const Fb2Index* book = document.fb2();
+    Contents1->setEnabled(book && !book->sections.isEmpty());
+    SaveAsText1->setEnabled(book != nullptr);
 }
 
 void TForm1::chooseEncoding(TextEncoding encoding) {

@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
 #include "support/showwindow.h"
+#include "widgets/contentsdialog.h"
 #include "widgets/finddialog.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +41,10 @@ private slots:
     void noteOpensOnClickAndOnEnter();
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
+    void contentsShowsTheChosenSection();
+    void contentsIsOnlyForABookWithSections();
+    void saveAsTextWritesThePlainTextAfterAsking_data();
+    void saveAsTextWritesThePlainTextAfterAsking();
 
 private:
     void openWithDialog(const QString& path);
@@ -46,15 +52,19 @@ private:
     QTemporaryDir m_dir;
     ScriptedDialogs::Log m_log;
     QQueue<std::function<bool(OpenFileDialog&)>> m_openAnswers;
+    QQueue<std::function<bool(SaveFileDialog&)>> m_saveAnswers;
+    QQueue<bool> m_yesNo;
     std::unique_ptr<TForm1> m_form;
 };
 
 void Fb2BookTest::init() {
     m_log = {};
     m_openAnswers.clear();
+    m_saveAnswers.clear();
+    m_yesNo.clear();
     m_form = std::make_unique<TForm1>(
         QStringList(), m_dir.path(),
-        std::make_unique<ScriptedDialogs>(&m_log, nullptr, &m_openAnswers));
+        std::make_unique<ScriptedDialogs>(&m_log, &m_yesNo, &m_openAnswers, &m_saveAnswers));
     QVERIFY(showAndHandleCommandLine(*m_form));
 }
 
@@ -358,6 +368,105 @@ void Fb2BookTest::findThroughTheBookFindsWordsOfTheTextOnly() {
     const qsizetype lineBegins = text.lastIndexOf(u'\n', f.memo1->selStart()) + 1;
     QVERIFY2(text.mid(lineBegins).startsWith(line), qPrintable(text.mid(lineBegins, 40)));
     QVERIFY(down ? f.document.page() > 1 : f.document.page() < pages);
+}
+
+void Fb2BookTest::contentsShowsTheChosenSection() {
+    const QString path =
+        writeFixture(m_dir, u"содержание.fb2"_s,
+                     withDeclaration(fb2Chapters(30, 60), "windows-1251", TextEncoding::Win1251));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    QVERIFY(f.Contents1->isEnabled());
+    f.runCommand([&] { f.Readpage(3); });
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_T, Qt::ControlModifier);
+    ContentsDialog* dialog = f.findChild<ContentsDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QTreeWidget* list = dialog->list();
+    QCOMPARE(list->topLevelItemCount(), 30);
+    QCOMPARE(list->topLevelItem(0)->text(0), u"Глава 1"_s);
+    // The section being read on page 3 is selected.
+    const Fb2Index* book = f.document.fb2();
+    const qsizetype current = fb2SectionAt(*book, 3);
+    QCOMPARE(list->currentItem()->text(0), book->sections[current].title);
+    QCOMPARE(list->currentItem()->text(1), QString::number(book->sections[current].page));
+
+    // Down to "Глава 20" and Enter.
+    while (list->currentItem()->text(0) != u"Глава 20"_s)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(f.document.page(), book->sections[19].page);
+    QCOMPARE(f.StatusBar1->panelText(0),
+             u"КНИГА стр[%1/%2]"_s.arg(book->sections[19].page).arg(f.document.pageCount()));
+    const QString text = f.memo1->text();
+    QVERIFY(text.mid(f.memo1->selStart()).startsWith(u"Глава 20\nГлава 20, абзац 1:"_s));
+    QVERIFY(f.memo1->viewport()->rect().contains(f.memo1->cursorRect().center()));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void Fb2BookTest::contentsIsOnlyForABookWithSections() {
+    TForm1& f = *m_form;
+    QVERIFY(!f.Contents1->isEnabled());
+    QVERIFY(!f.SaveAsText1->isEnabled());
+    const QString path = writeFixture(
+        m_dir, u"без глав.fb2"_s,
+        withDeclaration(fb2Book(u"<p>Текст без разделов</p>"_s), "UTF-8", TextEncoding::Utf8));
+    openWithDialog(path);
+    QVERIFY(!f.Contents1->isEnabled());
+    QVERIFY(f.SaveAsText1->isEnabled());
+    f.runCommand([&] { f.NewClick(nullptr); });
+    QVERIFY(!f.SaveAsText1->isEnabled());
+}
+
+void Fb2BookTest::saveAsTextWritesThePlainTextAfterAsking_data() {
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("expected");
+    const QString text =
+        u"Лев Толстой\n\nВойна и мир\n\nРоман-эпопея.\n\nГлава 1\n\nГлава 1, абзац 1: текст "
+        "книги, слова и ещё слова.\n"_s;
+    QTest::newRow("UTF-8") << 3 << encodeText(text, TextEncoding::Utf8);
+    QString crLf = text;
+    crLf.replace(u"\n"_s, u"\r\n"_s);
+    QTest::newRow("Windows text, CR LF") << 1 << encodeText(crLf, TextEncoding::Win1251);
+    QTest::newRow("UTF-16LE with its mark")
+        << 4 << QByteArray("\xFF\xFE") + encodeText(text, TextEncoding::Utf16LE);
+}
+
+void Fb2BookTest::saveAsTextWritesThePlainTextAfterAsking() {
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, expected);
+    const QString path =
+        writeFixture(m_dir, u"экспорт.fb2"_s,
+                     withDeclaration(fb2Chapters(1, 1), "windows-1251", TextEncoding::Win1251));
+    const QString target = writeFixture(m_dir, u"экспорт.txt"_s, "старый текст");
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    // No to replacing the file keeps it; the dialog comes back and is left.
+    QString offered;
+    m_saveAnswers.enqueue([&](SaveFileDialog& dialog) {
+        offered = dialog.fileName;
+        dialog.encoding = encoding;
+        return true;
+    });
+    m_yesNo.enqueue(false);
+    f.runCommand([&] { f.SaveAsText1->trigger(); });
+    QCOMPARE(offered, target);
+    QCOMPARE(m_log.questions.size(), 1);
+    QCOMPARE(readBytes(target), QByteArray("старый текст"));
+
+    m_saveAnswers.enqueue([&](SaveFileDialog& dialog) {
+        dialog.encoding = encoding;
+        return true;
+    });
+    m_yesNo.enqueue(true);
+    f.runCommand([&] { f.SaveAsText1->trigger(); });
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(readBytes(target), expected);
+    // The book stays open as it was.
+    QCOMPARE(f.document.path(), path);
+    QCOMPARE(entries(m_dir.path()).filter(u"экспорт"_s).size(), 2);
 }
 
 QTEST_MAIN(Fb2BookTest)
