@@ -42,6 +42,8 @@ private slots:
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
     void contentsShowsTheChosenSection();
+    void theNextRunOpensAtThePlace();
+    void aPageBeyondTheBookIsRefused();
     void contentsIsOnlyForABookWithSections();
     void saveAsTextWritesThePlainTextAfterAsking_data();
     void saveAsTextWritesThePlainTextAfterAsking();
@@ -65,6 +67,8 @@ void Fb2BookTest::init() {
     m_form = std::make_unique<TForm1>(
         QStringList(), m_dir.path(),
         std::make_unique<ScriptedDialogs>(&m_log, &m_yesNo, &m_openAnswers, &m_saveAnswers));
+    // The store is the test's own, also when the test is run by hand.
+    m_form->setStorePath(m_dir.filePath(u"config/folivex/registry.reg"_s));
     QVERIFY(showAndHandleCommandLine(*m_form));
 }
 
@@ -404,6 +408,47 @@ void Fb2BookTest::contentsShowsTheChosenSection() {
     QVERIFY(text.mid(f.memo1->selStart()).startsWith(u"Глава 20\nГлава 20, абзац 1:"_s));
     QVERIFY(f.memo1->viewport()->rect().contains(f.memo1->cursorRect().center()));
     QVERIFY(m_log.errors.isEmpty());
+}
+
+// Pages are cut by the text: the next run comes back to the same text.
+void Fb2BookTest::theNextRunOpensAtThePlace() {
+    const QString path =
+        writeFixture(m_dir, u"место.fb2"_s,
+                     withDeclaration(fb2Chapters(30, 60), "windows-1251", TextEncoding::Win1251));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QCOMPARE(f.document.page(), 3);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(f.memo1, Qt::Key_Down);
+    const qsizetype caret = f.memo1->selStart();
+    QVERIFY(caret > 0);
+    const QString line = f.memo1->text().mid(caret, 20);
+    QVERIFY(f.close());
+    cleanup();
+    init();
+    openWithDialog(path);
+    TForm1& again = *m_form;
+    QCOMPARE(again.document.page(), 3);
+    QCOMPARE(again.memo1->selStart(), caret);
+    QCOMPARE(again.memo1->text().mid(caret, 20), line);
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+void Fb2BookTest::aPageBeyondTheBookIsRefused() {
+    const QString path = writeFixture(
+        m_dir, u"переход.fb2"_s, withDeclaration(fb2Chapters(30, 60), "UTF-8", TextEncoding::Utf8));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    const qint32 pages = f.document.pageCount();
+    f.runCommand([&] { f.Readpage(pages - 1); });
+    QCOMPARE(f.document.page(), pages - 1);
+    QCOMPARE(f.memo1->text(), f.document.readFb2Page(pages - 1).plainText());
+    f.runCommand([&] { f.Readpage(pages + 1); });
+    QCOMPARE(m_log.errors, QStringList{u"Range check error"_s});
+    QCOMPARE(f.document.page(), pages - 1);
 }
 
 void Fb2BookTest::contentsIsOnlyForABookWithSections() {
