@@ -89,7 +89,6 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
             blockFormat.setAlignment(Qt::AlignHCenter);
             break;
         default:
-            blockFormat.setAlignment(Qt::AlignLeft);
             break;
         }
         if (containers & Fb2Container::Epigraph) {
@@ -105,7 +104,12 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
 
         // The characters: each run's look over the block's look.
         int position = textBlock.position();
-        const auto formatRun = [&](int length, QTextCharFormat format) {
+        const auto formatRun = [&](int length, const QTextCharFormat& format) {
+            // Plain text keeps the look the view gave it: most of a page.
+            if (format.properties().isEmpty()) {
+                position += length;
+                return;
+            }
             cursor.setPosition(position);
             cursor.setPosition(position + length, QTextCursor::KeepAnchor);
             cursor.setCharFormat(format);
@@ -157,9 +161,12 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
                 if (!run.image.isEmpty()) putImage(run.image, at);
             }
         }
-        blockFormat.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
-        cursor.setPosition(textBlock.position());
-        cursor.mergeBlockFormat(blockFormat);
+        // A plain paragraph keeps the view's own block format.
+        if (!blockFormat.properties().isEmpty() || lineHeight != pitch) {
+            blockFormat.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+            cursor.setPosition(textBlock.position());
+            cursor.mergeBlockFormat(blockFormat);
+        }
         textBlock = textBlock.next();
     }
 }
