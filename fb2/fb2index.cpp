@@ -78,10 +78,11 @@ bool isParagraphElement(QStringView name) {
 class Indexer {
 public:
     Indexer(const Fb2Bytes& bytes, const QString& path, std::optional<TextEncoding> chosen,
-            const std::atomic_bool* cancel)
+            const std::atomic_bool* cancel, qint32 pageLimit)
         : m_bytes(bytes)
         , m_path(path)
-        , m_cancel(cancel) {
+        , m_cancel(cancel)
+        , m_pageLimit(pageLimit) {
         m_index.encoding = fb2EncodingOf(bytes.readUpTo(0, 4096), chosen);
         m_index.offsets = Fb2OffsetMap(m_index.encoding.encoding);
         m_fileOffset = m_index.encoding.textStart;
@@ -120,6 +121,14 @@ private:
                                    : QStringView();
     }
     void cutPage(qint64 offset) {
+        if (m_limitReached) return;
+        if (m_pageLimit > 0 && m_index.pageCount() >= m_pageLimit) {
+            // The last page is whole: it ends where the next would start.
+            m_index.end = {offset, openTags()};
+            m_index.complete = false;
+            m_limitReached = true;
+            return;
+        }
         m_index.pages.append({offset, openTags()});
         m_pageCharacters = 0;
     }
@@ -135,6 +144,8 @@ private:
     const Fb2Bytes& m_bytes;
     const QString& m_path;
     const std::atomic_bool* m_cancel;
+    const qint32 m_pageLimit;
+    bool m_limitReached = false;
     Fb2Index m_index;
     QXmlStreamReader m_xml;
     Fb2EntityResolver m_resolver;
@@ -215,11 +226,12 @@ Fb2Index Indexer::run() {
         default:
             break;
         }
-        if (m_binaries || token == QXmlStreamReader::EndDocument) break;
+        if (m_binaries || m_limitReached || token == QXmlStreamReader::EndDocument) break;
         m_previousEnd = m_xml.characterOffset();
         m_previousWasText = token == QXmlStreamReader::Characters;
     }
 
+    if (m_limitReached) return std::move(m_index);
     if (fault) {
         const QString reason = m_xml.errorString();
         if (!m_rootSeen) {
@@ -408,7 +420,7 @@ void Indexer::text() {
         }
         if (cut < length && text[cut].isLowSurrogate()) --cut;
         if (cut <= done) cut = done + 1;
-        if (cut >= length) break;
+        if (cut >= length || m_limitReached) break;
         cutPage(start + cut);
         done = cut;
     }
@@ -559,8 +571,8 @@ qint32 Fb2Index::pageAt(qint64 offset) const {
 }
 
 Fb2Index indexFb2(const Fb2Bytes& bytes, const QString& path, std::optional<TextEncoding> chosen,
-                  const std::atomic_bool* cancel) {
-    return Indexer(bytes, path, chosen, cancel).run();
+                  const std::atomic_bool* cancel, qint32 pageLimit) {
+    return Indexer(bytes, path, chosen, cancel, pageLimit).run();
 }
 
 struct Fb2FileBytes::Private {
@@ -584,9 +596,9 @@ QByteArray Fb2FileBytes::readUpTo(qint64 offset, qint64 count) const {
 }
 
 Fb2Index indexFb2File(const QString& path, std::optional<TextEncoding> chosen,
-                      const std::atomic_bool* cancel) {
+                      const std::atomic_bool* cancel, qint32 pageLimit) {
     const Fb2FileBytes bytes(path);
-    return indexFb2(bytes, path, chosen, cancel);
+    return indexFb2(bytes, path, chosen, cancel, pageLimit);
 }
 
 bool fileOpensAsFb2(const QString& path) {

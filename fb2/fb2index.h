@@ -69,6 +69,9 @@ struct Fb2Index {
     // Empty when the whole file read; otherwise where reading stopped:
     // "FB2: ошибка в строке N: ...". The pages hold everything before it.
     QString fault;
+    // The pass went through the whole file; a pass stopped by its page
+    // limit holds only the first pages, each of them whole.
+    bool complete = true;
 
     qint32 pageCount() const { return qint32(pages.size()); }
     // The page `offset` is on.
@@ -80,11 +83,13 @@ struct Fb2Index {
 // a fault further on ends the pages there and is kept in `fault`.
 // `cancel`, when given, stops the pass early with what was found so far.
 // `chosen` is the user's encoding, winning over the file's own.
+// `pageLimit`, when not 0, stops the pass once that many pages are whole:
+// what the first page needs before the rest is indexed.
 Fb2Index indexFb2(const Fb2Bytes& bytes, const QString& path,
                   std::optional<TextEncoding> chosen = std::nullopt,
-                  const std::atomic_bool* cancel = nullptr);
+                  const std::atomic_bool* cancel = nullptr, qint32 pageLimit = 0);
 Fb2Index indexFb2File(const QString& path, std::optional<TextEncoding> chosen = std::nullopt,
-                      const std::atomic_bool* cancel = nullptr);
+                      const std::atomic_bool* cancel = nullptr, qint32 pageLimit = 0);
 
 // The book's text from the first byte of the file: a Fb2Bytes for a file.
 class Fb2FileBytes : public Fb2Bytes {

@@ -77,6 +77,7 @@ private slots:
     void readsFromAFile();
     void bodyOutsideTheRootIsNoBody();
     void sectionInsideATitle();
+    void firstPagesAloneAreThePagesOfTheWhole();
 };
 
 void Fb2CoreTest::eachBlockKind_data() {
@@ -521,6 +522,28 @@ void Fb2CoreTest::sectionInsideATitle() {
     QVERIFY2(index.sections[0].title.startsWith(u"Внешняя Внутри 0"_s),
              qPrintable(index.sections[0].title));
     QCOMPARE(index.sections[1].title, QString());
+}
+
+// The first page is shown from a pass that stops after it: its pages are
+// those of the whole book.
+void Fb2CoreTest::firstPagesAloneAreThePagesOfTheWhole() {
+    const QByteArray bytes =
+        withDeclaration(fb2Chapters(30, 60), "windows-1251", TextEncoding::Win1251);
+    const Fb2MemoryBytes source(bytes);
+    const Fb2Index whole = indexOf(bytes);
+    QVERIFY(whole.complete);
+    QVERIFY(whole.pageCount() > 4);
+    for (qint32 limit : {1, 2, 3}) {
+        const Fb2Index first = indexFb2(source, u"книга.fb2"_s, std::nullopt, nullptr, limit);
+        QVERIFY(!first.complete);
+        QCOMPARE(first.pageCount(), limit);
+        QCOMPARE(first.titleInfo.caption(), whole.titleInfo.caption());
+        for (qint32 page = 1; page <= limit; ++page)
+            QCOMPARE(buildFb2Page(first, source, page).plainText(),
+                     buildFb2Page(whole, source, page).plainText());
+    }
+    // A limit the book does not reach reads it whole.
+    QVERIFY(indexFb2(source, u"книга.fb2"_s, std::nullopt, nullptr, 1000).complete);
 }
 
 QTEST_GUILESS_MAIN(Fb2CoreTest)
