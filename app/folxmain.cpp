@@ -53,7 +53,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    stopFb2Indexing();
+}
 
 TForm3& TForm1::scrollSpeedDialog() {
     if (!Form3) Form3 = new TForm3(*this);

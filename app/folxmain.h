@@ -529,4 +529,19 @@ private:
         QElapsedTimer started;
     };
     std::optional<BookSearchRun> m_bookSearch;
+
+    // An FB2 book opens at its first page from a pass that stops there; the
+    // rest of the book is indexed on a thread of its own, and its index
+    // takes the place of the first one when it is done (document/loader.cpp).
+    struct Fb2Indexing;
+    std::shared_ptr<Fb2Indexing> m_fb2Indexing;
+    void startFb2Indexing(const OpenRequest& request);
+    void finishFb2Indexing(const std::shared_ptr<Fb2Indexing>& job);
+    void stopFb2Indexing();
+
+public:
+    // Waits for the FB2 book's whole index where it is still being made: a
+    // page beyond the first ones, the contents, a search through the book.
+    void ensureFb2Index();
+    bool fb2Indexing() const { return bool(m_fb2Indexing); }
 };

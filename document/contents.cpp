@@ -16,6 +16,7 @@
 #include <array>
 
 void TForm1::Contents1Click(QObject*) {
+    ensureFb2Index();
     const Fb2Index* book = document.fb2();
     if (!book || book->sections.isEmpty()) return;
     if (!ContentsDialog1) {
@@ -52,6 +53,7 @@ constexpr std::array TextEncodings{TextEncoding::Dos866,  TextEncoding::Win1251,
 } // namespace
 
 void TForm1::SaveAsText1Click(QObject*) {
+    ensureFb2Index();
     const std::shared_ptr<const Fb2Index> book = document.current().fb2;
     if (!book) return;
     const QFileInfo source(document.path());

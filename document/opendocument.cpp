@@ -124,7 +124,8 @@ OpenedDocument readDocument(const OpenRequest& request) {
         OpenedDocument opened;
         Document& document = opened.document;
         document.path = request.path;
-        auto index = std::make_shared<Fb2Index>(indexFb2File(request.path, request.chosen));
+        auto index = std::make_shared<Fb2Index>(
+            indexFb2File(request.path, request.chosen, nullptr, request.fb2FirstPages));
         document.format = {index->encoding.encoding, std::nullopt, false};
         document.mode = DocumentMode::Book;
         document.pageCount = index->pageCount();
@@ -178,6 +179,14 @@ QString OpenDocument::open(const OpenRequest& request) {
 void OpenDocument::take(Document document) {
     ++m_generation;
     replace(std::move(document));
+}
+
+void OpenDocument::completeFb2(std::shared_ptr<const Fb2Index> whole) {
+    Document document = m_document;
+    document.pageCount = whole->pageCount();
+    document.page = std::min(document.page, document.pageCount);
+    document.fb2 = std::move(whole);
+    take(std::move(document));
 }
 
 void OpenDocument::becomeUntitled() {

@@ -83,6 +83,8 @@ struct OpenRequest {
     // declaration.
     bool fb2 = false;
     std::optional<TextEncoding> chosen;
+    // Not 0: the book's first pages alone are indexed, as many as this.
+    qint32 fb2FirstPages = 0;
 };
 
 // The document as one value: replaced whole by an open, so that a failed
@@ -150,6 +152,9 @@ public:
     void take(Document document);
     // An empty untitled text in the notepad, Windows text.
     void becomeUntitled();
+    // The FB2 book shown is indexed whole now: `whole` takes the place of
+    // the index of its first pages, the page shown staying.
+    void completeFb2(std::shared_ptr<const Fb2Index> whole);
 
     // The text of page `page` of the book, read from its file in the
     // document's format. Raises the file's error, and "Range check error"

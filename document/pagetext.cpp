@@ -15,8 +15,7 @@ PageRead pageReadFor(PageSpan span, qint64 fileSize, TextFormat format) {
     return {readFrom, readTo - readFrom, start - readFrom, end - readFrom};
 }
 
-QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format,
-                   bool crLfPages) {
+QString pageTextOf(QByteArrayView read, const PageRead& where, TextFormat format, bool crLfPages) {
     const TextEncoding encoding = format.encoding;
     auto cutAt = [&](qsizetype at) {
         at = std::min(at, read.size());

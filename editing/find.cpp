@@ -97,6 +97,7 @@ PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
 
 void TForm1::startBookSearch(const FindOptions& choices, const SearchText& searched,
                              const QString& typed, const QString& statusLine) {
+    ensureFb2Index();
     const DocumentFormat& format = document.format();
     BookSearchRequest request{
         format.read(), format.crLfPages,

@@ -33,6 +33,7 @@ private slots:
     void cleanup();
 
     void opensAsAReadOnlyBook();
+    void firstPageIsShownWhileTheRestIsIndexed();
     void pageKeysTurnItsPages();
     void brokenBookSaysWhereReadingStopped();
     void fileThatIsNoBookIsRefused();
@@ -82,6 +83,8 @@ void Fb2BookTest::openWithDialog(const QString& path) {
         return true;
     });
     m_form->runCommand([&] { m_form->Load1Click(nullptr); });
+    // The rest of the book is indexed after its first page is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->fb2Indexing(), 60000);
 }
 
 void Fb2BookTest::opensAsAReadOnlyBook() {
@@ -104,11 +107,46 @@ void Fb2BookTest::opensAsAReadOnlyBook() {
     QVERIFY(!text.contains(u'<'));
 }
 
+void Fb2BookTest::firstPageIsShownWhileTheRestIsIndexed() {
+    const QString path =
+        writeFixture(m_dir, u"большая.fb2"_s,
+                     withDeclaration(fb2Chapters(100, 100), "windows-1251", TextEncoding::Win1251));
+    const qint32 pages = indexFb2File(path).pageCount();
+    QVERIFY(pages > 20);
+    m_openAnswers.enqueue([path](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
+    TForm1& f = *m_form;
+    f.runCommand([&] { f.Load1Click(nullptr); });
+    // The end of the index is told by an event: it cannot have come yet.
+    QVERIFY(f.fb2Indexing());
+    QVERIFY(f.memo1->text().contains(u"Глава 1, абзац 1:"_s));
+    QCOMPARE(f.document.page(), 1);
+    QVERIFY(f.document.pageCount() < pages);
+    QTRY_COMPARE_WITH_TIMEOUT(f.document.pageCount(), pages, 60000);
+    QCOMPARE(f.StatusBar1->panelText(0), u"КНИГА стр[1/%1]"_s.arg(pages));
+    QVERIFY(f.memo1->text().contains(u"Глава 1, абзац 1:"_s));
+    QVERIFY(m_log.errors.isEmpty());
+}
+
+// A key that goes beyond the pages indexed so far waits for the rest.
 void Fb2BookTest::pageKeysTurnItsPages() {
     const QString path = writeFixture(
         m_dir, u"длинная.fb2"_s, withDeclaration(fb2Chapters(30, 60), "UTF-8", TextEncoding::Utf8));
-    openWithDialog(path);
+    m_openAnswers.enqueue([path](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        return true;
+    });
     TForm1& f = *m_form;
+    f.runCommand([&] { f.Load1Click(nullptr); });
+    QVERIFY(f.fb2Indexing());
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_Right, Qt::ControlModifier);
+    QVERIFY(!f.fb2Indexing());
+    QCOMPARE(f.document.page(), std::min(11, f.document.pageCount()));
+    QTest::keyClick(f.memo1, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(f.document.page(), 1);
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
     const qint32 pages = f.document.pageCount();
     QVERIFY(pages > 3);
