@@ -56,6 +56,23 @@ constexpr NamedCharacter OtherEntities[] = {
     {u"mu", 0x03BC},     {u"Omega", 0x03A9},  {u"omega", 0x03C9},  {u"apos", u'\''},
 };
 
+// The element names of FB2, shared by every element of that name instead of
+// a string made for each.
+QString internedName(QStringView name) {
+    static const QStringList names = {u"p"_qs,        u"v"_qs,           u"emphasis"_qs,
+                                      u"strong"_qs,   u"a"_qs,           u"section"_qs,
+                                      u"title"_qs,    u"subtitle"_qs,    u"empty-line"_qs,
+                                      u"epigraph"_qs, u"text-author"_qs, u"poem"_qs,
+                                      u"stanza"_qs,   u"cite"_qs,        u"image"_qs,
+                                      u"sup"_qs,      u"sub"_qs,         u"strikethrough"_qs,
+                                      u"code"_qs,     u"style"_qs,       u"body"_qs,
+                                      u"table"_qs,    u"tr"_qs,          u"td"_qs,
+                                      u"th"_qs,       u"FictionBook"_qs};
+    for (const QString& known : names)
+        if (known == name) return known;
+    return name.toString();
+}
+
 bool isNotesBody(QStringView name) {
     return name == u"notes" || name == u"comments" || name == u"footnotes";
 }
@@ -97,8 +114,18 @@ public:
 private:
     struct Open {
         QString name;
+        QString qualifiedName;
+        // The start tag written again where a page needs its attributes: a
+        // body's name (the notes) and a link's target. Any other tag is made
+        // from the name when a page needs it.
         QString tag;
     };
+    Open openOf(const QString& name) const {
+        const QStringView qualified = m_xml.qualifiedName();
+        const bool attributesRead = (name == u"a" || name == u"body") && m_stack.size() >= 1;
+        return {name, qualified == name ? name : qualified.toString(),
+                attributesRead ? fb2StartTag(m_xml) : QString()};
+    }
 
     bool feed();
     qint64 tokenStart() const { return m_previousWasText ? m_previousEnd - 1 : m_previousEnd; }
@@ -106,7 +133,7 @@ private:
         QStringList tags;
         tags.reserve(m_stack.size());
         for (const Open& open : m_stack)
-            tags.append(open.tag);
+            tags.append(open.tag.isEmpty() ? u'<' + open.qualifiedName + u'>' : open.tag);
         return tags;
     }
     bool inside(QStringView name) const {
@@ -252,7 +279,7 @@ Fb2Index Indexer::run() {
 }
 
 void Indexer::startElement() {
-    const QString name = fb2LocalName(m_xml.qualifiedName()).toString();
+    const QString name = internedName(fb2LocalName(m_xml.qualifiedName()));
     if (!m_rootSeen) {
         if (name != u"FictionBook") {
             throw Fb2FormatError(m_path,
@@ -260,7 +287,7 @@ void Indexer::startElement() {
                                      .arg(m_xml.qualifiedName()));
         }
         m_rootSeen = true;
-        m_stack.append({name, fb2StartTag(m_xml)});
+        m_stack.append(openOf(name));
         return;
     }
     const qint64 start = tokenStart();
@@ -292,7 +319,7 @@ void Indexer::startElement() {
         cutPage(start);
     }
 
-    m_stack.append({name, fb2StartTag(m_xml)});
+    m_stack.append(openOf(name));
     const qsizetype depth = m_stack.size();
 
     if (inBody) {
