@@ -535,6 +535,25 @@ private:
     // takes the place of the first one when it is done (document/loader.cpp).
     struct Fb2Indexing;
     std::shared_ptr<Fb2Indexing> m_fb2Indexing;
+
+    // The contents the dialog lists: where each entry's page and line are.
+    // A text book's headings are found page by page between events, the
+    // list filling as they come (document/contents.cpp).
+    struct ContentsTarget {
+        QString title;
+        qint32 page = 1;
+        qsizetype offset = -1; // -1: the title's line, looked for on its page
+    };
+    QList<ContentsTarget> m_contents;
+    struct HeadingScan {
+        quint64 generation = 0;
+        qint32 nextPage = 1;
+        bool emptyBefore = true;
+        bool done = false;
+    };
+    HeadingScan m_headingScan;
+    void showContents();
+    void scanForHeadings();
     void startFb2Indexing(const OpenRequest& request);
     void finishFb2Indexing(const std::shared_ptr<Fb2Indexing>& job);
     void stopFb2Indexing();

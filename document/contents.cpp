@@ -2,6 +2,7 @@
 // side.
 #include "app/folxmain.h"
 
+#include "document/chapters.h"
 #include "editing/documentfile.h"
 #include "fb2/fb2page.h"
 #include "platform/nativepath.h"
@@ -11,37 +12,81 @@
 #include "widgets/statuspanels.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <array>
 
 void TForm1::Contents1Click(QObject*) {
+    if (!document.isBook()) return;
     ensureFb2Index();
-    const Fb2Index* book = document.fb2();
-    if (!book || book->sections.isEmpty()) return;
     if (!ContentsDialog1) {
         ContentsDialog1 = new ContentsDialog(this);
         connect(ContentsDialog1, &ContentsDialog::chosen, this, [this](qsizetype entry) {
             runCommand([this, entry] {
-                const Fb2Index* shown = document.fb2();
-                if (!shown || entry < 0 || entry >= shown->sections.size()) return;
-                const Fb2Section& section = shown->sections[entry];
-                if (section.page != document.page()) turnToPage(section.page, ShownFrom::Top);
-                const qsizetype at = fb2TitleOffset(section, memo1->text());
+                if (entry < 0 || entry >= m_contents.size()) return;
+                const ContentsTarget target = m_contents[entry];
+                if (target.page != document.page()) turnToPage(target.page, ShownFrom::Top);
+                const qsizetype at =
+                    target.offset >= 0
+                        ? target.offset
+                        : fb2TitleOffset({target.title, 1, target.page}, memo1->text());
                 memo1->setSelStart(at);
                 memo1->scrollToOffset(at);
                 memo1->setFocus();
             });
         });
     }
-    QList<ContentsDialog::Entry> entries;
-    entries.reserve(book->sections.size());
-    for (const Fb2Section& section : book->sections)
-        entries.append({section.title, section.depth, section.page});
-    ContentsDialog1->setEntries(entries, fb2SectionAt(*book, document.page()));
+    if (const Fb2Index* book = document.fb2()) {
+        m_contents.clear();
+        for (const Fb2Section& section : book->sections)
+            m_contents.append({section.title, section.page, -1});
+    } else if (m_headingScan.generation != document.generation()) {
+        // A text book's headings are looked for from its first page.
+        m_contents.clear();
+        m_headingScan = {document.generation(), 1, true, false};
+    }
+    showContents();
     ContentsDialog1->show();
     ContentsDialog1->raise();
     ContentsDialog1->activateWindow();
+    if (!document.isFb2() && !m_headingScan.done) scanForHeadings();
+}
+
+void TForm1::showContents() {
+    QList<ContentsDialog::Entry> entries;
+    entries.reserve(m_contents.size());
+    qsizetype current = -1;
+    const Fb2Index* book = document.fb2();
+    for (qsizetype i = 0; i < m_contents.size(); ++i) {
+        const ContentsTarget& target = m_contents[i];
+        entries.append({target.title, book ? book->sections[i].depth : 1, target.page});
+        if (target.page <= document.page()) current = i;
+    }
+    ContentsDialog1->setEntries(entries, current);
+}
+
+void TForm1::scanForHeadings() {
+    // A slice of pages between events, as a search through the book goes;
+    // another document, or the dialog closed, ends it.
+    if (m_headingScan.done || m_headingScan.generation != document.generation() ||
+        !ContentsDialog1 || !ContentsDialog1->isVisible())
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    const qsizetype before = m_contents.size();
+    while (m_headingScan.nextPage <= document.pageCount() && slice.elapsed() < 20) {
+        const qint32 page = m_headingScan.nextPage++;
+        const QString text = document.readPage(page);
+        for (const TextHeading& heading : headingsOnPage(text, page, m_headingScan.emptyBefore))
+            m_contents.append({heading.title, heading.page, heading.offset});
+        m_headingScan.emptyBefore = endsWithEmptyLine(text);
+    }
+    m_headingScan.done = m_headingScan.nextPage > document.pageCount();
+    if (m_contents.size() != before) showContents();
+    if (!m_headingScan.done)
+        QTimer::singleShot(0, this, [this] { runCommand([this] { scanForHeadings(); }); });
 }
 
 namespace {

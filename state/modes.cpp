@@ -74,7 +74,8 @@ void TForm1::showDocument() {
     memo1->setInputEncoding(format.encoding);
     StatusBar1->setPanelText(1, encodingPanelText(document.current()));
     const Fb2Index* book = document.fb2();
-    Contents1->setEnabled(book && !book->sections.isEmpty());
+    // A text book's headings are looked for when the contents are asked for.
+    Contents1->setEnabled(book ? !book->sections.isEmpty() : document.isBook());
     SaveAsText1->setEnabled(book != nullptr);
 }
 

@@ -46,6 +46,7 @@ private slots:
     void theNextRunOpensAtThePlace();
     void aPageBeyondTheBookIsRefused();
     void contentsIsOnlyForABookWithSections();
+    void contentsOfATextBookListsItsHeadings();
     void saveAsTextWritesThePlainTextAfterAsking_data();
     void saveAsTextWritesThePlainTextAfterAsking();
 
@@ -487,6 +488,42 @@ void Fb2BookTest::aPageBeyondTheBookIsRefused() {
     f.runCommand([&] { f.Readpage(pages + 1); });
     QCOMPARE(m_log.errors, QStringList{u"Range check error"_s});
     QCOMPARE(f.document.page(), pages - 1);
+}
+
+void Fb2BookTest::contentsOfATextBookListsItsHeadings() {
+    QString text;
+    for (int chapter = 1; chapter <= 40; ++chapter) {
+        text += u"Глава %1\r\n\r\n"_s.arg(chapter);
+        for (int p = 0; p < 40; ++p)
+            text += u"Он открыл книгу и прочёл: «Жили-были старик со старухой у самого синего "
+                    "моря». Глава %1, абзац %2.\r\n"_s.arg(chapter)
+                        .arg(p);
+        text += u"\r\n"_s;
+    }
+    const QString path =
+        writeFixture(m_dir, u"главы.txt"_s, encodeText(text, TextEncoding::Win1251));
+    m_openAnswers.enqueue([path](OpenFileDialog& dialog) {
+        dialog.fileName = path;
+        dialog.readOnlyChecked = true;
+        return true;
+    });
+    TForm1& f = *m_form;
+    f.runCommand([&] { f.Load1Click(nullptr); });
+    QVERIFY(f.document.isBook());
+    QVERIFY(f.document.pageCount() > 5);
+    QVERIFY(f.Contents1->isEnabled());
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_T, Qt::ControlModifier);
+    ContentsDialog* dialog = f.findChild<ContentsDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    // The list fills as the book is read.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->list()->topLevelItemCount(), 40, 60000);
+    QCOMPARE(dialog->list()->topLevelItem(29)->text(0), u"Глава 30"_s);
+    dialog->list()->setCurrentItem(dialog->list()->topLevelItem(29));
+    QTest::keyClick(dialog->list(), Qt::Key_Return);
+    QCOMPARE(dialog->list()->topLevelItem(29)->text(1), QString::number(f.document.page()));
+    QVERIFY(f.memo1->text().mid(f.memo1->selStart()).startsWith(u"Глава 30\r\n"_s));
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void Fb2BookTest::contentsIsOnlyForABookWithSections() {
