@@ -196,8 +196,11 @@ qint64 Fb2OffsetMap::fileOffset(qint64 characters, const Fb2Bytes& bytes) const 
     if (isSingleByte(m_encoding)) return point.fileOffset + inside;
     if (isUtf16(m_encoding)) return point.fileOffset + 2 * inside;
     // UTF-8: walk the chunk's characters from its start.
+    // No UTF-16 unit takes more than three bytes: no more than that is read,
+    // also in the last chunk, which ends only with the file.
     const qint64 chunkEnd = it == m_checkpoints.end() ? bytes.size() : it->fileOffset;
-    const QByteArray chunk = bytes.readUpTo(point.fileOffset, chunkEnd - point.fileOffset);
+    const qint64 length = std::min(chunkEnd - point.fileOffset, 3 * inside + 4);
+    const QByteArray chunk = bytes.readUpTo(point.fileOffset, length);
     qint64 counted = 0;
     qsizetype i = 0;
     while (i < chunk.size()) {

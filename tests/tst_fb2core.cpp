@@ -78,6 +78,8 @@ private slots:
     void bodyOutsideTheRootIsNoBody();
     void sectionInsideATitle();
     void firstPagesAloneAreThePagesOfTheWhole();
+    void largeImageIsReadInPieces_data();
+    void largeImageIsReadInPieces();
 };
 
 void Fb2CoreTest::eachBlockKind_data() {
@@ -526,6 +528,45 @@ void Fb2CoreTest::sectionInsideATitle() {
 
 // The first page is shown from a pass that stops after it: its pages are
 // those of the whole book.
+namespace {
+
+// Bytes in memory that remember the largest read asked of them.
+class WatchedBytes : public Fb2MemoryBytes {
+public:
+    using Fb2MemoryBytes::Fb2MemoryBytes;
+    QByteArray readUpTo(qint64 offset, qint64 count) const override {
+        largest = std::max(largest, std::min(count, size() - offset));
+        return Fb2MemoryBytes::readUpTo(offset, count);
+    }
+    mutable qint64 largest = 0;
+};
+
+} // namespace
+
+void Fb2CoreTest::largeImageIsReadInPieces_data() {
+    QTest::addColumn<QByteArray>("declaration");
+    QTest::newRow("UTF-8 without a declaration") << QByteArray();
+    QTest::newRow("windows-1251") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>");
+}
+
+// A 12 MB image after the text, as an index and a page read it: a piece at
+// a time, never the rest of the file at once (a UTF-8 book once read all of
+// it to find where its image starts).
+void Fb2CoreTest::largeImageIsReadInPieces() {
+    QFETCH(QByteArray, declaration);
+    const QByteArray bytes = declaration + Root.toUtf8() +
+                             "<body><section><p>Text</p></section></body><binary id=\"a\">" +
+                             QByteArray(12 * 1000 * 1000, 'A') + "</binary></FictionBook>";
+    const WatchedBytes source(bytes);
+    const Fb2Index index = indexFb2(source, u"книга.fb2"_s);
+    QVERIFY2(index.fault.isEmpty(), qPrintable(index.fault));
+    QCOMPARE(index.binaries.value(u"a"_s).end - index.binaries.value(u"a"_s).start,
+             12 * 1000 * 1000);
+    QCOMPARE(buildFb2Page(index, source, 1).plainText(), u"Text"_s);
+    QVERIFY2(source.largest <= 1024 * 1024, qPrintable(QString::number(source.largest)));
+}
+
 void Fb2CoreTest::firstPagesAloneAreThePagesOfTheWhole() {
     const QByteArray bytes =
         withDeclaration(fb2Chapters(30, 60), "windows-1251", TextEncoding::Win1251);
