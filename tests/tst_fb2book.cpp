@@ -44,6 +44,7 @@ private slots:
     void findThroughTheBookFindsWordsOfTheTextOnly();
     void contentsShowsTheChosenSection();
     void theNextRunOpensAtThePlace();
+    void aBookmarkFileReopensTheBookAtItsPage();
     void aPageBeyondTheBookIsRefused();
     void contentsIsOnlyForABookWithSections();
     void contentsOfATextBookListsItsHeadings();
@@ -474,6 +475,37 @@ void Fb2BookTest::theNextRunOpensAtThePlace() {
     QCOMPARE(again.memo1->selStart(), caret);
     QCOMPARE(again.memo1->text().mid(caret, 20), line);
     QVERIFY(m_log.errors.isEmpty());
+}
+
+void Fb2BookTest::aBookmarkFileReopensTheBookAtItsPage() {
+    const QString path =
+        writeFixture(m_dir, u"закладка.fb2"_s,
+                     withDeclaration(fb2Chapters(30, 60), "windows-1251", TextEncoding::Win1251));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    f.runCommand([&] { f.Readpage(4); });
+    f.memo1->setSelStart(300);
+    const QString text = f.memo1->text();
+    const QString bookmark = m_dir.filePath(u"закладка.zkl"_s);
+    m_saveAnswers.enqueue([&](SaveFileDialog& dialog) {
+        dialog.fileName = bookmark;
+        return true;
+    });
+    m_yesNo.enqueue(true); // replacing the file a row before left
+    f.runCommand([&] { f.bmSaveClick(nullptr); });
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    f.runCommand([&] { f.NewClick(nullptr); });
+    QVERIFY(!f.document.isBook());
+    // Dropped on the window, as a file manager's drag brings it.
+    f.runCommand([&] { f.FormDragDrop({bookmark}); });
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QVERIFY(f.document.isFb2());
+    QCOMPARE(f.document.page(), 4);
+    QCOMPARE(f.memo1->text(), text);
+    // A bookmark file puts the caret after the character it keeps, as it
+    // does in a text book.
+    QCOMPARE(f.memo1->selStart(), 301);
+    QCOMPARE(f.StatusBar1->panelText(1), u"FB2"_s);
 }
 
 void Fb2BookTest::aPageBeyondTheBookIsRefused() {
