@@ -14,7 +14,11 @@
 #include "fb2/fb2index.h"
 #include "fb2/fb2page.h"
 #include "platform/textcodec.h"
+#include "widgets/fb2pageview.h"
 #include "widgets/memoview.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -215,6 +219,23 @@ int main(int argc, char* argv[]) {
             builds.push_back(micros(Clock::now() - start));
         }
         printRow("  of which the page model", builds);
+        // The view's part: the page's plain text alone, and with its look.
+        const Fb2Page page = form.document.readFb2Page(middle);
+        const QString plain = page.plainText();
+        std::vector<double> plainTimes;
+        std::vector<double> styledTimes;
+        for (int i = 0; i < count; ++i) {
+            auto start = Clock::now();
+            form.memo1->setText(plain);
+            form.memo1->document()->documentLayout()->documentSize();
+            plainTimes.push_back(micros(Clock::now() - start));
+            start = Clock::now();
+            showFb2Page(*form.memo1, page, [](const QString&) { return QByteArray(); });
+            form.memo1->document()->documentLayout()->documentSize();
+            styledTimes.push_back(micros(Clock::now() - start));
+        }
+        printRow("  the page's plain text, laid out", plainTimes);
+        printRow("  the page with its look, laid out", styledTimes);
     }
     // A Contents jump: a page far from the one shown and back.
     printRow("FB2 jump (Contents, Go to)", turns(form, 2, form.document.pageCount() - 1, count));
