@@ -311,6 +311,15 @@ void Fb2BookTest::pageLooksLikeABook() {
         }
     }
     QCOMPARE(images, 3); // the cover on the title page, the picture, the broken one
+
+    // Another font lays the lines out anew at its pitch: the look stays.
+    QFont larger = f.memo1->font();
+    larger.setPointSize(larger.pointSize() > 0 ? larger.pointSize() + 6 : 20);
+    f.memo1->setFont(larger);
+    const QTextBlock retitled = blockWith(doc, u"Том первый"_s);
+    QCOMPARE(formatOf(doc, u"Том первый"_s).fontWeight(), int(QFont::Bold));
+    QCOMPARE(retitled.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QVERIFY(retitled.blockFormat().lineHeight() >= 2 * f.memo1->linePitch());
     QVERIFY(f.memo1->text().contains(u"текст1.\n\uFFFC\n\uFFFC\nЦитата"_s));
     QVERIFY(!f.memo1->text().contains(u'<'));
 }

@@ -226,10 +226,8 @@ void MemoView::setText(QStringView text) {
 }
 
 void MemoView::setStyledText(QStringView text, TextStyle style) {
-    m_style = {};
-    load(text);
     m_style = std::move(style);
-    applyStyle();
+    load(text);
     emit textReplaced();
 }
 
@@ -332,6 +330,9 @@ void MemoView::load(QStringView text) {
     }
     m_holdsMarks = marks;
     if (marks) markOriginals(text);
+    // A styled text's look goes in with it: the layout follows once, for
+    // the text as it is shown.
+    applyStyle();
     batch.endEditBlock();
     m_shadow = shadowOfLoaded(text);
     forgetChange();
@@ -746,6 +747,7 @@ void MemoView::changeEvent(QEvent* event) {
         {
             const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
             setLinePitchOfBlocks();
+            applyStyle();
         }
         setModified(modified);
     }
@@ -803,7 +805,6 @@ void MemoView::setLinePitchOfBlocks() {
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(pitch);
-    applyStyle();
 }
 
 // Makes the viewport a whole number of lines tall; a room lower than one
