@@ -237,8 +237,12 @@ int main(int argc, char* argv[]) {
         printRow("  the page's plain text, laid out", plainTimes);
         printRow("  the page with its look, laid out", styledTimes);
     }
-    // A Contents jump: a page far from the one shown and back.
-    printRow("FB2 jump (Contents, Go to)", turns(form, 2, form.document.pageCount() - 1, count));
+    // A Contents or Go to jump: between two pages of chapters far apart
+    // (the notes body, at the end, holds pages of many short sections).
+    const qint32 far = std::max<qint32>(3, form.document.pageCount() * 9 / 10);
+    printRow("FB2 jump (Contents, Go to)", turns(form, 2, far, count));
+    printRow("FB2 page turn in the notes body",
+             turns(form, form.document.pageCount() - 2, form.document.pageCount() - 1, count));
     std::printf("peak memory of the run: %.1f MB\n", maxResidentKiB() / 1024.0);
     return shown.shown.isEmpty() ? 0 : 1;
 }
