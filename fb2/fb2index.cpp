@@ -221,7 +221,7 @@ bool Indexer::feed() {
     if (end == 0) end = raw.size();
     raw.truncate(end);
     const TextEncoding encoding = m_index.encoding.encoding;
-    m_index.offsets.addChunk(m_characters, m_fileOffset, raw);
+    m_index.offsets.addChunk(m_characters, m_fileOffset);
     m_characters += Fb2OffsetMap::charactersOf(raw, encoding);
     m_fileOffset += raw.size();
     m_xml.addData(fb2ParserBytes(raw, encoding));
@@ -247,8 +247,6 @@ Fb2Index Indexer::run() {
             break;
         case QXmlStreamReader::Characters:
             text();
-            break;
-        case QXmlStreamReader::DTD:
             break;
         default:
             break;

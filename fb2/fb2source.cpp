@@ -181,7 +181,7 @@ qint64 Fb2OffsetMap::charactersOf(QByteArrayView bytes, TextEncoding encoding) {
     return characters;
 }
 
-void Fb2OffsetMap::addChunk(qint64 characters, qint64 fileOffset, QByteArrayView) {
+void Fb2OffsetMap::addChunk(qint64 characters, qint64 fileOffset) {
     m_checkpoints.append({characters, fileOffset});
 }
 

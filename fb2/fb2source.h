@@ -73,8 +73,9 @@ public:
     explicit Fb2OffsetMap(TextEncoding encoding)
         : m_encoding(encoding) {}
     TextEncoding encoding() const { return m_encoding; }
-    // A chunk of file bytes `bytes`, the parser's from character `characters` on.
-    void addChunk(qint64 characters, qint64 fileOffset, QByteArrayView bytes);
+    // A chunk of the file from `fileOffset` on is the parser's from
+    // character `characters` on.
+    void addChunk(qint64 characters, qint64 fileOffset);
     // The file offset of the parser's character `characters`; the bytes are
     // read again only for UTF-8, whose characters differ in length.
     qint64 fileOffset(qint64 characters, const Fb2Bytes& bytes) const;
