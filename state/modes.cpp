@@ -24,7 +24,11 @@ void TForm1::bookmode() {
     bmSave->setEnabled(true);
     GoTo1->setEnabled(true);
     memo1->setReadOnly(true);
-    StatusBar1->setPanelText(0, bookStatusText(document.page(), document.pageCount()));
+    // An FB2 book's page count is told once the whole book is indexed.
+    const Fb2Index* book = document.fb2();
+    StatusBar1->setPanelText(0, book && !book->complete
+                                    ? QStringLiteral("КНИГА стр[%1/?]").arg(document.page())
+                                    : bookStatusText(document.page(), document.pageCount()));
 }
 
 void TForm1::notepadmode() {

@@ -126,6 +126,7 @@ void Fb2BookTest::firstPageIsShownWhileTheRestIsIndexed() {
     QVERIFY(f.memo1->text().contains(u"Глава 1, абзац 1:"_s));
     QCOMPARE(f.document.page(), 1);
     QVERIFY(f.document.pageCount() < pages);
+    QCOMPARE(f.StatusBar1->panelText(0), u"КНИГА стр[1/?]"_s);
     QTRY_COMPARE_WITH_TIMEOUT(f.document.pageCount(), pages, 60000);
     QCOMPARE(f.StatusBar1->panelText(0), u"КНИГА стр[1/%1]"_s.arg(pages));
     QVERIFY(f.memo1->text().contains(u"Глава 1, абзац 1:"_s));
