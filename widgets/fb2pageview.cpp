@@ -59,7 +59,7 @@ struct PageImages {
 };
 
 void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>& blocks,
-           PageImages& images, const QColor& link) {
+           PageImages& images) {
     const QFont base = document.defaultFont();
     const QImage broken = placeholder(base);
     const int indent = 2 * pitch;
@@ -150,7 +150,8 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
                 if (!run.href.isEmpty()) {
                     format.setAnchor(true);
                     format.setAnchorHref(run.href);
-                    format.setForeground(link);
+                    // In the user's text colour, underlined: a link colour
+                    // of the system's can vanish on the user's background.
                     format.setFontUnderline(true);
                     // A note's number is raised, as in a printed book.
                     if (run.href.startsWith(u'#') && !(run.style & Fb2Style::Sub))
@@ -192,10 +193,9 @@ void showFb2Page(MemoView& view, const Fb2Page& page, Fb2ImageBytes imageBytes) 
     auto images = std::make_shared<PageImages>();
     images->bytes = std::move(imageBytes);
     const QList<Fb2Block> blocks = page.blocks;
-    const QColor link = view.palette().color(QPalette::Link);
     view.setStyledText(page.plainText(),
-                       [blocks, images, link](QTextDocument& document, int pitch, int width) {
-                           style(document, pitch, width, blocks, *images, link);
+                       [blocks, images](QTextDocument& document, int pitch, int width) {
+                           style(document, pitch, width, blocks, *images);
                        });
 }
 
