@@ -4,6 +4,7 @@
 
 #include "app/version.h"
 #include "document/encoding.h"
+#include "fb2/fb2source.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
@@ -47,6 +48,12 @@ QString reasonOf(const FolivexError& error, const QString& path) {
 
 QString nameOf(const DetectedEncoding& detected) {
     return detected.ascii ? QStringLiteral("ascii") : encodingName(detected.format.encoding);
+}
+
+// What --detect says of a sample: "fb2" for a FictionBook book, else its
+// encoding.
+QString detectedName(QByteArrayView sample) {
+    return looksLikeFb2(sample) ? QStringLiteral("fb2") : nameOf(detectSample(sample));
 }
 
 void writeLine(std::FILE* stream, const QByteArray& line) {
@@ -154,8 +161,8 @@ QString helpText() {
                "  --         the next argument is the FILE, even one named like an option\n"
                "  --detect   print \"FILE: ENCODING\" for each FILE and exit, ENCODING one of\n"
                "             cp866, cp1251, koi8-r, koi8-u, cp1125, iso-8859-5, mac-cyrillic,\n"
-               "             utf-8, utf-16le, utf-16be, ascii; the exit status is 1 when a\n"
-               "             FILE cannot be read\n"
+               "             utf-8, utf-16le, utf-16be, ascii, or fb2 for a FictionBook book;\n"
+               "             the exit status is 1 when a FILE cannot be read\n"
                "  --help     print this text and exit\n"
                "  --version  print the version and exit\n"
                "\n"
@@ -172,7 +179,7 @@ int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* 
             const ReadOnlyFile file(path);
             const QByteArray sample = file.readUpTo(0, DetectionSampleSize);
             if (!startsAsZip(sample)) {
-                writeLine(out, given + nameOf(detectSample(sample)).toUtf8() + '\n');
+                writeLine(out, given + detectedName(sample).toUtf8() + '\n');
                 continue;
             }
             // An archive: a line for each book in it, "a.zip » name: cp866".
@@ -182,8 +189,8 @@ int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* 
             for (const ZipArchive::Book& book : books) {
                 const QByteArray start = archive.readStart(book.member, DetectionSampleSize);
                 writeLine(out, nativePath(path) + MemberSeparator.toString().toUtf8() +
-                                   book.member.name.toUtf8() + ": " +
-                                   nameOf(detectSample(start)).toUtf8() + '\n');
+                                   book.member.name.toUtf8() + ": " + detectedName(start).toUtf8() +
+                                   '\n');
             }
         } catch (const FolivexError& error) {
             allRead = false;

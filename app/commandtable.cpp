@@ -88,6 +88,7 @@ const Command Commands[] = {
     {Kind::Button,    &TForm1::SaveButton,      "SaveButton",      "",                       NoKey,           Normal,   &TForm1::saveClick},
     {Kind::Plain,     &TForm1::Save1,           "Save1",           "Сохранить ...",          NoKey,           Normal,   &TForm1::Save1Click},
     {Kind::Plain,     &TForm1::bmSave,          "bmSave",          "Сохранить закладку ...", NoKey,           Normal,   &TForm1::bmSaveClick},
+    {Kind::Plain,     &TForm1::SaveAsText1,     "SaveAsText1",     "Сохранить как текст ...", NoKey,          Disabled, &TForm1::SaveAsText1Click},
     {Kind::Separator},
     // Printing is never enabled: the item's command never runs, and the
     // button has none.
@@ -113,6 +114,7 @@ const Command Commands[] = {
     {Kind::Plain,     &TForm1::N1,              "N1",              "Найти ...",              Ctrl(Qt::Key_F), Normal,   &TForm1::FindClick},
     {Kind::Button,    &TForm1::FindButton,      "FindButton",      "",                       NoKey,           Normal,   &TForm1::FindClick},
     {Kind::Plain,     &TForm1::GoTo1,           "GoTo1",           "Перейти ...",            Ctrl(Qt::Key_G), Normal,   &TForm1::GoTo1Click},
+    {Kind::Plain,     &TForm1::Contents1,       "Contents1",       "Содержание ...",         Ctrl(Qt::Key_T), Disabled, &TForm1::Contents1Click},
 
     {Kind::Menu,      &TForm1::view1,           "view1",           "&Вид"},
     {Kind::Radio,     &TForm1::DOS1,            "DOS1",            "OEM кодировка",          NoKey,           Checked,  &TForm1::DOS1Click},

@@ -30,6 +30,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     m_placeTimer->setInterval(3000);
     connect(m_placeTimer, &QTimer::timeout, this, &TForm1::keepPlaceAfterDelay);
     connect(&document, &OpenDocument::changed, this, &TForm1::keepPlaceSoon);
+    connect(memo1, &MemoView::linkActivated, this, [this](const QString& href, QPoint where) {
+        runCommand([&] { showNote(href, where); });
+    });
     // The About box, hidden until its command shows it. The scroll-speed
     // dialog is made when it is first asked for: its tab pages cost a tenth
     // of a start, for a dialog most readings never open.
@@ -56,7 +59,9 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    stopFb2Indexing();
+}
 
 TForm3& TForm1::scrollSpeedDialog() {
     if (!Form3) Form3 = new TForm3(*this);

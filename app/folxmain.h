@@ -145,6 +145,11 @@ public:
     // Shows page `page` of the book; a page that cannot be read raises and
     // leaves the page shown.
     void Readpage(qint32 page);
+    // An FB2 book's page in the view, with its look (document/loader.cpp).
+    void showFb2Page(const Fb2Page& page, std::shared_ptr<const Fb2Index> index,
+                     const QString& path);
+    // A note reference of an FB2 page was followed: its note in a pop-up.
+    void showNote(const QString& href, QPoint where);
 
     // Page keys: the text view's key-down, before its own handling. Setting
     // `key` to 0 marks it handled, and the view then leaves it alone.
@@ -155,6 +160,12 @@ public:
                          bool& handled);
     // Go to: asks for a page number or a percentage and shows that page.
     void GoTo1Click(QObject* sender = nullptr);
+    // "Содержание ...": the book's sections with their pages; the one
+    // chosen is shown with its title at the top (document/contents.cpp).
+    void Contents1Click(QObject* sender = nullptr);
+    // "Сохранить как текст ...": an FB2 book written as plain text in the
+    // encoding the user picks (document/contents.cpp).
+    void SaveAsText1Click(QObject* sender = nullptr);
 
     // Auto-scroll engine: start and stop, one tick, the line measurements
     // and the multi-page switch.
@@ -324,6 +335,9 @@ public:
     QAction* FontColor1 = nullptr;
     QAction* N1 = nullptr;
     QAction* GoTo1 = nullptr;
+    QAction* Contents1 = nullptr;
+    QAction* SaveAsText1 = nullptr;
+    class ContentsDialog* ContentsDialog1 = nullptr;
 
     QMenu* view1 = nullptr;
     QAction* DOS1 = nullptr;
@@ -608,4 +622,38 @@ private:
     std::optional<BookSearchRun> m_bookSearch;
     Speaker* m_speaker = nullptr;
     AloudPlace m_aloud;
+
+    // An FB2 book opens at its first page from a pass that stops there; the
+    // rest of the book is indexed on a thread of its own, and its index
+    // takes the place of the first one when it is done (document/loader.cpp).
+    struct Fb2Indexing;
+    std::shared_ptr<Fb2Indexing> m_fb2Indexing;
+
+    // The contents the dialog lists: where each entry's page and line are.
+    // A text book's headings are found page by page between events, the
+    // list filling as they come (document/contents.cpp).
+    struct ContentsTarget {
+        QString title;
+        qint32 page = 1;
+        qsizetype offset = -1; // -1: the title's line, looked for on its page
+    };
+    QList<ContentsTarget> m_contents;
+    struct HeadingScan {
+        quint64 generation = 0;
+        qint32 nextPage = 1;
+        bool emptyBefore = true;
+        bool done = false;
+    };
+    HeadingScan m_headingScan;
+    void showContents();
+    void scanForHeadings();
+    void startFb2Indexing(const OpenRequest& request);
+    void finishFb2Indexing(const std::shared_ptr<Fb2Indexing>& job);
+    void stopFb2Indexing();
+
+public:
+    // Waits for the FB2 book's whole index where it is still being made: a
+    // page beyond the first ones, the contents, a search through the book.
+    void ensureFb2Index();
+    bool fb2Indexing() const { return bool(m_fb2Indexing); }
 };

@@ -5,6 +5,7 @@
 #include "autoscroll/intervaltimer.h"
 #include "bookmarks/bookmarktexts.h"
 #include "bookmarks/readingbookmark.h"
+#include "fb2/fb2index.h"
 #include "platform/codepages.h"
 #include "platform/errors.h"
 #include "platform/fileio.h"
@@ -94,13 +95,14 @@ void TForm1::openBookmarkedDocument(const QString& path, const RestoredEncoding&
     // The text starts after the file's byte-order mark when the bookmark's
     // encoding is the one it marks.
     DocumentFormat format = detectedFormat(DetectEncoding(path));
-    format.encoding = encoding.named.value_or(encoding.dos ? TextEncoding::Dos866
-                                                           : TextEncoding::Win1251);
+    format.encoding =
+        encoding.named.value_or(encoding.dos ? TextEncoding::Dos866 : TextEncoding::Win1251);
     format.crLfPages = encoding.kind == EncodingKinds::WinWithoutCr;
     OpenRequest request;
     request.path = path;
     request.format = format;
     request.asBook = true;
+    request.fb2 = fileOpensAsFb2(path);
     Readfile(request);
     // A page beyond the end of a book that has become shorter raises here:
     // the book stays open at its first page, which is what the view shows.

@@ -7,6 +7,7 @@
 void TForm1::GoTo1Click(QObject*) {
     // The item is disabled in the notepad: a page number means nothing there.
     if (!document.isBook()) return;
+    ensureFb2Index();
     GoToDialog1.pageCount = document.pageCount();
     GoToDialog1.text = QString::number(document.page());
     if (!m_dialogs->execute(GoToDialog1)) return;

@@ -138,8 +138,26 @@ OpenedDocument readMember(const OpenRequest& request) {
 
 } // namespace
 
+QString encodingPanelText(const Document& document) {
+    return document.fb2 ? QStringLiteral("FB2") : encodingPanelText(document.format, document.mode);
+}
+
 OpenedDocument readDocument(const OpenRequest& request) {
     if (request.member) return readMember(request);
+    if (request.fb2) {
+        OpenedDocument opened;
+        Document& document = opened.document;
+        document.path = request.path;
+        auto index = std::make_shared<Fb2Index>(
+            indexFb2File(request.path, request.chosen, nullptr, request.fb2FirstPages));
+        document.format = {index->encoding.encoding, std::nullopt, false};
+        document.mode = DocumentMode::Book;
+        document.pageCount = index->pageCount();
+        opened.fb2Page = buildFb2Page(*index, Fb2FileBytes(request.path), 1);
+        opened.text = opened.fb2Page->plainText();
+        document.fb2 = std::move(index);
+        return opened;
+    }
     const TextFormat read = request.format.read();
     const qint64 notepadBytes = notepadByteLimit(read, request.notepadCharacters);
     const qint64 probedSize = ReadOnlyFile(request.path).size();
@@ -184,6 +202,14 @@ void OpenDocument::take(Document document) {
     emit changed();
 }
 
+void OpenDocument::completeFb2(std::shared_ptr<const Fb2Index> whole) {
+    Document document = m_document;
+    document.pageCount = whole->pageCount();
+    document.page = std::min(document.page, document.pageCount);
+    document.fb2 = std::move(whole);
+    take(std::move(document));
+}
+
 void OpenDocument::becomeUntitled() {
     Document untitled;
     untitled.path = UntitledName;
@@ -204,7 +230,21 @@ void OpenDocument::inflatingEnded() {
     emit changed();
 }
 
+Fb2Page OpenDocument::readFb2Page(qint32 page) const {
+    if (!m_document.fb2) throw RangeError();
+    try {
+        return buildFb2Page(*m_document.fb2, Fb2FileBytes(m_document.path), page);
+    } catch (RangeError& error) {
+        error.setDetails(
+            fileErrorDetails(m_document.path, QStringLiteral("no page %1: the book has %2 pages")
+                                                  .arg(page)
+                                                  .arg(m_document.fb2->pageCount())));
+        throw;
+    }
+}
+
 QString OpenDocument::readPage(qint32 page, const DocumentFormat& format) const {
+    if (m_document.fb2) return readFb2Page(page).plainText();
     const std::shared_ptr<MemberBytes>& member = m_document.member;
     std::optional<ReadOnlyFile> file;
     if (!member) file.emplace(m_document.path);

@@ -4,6 +4,7 @@
 #include "document/encoding.h"
 #include "document/paging.h"
 #include "editing/documentfile.h"
+#include "fb2/fb2page.h"
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
 
@@ -58,6 +59,9 @@ DocumentFormat detectedFormat(const DetectedEncoding& detected,
 // What status panel 1 shows for a document: the encoding's name, or
 // "WIN_CR" for a Windows book whose pages gain CR bytes.
 QString encodingPanelText(const DocumentFormat& format, DocumentMode mode);
+// The same for a document, "FB2" for an FB2 book whatever its encoding.
+struct Document;
+QString encodingPanelText(const Document& document);
 
 // The value bookmarks keep as "CHRS": 1 DOS text, 2 Windows text, 3 a book
 // whose pages gain CR bytes. A notepad text keeps its breaks: 2.
@@ -76,6 +80,13 @@ struct OpenRequest {
     // A book inside an archive, its bytes opened: then `path` is its member
     // path ("a.zip » name") and it opens as a book.
     std::shared_ptr<MemberBytes> member;
+    // An FictionBook book: read through its index, in book mode, whatever
+    // its size; `chosen` is the user's encoding for it, winning over its
+    // declaration.
+    bool fb2 = false;
+    std::optional<TextEncoding> chosen;
+    // Not 0: the book's first pages alone are indexed, as many as this.
+    qint32 fb2FirstPages = 0;
 };
 
 // The document as one value: replaced whole by an open, so that a failed
@@ -97,6 +108,8 @@ struct Document {
     // member's name) and its bytes; none for a file of its own. Its `path`
     // is then memberPath(), its stamp the archive's.
     std::shared_ptr<MemberBytes> member;
+    // An FB2 book's index; none for a text.
+    std::shared_ptr<const Fb2Index> fb2;
 };
 
 // A document read from its file, and the text to show: the notepad's whole
@@ -104,6 +117,8 @@ struct Document {
 struct OpenedDocument {
     Document document;
     QString text;
+    // An FB2 book's first page, of which `text` is the plain text.
+    std::optional<Fb2Page> fb2Page;
 };
 
 // Reads the file `request` names. Raises the file's error (InOutError,
@@ -137,6 +152,12 @@ public:
     // Once an archive member's inflating has ended, its pages are those of
     // the bytes inflated; the page shown stays when the book still has it.
     void inflatingEnded();
+    bool isFb2() const { return bool(m_document.fb2); }
+    // The FB2 book's index; null for a text.
+    const Fb2Index* fb2() const { return m_document.fb2.get(); }
+    // Page `page` of the FB2 book as the view lays it out. Raises the
+    // file's error, and "Range check error" for a page the book lacks.
+    Fb2Page readFb2Page(qint32 page) const;
     // Changes with every other document or format, not with a page turned:
     // what a search through the book started on stays what it reads while
     // this stays the same.
@@ -146,6 +167,9 @@ public:
     void take(Document document);
     // An empty untitled text in the notepad, Windows text.
     void becomeUntitled();
+    // The FB2 book shown is indexed whole now: `whole` takes the place of
+    // the index of its first pages, the page shown staying.
+    void completeFb2(std::shared_ptr<const Fb2Index> whole);
 
     // The text of page `page` of the book, read from its file in the
     // document's format. Raises the file's error, and "Range check error"

@@ -8,6 +8,8 @@
 
 void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
     if (!document.isBook()) return;
+    // A key that turns pages needs the FB2 book's page count.
+    if (key == Qt::Key_Right || key == Qt::Key_Down || key == Qt::Key_PageDown) ensureFb2Index();
 
     // Only Shift, Alt and Ctrl count: a keypad arrow is the same key.
     const auto modifiers = shift & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
@@ -62,6 +64,7 @@ void TForm1::Memo1KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
 
 void TForm1::Memo1MouseWheel(QObject*, Qt::KeyboardModifiers shift, int wheelDelta, bool& handled) {
     if (!document.isBook()) return;
+    if (wheelDelta < 0) ensureFb2Index();
     const std::optional<PageEdge> edge = edgeOfWheel(wheelDelta, shift);
     const EdgeWheel::Step step =
         m_edgeWheel.push(wheelDelta, edge && atPageEdge(*edge) ? edge->turn : EdgeTurn::None);
@@ -80,6 +83,7 @@ void TForm1::turnToPage(qint32 page, ShownFrom from) {
 }
 
 void TForm1::turnAcross(EdgeTurn turn) {
+    ensureFb2Index();
     if (turn == EdgeTurn::ToNext)
         turnToPage(checkedAdd(document.page(), 1), ShownFrom::Top);
     else if (turn == EdgeTurn::ToPrevious)
@@ -87,8 +91,8 @@ void TForm1::turnAcross(EdgeTurn turn) {
 }
 
 bool TForm1::atPageEdge(const PageEdge& edge) const {
-    const bool pageBeyond =
-        edge.turn == EdgeTurn::ToNext ? document.page() < document.pageCount() : document.page() > 1;
+    const bool pageBeyond = edge.turn == EdgeTurn::ToNext ? document.page() < document.pageCount()
+                                                          : document.page() > 1;
     if (!pageBeyond) return false;
     switch (edge.sign) {
     case EdgeSign::LastLineInView: {

@@ -108,6 +108,8 @@ bool TForm1::goToPlace(const ReadingPlace& place) {
         caret = pagePlaceOf(bytes, file.size(), format.read(), format.crLfPages, place.caret);
         top = pagePlaceOf(bytes, file.size(), format.read(), format.crLfPages, place.top);
     }
+    // An FB2 book's place beyond its first pages waits for its whole index.
+    if (document.isBook() && caret.page > document.pageCount()) ensureFb2Index();
     // A book that has become shorter opens at its start, as if new to it.
     if (document.isBook() && (caret.page < 1 || caret.page > document.pageCount())) return false;
     // A page that cannot be read leaves the page first shown, and its number.

@@ -28,9 +28,7 @@ std::optional<PageTexts> pageTexts(QByteArrayView file, qint64 fileSize, TextFor
     const QByteArrayView read = file.sliced(where.offset, where.length);
     PageTexts texts;
     texts.asIs = pageTextOf(read, where, format, false);
-    texts.shown = crLfPages
-                      ? pageTextOf(read, where, format, crLfPages)
-                      : texts.asIs;
+    texts.shown = crLfPages ? pageTextOf(read, where, format, crLfPages) : texts.asIs;
     return texts;
 }
 
@@ -78,8 +76,7 @@ std::optional<qint64> wholeTextOffset(QByteArrayView file, qint64 fileSize, Text
                                       bool crLfPages, PagePlace place) {
     qint64 before = 0;
     for (qint32 page = 1;; ++page) {
-        const std::optional<PageTexts> texts =
-            pageTexts(file, fileSize, format, crLfPages, page);
+        const std::optional<PageTexts> texts = pageTexts(file, fileSize, format, crLfPages, page);
         if (!texts) return std::nullopt;
         if (page == place.page) return before + asIsOffsetOf(*texts, place.offset);
         before += texts->asIs.size();
@@ -91,8 +88,7 @@ PagePlace pagePlaceOf(QByteArrayView file, qint64 fileSize, TextFormat format, b
     qint64 before = 0;
     PagePlace last;
     for (qint32 page = 1;; ++page) {
-        const std::optional<PageTexts> texts =
-            pageTexts(file, fileSize, format, crLfPages, page);
+        const std::optional<PageTexts> texts = pageTexts(file, fileSize, format, crLfPages, page);
         if (!texts) return last;
         if (offset < before + texts->asIs.size())
             return {page, shownOffsetOf(*texts, offset - before)};

@@ -2,6 +2,7 @@
 
 #include "document/pagetext.h"
 #include "document/paging.h"
+#include "fb2/fb2page.h"
 #include "state/readerstate.h"
 
 #include <algorithm>
@@ -44,7 +45,34 @@ bool bytesTell(const QString& searched, bool crLfPages) {
     return !(crLfPages && (searched.contains(u'\r') || searched.contains(u'\n')));
 }
 
+// The open file as the FB2 page builder reads it.
+class OpenFileBytes : public Fb2Bytes {
+public:
+    explicit OpenFileBytes(const ReadOnlyFile& file)
+        : m_file(file) {}
+    qint64 size() const override { return m_file.size(); }
+    QByteArray readUpTo(qint64 offset, qint64 count) const override {
+        if (offset >= m_file.size()) return {};
+        return m_file.readUpTo(offset, std::min(count, m_file.size() - offset));
+    }
+
+private:
+    const ReadOnlyFile& m_file;
+};
+
 } // namespace
+
+PageWindow fb2PageWindowOf(const Fb2Index& index, const Fb2Bytes& bytes, qint32 page,
+                           const QString& pageText, qsizetype headLength) {
+    PageWindow window;
+    if (page > 1) window.text = QStringLiteral("\n");
+    window.pageStart = window.text.size();
+    window.text += pageText;
+    window.pageEnd = window.text.size();
+    if (headLength > 0 && page < index.pageCount())
+        window.text += u'\n' + buildFb2Page(index, bytes, page + 1).plainText().left(headLength);
+    return window;
+}
 
 PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pageText,
                         TextFormat format, bool crLfPages, qsizetype headLength) {
@@ -88,11 +116,24 @@ BookSearch::BookSearch(ReadOnlyFile file, BookSearchRequest request)
     }
 }
 
+BookSearch::BookSearch(ReadOnlyFile file, BookSearchRequest request,
+                       std::shared_ptr<const Fb2Index> fb2)
+    : m_file(std::move(file))
+    , m_request(std::move(request))
+    , m_fb2(std::move(fb2))
+    , m_pageCount(m_fb2->pageCount())
+    , m_nextPage(m_request.firstPage) {
+    const qint32 first = m_request.firstPage;
+    if (first >= 1 && first <= m_pageCount)
+        m_pagesToSearch = m_request.down ? m_pageCount - first + 1 : first;
+}
+
 double BookSearch::progress() const {
     return m_pagesToSearch == 0 ? 1.0 : double(m_pagesSearched) / m_pagesToSearch;
 }
 
 void BookSearch::skipHoles() {
+    if (m_fb2) return;
     const qint64 size = m_file.size();
     const auto offsetOf = [&](qint32 page) { return pageSpan(page, size).offset; };
     if (m_request.down) {
@@ -145,6 +186,14 @@ bool BookSearch::advance(qint64 bytes) {
 }
 
 std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
+    if (m_fb2) {
+        // The file's bytes are markup and base64: every page is read as text.
+        std::vector<qint32> pages;
+        for (qint32 page = first; page <= last; ++page)
+            pages.push_back(page);
+        if (!m_request.down) std::reverse(pages.begin(), pages.end());
+        return pages;
+    }
     const qint64 size = m_file.size();
     const qint64 from = pageSpan(first, size).offset;
     const PageSpan lastSpan = pageSpan(last, size);
@@ -203,8 +252,15 @@ std::vector<qint32> BookSearch::candidatePages(qint32 first, qint32 last) {
 
 std::optional<BookHit> BookSearch::searchPage(qint32 page) const {
     const QString& searched = m_request.searched;
-    const PageWindow window =
-        readPageWindow(m_file, page, m_request.format, m_request.crLfPages, searched.size());
+    PageWindow window;
+    if (m_fb2) {
+        const OpenFileBytes bytes(m_file);
+        window = fb2PageWindowOf(*m_fb2, bytes, page, buildFb2Page(*m_fb2, bytes, page).plainText(),
+                                 searched.size());
+    } else {
+        window =
+            readPageWindow(m_file, page, m_request.format, m_request.crLfPages, searched.size());
+    }
     const std::optional<FindHit> hit =
         m_request.down ? scanPageForNext(window, searched, 0, 0, m_request.rules)
                        : scanPageForPrevious(window, searched, 0, 0, m_request.rules);

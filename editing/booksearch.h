@@ -2,12 +2,15 @@
 
 #include "editing/caseblindbytes.h"
 #include "editing/findscan.h"
+#include "fb2/fb2index.h"
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +35,13 @@ PageWindow pageWindowOf(const ReadOnlyFile& file, qint32 page, const QString& pa
 PageWindow readPageWindow(const ReadOnlyFile& file, qint32 page, TextFormat format, bool crLfPages,
                           qsizetype headLength);
 
+// The window of page `page` of an FB2 book around `pageText`, its plain
+// text as shown: a line break before it where a page comes before, and the
+// next page's first `headLength` characters after a line break (its pages
+// start at a block).
+PageWindow fb2PageWindowOf(const Fb2Index& index, const Fb2Bytes& bytes, qint32 page,
+                           const QString& pageText, qsizetype headLength);
+
 struct BookSearchRequest {
     TextFormat format;
     bool crLfPages = false;
@@ -51,6 +61,9 @@ class BookSearch {
 public:
     // Searches `file` (kept open for the search) as `request` says.
     BookSearch(ReadOnlyFile file, BookSearchRequest request);
+    // Searches an FB2 book through its pages' text: words of the text only,
+    // never its markup or images. The request's format goes unused.
+    BookSearch(ReadOnlyFile file, BookSearchRequest request, std::shared_ptr<const Fb2Index> fb2);
 
     // Searches about `bytes` more of the book, at least one page. True while
     // there is more to search; false once a hit was found (hit()) or the
@@ -74,6 +87,7 @@ private:
 
     ReadOnlyFile m_file;
     BookSearchRequest m_request;
+    std::shared_ptr<const Fb2Index> m_fb2;
     qint32 m_pageCount = 1;
     qint32 m_nextPage = 1; // the next page to search
     qint32 m_pagesSearched = 0;

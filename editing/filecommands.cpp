@@ -133,6 +133,9 @@ bool TForm1::writeText(const QString& path, TextFormat format) {
 }
 
 QString TForm1::loadNotice() const {
+    // An FB2 book says what it is, or where reading it stopped.
+    if (const Fb2Index* book = document.fb2())
+        return book->fault.isEmpty() ? book->titleInfo.caption() : book->fault;
     const qint64 cutAt = document.loaded().cutAt;
     return cutAt < 0 ? QString() : cutAtNulNotice(cutAt);
 }

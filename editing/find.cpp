@@ -91,6 +91,9 @@ PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
     }();
     if (!file) return windowOf(memo1->text());
     try {
+        if (const Fb2Index* book = document.fb2())
+            return fb2PageWindowOf(*book, Fb2FileBytes(document.path()), document.page(),
+                                   memo1->text(), headLength);
         const DocumentFormat& format = document.format();
         return pageWindowOf(*file, document.page(), memo1->text(), format.read(), format.crLfPages,
                             headLength);
@@ -101,13 +104,17 @@ PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
 
 void TForm1::startBookSearch(const FindOptions& choices, const SearchText& searched,
                              const QString& typed, const QString& statusLine) {
+    ensureFb2Index();
     const DocumentFormat& format = document.format();
     BookSearchRequest request{
         format.read(), format.crLfPages,
         searched.text, MatchRules{choices.matchCase, choices.wholeWord},
         choices.down,  choices.down ? document.page() + 1 : document.page() - 1};
-    m_bookSearch.emplace(BookSearchRun{BookSearch(document.bytes(), request), document.generation(),
-                                       typed, statusLine, QElapsedTimer()});
+    ReadOnlyFile file = document.bytes();
+    m_bookSearch.emplace(BookSearchRun{
+        document.isFb2() ? BookSearch(std::move(file), request, document.current().fb2)
+                         : BookSearch(std::move(file), request),
+        document.generation(), typed, statusLine, QElapsedTimer()});
     m_bookSearch->started.start();
     enableEscapeKey();
     // The first slice runs at once: a book of a few pages is searched

@@ -52,6 +52,55 @@ def write(target, name, data):
     (folder / name).write_bytes(data)
 
 
+FB2_BODY = (
+    '<section><title><p>Глава первая</p></title>'
+    '<epigraph><p>Эпиграф</p><text-author>Автор</text-author></epigraph>'
+    '<p>Он открыл <emphasis>книгу</emphasis> и <strong>прочёл</strong>&nbsp;&mdash; '
+    '&laquo;Жили-были&raquo;<a l:href="#n1" type="note">1</a>.</p>'
+    '<subtitle>* * *</subtitle><empty-line/><cite><p>Цитата</p></cite>'
+    '<poem><stanza><v>Строка <sup>2</sup> <sub>3</sub></v></stanza></poem>'
+    '<table><tr><th>А</th><td><code>Б</code></td></tr></table>'
+    '<image l:href="#pic"/><section><title><p>Часть</p></title>'
+    '<p><strikethrough>x</strikethrough><unknown>y</unknown></p></section></section>'
+)
+
+
+def fb2_book(encoding, body=FB2_BODY):
+    return (
+        '<?xml version="1.0" encoding="%s"?>\n'
+        '<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0" '
+        'xmlns:l="http://www.w3.org/1999/xlink"><description><title-info>'
+        '<author><first-name>Лев</first-name><last-name>Толстой</last-name></author>'
+        '<book-title>Книга</book-title><annotation><p>О книге</p></annotation>'
+        '<coverpage><image l:href="#pic"/></coverpage></title-info></description>'
+        '<body>%s</body><body name="notes"><section id="n1"><p>Сноска</p></section></body>'
+        '<binary id="pic" content-type="image/png">iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAf'
+        'FcSJAAAADUlEQVR42mP4z8DwHwAFAAIBodXyxAAAAABJRU5ErkJggg==</binary></FictionBook>'
+        % (encoding, body)
+    )
+
+
+def fb2_books():
+    books = {
+        "book-utf8": fb2_book("UTF-8").encode("utf-8"),
+        "book-1251": fb2_book("windows-1251").encode("cp1251"),
+        "book-koi8": fb2_book("KOI8-R").encode("koi8-r"),
+        "book-866": fb2_book("cp866").encode("cp866", errors="replace"),
+        "book-utf16": b"\xff\xfe" + fb2_book("UTF-16").encode("utf-16-le"),
+    }
+    whole = books["book-utf8"]
+    books["cut"] = whole[: len(whole) // 2]
+    books["broken"] = whole.replace(b"</emphasis>", b"</strong>", 1)
+    bomb = '<?xml version="1.0"?><!DOCTYPE FictionBook [<!ENTITY a0 "lol">'
+    for i in range(1, 6):
+        bomb += '<!ENTITY a%d "%s">' % (i, ("&a%d;" % (i - 1)) * 10)
+    books["bomb"] = (bomb + "]>" + fb2_book("UTF-8", "<p>&a5;</p>").split("?>", 1)[1]).encode()
+    books["body-in-description"] = whole.replace(b"</description>", b"<body><section><title><p>x</p></title></section></body></description>", 1)
+    books["section-in-title"] = fb2_book("UTF-8", "<section><title><p>a</p>" + "<section><title><p>b</p></title></section>" * 8 + "</title></section>").encode()
+    books["not-fictionbook"] = b'<?xml version="1.0"?><html><p>x</p></html>'
+    return books
+
+
 def main():
     for name, data in texts().items():
         write("encoding", name, data)
@@ -203,6 +252,11 @@ def main():
 
     for name, data in archives().items():
         write("zipdirectory", name, data)
+
+    # FB2 books: each element, the encodings, entities, a cut and a broken
+    # file, an entity bomb, an image and a notes body.
+    for name, data in fb2_books().items():
+        write("fb2", name, data)
 
 
 def archive(members, method=zipfile.ZIP_DEFLATED, zip64=False):

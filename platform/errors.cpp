@@ -66,3 +66,6 @@ FileOpenError::FileOpenError(const QString& path, QString details)
 
 MemoCapacityError::MemoCapacityError(QString details)
     : FolivexError(QStringLiteral("Text exceeds memo capacity"), std::move(details)) {}
+
+Fb2FormatError::Fb2FormatError(const QString& path, const QString& reason)
+    : FolivexError(QStringLiteral("Файл не является книгой FB2"), fileErrorDetails(path, reason)) {}

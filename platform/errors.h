@@ -70,3 +70,11 @@ class MemoCapacityError : public FolivexError {
 public:
     explicit MemoCapacityError(QString details = {});
 };
+
+// "Файл не является книгой FB2": an XML file that is not FictionBook, or
+// bytes that are not XML at all, opened as a book. The details name the file
+// and what was wrong with it.
+class Fb2FormatError : public FolivexError {
+public:
+    Fb2FormatError(const QString& path, const QString& reason);
+};

@@ -31,6 +31,7 @@ targets=(
     registryedit:512 # up to 64 edits of a few bytes each
     dropuris:1024   # a drag's few URIs, or a stored place's value
     zipdirectory:4096 # a small archive: its directory, names and first bytes
+    fb2:8192        # an FB2 book: a description, a few sections, a binary
     # A new target: fuzz/fuzz_<name>.cpp, one folivex_fuzz_target(<name>)
     # line in fuzz/CMakeLists.txt, seeds in fuzz/corpus/<name>/, and a row here.
 )

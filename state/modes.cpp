@@ -1,6 +1,7 @@
 #include "app/folxmain.h"
 
 #include "bookmarks/bookmarktexts.h"
+#include "fb2/fb2index.h"
 #include "platform/fileio.h"
 #include "settings/encodingchoices.h"
 #include "widgets/memoview.h"
@@ -23,7 +24,11 @@ void TForm1::bookmode() {
     bmSave->setEnabled(true);
     GoTo1->setEnabled(true);
     memo1->setReadOnly(true);
-    StatusBar1->setPanelText(0, bookStatusText(document.page(), document.pageCount()));
+    // An FB2 book's page count is told once the whole book is indexed.
+    const Fb2Index* book = document.fb2();
+    StatusBar1->setPanelText(0, book && !book->complete
+                                    ? QStringLiteral("КНИГА стр[%1/?]").arg(document.page())
+                                    : bookStatusText(document.page(), document.pageCount()));
 }
 
 void TForm1::notepadmode() {
@@ -91,7 +96,11 @@ void TForm1::showDocument() {
     for (std::size_t i = 0; i < EncodingOrder.size(); ++i)
         (this->*EncodingOrder[i].item)->setChecked(i == orderOf(format.encoding));
     memo1->setInputEncoding(format.encoding);
-    StatusBar1->setPanelText(1, encodingPanelText(format, document.mode()));
+    StatusBar1->setPanelText(1, encodingPanelText(document.current()));
+    const Fb2Index* book = document.fb2();
+    // A text book's headings are looked for when the contents are asked for.
+    Contents1->setEnabled(book ? !book->sections.isEmpty() : document.isBook());
+    SaveAsText1->setEnabled(book != nullptr);
 }
 
 void TForm1::chooseEncoding(TextEncoding encoding) {
@@ -108,7 +117,17 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         state.LastSearchPos = lastColumn;
         state.LastSearchLine = lastLine;
     });
-    if (document.isBook()) {
+    if (document.isFb2()) {
+        // An FB2 book is read anew in the encoding chosen over its own
+        // declaration, and shows the same page again when it still has it.
+        OpenRequest request;
+        request.path = document.path();
+        request.fb2 = true;
+        request.chosen = format.encoding;
+        const qint32 page = document.page();
+        Readfile(request);
+        if (page > 1 && page <= document.pageCount()) Readpage(page);
+    } else if (document.isBook()) {
         // The same page in the new encoding, the caret and the scroll kept.
         // A page that cannot be read again leaves the text shown as it was,
         // in the encoding it is shown in.
@@ -165,6 +184,8 @@ OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& 
     request.asBook = asBook;
     request.ascii = detected.ascii && !chosen;
     request.notepadCharacters = memo1->maxLength();
+    request.fb2 = fileOpensAsFb2(sampled);
+    request.chosen = chosen;
     return request;
 }
 

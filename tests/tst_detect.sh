@@ -136,6 +136,18 @@ books.zip » новая/книга.txt: utf-8
 ascii.txt: ascii" && same "$(cat err)" "fake.zip: error: это не архив zip"
 }
 
+# FictionBook books in cp1251 and UTF-16 are fb2; a text that only names
+# one with .fb2 is not.
+check_fb2_books() {
+    printf '<?xml version="1.0" encoding="windows-1251"?>\n<FictionBook><body><p>\xea\xed\xe8\xe3\xe0</p></body></FictionBook>\n' >book.fb2
+    printf '\xff\xfe<\0F\0i\0c\0t\0i\0o\0n\0B\0o\0o\0k\0>\0' >wide.fb2
+    cp cp1251.txt text.fb2
+    detect --detect book.fb2 wide.fb2 text.fb2 &&
+        same "$(cat out)" "book.fb2: fb2
+wide.fb2: fb2
+text.fb2: cp1251" && same "$(cat err)" ""
+}
+
 check_help_names_detect() {
     detect --help && grep -q -- "--detect FILE" out
 }
@@ -151,4 +163,5 @@ report "the bytes of a mark before Windows text are letters" check_mark_bytes_as
 report "answers to a full disk fail" check_full_disk
 report "--help names --detect" check_help_names_detect
 report "an archive gives a line for each book in it" check_archive_books
+report "FictionBook books are fb2" check_fb2_books
 report_end

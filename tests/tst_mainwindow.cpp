@@ -244,6 +244,8 @@ void MainWindowTest::menuItems_data() {
         {"file1", &TForm1::save, "Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"file1", &TForm1::Save1, "Сохранить ..."},
         {"file1", &TForm1::bmSave, "Сохранить закладку ..."},
+        // Enabled for an FB2 book.
+        {"file1", &TForm1::SaveAsText1, "Сохранить как текст ...", {}, false, false, false},
         {"file1", separator, ""},
         {"file1", &TForm1::Print1, "Печать", QKeySequence(Qt::CTRL | Qt::Key_P), false, false,
          false},
@@ -261,6 +263,9 @@ void MainWindowTest::menuItems_data() {
         {"Edit1", separator, ""},
         {"Edit1", &TForm1::N1, "Найти ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"Edit1", &TForm1::GoTo1, "Перейти ...", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        // Enabled for a book with sections.
+        {"Edit1", &TForm1::Contents1, "Содержание ...", QKeySequence(Qt::CTRL | Qt::Key_T), false,
+         false, false},
         {"view1", &TForm1::DOS1, "OEM кодировка", {}, true, true},
         {"view1", &TForm1::WIN1, "WIN кодировка", {}, true, false},
         {"view1", &TForm1::KOI8R1, "KOI8-R", {}, true, false},

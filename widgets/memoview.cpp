@@ -239,9 +239,36 @@ qsizetype MemoView::textLength() const {
 }
 
 void MemoView::setText(QStringView text) {
+    m_style = {};
     load(text);
     setSpokenMark(0, 0);
     emit textReplaced();
+}
+
+void MemoView::setStyledText(QStringView text, TextStyle style) {
+    m_style = std::move(style);
+    load(text);
+    emit textReplaced();
+}
+
+void MemoView::applyStyle() {
+    if (!m_style) return;
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = document()->isModified();
+    QTextCursor batch(document());
+    batch.beginEditBlock();
+    m_style(*document(), m_linePitch, viewport()->width());
+    batch.endEditBlock();
+    document()->setModified(modified);
+}
+
+QString MemoView::linkAtCaret() const {
+    const QTextCursor caret = textCursor();
+    QTextCursor after(document());
+    after.setPosition(std::min(caret.position() + 1, document()->characterCount() - 1));
+    for (const QTextCharFormat& format : {after.charFormat(), caret.charFormat()})
+        if (format.isAnchor() && !format.anchorHref().isEmpty()) return format.anchorHref();
+    return {};
 }
 
 namespace {
@@ -324,6 +351,9 @@ void MemoView::load(QStringView text) {
     }
     m_holdsMarks = marks;
     if (marks) markOriginals(text);
+    // A styled text's look goes in with it: the layout follows once, for
+    // the text as it is shown.
+    applyStyle();
     batch.endEditBlock();
     m_shadow = shadowOfLoaded(text);
     forgetChange();
@@ -611,6 +641,13 @@ void MemoView::handleKey(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (isReadOnly() && m_style && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (const QString href = linkAtCaret(); !href.isEmpty()) {
+            event->accept();
+            emit linkActivated(href, viewport()->mapToGlobal(cursorRect().bottomRight()));
+            return;
+        }
+    }
     if (isReadOnly()) {
         // A read-only edit control takes no characters: Space does not
         // scroll a page and Tab does not leave the view.
@@ -686,6 +723,14 @@ void MemoView::inputMethodEvent(QInputMethodEvent* event) {
 void MemoView::mousePressEvent(QMouseEvent* event) {
     // A click ends a run of typing even where it leaves the caret in place.
     m_runOpen = false;
+    if (m_style && event->button() == Qt::LeftButton) {
+        const QString href = anchorAt(event->position().toPoint());
+        if (!href.isEmpty()) {
+            event->accept();
+            emit linkActivated(href, viewport()->mapToGlobal(event->position().toPoint()));
+            return;
+        }
+    }
     QTextEdit::mousePressEvent(event);
 }
 
@@ -772,6 +817,7 @@ void MemoView::takeLinePitch(qint32 pitch) {
     {
         const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
         setLinePitchOfBlocks();
+        applyStyle();
     }
     setModified(modified);
 }
@@ -1329,6 +1375,7 @@ void MemoView::setParagraphLook(Qt::Alignment alignment, int firstLineIndent) {
     {
         const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
         setLinePitchOfBlocks();
+        applyStyle();
     }
     setModified(modified);
     m_resizeAnchor = -1;

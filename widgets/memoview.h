@@ -14,6 +14,7 @@
 #include <string>
 
 class QTextBlock;
+class QTextDocument;
 class QTextCharFormat;
 
 // The reader's text view: a multi-line plain-text edit of Unicode text, as
@@ -74,6 +75,17 @@ public:
     // characters it holds, and clears the modified flag and the change to undo; then
     // textReplaced() follows.
     void setText(QStringView text);
+
+    // Puts in a text with a look of its own, a book's page: `text` is its
+    // plain text, line breaks as LF, and `style` gives it its look over the
+    // document (character formats, block formats, images in place of the
+    // U+FFFC characters), positions being offsets into `text`. text(),
+    // offsets and find work on `text` as for setText(). The style runs again
+    // whenever the line pitch is laid out anew (a font change); it is given
+    // the pitch and the view's width. The next setText() drops it.
+    using TextStyle = std::function<void(QTextDocument& document, int linePitch, int width)>;
+    void setStyledText(QStringView text, TextStyle style);
+    bool isStyled() const { return bool(m_style); }
 
     // The encoding the text will be written in: what is typed or pasted
     // becomes what it can hold, and a text with no line break of its own
@@ -232,6 +244,9 @@ signals:
     // The program put a whole new text in (setText()): another file, page
     // or untitled text.
     void textReplaced();
+    // A link of a styled text was clicked, or Enter pressed with the caret
+    // on it in a read-only view; `where` is the link's place on the screen.
+    void linkActivated(const QString& href, QPoint where);
     // Typing, a paste or a drop left characters out: the text would have
     // grown past maxLength().
     void inputCut();
@@ -306,10 +321,14 @@ private:
 
     void setLinePitchOfBlocks();
     void takeLinePitch(qint32 pitch);
+    void applyStyle();
+    // The link the caret stands on, or before; empty where there is none.
+    QString linkAtCaret() const;
     void fitViewportToLines();
     void snapToLineTop(int value);
     void setAlignedValue(int value);
 
+    TextStyle m_style;
     KeyDownHook m_keyDownHook;
     WheelHook m_wheelHook;
     std::function<void()> m_resizedHook;

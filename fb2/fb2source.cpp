@@ -1,0 +1,223 @@
+#include "fb2/fb2source.h"
+
+#include "document/encoding.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+
+constexpr char ParserDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::optional<TextEncoding> declaredEncoding(QString name) {
+    name = name.trimmed().toLower();
+    name.remove(u'_');
+    name.remove(u'-');
+    if (name == u"windows1251" || name == u"cp1251" || name == u"win1251" || name == u"1251" ||
+        name == u"xcp1251")
+        return TextEncoding::Win1251;
+    if (name == u"utf8") return TextEncoding::Utf8;
+    if (name == u"koi8r" || name == u"koi8") return TextEncoding::Koi8R;
+    if (name == u"cp866" || name == u"ibm866" || name == u"866" || name == u"dos866")
+        return TextEncoding::Dos866;
+    if (name == u"utf16le") return TextEncoding::Utf16LE;
+    if (name == u"utf16be") return TextEncoding::Utf16BE;
+    if (name == u"utf16") return TextEncoding::Utf16LE;
+    return std::nullopt;
+}
+
+bool validUtf8(QByteArrayView bytes) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (uchar(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = utf8CharacterAt(bytes.sliced(i));
+        if (length < 0) return true; // a character cut by the sample's end
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The UTF-8 of each byte of a single-byte code page.
+struct ByteTable {
+    std::array<std::array<char, 4>, 256> bytes;
+    std::array<quint8, 256> lengths;
+};
+
+const ByteTable& byteTable(TextEncoding encoding) {
+    static const auto make = [](TextEncoding e) {
+        ByteTable table{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QByteArray utf8 = decodeText(QByteArrayView(&byte, 1), e).toUtf8();
+            table.lengths[b] = quint8(std::min<qsizetype>(utf8.size(), 4));
+            for (qsizetype i = 0; i < table.lengths[b]; ++i)
+                table.bytes[b][i] = utf8[i];
+        }
+        return table;
+    };
+    static const ByteTable dos = make(TextEncoding::Dos866);
+    static const ByteTable win = make(TextEncoding::Win1251);
+    static const ByteTable koi = make(TextEncoding::Koi8R);
+    return encoding == TextEncoding::Dos866 ? dos : encoding == TextEncoding::Koi8R ? koi : win;
+}
+
+} // namespace
+
+QByteArrayView fb2ParserDeclaration() {
+    return ParserDeclaration;
+}
+
+Fb2Encoding fb2EncodingOf(QByteArrayView head, std::optional<TextEncoding> chosen) {
+    Fb2Encoding found;
+    std::optional<TextEncoding> mark = encodingOfByteOrderMark(head);
+    qint64 markLength = mark ? byteOrderMark(*mark).size() : 0;
+    // UTF-16 without a mark still starts with '<' and a zero byte.
+    if (!mark && head.size() >= 4 && head[0] == '<' && head[1] == 0 && head[3] == 0)
+        mark = TextEncoding::Utf16LE;
+    else if (!mark && head.size() >= 4 && head[0] == 0 && head[1] == '<' && head[2] == 0)
+        mark = TextEncoding::Utf16BE;
+    const bool utf16 = mark && isUtf16(*mark);
+
+    // The declaration, read as ASCII: '<?xml', attributes, '?>'.
+    const QByteArrayView body = head.sliced(markLength);
+    const QString text = utf16 ? decodeText(body.first(body.size() & ~qsizetype(1)), *mark)
+                               : QString::fromLatin1(body);
+    std::optional<TextEncoding> declared;
+    qsizetype declarationEnd = 0;
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    if (QStringView(text).sliced(start).startsWith(u"<?xml", Qt::CaseInsensitive)) {
+        const qsizetype end = text.indexOf(u"?>", start);
+        if (end >= 0) {
+            declarationEnd = end + 2;
+            static const QRegularExpression encodingAttribute(
+                QStringLiteral(R"(encoding\s*=\s*(["'])([^"']*)\1)"),
+                QRegularExpression::CaseInsensitiveOption);
+            const auto match =
+                encodingAttribute.match(QStringView(text).sliced(start, declarationEnd - start));
+            if (match.hasMatch()) declared = declaredEncoding(match.captured(2));
+        }
+    }
+    found.textStart = markLength + declarationEnd * (utf16 ? 2 : 1);
+
+    if (chosen) {
+        found.encoding = *chosen;
+    } else if (mark) {
+        found.encoding = *mark;
+    } else if (declared && !isUtf16(*declared) &&
+               (*declared != TextEncoding::Utf8 || validUtf8(body))) {
+        found.encoding = *declared;
+    } else if (validUtf8(body)) {
+        found.encoding = TextEncoding::Utf8;
+    } else {
+        const TextEncoding detected = detectSample(body).format.encoding;
+        found.encoding = isUtf16(detected) ? TextEncoding::Win1251 : detected;
+    }
+    // A chosen encoding of another width than the file's own reads the
+    // declaration as text of that width: only the mark is skipped then.
+    if (chosen && (isUtf16(*chosen) != utf16)) found.textStart = markLength;
+    return found;
+}
+
+qsizetype fb2ChunkEnd(QByteArrayView bytes, TextEncoding encoding, bool atEndOfFile) {
+    qsizetype end = bytes.size();
+    if (atEndOfFile || isSingleByte(encoding)) return end;
+    if (isUtf16(encoding)) {
+        end &= ~qsizetype(1);
+        if (end >= 2) {
+            const uchar high =
+                encoding == TextEncoding::Utf16LE ? uchar(bytes[end - 1]) : uchar(bytes[end - 2]);
+            if (high >= 0xD8 && high <= 0xDB) end -= 2; // the first half of a pair
+        }
+        return end;
+    }
+    // UTF-8: back to the start of the last character when it is cut.
+    for (qsizetype back = 1; back <= 3 && back <= end; ++back) {
+        const uchar byte = uchar(bytes[end - back]);
+        if ((byte & 0xC0) == 0x80) continue;
+        if (byte >= 0xC0) {
+            const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (length > back) return end - back;
+        }
+        break;
+    }
+    return end;
+}
+
+QByteArray fb2ParserBytes(QByteArrayView bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) return bytes.toByteArray();
+    if (isUtf16(encoding)) return decodeText(bytes, encoding).toUtf8();
+    const ByteTable& table = byteTable(encoding);
+    QByteArray utf8(bytes.size() * 3, Qt::Uninitialized);
+    char* out = utf8.data();
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (b < 0x80) {
+            *out++ = c;
+            continue;
+        }
+        for (int i = 0; i < table.lengths[b]; ++i)
+            *out++ = table.bytes[b][i];
+    }
+    utf8.truncate(out - utf8.data());
+    return utf8;
+}
+
+qint64 Fb2OffsetMap::charactersOf(QByteArrayView bytes, TextEncoding encoding) {
+    if (isSingleByte(encoding)) return bytes.size();
+    if (isUtf16(encoding)) return (bytes.size() + 1) / 2;
+    qint64 characters = 0;
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if ((b & 0xC0) != 0x80) ++characters;
+        if (b >= 0xF0) ++characters; // beyond the BMP: two UTF-16 units
+    }
+    return characters;
+}
+
+void Fb2OffsetMap::addChunk(qint64 characters, qint64 fileOffset) {
+    m_checkpoints.append({characters, fileOffset});
+}
+
+qint64 Fb2OffsetMap::fileOffset(qint64 characters, const Fb2Bytes& bytes) const {
+    if (m_checkpoints.isEmpty()) return 0;
+    auto it = std::upper_bound(
+        m_checkpoints.begin(), m_checkpoints.end(), characters,
+        [](qint64 value, const Checkpoint& point) { return value < point.characters; });
+    if (it == m_checkpoints.begin()) return m_checkpoints.front().fileOffset;
+    const Checkpoint& point = *(it - 1);
+    const qint64 inside = characters - point.characters;
+    if (isSingleByte(m_encoding)) return point.fileOffset + inside;
+    if (isUtf16(m_encoding)) return point.fileOffset + 2 * inside;
+    // UTF-8: walk the chunk's characters from its start.
+    // No UTF-16 unit takes more than three bytes: no more than that is read,
+    // also in the last chunk, which ends only with the file.
+    const qint64 chunkEnd = it == m_checkpoints.end() ? bytes.size() : it->fileOffset;
+    const qint64 length = std::min(chunkEnd - point.fileOffset, 3 * inside + 4);
+    const QByteArray chunk = bytes.readUpTo(point.fileOffset, length);
+    qint64 counted = 0;
+    qsizetype i = 0;
+    while (i < chunk.size()) {
+        const uchar b = uchar(chunk[i]);
+        if ((b & 0xC0) != 0x80) {
+            if (counted >= inside) break;
+            counted += b >= 0xF0 ? 2 : 1;
+        }
+        ++i;
+    }
+    return point.fileOffset + i;
+}
+
+bool looksLikeFb2(QByteArrayView head) {
+    if (head.contains("<FictionBook") || head.contains(":FictionBook")) return true;
+    // UTF-16 in either byte order: the name's letters apart by zero bytes.
+    static const QByteArray little = encodeText(u"FictionBook", TextEncoding::Utf16LE);
+    static const QByteArray big = encodeText(u"FictionBook", TextEncoding::Utf16BE);
+    return head.contains(little) || head.contains(big);
+}
