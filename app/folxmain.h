@@ -146,8 +146,7 @@ public:
     // leaves the page shown.
     void Readpage(qint32 page);
     // An FB2 book's page in the view, with its look (document/loader.cpp).
-    void showFb2Page(const Fb2Page& page, std::shared_ptr<const Fb2Index> index,
-                     const QString& path);
+    void showFb2Page(const Fb2Page& page, const Document& book);
     // A note reference of an FB2 page was followed: its note in a pop-up.
     void showNote(const QString& href, QPoint where);
 

@@ -43,14 +43,8 @@ OpenRequest TForm1::archiveRequest(const OpenRequest& request) {
     OpenRequest opened =
         parts ? request : requestFor(memberPath(archivePath, book->member.name), true);
     opened.asBook = true;
-    switch (book->kind) {
-    case BookKind::Text:
-        break;
-    case BookKind::Fb2:
-        // An FB2 book is shown by its own reader where there is one; until
-        // then its text is paged as a plain text's.
-        break;
-    }
+    // An FB2 member is read by the FB2 reader from the member's bytes.
+    opened.fb2 = book->kind == BookKind::Fb2;
     opened.member = MemberBytes::open(archive, book->member);
     opened.path = opened.member->path();
     return opened;

@@ -112,7 +112,7 @@ void TForm1::SaveAsText1Click(QObject*) {
     if (!dialogs().execute(dialog)) return;
     const TextEncoding encoding =
         TextEncodings[std::clamp<qsizetype>(dialog.encoding, 0, TextEncodings.size() - 1)];
-    QString text = fb2PlainText(*book, Fb2FileBytes(document.path()));
+    QString text = fb2PlainText(*book, *document.fb2Bytes());
     // DOS and Windows texts end their lines with CR LF.
     if (encoding == TextEncoding::Dos866 || encoding == TextEncoding::Win1251)
         text.replace(u'\n', QStringLiteral("\r\n"));

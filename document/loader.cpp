@@ -25,7 +25,7 @@ void TForm1::Readfile(const OpenRequest& request) {
     OpenedDocument opened = readDocument(first);
     stopFb2Indexing();
     if (opened.fb2Page)
-        showFb2Page(*opened.fb2Page, opened.document.fb2, opened.document.path);
+        showFb2Page(*opened.fb2Page, opened.document);
     else
         memo1->setText(opened.text);
     document.take(std::move(opened.document));
@@ -87,23 +87,23 @@ void TForm1::ensureFb2Index() {
 void TForm1::Readpage(qint32 page) {
     if (document.isFb2() && page > document.pageCount()) ensureFb2Index();
     if (document.isFb2())
-        showFb2Page(document.readFb2Page(page), document.current().fb2, document.path());
+        showFb2Page(document.readFb2Page(page), document.current());
     else
         memo1->setText(document.readPage(page));
     document.setPage(page);
 }
 
-void TForm1::showFb2Page(const Fb2Page& page, std::shared_ptr<const Fb2Index> index,
-                         const QString& path) {
+void TForm1::showFb2Page(const Fb2Page& page, const Document& book) {
     // Images are read when the page is laid out; one that cannot be read
     // is shown as missing, never as an error.
-    ::showFb2Page(*memo1, page, [index, path](const QString& id) {
-        try {
-            return fb2ImageBytes(*index, Fb2FileBytes(path), id);
-        } catch (const FolivexError&) {
-            return QByteArray();
-        }
-    });
+    ::showFb2Page(*memo1, page,
+                  [index = book.fb2, path = book.path, member = book.member](const QString& id) {
+                      try {
+                          return fb2ImageBytes(*index, *fb2BytesOf(path, member), id);
+                      } catch (const FolivexError&) {
+                          return QByteArray();
+                      }
+                  });
 }
 
 void TForm1::showNote(const QString& href, QPoint where) {

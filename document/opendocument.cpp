@@ -128,6 +128,17 @@ OpenedDocument readMember(const OpenRequest& request) {
     document.mode = DocumentMode::Book;
     document.member = request.member;
     document.stamp = fileStamp(member.archivePath());
+    if (request.fb2) {
+        // Indexed whole at once: its bytes are the member's, all of them.
+        const std::unique_ptr<Fb2Bytes> bytes = fb2BytesOf(document.path, request.member);
+        auto index = std::make_shared<Fb2Index>(indexFb2(*bytes, document.path, request.chosen));
+        document.format = {index->encoding.encoding, std::nullopt, false};
+        document.pageCount = index->pageCount();
+        opened.fb2Page = buildFb2Page(*index, *bytes, 1);
+        opened.text = opened.fb2Page->plainText();
+        document.fb2 = std::move(index);
+        return opened;
+    }
     const qint64 size = member.size();
     document.pageCount = pageCountFor(size);
     const PageSpan span = pageSpan(1, size);
@@ -137,6 +148,12 @@ OpenedDocument readMember(const OpenRequest& request) {
 }
 
 } // namespace
+
+std::unique_ptr<Fb2Bytes> fb2BytesOf(const QString& path,
+                                     const std::shared_ptr<MemberBytes>& member) {
+    if (member) return std::make_unique<Fb2FileBytes>(member->bytesUpTo(member->size()));
+    return std::make_unique<Fb2FileBytes>(path);
+}
 
 QString encodingPanelText(const Document& document) {
     return document.fb2 ? QStringLiteral("FB2") : encodingPanelText(document.format, document.mode);
@@ -233,7 +250,7 @@ void OpenDocument::inflatingEnded() {
 Fb2Page OpenDocument::readFb2Page(qint32 page) const {
     if (!m_document.fb2) throw RangeError();
     try {
-        return buildFb2Page(*m_document.fb2, Fb2FileBytes(m_document.path), page);
+        return buildFb2Page(*m_document.fb2, *fb2Bytes(), page);
     } catch (RangeError& error) {
         error.setDetails(
             fileErrorDetails(m_document.path, QStringLiteral("no page %1: the book has %2 pages")

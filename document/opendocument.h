@@ -129,6 +129,11 @@ OpenedDocument readDocument(const OpenRequest& request);
 // file: the notice names the byte, not the character.
 qint64 nulByteOffset(QStringView textBeforeNul, TextFormat format);
 
+// An FB2 book's bytes: its file, or the archive member it is (waiting for
+// an inflating member's to be in).
+std::unique_ptr<Fb2Bytes> fb2BytesOf(const QString& path,
+                                     const std::shared_ptr<MemberBytes>& member);
+
 class OpenDocument : public QObject {
     Q_OBJECT
 public:
@@ -158,6 +163,7 @@ public:
     // Page `page` of the FB2 book as the view lays it out. Raises the
     // file's error, and "Range check error" for a page the book lacks.
     Fb2Page readFb2Page(qint32 page) const;
+    std::unique_ptr<Fb2Bytes> fb2Bytes() const { return fb2BytesOf(path(), member()); }
     // Changes with every other document or format, not with a page turned:
     // what a search through the book started on stays what it reads while
     // this stays the same.

@@ -92,8 +92,8 @@ PageWindow TForm1::shownPageWindow(qsizetype headLength) const {
     if (!file) return windowOf(memo1->text());
     try {
         if (const Fb2Index* book = document.fb2())
-            return fb2PageWindowOf(*book, Fb2FileBytes(document.path()), document.page(),
-                                   memo1->text(), headLength);
+            return fb2PageWindowOf(*book, *document.fb2Bytes(), document.page(), memo1->text(),
+                                   headLength);
         const DocumentFormat& format = document.format();
         return pageWindowOf(*file, document.page(), memo1->text(), format.read(), format.crLfPages,
                             headLength);

@@ -607,6 +607,9 @@ struct Fb2FileBytes::Private {
 Fb2FileBytes::Fb2FileBytes(const QString& path)
     : d(new Private{ReadOnlyFile(path)}) {}
 
+Fb2FileBytes::Fb2FileBytes(ReadOnlyFile file)
+    : d(new Private{std::move(file)}) {}
+
 Fb2FileBytes::~Fb2FileBytes() {
     delete d;
 }

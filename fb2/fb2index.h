@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fb2/fb2source.h"
+#include "platform/fileio.h"
 
 #include <QHash>
 #include <QList>
@@ -96,6 +97,8 @@ class Fb2FileBytes : public Fb2Bytes {
 public:
     // Raises InOutError when the file cannot be opened.
     explicit Fb2FileBytes(const QString& path);
+    // The bytes of a file already open (a book inside an archive).
+    explicit Fb2FileBytes(ReadOnlyFile file);
     ~Fb2FileBytes() override;
     qint64 size() const override;
     QByteArray readUpTo(qint64 offset, qint64 count) const override;

@@ -55,6 +55,8 @@ private slots:
     void anArchiveOfOneBookOpensIt_data();
     void anArchiveOfOneBookOpensIt();
     void ofSeveralTheChosenOneOpens();
+    void anFb2MemberOpensAsAnFb2Book_data();
+    void anFb2MemberOpensAsAnFb2Book();
     void escInTheChooserChangesNothing();
     void refusedArchivesChangeNothing_data();
     void refusedArchivesChangeNothing();
@@ -182,6 +184,47 @@ void ZipBooksTest::anArchiveOfOneBookOpensIt() {
     QCOMPARE(pageShown(), 5);
     QTest::keyClick(m_form->memo1, Qt::Key_Left);
     QCOMPARE(pageShown(), 4);
+}
+
+void ZipBooksTest::anFb2MemberOpensAsAnFb2Book_data() {
+    QTest::addColumn<bool>("deflated");
+    QTest::newRow("stored") << false;
+    QTest::newRow("deflated") << true;
+}
+
+// Read by the FB2 reader from the member's bytes: the book's text without
+// its markup, its pages, and find through them.
+void ZipBooksTest::anFb2MemberOpensAsAnFb2Book() {
+    QFETCH(bool, deflated);
+    QByteArray sections;
+    for (int number = 1; number <= 40; ++number)
+        sections += "<section><title><p>Глава " + QByteArray::number(number) + "</p></title><p>" +
+                    QByteArray("Текст главы, ").repeated(100) +
+                    (number == 37 ? "слово-примета" : "") + "</p></section>";
+    const QByteArray book = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                            "<description><title-info><author><first-name>Лев</first-name>"
+                            "<last-name>Толстой</last-name></author><book-title>Война и мир"
+                            "</book-title></title-info></description><body>" +
+                            sections + "</body></FictionBook>";
+    const QString path = m_dir->filePath(u"book.fb2.zip"_s);
+    writeZip(path, {{"war.fb2", book, deflated, false}});
+    open(path);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(m_form->document.path(), memberPath(path, u"war.fb2"_s));
+    QVERIFY(m_form->document.isFb2());
+    QCOMPARE(m_form->StatusBar1->panelText(1), u"FB2"_s);
+    QVERIFY(m_form->StatusBar1->panelText(2).contains(u"Война и мир"_s));
+    QVERIFY(m_form->memo1->text().contains(u"Глава 1"_s));
+    QVERIFY(!m_form->memo1->text().contains(u"<section>"_s));
+    QVERIFY(m_form->document.pageCount() > 1);
+    m_form->memo1->setFocus();
+    const QString first = m_form->memo1->text();
+    QTest::keyClick(m_form->memo1, Qt::Key_Right);
+    QCOMPARE(m_form->document.page(), 2);
+    QVERIFY(m_form->memo1->text() != first);
+    QVERIFY(m_form->memo1->text().contains(u"Глава"_s));
+    QVERIFY(m_log.errors.isEmpty());
 }
 
 void ZipBooksTest::ofSeveralTheChosenOneOpens() {
