@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::optional<BookKind>)
@@ -64,6 +66,7 @@ private slots:
     void brokenArchivesAreRefused_data();
     void brokenArchivesAreRefused();
     void aClimbingNameIsOnlyAName();
+    void inflatingPastTheFreeSpaceIsRefused();
     void memberPathsSplit();
     void aMemberOpensAsABookDocument();
 
@@ -286,6 +289,23 @@ void ArchiveTest::brokenArchivesAreRefused() {
     } catch (const ArchiveError& error) {
         QCOMPARE(error.message(), u"Ошибка архива"_s);
         QVERIFY2(error.details().contains(u"broken.zip: "_s), qPrintable(error.details()));
+    }
+}
+
+// A member larger than the temporary folder's free space is refused before
+// a byte of it is inflated, naming the archive, the member and the folder.
+void ArchiveTest::inflatingPastTheFreeSpaceIsRefused() {
+    const QString folder = m_dir.path();
+    MemberBytes::checkFreeSpace(folder, u"a.zip"_s, u"small.txt"_s, 1);
+    try {
+        MemberBytes::checkFreeSpace(folder, u"a.zip"_s, u"huge.txt"_s,
+                                    std::numeric_limits<qint64>::max());
+        QFAIL("a member larger than any disk was taken");
+    } catch (const ArchiveError& error) {
+        QCOMPARE(error.message(), u"Ошибка архива"_s);
+        QVERIFY2(error.details().contains(u"a.zip"_s) && error.details().contains(u"huge.txt"_s) &&
+                     error.details().contains(u"свободно"_s),
+                 qPrintable(error.details()));
     }
 }
 
