@@ -139,9 +139,12 @@ public:
     bool inflating() const;
     // Stops the inflating, keeping what was read; false when none runs.
     bool stopInflating();
-    // The watch's step: the progress shown after 0.3 s; at the end the
-    // book's pages become those read, and a failure is reported.
+    // The watch's step: the progress shown once inflating has run
+    // inflatingProgressAfterMs; at the end the book's pages become those
+    // read, and a failure is reported.
     void inflatingTick();
+    // A short inflating shows no progress; tests make the wait shorter.
+    qint64 inflatingProgressAfterMs = 300;
     // Shows page `page` of the book; a page that cannot be read raises and
     // leaves the page shown.
     void Readpage(qint32 page);

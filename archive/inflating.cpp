@@ -9,9 +9,7 @@
 
 namespace {
 
-// How long inflating runs before its progress is shown, and how often the
-// window looks at it.
-constexpr qint64 ProgressAfterMs = 300;
+// How often the window looks at the inflating.
 constexpr int WatchEveryMs = 50;
 
 } // namespace
@@ -46,7 +44,7 @@ bool TForm1::stopInflating() {
 void TForm1::inflatingTick() {
     const std::shared_ptr<MemberBytes> member = document.member();
     if (member && member->state() == MemberBytes::State::Inflating) {
-        if (m_inflateStarted.elapsed() >= ProgressAfterMs && member->size() > 0)
+        if (m_inflateStarted.elapsed() >= inflatingProgressAfterMs && member->size() > 0)
             StatusBar1->showProgress(
                 int(std::floor(100.0 * double(member->available()) / double(member->size()))));
         return;

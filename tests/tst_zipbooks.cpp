@@ -64,6 +64,7 @@ private slots:
     void theMemberIsOpenedAgainByItsName();
     void aBookmarkComesBackToTheMemberAndPage();
     void escStopsTheInflatingAndKeepsWhatWasRead();
+    void theProgressShowsOnlyOnceInflatingTakesLong();
     void theCommandLineDropAndRecentFilesOpenIt();
     void findGoesThroughTheWholeMember();
     void aBookmarkFileComesBackToTheMemberAndPage();
@@ -376,6 +377,36 @@ void ZipBooksTest::escStopsTheInflatingAndKeepsWhatWasRead() {
     QVERIFY(read < text.size());
     QCOMPARE(m_form->document.pageCount(), pageCountFor(read));
     QCOMPARE(pageShown(), 1);
+}
+
+void ZipBooksTest::theProgressShowsOnlyOnceInflatingTakesLong() {
+    const QString path = m_dir->filePath(u"long.zip"_s);
+    QByteArray text = dosPages(20);
+    while (text.size() < 40'000'000)
+        text += text;
+    writeZip(path, {{"long.txt", text}});
+    QProgressBar* progress = m_form->StatusBar1->progressBar();
+
+    // The watch looks at once, while the inflating has just begun: too
+    // soon for a bar.
+    open(path);
+    QVERIFY(m_form->inflating());
+    m_form->inflatingTick();
+    QVERIFY(!progress->isVisible());
+    QVERIFY(m_form->stopInflating());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->inflating(), 60'000);
+
+    // Past the wait, the bar shows how far it got, and goes at the end.
+    m_form->inflatingProgressAfterMs = 0;
+    open(path);
+    QVERIFY(m_form->inflating());
+    m_form->inflatingTick();
+    QVERIFY(progress->isVisible());
+    QVERIFY(progress->value() >= 0 && progress->value() < 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->inflating(), 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), 10'000);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QCOMPARE(m_form->document.pageCount(), pageCountFor(text.size()));
 }
 
 void ZipBooksTest::theCommandLineDropAndRecentFilesOpenIt() {
