@@ -87,12 +87,10 @@ public:
     // panel 0, the encoding's items, status panel 1 and what typing can
     // insert.
     void showDocument();
-    // An open of the file at `path`, in the encoding detection finds in the
-    // file at `samplePath` (the same file, but for the command line's bare
-    // names) or the user chose for it before.
-    // `store`, when given, is the store object the caller reads with.
-    OpenRequest requestFor(const QString& path, bool asBook, const QString& samplePath = {},
-                           TRegistry* store = nullptr);
+    // An open of the file at `path`, in the encoding detection finds in it
+    // or the user chose for it before. `store`, when given, is the store
+    // object the caller reads with.
+    OpenRequest requestFor(const QString& path, bool asBook, TRegistry* store = nullptr);
     void RedrawMemo();
 
     // Start-up, first paint and closing. FormClose sets `action` to

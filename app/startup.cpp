@@ -9,6 +9,8 @@
 #include "widgets/statuspanels.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -16,9 +18,22 @@
 
 namespace {
 
-// A bare name is looked up beside the executable.
 bool hasDirectoryPart(const QString& argument) {
     return argument.contains(QLatin1Char('/'));
+}
+
+// The file a command-line name means. A bare name is the file of that name
+// in the current folder, as a shell user means it; one found only beside
+// the executable opens from there, as it always did. A name found in
+// neither place is the current folder's, so the error box says what the
+// user meant.
+QString commandLinePath(const QString& argument, const QString& executableDir) {
+    if (hasDirectoryPart(argument)) return argument;
+    const QString here = QDir::current().absoluteFilePath(argument);
+    const QString besideProgram = executableDir + QLatin1Char('/') + argument;
+    const QFileInfo hereInfo(here);
+    if (hereInfo.exists() || hereInfo.isSymLink() || !QFileInfo::exists(besideProgram)) return here;
+    return besideProgram;
 }
 
 } // namespace
@@ -127,11 +142,8 @@ void TForm1::handleCommandLine() {
     TRegistry store(storePath());
     store.LimitReadsTo(StoreKeys::Program);
     try {
-        // A bare name is looked up beside the executable; detection samples
-        // the argument as passed.
-        const QString path =
-            hasDirectoryPart(argument) ? argument : m_executableDir + QLatin1Char('/') + argument;
-        Readfile(requestFor(path, opensAsBook(argument), argument, &store));
+        const QString path = commandLinePath(argument, m_executableDir);
+        Readfile(requestFor(path, opensAsBook(argument), &store));
     } catch (...) {
         // The window would otherwise stay in its layout state: neither mode,
         // an editable view whose Space key also starts auto-scroll. Once the

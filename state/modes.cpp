@@ -164,10 +164,8 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
     }
 }
 
-OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& samplePath,
-                               TRegistry* store) {
-    const QString sampled = samplePath.isEmpty() ? path : samplePath;
-    const DetectedEncoding detected = DetectEncoding(sampled);
+OpenRequest TForm1::requestFor(const QString& path, bool asBook, TRegistry* store) {
+    const DetectedEncoding detected = DetectEncoding(path);
     // The user's own choice for this file wins over detection. It is a
     // convenience: a store that cannot be read leaves the file to detection
     // rather than keep it from opening.
@@ -175,7 +173,7 @@ OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& 
     try {
         std::optional<TRegistry> own;
         TRegistry& reg = store ? *store : own.emplace(storePath());
-        chosen = storedEncodingChoice(reg, storedDocumentPath(sampled, currentFolder()));
+        chosen = storedEncodingChoice(reg, storedDocumentPath(path, currentFolder()));
     } catch (const RegistryError&) {
     }
     OpenRequest request;
@@ -184,7 +182,7 @@ OpenRequest TForm1::requestFor(const QString& path, bool asBook, const QString& 
     request.asBook = asBook;
     request.ascii = detected.ascii && !chosen;
     request.notepadCharacters = memo1->maxLength();
-    request.fb2 = fileOpensAsFb2(sampled);
+    request.fb2 = fileOpensAsFb2(path);
     request.chosen = chosen;
     return request;
 }

@@ -60,7 +60,7 @@ check_unknown_option() {
     [[ $status -eq 2 && ! -s $work/printed ]] || return 1
     grep -qF "unknown option --bogus" "$work/refused" && grep -qF "Usage: folivex" "$work/refused" ||
         return 1
-    # A bare name is looked for beside the program, as with any file.
+    # A bare name found only beside the program opens from there.
     mkdir -p "$work/bin"
     cp "$folivex" "$work/bin/folivex"
     printf 'bogus text\r\n' >"$work/bin/--bogus"

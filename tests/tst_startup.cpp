@@ -83,7 +83,8 @@ private slots:
 
     void commandLineChoosesTheDocument_data();
     void commandLineChoosesTheDocument();
-    void bareNameIsSampledHereButLoadedBesideTheProgram();
+    void bareNameOpensTheCurrentFoldersFile_data();
+    void bareNameOpensTheCurrentFoldersFile();
     void failedStartLeavesTheUntitledNotepad_data();
     void failedStartLeavesTheUntitledNotepad();
     void laterPaintsOnlyResetTheScrollOffset();
@@ -221,21 +222,44 @@ void StartupTest::commandLineChoosesTheDocument() {
     }
 }
 
-void StartupTest::bareNameIsSampledHereButLoadedBesideTheProgram() {
-    writeFile("here/book.txt", DosLetters);    // sampled: DOS text
-    writeFile("program/book.txt", WinLetters); // loaded: Windows text
+void StartupTest::bareNameOpensTheCurrentFoldersFile_data() {
+    QTest::addColumn<bool>("here");          // a book.txt in the current folder
+    QTest::addColumn<bool>("besideProgram"); // and one beside the executable
+    QTest::addColumn<QString>("opened");     // the folder of the one that opens
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding");
+
+    // DOS letters "онео" read as code page 866; the Windows bytes of the
+    // same word would read "юэхю" there, so a file sampled and another one
+    // read would show.
+    QTest::newRow("only in the current folder") << true << false << "here"
+                                                << "онео"
+                                                << "DOS";
+    QTest::newRow("in both: the current folder's") << true << true << "here"
+                                                   << "онео"
+                                                   << "DOS";
+    QTest::newRow("only beside the program") << false << true << "program"
+                                             << "онео"
+                                             << "WIN";
+}
+
+void StartupTest::bareNameOpensTheCurrentFoldersFile() {
+    QFETCH(bool, here);
+    QFETCH(bool, besideProgram);
+    QFETCH(QString, opened);
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    QFile::remove(m_dir.filePath("here/book.txt"));
+    QFile::remove(m_dir.filePath("program/book.txt"));
+    if (here) writeFile("here/book.txt", DosLetters);
+    if (besideProgram) writeFile("program/book.txt", WinLetters);
     start({"book.txt"});
 
-    QVERIFY(m_log.errors.isEmpty());
-    QCOMPARE(m_form->document.path(), m_exeDir + "/book.txt");
-    QCOMPARE(storedCharsetKind(m_form->document.format(), m_form->document.mode()),
-             2); // a notepad text is kept as Windows text
-    QCOMPARE(m_form->StatusBar1->panelText(0), QStringLiteral("БЛОКНОТ"));
-    // The DOS sample decided the encoding, so the Windows bytes "онео" were
-    // read as code page 866, where they are "юэхю". Had the file beside the
-    // program been sampled, they would have been "онео".
-    QCOMPARE(m_form->memo1->text(), QStringLiteral("юэхю"));
-    QCOMPARE(m_form->StatusBar1->panelText(1), QStringLiteral("DOS"));
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join(u'\n')));
+    QCOMPARE(m_form->document.path(), m_dir.filePath(opened + "/book.txt"));
+    QCOMPARE(m_form->windowTitle(), m_dir.filePath(opened + "/book.txt"));
+    QCOMPARE(m_form->memo1->text(), text);
+    QCOMPARE(m_form->StatusBar1->panelText(1), encoding);
 }
 
 void StartupTest::failedStartLeavesTheUntitledNotepad_data() {
@@ -247,9 +271,9 @@ void StartupTest::failedStartLeavesTheUntitledNotepad_data() {
     const auto notFound = [](const QString& path) { return path + ": " + qt_error_string(ENOENT); };
     const QString missing = m_dir.filePath("nowhere.txt");
     QTest::newRow("missing file") << missing << qint64(0) << "File not found" << notFound(missing);
-    // The box says where the program looked: beside itself.
-    QTest::newRow("bare name looked up beside the program")
-        << "nowhere.txt" << qint64(0) << "File not found" << notFound(m_exeDir + "/nowhere.txt");
+    // Found nowhere, a bare name is the current folder's file.
+    QTest::newRow("bare name found nowhere") << "nowhere.txt" << qint64(0) << "File not found"
+                                             << notFound(m_dir.filePath("here/nowhere.txt"));
     QTest::newRow("a folder") << m_dir.path() << qint64(0) << "File access denied"
                               << m_dir.path() + ": " + qt_error_string(EISDIR);
     const QString loop = m_dir.filePath("loop.txt");
