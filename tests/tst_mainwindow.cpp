@@ -179,6 +179,7 @@ private slots:
     void nameFilters_data();
     void nameFilters();
     void errorBoxIsHeadedWithTheApplicationTitle();
+    void errorBoxShowsMarkupAsItIs();
     void closingTheQuestionAnswersNo();
     void openDialogKeepsTheReadOnlyBox();
     void bookmarkNamedWithoutExtensionIsSavedAsZkl();
@@ -434,8 +435,8 @@ void MainWindowTest::toolBarButtons_data() {
     // 16 x 20 at the bottom of a face as high as the button's inside.
     QTest::newRow("AutoScroll") << &TForm1::AutoScroll << 344 << 26 << "Авто прокрутка (F9)" << true
                                 << true << "" << QSize(16, 22);
-    QTest::newRow("ReadAloudButton") << &TForm1::ReadAloudButton << 370 << 26 << "Читать вслух (F10)"
-                                     << true << true << "" << QSize(16, 16);
+    QTest::newRow("ReadAloudButton") << &TForm1::ReadAloudButton << 370 << 26
+                                     << "Читать вслух (F10)" << true << true << "" << QSize(16, 16);
 }
 
 void MainWindowTest::toolBarButtons() {
@@ -948,6 +949,21 @@ void MainWindowTest::errorBoxIsHeadedWithTheApplicationTitle() {
     QCOMPARE(title, QStringLiteral("Folivex"));
     QCOMPARE(text, QStringLiteral("File not found"));
     QCOMPARE(icon, QMessageBox::Critical);
+}
+
+void MainWindowTest::errorBoxShowsMarkupAsItIs() {
+    // What a file says, and its name, are shown as they are, not as markup.
+    QtDialogs dialogs(nullptr);
+    QStringList shown;
+    answerNextDialog<QMessageBox>([&](QMessageBox* box) {
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty() && label->textFormat() == Qt::PlainText)
+                shown << label->text();
+    });
+    dialogs.showError(QStringLiteral("<b>Файл</b> не является книгой FB2"),
+                      QStringLiteral("/tmp/<i>a</i>.fb2: корневой элемент <html>"));
+    QCOMPARE(shown, QStringList({QStringLiteral("<b>Файл</b> не является книгой FB2"),
+                                 QStringLiteral("/tmp/<i>a</i>.fb2: корневой элемент <html>")}));
 }
 
 void MainWindowTest::closingTheQuestionAnswersNo() {

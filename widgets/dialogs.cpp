@@ -100,6 +100,14 @@ void keep(const QFileDialog& box, const QString& chosen, FileDialogSettings& set
     settings.initialDir = resolveLossyPath(box.directory().absolutePath());
 }
 
+// A message box whose texts show as they are: a file's name or what a file
+// says may hold a "<" that rich text would take as markup.
+void showPlainTexts(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 QtDialogs::QtDialogs(QWidget* parent)
@@ -109,18 +117,21 @@ void QtDialogs::showError(const QString& message, const QString& details) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), message,
                     QMessageBox::Ok, m_parent);
     box.setInformativeText(details);
+    showPlainTexts(box);
     box.exec();
 }
 
 void QtDialogs::showInformation(const QString& message) {
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), message,
                     QMessageBox::Ok, m_parent);
+    showPlainTexts(box);
     box.exec();
 }
 
 bool QtDialogs::askYesNo(const QString& question) {
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
                     QMessageBox::Yes | QMessageBox::No, m_parent);
+    showPlainTexts(box);
     box.setDefaultButton(QMessageBox::Yes);
     // Closing the box answers No.
     box.setEscapeButton(QMessageBox::No);
@@ -188,6 +199,7 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
 bool QtDialogs::askReplace(const QString& path) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                     overwriteQuestion(path), QMessageBox::Yes | QMessageBox::No, m_parent);
+    showPlainTexts(box);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
