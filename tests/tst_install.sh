@@ -10,7 +10,9 @@
 # - each file type of the table below is in the entry and the metadata, is
 #   declared by the media-type package or left to shared-mime-info as the
 #   table says, and shared-mime-info gives its sample file that type;
-# - F1 shows the installed help, found through ../share/folivex/;
+# - the help is installed in the three languages of the interface, and F1
+#   shows the installed help of the program's language, found through
+#   ../share/folivex/;
 # - the two association commands, chosen from the menu, write the installed
 #   executable's path, and the same entry, types and icons as installed;
 # - after them the program is each type's default application, and xdg-open
@@ -180,6 +182,20 @@ check_one_version() {
         same "$(zcat "$share/doc/folivex/changelog.gz" | head -1)" \
             "folivex ($version) unstable; urgency=medium" &&
         grep -qF "<h1>Folivex v$version</h1>" "$share/folivex/folx.html"
+}
+
+# The help in each language of the interface, in its language, the version
+# filled in.
+check_help_in_three_languages() {
+    local file language
+    while read -r file language; do
+        [[ -f $share/folivex/$file ]] || { echo "no $file" >&2; return 1; }
+        grep -qF "<html lang=\"$language\">" "$share/folivex/$file" &&
+            grep -qF "<h1>Folivex v$version</h1>" "$share/folivex/$file" &&
+            ! grep -qF '@' "$share/folivex/$file" || { echo "$file is not as built" >&2; return 1; }
+    done <<<'folx.html ru
+folx.uk.html uk
+folx.en.html en'
 }
 
 types_of_entry() {
@@ -402,8 +418,14 @@ while read -r extension type source item <&3; do
     checked ".$extension: shared-mime-info gives the sample file $type" \
         update-mime-database xdg-mime mimetype -- check_type_is_found "$extension" "$type"
 done 3<<<"$types_table"
+checked "the help is installed in Russian, Ukrainian and English" -- \
+    check_help_in_three_languages
 checked "F1 in the installed program shows the installed help" xclip -- \
     check_f1_shows_installed_help ru_RU.UTF-8 Содержание
+checked "F1 in the installed program in Ukrainian shows the Ukrainian help" xclip -- \
+    check_f1_shows_installed_help uk_UA.UTF-8 Зміст
+checked "F1 in the installed program in English shows the English help" xclip -- \
+    check_f1_shows_installed_help en_GB.UTF-8 Contents
 checked "the association commands write the installed path and the installed types" -- \
     check_associations_write_installed_path
 checked "gio launch starts the installed entry on an FB2 book" gio -- check_gio_launch
