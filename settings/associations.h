@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <QList>
 
 class TRegistry;
 
@@ -48,7 +47,7 @@ struct FileAssociation {
     QString fileType;
     QString description;
     int iconIndex;
-    IconKind icon; // the document icon of a type the package names
+    IconKind icon;    // the document icon of a type the package names
     QString mimeType; // the desktop's media type
     MimeSource source;
     // The comments of an own media type: the default and the Russian one.

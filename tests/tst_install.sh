@@ -285,7 +285,11 @@ help_window() {
 check_f1_shows_installed_help() {
     local locale=$1 contents=$2 main help status=1
     printf '' | xclip -selection clipboard 2>/dev/null || true
-    LANGUAGE=${locale%%_*} LC_ALL=$locale LANG=$locale "$folivex" &
+    # A settings store of its own: a language a start before chose and kept
+    # must not decide this one's.
+    mkdir -p "$work/f1-$locale"
+    XDG_CONFIG_HOME=$work/f1-$locale LANGUAGE=${locale%%_*} LC_ALL=$locale LANG=$locale \
+        "$folivex" &
     if main=$(wait_for_window "Folivex v$version") &&
         press_until "$main" F1 help_window >/dev/null && help=$(help_window); then
         local deadline=$((SECONDS + wait_seconds))
