@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -26,10 +27,21 @@ void setHelpFolder(const QString& folder) {
     g_helpFolder = folder;
 }
 
-QStringList helpFileCandidates(const QString& executableFolder) {
+QString helpFileNameFor(const QString& language) {
+    if (language == QLatin1String("uk")) return QStringLiteral("folx.uk.html");
+    if (language == QLatin1String("en")) return QStringLiteral("folx.en.html");
+    return HelpFileName;
+}
+
+QStringList helpFileCandidates(const QString& executableFolder, const QString& language) {
     const QDir folder(executableFolder);
-    return {folder.filePath(HelpFileName),
-            QDir::cleanPath(folder.filePath(QStringLiteral("../share/folivex/") + HelpFileName))};
+    QStringList names{helpFileNameFor(language)};
+    if (names.first() != HelpFileName) names << HelpFileName;
+    QStringList candidates;
+    for (const QString& name : names)
+        candidates << folder.filePath(name)
+                   << QDir::cleanPath(folder.filePath(QStringLiteral("../share/folivex/") + name));
+    return candidates;
 }
 
 void TForm1::About1Click(QObject*) {
@@ -49,7 +61,9 @@ void TForm1::HelpClick(QObject*) {
         viewer->resize(640, 520);
     }
 
-    const QStringList candidates = helpFileCandidates(helpFolder());
+    // The interface's language, which the language menu sets as the default
+    // locale.
+    const QStringList candidates = helpFileCandidates(helpFolder(), QLocale().name().left(2));
     const auto found = std::find_if(candidates.cbegin(), candidates.cend(),
                                     [](const QString& path) { return QFileInfo(path).isFile(); });
     if (found != candidates.cend()) {

@@ -2,9 +2,10 @@
 // share/: the desktop entry, the shared-mime-info package and the document
 // icons, from the same functions that write them per user when the
 // association command runs, so both declare the same file types; and the
-// program's icon, as SVG and rendered to PNG at the hicolor theme's sizes.
+// program's icon, as SVG and rendered to PNG at the hicolor theme's sizes;
+// and the AppStream metadata, its media types filled in from the same table.
 //
-//   folivex_desktopfiles <program icon.svg> <output folder>
+//   folivex_desktopfiles <program icon.svg> <id>.metainfo.xml.in <output folder>
 //
 // The output folder gets the tree as it lies under share/.
 #include "settings/desktopfiles.h"
@@ -41,6 +42,12 @@ void write(const QString& path, const QByteArray& bytes) {
         fail(path + QStringLiteral(": ") + file.errorString());
 }
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) fail(path + QStringLiteral(": ") + file.errorString());
+    return file.readAll();
+}
+
 QByteArray png(QSvgRenderer& icon, int size) {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -58,28 +65,35 @@ QByteArray png(QSvgRenderer& icon, int size) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3)
-        fail(QStringLiteral("usage: folivex_desktopfiles <program icon.svg> <output folder>"));
+    if (argc != 4)
+        fail(QStringLiteral("usage: folivex_desktopfiles <program icon.svg> "
+                            "<metadata>.metainfo.xml.in <output folder>"));
     const QString iconSource = QString::fromLocal8Bit(argv[1]);
-    const QDir out(QString::fromLocal8Bit(argv[2]));
+    const QString metainfoSource = QString::fromLocal8Bit(argv[2]);
+    const QDir out(QString::fromLocal8Bit(argv[3]));
 
-    QStringList types;
-    for (const FileAssociation& type : allAssociations())
-        types << type.mimeType;
+    // The AppStream metadata names the same types as the entry.
+    const QByteArray metainfoTemplate = readAll(metainfoSource);
+    const std::optional<QByteArray> metainfo = withMediaTypes(metainfoTemplate, allAssociations());
+    if (!metainfo)
+        fail(metainfoSource + QStringLiteral(": no line of its own that reads ") +
+             QString::fromLatin1(MediaTypesMark));
+    QString metainfoName = QFileInfo(metainfoSource).fileName();
+    if (metainfoName.endsWith(QLatin1String(".in"))) metainfoName.chop(3);
+    write(out.filePath(QStringLiteral("metainfo/") + metainfoName), *metainfo);
+
     // The installed entry starts the program found on the PATH.
     write(out.filePath(QStringLiteral("applications/") + DesktopFileId),
-          desktopEntry(QStringLiteral("folivex"), types, FileUse::Installed));
+          desktopEntry(QStringLiteral("folivex"), mimeTypesOf(allAssociations()),
+                       FileUse::Installed));
     write(out.filePath(QStringLiteral("mime/packages/folivex.xml")),
           mimePackage(allAssociations(), FileUse::Installed));
-    for (IconKind kind : {IconKind::Information, IconKind::DosText, IconKind::Bookmark})
+    for (IconKind kind : iconsOf(allAssociations()))
         write(out.filePath(QStringLiteral("icons/hicolor/scalable/mimetypes/") + iconName(kind) +
                            QStringLiteral(".svg")),
               iconSvg(kind, FileUse::Installed));
 
-    QFile source(iconSource);
-    if (!source.open(QIODevice::ReadOnly))
-        fail(iconSource + QStringLiteral(": ") + source.errorString());
-    const QByteArray svg = source.readAll();
+    const QByteArray svg = readAll(iconSource);
     QSvgRenderer icon(svg);
     if (!icon.isValid()) fail(iconSource + QStringLiteral(": not an SVG picture"));
     const QString appIcon = QStringLiteral("/apps/") + ApplicationIconName;

@@ -6,30 +6,56 @@
 
 namespace {
 
+using enum AssociationPair;
+using enum MimeSource;
+
 // clang-format off
-const std::array<FileAssociation, 2> ZklOem{{
+const QList<FileAssociation> Associations{
     {".zkl", "folx_zkl", "закладка для Folivex", 3, IconKind::Bookmark,
-     "application/x-folivex-bookmark", true, "Folivex bookmark", "закладка для Folivex"},
+     "application/x-folivex-bookmark", Own, "Folivex bookmark", "закладка для Folivex", ZklOem},
     {".oem", "folx_oem", "тект для Folivex", 2, IconKind::DosText,
-     "text/x-folivex-oem", true, "DOS text for Folivex", "текст DOS для Folivex"},
-}};
-const std::array<FileAssociation, 2> NfoDiz{{
+     "text/x-folivex-oem", Own, "DOS text for Folivex", "текст DOS для Folivex", ZklOem},
+    // FictionBook books and the zipped ones that book sites hand out, both
+    // known to shared-mime-info ("*.fb2", "*.fb2.zip" and their magic). Only
+    // the zipped FB2 type, not every zip archive: an archive of anything else
+    // stays with the archive manager.
+    {".fb2", {}, {}, 0, IconKind::Bookmark,
+     "application/x-fictionbook+xml", System, {}, {}, ZklOem},
+    {".fb2.zip", {}, {}, 0, IconKind::Bookmark,
+     "application/x-zip-compressed-fb2", System, {}, {}, ZklOem},
     // shared-mime-info knows ".nfo" files.
     {".nfo", "folx_nfo", "информация", 1, IconKind::Information,
-     "text/x-nfo", false, {}, {}},
+     "text/x-nfo", SystemWithIcon, {}, {}, NfoDiz},
     {".diz", "folx_diz", "описание содержимого", 1, IconKind::Information,
-     "text/x-folivex-diz", true, "Archive description", "описание содержимого"},
-}};
+     "text/x-folivex-diz", Own, "Archive description", "описание содержимого", NfoDiz},
+};
 // clang-format on
 
 } // namespace
 
-const std::array<FileAssociation, 2>& associationsOf(AssociationPair pair) {
-    return pair == AssociationPair::ZklOem ? ZklOem : NfoDiz;
+const QList<FileAssociation>& allAssociations() {
+    return Associations;
 }
 
-QList<FileAssociation> allAssociations() {
-    return {ZklOem[0], ZklOem[1], NfoDiz[0], NfoDiz[1]};
+QList<FileAssociation> associationsOf(AssociationPair pair) {
+    QList<FileAssociation> types;
+    for (const FileAssociation& type : Associations)
+        if (type.command == pair) types << type;
+    return types;
+}
+
+QList<FileAssociation> storeAssociationsOf(AssociationPair pair) {
+    QList<FileAssociation> types;
+    for (const FileAssociation& type : associationsOf(pair))
+        if (type.hasStoreKeys()) types << type;
+    return types;
+}
+
+QStringList mimeTypesOf(const QList<FileAssociation>& associations) {
+    QStringList types;
+    for (const FileAssociation& type : associations)
+        types << type.mimeType;
+    return types;
 }
 
 QString associatedText(AssociationPair pair) {
@@ -48,7 +74,7 @@ QString iconText(const QString& executable, int iconIndex) {
 bool registerInStore(TRegistry& reg, AssociationPair pair, const QString& executable) {
     reg.SetRootKey(RegistryRoot::HKEY_CLASSES_ROOT);
     if (!reg.OpenKey(QString(), false)) return false;
-    const auto& types = associationsOf(pair);
+    const QList<FileAssociation> types = storeAssociationsOf(pair);
     for (const FileAssociation& type : types) {
         reg.CreateKey(type.extension);
         reg.CreateKey(type.fileType);

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 class TRegistry;
 
-// The file types the program registers itself for, two at a time, and what
-// each registration writes: keys under HKEY_CLASSES_ROOT in the store (the
-// form of the program's original platform), and on the Linux desktop a media
-// type with an icon (settings/desktopintegration.h).
+// The file types the program registers itself for, each once, in one table
+// (allAssociations()): on the Linux desktop a media type in the desktop
+// entry, the AppStream metadata and the media-type package
+// (settings/desktopfiles.h, packaging/), and for the types the program's
+// original platform knew, keys under HKEY_CLASSES_ROOT in the store.
 
 enum class IconKind {
     Information, // ".nfo", ".diz": information and description files
@@ -18,32 +18,54 @@ enum class IconKind {
     Bookmark,    // ".zkl"
 };
 
-struct FileAssociation {
-    QString extension;   // ".zkl"
-    QString fileType;    // "folx_zkl", the key the extension names
-    QString description; // the file type key's default value
-    // The number after the executable's path in the icon text: which of the
-    // executable's icons the original platform showed.
-    int iconIndex;
-    IconKind icon;
-    // The desktop's media type: the one shared-mime-info already has for the
-    // extension where there is one, else one of the program's own.
-    QString mimeType;
-    bool ownMimeType;
-    // The comments of an own media type: the default and the Russian one.
-    QString englishComment;
-    QString russianComment;
-};
-
+// The menu command that registers a type: ".ztk и .oem ассоциировать" takes
+// the books and their bookmarks, ".nfo и .diz ассоциировать" the
+// information files of archives.
 enum class AssociationPair {
-    ZklOem, // ".ztk и .oem ассоциировать": ".zkl" and ".oem"
+    ZklOem, // ".ztk и .oem ассоциировать": ".zkl" and ".oem", and the FB2 books
     NfoDiz, // ".nfo и .diz ассоциировать"
 };
 
-// The two extensions of a command, in the order its keys are written.
-const std::array<FileAssociation, 2>& associationsOf(AssociationPair pair);
-// All four, each once.
-QList<FileAssociation> allAssociations();
+// Who declares the media type to shared-mime-info.
+enum class MimeSource {
+    // The program's package: comments, glob, icon, a kind of text/plain.
+    Own,
+    // shared-mime-info; the program's package gives it the program's icon.
+    SystemWithIcon,
+    // shared-mime-info, with its own comments, globs, magic and icon: the
+    // program's package leaves it alone, so that it never competes with the
+    // system's definition; the entry and the metadata only name it.
+    System,
+};
+
+struct FileAssociation {
+    QString extension; // ".zkl"
+    // The key the extension names ("folx_zkl"), its default value and the
+    // number after the executable's path in the icon text (which of the
+    // executable's icons the original platform showed). Empty for a type
+    // the original platform did not register: it gets no keys in the store.
+    QString fileType;
+    QString description;
+    int iconIndex;
+    IconKind icon;    // the document icon of a type the package names
+    QString mimeType; // the desktop's media type
+    MimeSource source;
+    // The comments of an own media type: the default and the Russian one.
+    QString englishComment;
+    QString russianComment;
+    AssociationPair command;
+
+    bool hasStoreKeys() const { return !fileType.isEmpty(); }
+};
+
+// Every type, each once, in the order the entry and the metadata list them.
+const QList<FileAssociation>& allAssociations();
+// The types a command registers, in the table's order.
+QList<FileAssociation> associationsOf(AssociationPair pair);
+// Of those, the two with keys in the store, in the order they are written.
+QList<FileAssociation> storeAssociationsOf(AssociationPair pair);
+// The media types of those associations, in their order.
+QStringList mimeTypesOf(const QList<FileAssociation>& associations);
 
 // ".zkl & .oem ассоциированы", ".nfo & .diz ассоциированы".
 QString associatedText(AssociationPair pair);

@@ -131,12 +131,16 @@ QByteArray desktopEntry(const QString& execArgument, const QStringList& mimeType
     entry += "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Folivex\n"
+             "Name[uk]=Folivex\n"
              "GenericName=Book reader\n"
              "GenericName[ru]=Чтение книг\n"
+             "GenericName[uk]=Читання книжок\n"
              "Comment=Reader and editor of plain-text books in code pages 866 and 1251\n"
              "Comment[ru]=Чтение и правка книг в кодировках DOS и Windows\n"
-             "Keywords=book;reader;text;Cyrillic;DOS;cp866;cp1251;nfo;\n"
-             "Keywords[ru]=книга;чтение;текст;кириллица;DOS;кодировка;\n";
+             "Comment[uk]=Читання й редагування книжок у кодуваннях DOS і Windows\n"
+             "Keywords=book;reader;text;Cyrillic;DOS;cp866;cp1251;nfo;fb2;FictionBook;\n"
+             "Keywords[ru]=книга;чтение;текст;кириллица;DOS;кодировка;fb2;\n"
+             "Keywords[uk]=книжка;книга;читання;текст;кирилиця;DOS;кодування;fb2;\n";
     entry += "Icon=" + ApplicationIconName.toUtf8() + "\n";
     entry += "Exec=" + execArgument.toUtf8() + " %f\n";
     // The windows' class, by which a desktop finds this entry for them.
@@ -180,18 +184,42 @@ QByteArray mimePackage(const QList<FileAssociation>& associations, FileUse use) 
     if (use == FileUse::PerUser) package += "<!-- " + OwnershipLine + " -->\n";
     package += "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const FileAssociation& type : associations) {
+        if (type.source == MimeSource::System) continue;
+        const bool own = type.source == MimeSource::Own;
         package += "  <mime-type type=\"" + xmlEscaped(type.mimeType) + "\">\n";
-        if (type.ownMimeType) {
+        if (own) {
             package += "    <comment>" + xmlEscaped(type.englishComment) + "</comment>\n";
             package +=
                 "    <comment xml:lang=\"ru\">" + xmlEscaped(type.russianComment) + "</comment>\n";
         }
         package += "    <icon name=\"" + xmlEscaped(iconName(type.icon)) + "\"/>\n";
         package += "    <glob pattern=\"*" + xmlEscaped(type.extension) + "\"/>\n";
-        if (type.ownMimeType) package += "    <sub-class-of type=\"text/plain\"/>\n";
+        if (own) package += "    <sub-class-of type=\"text/plain\"/>\n";
         package += "  </mime-type>\n";
     }
     return package + "</mime-info>\n";
+}
+
+QList<IconKind> iconsOf(const QList<FileAssociation>& associations) {
+    QList<IconKind> icons;
+    for (const FileAssociation& type : associations)
+        if (type.source != MimeSource::System && !icons.contains(type.icon)) icons << type.icon;
+    return icons;
+}
+
+std::optional<QByteArray> withMediaTypes(QByteArrayView metainfo,
+                                         const QList<FileAssociation>& associations) {
+    const qsizetype at = metainfo.indexOf(MediaTypesMark);
+    if (at < 0 || metainfo.indexOf(MediaTypesMark, at + 1) >= 0) return std::nullopt;
+    const qsizetype lineStart = metainfo.lastIndexOf('\n', at) + 1;
+    const QByteArray indent = metainfo.sliced(lineStart, at - lineStart).toByteArray();
+    if (!indent.trimmed().isEmpty()) return std::nullopt;
+    QByteArray lines;
+    for (const FileAssociation& type : associations)
+        lines += (lines.isEmpty() ? QByteArray() : "\n" + indent) + "<mediatype>" +
+                 xmlEscaped(type.mimeType) + "</mediatype>";
+    return metainfo.first(at).toByteArray() + lines +
+           metainfo.sliced(at + qstrlen(MediaTypesMark)).toByteArray();
 }
 
 QByteArray iconSvg(IconKind icon, FileUse use) {

@@ -54,8 +54,21 @@ QStringList desktopEntryMimeTypes(QByteArrayView entry);
 // The shared-mime-info package for the given file types: each of the
 // program's own media types declared with its comments, its glob, its icon
 // and as a kind of text/plain; a type shared-mime-info has already gets the
-// program's icon and its glob again, nothing else.
+// program's icon and its glob again, nothing else; one whose definition is
+// left to shared-mime-info (MimeSource::System) is not in it.
 QByteArray mimePackage(const QList<FileAssociation>& associations, FileUse use = FileUse::PerUser);
+
+// The document icons the package of those types names, each once.
+QList<IconKind> iconsOf(const QList<FileAssociation>& associations);
+
+// The line of the AppStream metadata's <provides> that stands for its media
+// types (packaging/folivex.metainfo.xml.in).
+inline constexpr char MediaTypesMark[] = "<!-- the media types of the file associations -->";
+// The metadata with that mark replaced by a <mediatype> line for each type,
+// indented as the mark was; nothing when the mark is missing, is there twice
+// or does not stand alone at the start of a line.
+std::optional<QByteArray> withMediaTypes(QByteArrayView metainfo,
+                                         const QList<FileAssociation>& associations);
 
 // The name of the program's icon in the hicolor theme (apps/folivex.svg and
 // its PNG sizes, installed from resources/folivex.svg).

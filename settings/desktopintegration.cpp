@@ -134,17 +134,15 @@ void registerOnDesktop(const DesktopFolders& folders, AssociationPair pair,
         readOwnFile(folders.icon(icon), true);
     const QByteArray mimeapps = readOwnFile(folders.mimeapps(), false);
 
-    QStringList pairTypes;
-    for (const FileAssociation& type : associationsOf(pair))
-        pairTypes << type.mimeType;
+    const QStringList pairTypes = mimeTypesOf(associationsOf(pair));
     for (const QString& type : pairTypes)
         if (!types.contains(type)) types << type;
     QList<FileAssociation> registered;
     for (const FileAssociation& type : allAssociations())
         if (types.contains(type.mimeType)) registered << type;
 
-    for (const FileAssociation& type : registered)
-        writeFile(folders.icon(type.icon), iconSvg(type.icon));
+    for (IconKind icon : iconsOf(registered))
+        writeFile(folders.icon(icon), iconSvg(icon));
     writeFile(folders.mimePackage(), mimePackage(registered));
     writeFile(folders.desktopEntry(), desktopEntry(*exec, types));
     const QByteArray defaults = withDefaultApplication(mimeapps, pairTypes, DesktopFileId);

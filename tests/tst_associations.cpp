@@ -59,6 +59,8 @@ private slots:
     void registeringWritesTheStoreAndTheDesktop();
     void bothPairsShareOneEntryAndRegisteringTwiceChangesNothing();
     void xdgMimeOpensAnNfoFileWithTheProgram();
+    void xdgMimeOpensAnFb2BookWithTheProgram_data();
+    void xdgMimeOpensAnFb2BookWithTheProgram();
     void clearTakesAwayExactlyWhatWasAdded();
     void clearWithNothingStored();
     void clearThatFailsLeavesTheRestInPlace();
@@ -87,6 +89,9 @@ private:
     }
     // Runs a program with the test's desktop folders; its standard output.
     QByteArray run(const QString& program, const QStringList& arguments);
+    // Why xdg-mime cannot be asked here, or nothing (and a desktop of no
+    // particular kind set up for it).
+    static QString withoutXdgMime();
 
     QTemporaryDir m_dir;
     QByteArray m_savedPath;
@@ -134,16 +139,22 @@ void AssociationsTest::registeringWritesTheStoreAndTheDesktop_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("mimeTypes");
+    // The types the media-type package declares or gives an icon; the FB2
+    // ones are shared-mime-info's and only named by the entry.
+    QTest::addColumn<QStringList>("packaged");
     QTest::addColumn<QStringList>("icons");
 
     QTest::newRow(".ztk и .oem ассоциировать")
         << &TForm1::ztkoem1 << ".zkl & .oem ассоциированы"
         << QStringList{".zkl", "folx_zkl", ".oem", "folx_oem"}
+        << QStringList{"application/x-folivex-bookmark", "text/x-folivex-oem",
+                       "application/x-fictionbook+xml", "application/x-zip-compressed-fb2"}
         << QStringList{"application/x-folivex-bookmark", "text/x-folivex-oem"}
         << QStringList{"folivex-bookmark.svg", "folivex-dos-text.svg"};
     QTest::newRow(".nfo и .diz ассоциировать")
         << &TForm1::nfodiz1 << ".nfo & .diz ассоциированы"
         << QStringList{".nfo", "folx_nfo", ".diz", "folx_diz"}
+        << QStringList{"text/x-nfo", "text/x-folivex-diz"}
         << QStringList{"text/x-nfo", "text/x-folivex-diz"}
         << QStringList{"folivex-information.svg"};
 }
@@ -153,6 +164,7 @@ void AssociationsTest::registeringWritesTheStoreAndTheDesktop() {
     QFETCH(QString, message);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, mimeTypes);
+    QFETCH(QStringList, packaged);
     QFETCH(QStringList, icons);
     TForm1& f = start();
     (f.*item)->trigger();
@@ -171,7 +183,8 @@ void AssociationsTest::registeringWritesTheStoreAndTheDesktop() {
     QCOMPARE(desktopEntryMimeTypes(entry), mimeTypes);
     const QByteArray package = readBytes(data("mime/packages/folivex.xml"));
     for (const QString& type : mimeTypes)
-        QVERIFY(package.contains("<mime-type type=\"" + type.toUtf8() + "\">"));
+        QCOMPARE(package.contains("<mime-type type=\"" + type.toUtf8() + "\">"),
+                 packaged.contains(type));
     QStringList iconFiles;
     for (const QString& file : filesUnder(data("icons")))
         iconFiles << QFileInfo(file).fileName();
@@ -188,12 +201,16 @@ void AssociationsTest::bothPairsShareOneEntryAndRegisteringTwiceChangesNothing()
     f.nfodiz1->trigger();
     f.ztkoem1->trigger();
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errors.join('\n')));
-    const QStringList all{"text/x-nfo", "text/x-folivex-diz", "application/x-folivex-bookmark",
-                          "text/x-folivex-oem"};
-    QCOMPARE(desktopEntryMimeTypes(readBytes(data("applications/folivex.desktop"))), all);
+    const QStringList packaged{"text/x-nfo", "text/x-folivex-diz", "application/x-folivex-bookmark",
+                               "text/x-folivex-oem"};
+    const QStringList fb2{"application/x-fictionbook+xml", "application/x-zip-compressed-fb2"};
+    QCOMPARE(desktopEntryMimeTypes(readBytes(data("applications/folivex.desktop"))),
+             packaged + fb2);
     const QByteArray package = readBytes(data("mime/packages/folivex.xml"));
-    for (const QString& type : all)
+    for (const QString& type : packaged)
         QVERIFY(package.contains("<mime-type type=\"" + type.toUtf8() + "\">"));
+    QVERIFY(!package.contains("fictionbook"));
+    QVERIFY(!package.contains("fb2"));
 
     const auto snapshot = [this] {
         QList<QByteArray> files{readBytes(storePath()), readBytes(config("mimeapps.list"))};
@@ -207,22 +224,26 @@ void AssociationsTest::bothPairsShareOneEntryAndRegisteringTwiceChangesNothing()
     QCOMPARE(snapshot(), before);
 }
 
-void AssociationsTest::xdgMimeOpensAnNfoFileWithTheProgram() {
+QString AssociationsTest::withoutXdgMime() {
     for (const char* tool : {"xdg-mime", "update-mime-database", "update-desktop-database"}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
-            QSKIP(qPrintable(
-                QString("%1 is not installed (scripts/install-deps.sh installs it)").arg(tool)));
+            return QString("%1 is not installed (scripts/install-deps.sh installs it)").arg(tool);
     }
     // xdg-mime asks `mimetype` for a file's type where there is no desktop
     // environment, and `file`, which knows no shared-mime-info types, without it.
     if (QStandardPaths::findExecutable("mimetype").isEmpty())
-        QSKIP("mimetype is not installed (package libfile-mimeinfo-perl, "
-              "scripts/install-deps.sh installs it)");
+        return "mimetype is not installed (package libfile-mimeinfo-perl, "
+               "scripts/install-deps.sh installs it)";
     // A desktop of no particular kind: xdg-mime then reads mimeapps.list.
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("DESKTOP_SESSION");
     qunsetenv("KDE_FULL_SESSION");
     qunsetenv("GNOME_DESKTOP_SESSION_ID");
+    return {};
+}
+
+void AssociationsTest::xdgMimeOpensAnNfoFileWithTheProgram() {
+    if (const QString missing = withoutXdgMime(); !missing.isEmpty()) QSKIP(qPrintable(missing));
     writeFixture(m_dir, "data/applications/other.desktop", OtherEntry);
     writeFixture(m_dir, "config/mimeapps.list", OtherDefaults);
     const QString nfo = writeFixture(m_dir, "books/story.nfo", "\xae\xad\xa5\xae\r\n");
@@ -241,6 +262,43 @@ void AssociationsTest::xdgMimeOpensAnNfoFileWithTheProgram() {
     QCOMPARE(f.StatusBar1->panelText(2), "реестр очищен");
     QCOMPARE(run("xdg-mime", {"query", "default", "text/x-nfo"}), "other.desktop");
     QCOMPARE(run("xdg-mime", {"query", "filetype", diz}), "text/plain");
+}
+
+void AssociationsTest::xdgMimeOpensAnFb2BookWithTheProgram_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("mimeType");
+    QTest::newRow("FB2 book") << "Война и мир.fb2"
+                              << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                            "<FictionBook xmlns=\"http://www.gribuser.ru/xml/"
+                                            "fictionbook/2.0\"><body/></FictionBook>\n")
+                              << "application/x-fictionbook+xml";
+    // As book sites hand them out: the book alone in a zip archive.
+    QTest::newRow("zipped FB2 book") << "book.fb2.zip" << QByteArray("PK\x03\x04\x14\0\0\0")
+                                     << "application/x-zip-compressed-fb2";
+}
+
+// The system's own types: the registration names them and makes the program
+// their default application, and shared-mime-info keeps telling the files.
+void AssociationsTest::xdgMimeOpensAnFb2BookWithTheProgram() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mimeType);
+    if (const QString missing = withoutXdgMime(); !missing.isEmpty()) QSKIP(qPrintable(missing));
+    const QString book = writeFixture(m_dir, "books/" + name, bytes);
+    if (run("xdg-mime", {"query", "filetype", book}) != mimeType.toUtf8())
+        QSKIP(qPrintable("shared-mime-info on this system does not know " + mimeType));
+
+    TForm1& f = start();
+    f.ztkoem1->trigger();
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join('\n')));
+    QCOMPARE(run("xdg-mime", {"query", "filetype", book}), mimeType.toUtf8());
+    QCOMPARE(run("xdg-mime", {"query", "default", mimeType}), "folivex.desktop");
+
+    f.ClearRegestry1->trigger();
+    QCOMPARE(f.StatusBar1->panelText(2), "реестр очищен");
+    QVERIFY(run("xdg-mime", {"query", "default", mimeType}) != "folivex.desktop");
+    QCOMPARE(run("xdg-mime", {"query", "filetype", book}), mimeType.toUtf8());
 }
 
 void AssociationsTest::clearTakesAwayExactlyWhatWasAdded() {
@@ -490,7 +548,7 @@ void AssociationsTest::twoWindowsStoringAtOnceKeepBothValues() {
     QVERIFY(storeHas("Software\\Zovrel\\Folivex\\Options", RegistryRoot::HKEY_LOCAL_MACHINE));
     for (const QString& key : ClassKeysToClear)
         QVERIFY2(storeHas(key), qPrintable(key));
-    QCOMPARE(desktopEntryMimeTypes(readBytes(data("applications/folivex.desktop"))).size(), 4);
+    QCOMPARE(desktopEntryMimeTypes(readBytes(data("applications/folivex.desktop"))).size(), 6);
 }
 
 QTEST_MAIN(AssociationsTest)

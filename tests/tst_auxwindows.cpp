@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -68,6 +69,10 @@ private slots:
     void helpIsFoundBesideOrInstalled_data();
     void helpIsFoundBesideOrInstalled();
     void missingHelpFileIsReportedInViewer();
+    void helpCandidatesFollowTheLanguage_data();
+    void helpCandidatesFollowTheLanguage();
+    void f1ShowsTheHelpOfTheChosenLanguage_data();
+    void f1ShowsTheHelpOfTheChosenLanguage();
 
     void remainTimeSwitch();
 
@@ -83,6 +88,9 @@ private:
 
 void AuxWindowsTest::init() {
     m_log = {};
+    // The help follows the interface's language: Russian unless a test
+    // chooses another, whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     setHelpFolder(QString());
     m_form = std::make_unique<TForm1>(QStringList(), QString(),
                                       std::make_unique<ScriptedDialogs>(&m_log));
@@ -92,6 +100,7 @@ void AuxWindowsTest::init() {
 
 void AuxWindowsTest::cleanup() {
     m_form.reset();
+    QLocale::setDefault(QLocale::system());
     setHelpFolder(QString());
     QCOMPARE(m_log.errors, QStringList());
 }
@@ -367,6 +376,64 @@ void AuxWindowsTest::missingHelpFileIsReportedInViewer() {
                         prefix.filePath("share/folivex/folx.html")));
     m_form->HelpClick();
     QVERIFY(viewer->toPlainText().contains(QStringLiteral("Содержание")));
+}
+
+void AuxWindowsTest::helpCandidatesFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("names");
+    // Each name is looked for beside the executable, then in ../share/folivex/.
+    QTest::newRow("Russian: the program's own help") << "ru" << QStringList{"folx.html"};
+    QTest::newRow("Ukrainian, then the Russian one")
+        << "uk" << QStringList{"folx.uk.html", "folx.html"};
+    QTest::newRow("English, then the Russian one")
+        << "en" << QStringList{"folx.en.html", "folx.html"};
+    QTest::newRow("a language without a help of its own") << "de" << QStringList{"folx.html"};
+    QTest::newRow("the C locale") << "C" << QStringList{"folx.html"};
+    QTest::newRow("no language") << "" << QStringList{"folx.html"};
+    QTest::newRow("capitals are another language") << "UK" << QStringList{"folx.html"};
+}
+
+void AuxWindowsTest::helpCandidatesFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QStringList, names);
+    QStringList expected;
+    for (const QString& name : names)
+        expected << "/opt/folivex/bin/" + name << "/opt/folivex/share/folivex/" + name;
+    QCOMPARE(helpFileCandidates(QStringLiteral("/opt/folivex/bin"), language), expected);
+}
+
+void AuxWindowsTest::f1ShowsTheHelpOfTheChosenLanguage_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Ukrainian") << QLocale(QLocale::Ukrainian, QLocale::Ukraine) << "folx.uk.html"
+                               << "Як відкрити книжку";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "folx.en.html"
+                             << "Opening a book";
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "folx.html"
+                             << "Как открыть книгу";
+    QTest::newRow("German: the Russian help")
+        << QLocale(QLocale::German, QLocale::Germany) << "folx.html"
+        << "Как открыть книгу";
+}
+
+// F1 pressed in the window, as the language menu leaves the default locale.
+void AuxWindowsTest::f1ShowsTheHelpOfTheChosenLanguage() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, file);
+    QFETCH(QString, heading);
+    setHelpFolder(QStringLiteral(FOLIVEX_HELP_DIR));
+    QLocale::setDefault(locale);
+
+    QTest::keyClick(m_form->memo1, Qt::Key_F1);
+
+    QTextBrowser* viewer = helpViewer();
+    QVERIFY(viewer);
+    QTRY_VERIFY(viewer->isVisible());
+    QCOMPARE(viewer->source(), QUrl::fromLocalFile(QStringLiteral(FOLIVEX_HELP_DIR "/") + file));
+    QVERIFY2(viewer->toPlainText().contains(heading), qPrintable(viewer->toPlainText().left(300)));
+    // Every language's file has the version filled in as folx.html has.
+    QVERIFY(!viewer->toPlainText().contains(u'@'));
 }
 
 void AuxWindowsTest::remainTimeSwitch() {

@@ -127,6 +127,10 @@ private slots:
     void refusesPathsAnEntryCannotHold();
     void entryListsItsMediaTypes();
     void packageDeclaresOnlyTypesTheSystemLacks();
+    void packageLeavesTheSystemsFb2TypesAlone();
+    void entrySpeaksUkrainian();
+    void metadataGetsTheTableOfTypes_data();
+    void metadataGetsTheTableOfTypes();
     void ownFilesAreKnownByTheirMark();
 
     void defaultApplicationsKeepOtherLines_data();
@@ -356,6 +360,58 @@ void DesktopFilesTest::packageDeclaresOnlyTypesTheSystemLacks() {
                              "  </mime-type>\n"));
     QVERIFY(package.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
     QVERIFY(package.endsWith("</mime-info>\n"));
+}
+
+void DesktopFilesTest::packageLeavesTheSystemsFb2TypesAlone() {
+    const QByteArray package = mimePackage(allAssociations());
+    for (const FileAssociation& type : allAssociations())
+        QCOMPARE(package.contains("<mime-type type=\"" + type.mimeType.toUtf8() + "\">"),
+                 type.source != MimeSource::System);
+    QVERIFY(!package.contains("fb2"));
+    // Their icon comes from the icon theme, not from the program.
+    QCOMPARE(iconsOf(associationsOf(AssociationPair::ZklOem)),
+             (QList<IconKind>{IconKind::Bookmark, IconKind::DosText}));
+    QCOMPARE(mimeTypesOf(associationsOf(AssociationPair::ZklOem)),
+             (QStringList{"application/x-folivex-bookmark", "text/x-folivex-oem",
+                          "application/x-fictionbook+xml", "application/x-zip-compressed-fb2"}));
+    // The store keeps the original platform's two types of the command.
+    QCOMPARE(mimeTypesOf(storeAssociationsOf(AssociationPair::ZklOem)),
+             (QStringList{"application/x-folivex-bookmark", "text/x-folivex-oem"}));
+}
+
+void DesktopFilesTest::entrySpeaksUkrainian() {
+    const QByteArray entry = desktopEntry("folivex", {"a/b"}, FileUse::Installed);
+    for (const char* key : {"Name", "GenericName", "Comment", "Keywords"}) {
+        for (const QByteArray& language : {QByteArray(), QByteArray("[ru]"), QByteArray("[uk]")}) {
+            if (language == "[ru]" && QByteArray(key) == "Name") continue;
+            QVERIFY2(entry.contains('\n' + QByteArray(key) + language + '='), key + language);
+        }
+    }
+    QVERIFY(entry.contains("\nGenericName[uk]=Читання книжок\n"));
+}
+
+void DesktopFilesTest::metadataGetsTheTableOfTypes_data() {
+    QTest::addColumn<QByteArray>("metainfo");
+    QTest::addColumn<QByteArray>("filled");
+    const QByteArray mark = MediaTypesMark;
+    QTest::newRow("indented mark") << "<provides>\n    " + mark + "\n</provides>\n"
+                                   << QByteArray("<provides>\n    <mediatype>a/b</mediatype>\n"
+                                                 "    <mediatype>c/d</mediatype>\n</provides>\n");
+    QTest::newRow("no mark") << QByteArray("<provides/>\n") << QByteArray();
+    QTest::newRow("mark twice") << "  " + mark + "\n  " + mark + "\n" << QByteArray();
+    QTest::newRow("mark after other text") << "<p>" + mark + "\n" << QByteArray();
+}
+
+void DesktopFilesTest::metadataGetsTheTableOfTypes() {
+    QFETCH(QByteArray, metainfo);
+    QFETCH(QByteArray, filled);
+    FileAssociation first = allAssociations().first();
+    FileAssociation second = first;
+    first.mimeType = "a/b";
+    second.mimeType = "c/d";
+    const std::optional<QByteArray> result = withMediaTypes(metainfo, {first, second});
+    QCOMPARE(result.has_value(), !filled.isEmpty());
+    if (result) QCOMPARE(*result, filled);
 }
 
 void DesktopFilesTest::ownFilesAreKnownByTheirMark() {

@@ -7,13 +7,17 @@
 #   and fail when the answer cannot be written;
 # - the desktop entry, the AppStream metadata and the manual page pass their
 #   validators, and every installed file names the one version;
-# - the entry, the metadata and the media-type package name the same types,
-#   and shared-mime-info gives each extension its type;
-# - F1 shows the installed help, found through ../share/folivex/;
+# - each file type of the table below is in the entry and the metadata, is
+#   declared by the media-type package or left to shared-mime-info as the
+#   table says, and shared-mime-info gives its sample file that type;
+# - the help is installed in the three languages of the interface, and F1
+#   shows the installed help of the program's language, found through
+#   ../share/folivex/;
 # - the two association commands, chosen from the menu, write the installed
 #   executable's path, and the same entry, types and icons as installed;
-# - the installed entry starts the program on a .nfo file (gio launch), and
-#   after the association so does xdg-open.
+# - after them the program is each type's default application, and xdg-open
+#   starts it on each type's sample file; gio launch starts the installed
+#   entry on an FB2 book.
 #
 # A check whose tool is not installed is skipped with the reason.
 #
@@ -47,8 +51,54 @@ export XDG_DATA_HOME=$work/home/.local/share XDG_RUNTIME_DIR=$work/run
 export XDG_DATA_DIRS=$share:/usr/share
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cd "$work"
-printf '\xae\xad\xa5\xae book text\r\n' >"$work/story.nfo"
-cp "$work/story.nfo" "$work/other.nfo"
+
+# The file types the program is associated with, one a line: the extension;
+# the media type; who defines the type: "own" the program's package, "icon"
+# shared-mime-info, the package giving it the program's icon, "system"
+# shared-mime-info alone; and the item of the "Сервис" menu (1 the first)
+# that registers it.
+types_table='zkl application/x-folivex-bookmark own 2
+oem text/x-folivex-oem own 2
+fb2 application/x-fictionbook+xml system 2
+fb2.zip application/x-zip-compressed-fb2 system 2
+nfo text/x-nfo icon 1
+diz text/x-folivex-diz own 1'
+
+# A sample file of each type, in books/, and what the caption says when the
+# program opens it: its path, the path of the book a bookmark names, the
+# member of an archive.
+books=$work/books
+mkdir -p "$books"
+printf '\xae\xad\xa5\xae book text\r\n' >"$books/sample.nfo"
+printf 'FILE_ID.DIZ of an archive\r\n' >"$books/sample.diz"
+printf '\x8a\xad\xa8\xa3\xa0 DOS\r\n' >"$books/sample.oem"
+printf 'the marked book\r\n' >"$books/marked.txt"
+printf '[bookmark045]\r\nfile=%s\r\npage=1\r\n' "$books/marked.txt" >"$books/sample.zkl"
+fb2_book() {
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n'
+    printf '<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0">\n'
+    printf '<description><title-info><author><last-name>Автор</last-name></author>'
+    printf '<book-title>%s</book-title></title-info></description>\n' "$1"
+    printf '<body><section><title><p>Глава</p></title><p>Текст книги.</p></section></body>\n'
+    printf '</FictionBook>\n'
+}
+fb2_book "Книга" >"$books/sample.fb2"
+fb2_book "Запуск" >"$books/launched.fb2"
+# The book alone in a zip archive, as book sites hand it out. Python's
+# zipfile writes it when there is a Python; else its checks fail, naming it.
+if command -v python3 >/dev/null; then
+    (cd "$books" && fb2_book "Архив" >book.fb2 &&
+        python3 -c 'import zipfile; zipfile.ZipFile("sample.fb2.zip", "w", zipfile.ZIP_DEFLATED).write("book.fb2")' &&
+        rm book.fb2)
+fi
+
+caption_of() {
+    case $1 in
+    zkl) echo "$books/marked.txt" ;;
+    fb2.zip) echo "$books/sample.fb2.zip » book.fb2" ;;
+    *) echo "$books/sample.$1" ;;
+    esac
+}
 
 has() {
     local tool
@@ -134,32 +184,70 @@ check_one_version() {
         grep -qF "<h1>Folivex v$version</h1>" "$share/folivex/folx.html"
 }
 
+# The help in each language of the interface, in its language, the version
+# filled in.
+check_help_in_three_languages() {
+    local file language
+    while read -r file language; do
+        [[ -f $share/folivex/$file ]] || { echo "no $file" >&2; return 1; }
+        grep -qF "<html lang=\"$language\">" "$share/folivex/$file" &&
+            grep -qF "<h1>Folivex v$version</h1>" "$share/folivex/$file" &&
+            ! grep -qF '@' "$share/folivex/$file" || { echo "$file is not as built" >&2; return 1; }
+    done <<<'folx.html ru
+folx.uk.html uk
+folx.en.html en'
+}
+
 types_of_entry() {
     sed -n 's/^MimeType=//p' "$1" | tr ';' '\n' | grep . | sort
 }
 
-check_same_types_everywhere() {
-    local from_entry from_metainfo from_package
-    from_entry=$(types_of_entry "$entry")
-    from_metainfo=$(grep -o '<mediatype>[^<]*' "$metainfo" | sed 's/<mediatype>//' | sort)
-    from_package=$(grep -o '<mime-type type="[^"]*"' "$package" | sed 's/.*type="//; s/"$//' | sort)
-    [[ $(wc -l <<<"$from_entry") -eq 4 ]] && same "$from_metainfo" "$from_entry" &&
-        same "$from_package" "$from_entry"
+# The entry and the metadata name the table's types and no others.
+check_no_other_types() {
+    local table
+    table=$(awk '{print $2}' <<<"$types_table" | sort)
+    same "$(types_of_entry "$entry")" "$table" &&
+        same "$(grep -o '<mediatype>[^<]*' "$metainfo" | sed 's/<mediatype>//' | sort)" "$table"
+}
+
+# The lines of the definition of type $1 in package $2; nothing when it has none.
+package_definition() {
+    sed -n "\|<mime-type type=\"$1\">|,\|</mime-type>|p" "$2"
+}
+
+# The extension $1, the type $2 and its source $3, as the table has them.
+check_type_declared() {
+    local extension=$1 type=$2 source=$3 definition
+    types_of_entry "$entry" | grep -qxF "$type" || { echo "not in the entry" >&2; return 1; }
+    grep -qF "<mediatype>$type</mediatype>" "$metainfo" ||
+        { echo "not in the metadata" >&2; return 1; }
+    definition=$(package_definition "$type" "$package")
+    case $source in
+    own)
+        grep -qF "<glob pattern=\"*.$extension\"/>" <<<"$definition" &&
+            grep -qF '<comment>' <<<"$definition" && grep -qF '<icon ' <<<"$definition" ;;
+    icon)
+        grep -qF "<glob pattern=\"*.$extension\"/>" <<<"$definition" &&
+            grep -qF '<icon ' <<<"$definition" && ! grep -qF '<comment' <<<"$definition" ;;
+    system)
+        # Left to shared-mime-info, which must then define it with the glob.
+        [[ -z $definition ]] && ! grep -qF "*.$extension\"" "$package" &&
+            grep -lF "<mime-type type=\"$type\">" /usr/share/mime/packages/*.xml |
+            xargs -r grep -qF "<glob pattern=\"*.$extension\"/>" ;;
+    esac || {
+        echo "the package's definition is not one of a type of source $source:" >&2
+        echo "${definition:-(none)}" >&2
+        return 1
+    }
 }
 
 # The staged media-type database, as the package's trigger builds it in /usr.
-check_types_are_found() {
-    update-mime-database "$share/mime" || return 1
-    local extension type
-    while read -r extension type; do
-        printf 'text\r\n' >"$work/sample.$extension"
-        same "$(xdg-mime query filetype "$work/sample.$extension")" "$type" || return 1
-    done <<'EOF'
-zkl application/x-folivex-bookmark
-oem text/x-folivex-oem
-nfo text/x-nfo
-diz text/x-folivex-diz
-EOF
+mime_database_built=
+check_type_is_found() {
+    [[ -n $mime_database_built ]] || update-mime-database "$share/mime" || return 1
+    mime_database_built=1
+    [[ -f $books/sample.$1 ]] || { echo "no sample file (python3 writes it)" >&2; return 1; }
+    same "$(xdg-mime query filetype "$books/sample.$1")" "$2"
 }
 
 # Stops the program that shows the window named $1, and waits until the
@@ -172,30 +260,49 @@ close_program() {
 
 # Read whole before it is looked at: grep -q would stop reading early, and
 # xclip's broken pipe would fail the pipeline.
-clipboard_holds_help() {
+clipboard_holds() {
     local text
     text=$(xclip -o -selection clipboard 2>/dev/null) || return 1
-    [[ $text == *Содержание* ]]
+    [[ $text == *"$1"* ]]
 }
 
-# F1, then Ctrl+A and Ctrl+C in the help window, as a user copies its text.
+# The help window, whatever its title says after "Folivex — " in the
+# interface's language.
+help_window() {
+    local id
+    for id in $(program_windows | grep -F -- '"Folivex — ' | awk '{print $1}'); do
+        if viewable "$id"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# F1 in the program started in the language of locale $1, then Ctrl+A and
+# Ctrl+C in the help window, as a user copies its text: it holds $2, the
+# title of the contents in that language's help.
 check_f1_shows_installed_help() {
-    local main help status=1
-    "$folivex" &
+    local locale=$1 contents=$2 main help status=1
+    printf '' | xclip -selection clipboard 2>/dev/null || true
+    # A settings store of its own: a language a start before chose and kept
+    # must not decide this one's.
+    mkdir -p "$work/f1-$locale"
+    XDG_CONFIG_HOME=$work/f1-$locale LANGUAGE=${locale%%_*} LC_ALL=$locale LANG=$locale \
+        "$folivex" &
     if main=$(wait_for_window "Folivex v$version") &&
-        press_until "$main" F1 window_named "Folivex — справка" >/dev/null &&
-        help=$(window_named "Folivex — справка"); then
+        press_until "$main" F1 help_window >/dev/null && help=$(help_window); then
         local deadline=$((SECONDS + wait_seconds))
-        until clipboard_holds_help; do
+        until clipboard_holds "$contents"; do
             ((SECONDS < deadline)) || break
             xdotool windowfocus --sync "$help" key ctrl+a ctrl+c 2>/dev/null || true
-            for _ in $(seq 20); do clipboard_holds_help && break; sleep 0.1; done
+            for _ in $(seq 20); do clipboard_holds "$contents" && break; sleep 0.1; done
         done
-        if clipboard_holds_help; then
+        if clipboard_holds "$contents"; then
             status=0
         else
             echo "the help window shows:" >&2
-            { xclip -o -selection clipboard || true; echo; } >&2
+            { xclip -o -selection clipboard | head -20 || true; echo; } >&2
         fi
     fi
     close_program "Folivex v$version" || true
@@ -239,8 +346,9 @@ check_associations_write_installed_path() {
     if wait_for_window "$main" >/dev/null; then
         # ".ztk и .oem ассоциировать", then ".nfo и .diz ассоциировать": the
         # entry then lists the types in the installed entry's order.
-        choose_service_item_until "$main" 2 entry_lists 2 &&
-            choose_service_item_until "$main" 1 entry_lists 4 && status=0
+        choose_service_item_until "$main" 2 entry_lists "$(awk '$4 == 2' <<<"$types_table" | wc -l)" &&
+            choose_service_item_until "$main" 1 entry_lists "$(wc -l <<<"$types_table")" &&
+            status=0
     fi
     close_program "Folivex v$version" || true
     [[ $status -eq 0 ]] || { echo "the association commands wrote no entry" >&2; return 1; }
@@ -258,20 +366,40 @@ check_associations_write_installed_path() {
 
 # The installed entry, as a menu starts it: the program found on the PATH.
 check_gio_launch() {
-    PATH=$root/usr/bin:$PATH gio launch "$entry" "$work/story.nfo" || return 1
-    wait_for_window "$work/story.nfo" >/dev/null || return 1
-    close_program "$work/story.nfo"
+    PATH=$root/usr/bin:$PATH gio launch "$entry" "$books/launched.fb2" || return 1
+    wait_for_window "$books/launched.fb2" >/dev/null || return 1
+    close_program "$books/launched.fb2"
+}
+
+# After the association: the type $2 of extension $1 has the program as its
+# default application, in the user's entry and mimeapps.list.
+check_type_associated() {
+    types_of_entry "$XDG_DATA_HOME/applications/folivex.desktop" | grep -qxF "$2" &&
+        same "$(xdg-mime query default "$2")" folivex.desktop
 }
 
 # xdg-open without a desktop reads mimeapps.list and the per-user entry the
 # association wrote; it waits for the program it starts.
 check_xdg_open() {
-    xdg-open "$work/other.nfo" &
+    local caption
+    caption=$(caption_of "$1")
+    [[ -f $books/sample.$1 ]] || { echo "no sample file (python3 writes it)" >&2; return 1; }
+    xdg-open "$books/sample.$1" &
     local opener=$! status=0
-    wait_for_window "$work/other.nfo" >/dev/null || status=1
-    close_program "$work/other.nfo" || status=1
+    wait_for_window "$caption" >/dev/null || status=1
+    close_program "$caption" || status=1
+    # A program that showed another caption, or none, is not left running:
+    # xdg-open would wait for it for ever.
+    [[ $status -eq 0 ]] || stop_tree "$opener"
     wait "$opener" 2>/dev/null || true
     return $status
+}
+
+# Stops process $1 and the processes it started, by their ids.
+stop_tree() {
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do stop_tree "$child"; done
+    kill "$1" 2>/dev/null || true
 }
 
 checked "--version answers without a display" -- check_version_without_display
@@ -285,15 +413,31 @@ checked "appstreamcli validate passes the AppStream metadata" appstreamcli -- \
 checked "the manual page renders without a groff warning" man groff -- check_manual_renders
 checked "the metadata, manual page, changelog and help name --version's version" -- \
     check_one_version
-checked "the entry, the metadata and the media-type package name the same four types" -- \
-    check_same_types_everywhere
-checked "shared-mime-info gives each extension its type" update-mime-database xdg-mime mimetype -- \
-    check_types_are_found
+checked "the entry and the metadata name the table's types and no others" -- \
+    check_no_other_types
+# The table on its own descriptor: a program a check starts may read stdin.
+while read -r extension type source item <&3; do
+    checked ".$extension: $type in the entry and the metadata, defined by $source" -- \
+        check_type_declared "$extension" "$type" "$source"
+    checked ".$extension: shared-mime-info gives the sample file $type" \
+        update-mime-database xdg-mime mimetype -- check_type_is_found "$extension" "$type"
+done 3<<<"$types_table"
+checked "the help is installed in Russian, Ukrainian and English" -- \
+    check_help_in_three_languages
 checked "F1 in the installed program shows the installed help" xclip -- \
-    check_f1_shows_installed_help
+    check_f1_shows_installed_help ru_RU.UTF-8 Содержание
+checked "F1 in the installed program in Ukrainian shows the Ukrainian help" xclip -- \
+    check_f1_shows_installed_help uk_UA.UTF-8 Зміст
+checked "F1 in the installed program in English shows the English help" xclip -- \
+    check_f1_shows_installed_help en_GB.UTF-8 Contents
 checked "the association commands write the installed path and the installed types" -- \
     check_associations_write_installed_path
-checked "gio launch starts the installed entry on a .nfo file" gio -- check_gio_launch
-checked "after the association xdg-open starts the program on a .nfo file" xdg-open mimetype -- \
-    check_xdg_open
+checked "gio launch starts the installed entry on an FB2 book" gio -- check_gio_launch
+# The table on its own descriptor: a program a check starts may read stdin.
+while read -r extension type source item <&3; do
+    checked ".$extension: after the association the program opens $type" xdg-mime mimetype -- \
+        check_type_associated "$extension" "$type"
+    checked ".$extension: after the association xdg-open starts the program on the sample" \
+        xdg-open mimetype -- check_xdg_open "$extension"
+done 3<<<"$types_table"
 report_end
