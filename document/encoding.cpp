@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string_view>
 
 qint32 classifySample(QByteArrayView sample) {
@@ -226,7 +225,8 @@ bool followsMark(QByteArrayView text, TextEncoding encoding) {
 constexpr int KoiMargin = 20; // 10 nats: 1 to 22000 against code page 1251
 constexpr int FewestKoiLetters = 6;
 constexpr int LettersPerJunkByte = 8;
-constexpr int RarePairCost = 16; // P below 1 in 3000
+constexpr int RarePairCost = 16;  // P below 1 in 3000
+constexpr int KoiClearLead = 400; // 200 nats
 
 constexpr std::u16string_view Alphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюя";
 constexpr std::uint8_t Edge = 32;              // a word's start or end, in place of a letter
@@ -350,8 +350,15 @@ bool readsAsKoi8R(QByteArrayView sample) {
         before = withThis;
         // Once even letters to the end could not dilute the junk enough,
         // the answer is no: a 1251 or 866 text stops here about half way.
-        if ((i & 63) == 63 && junk * LettersPerJunkByte > letters + (sample.size() - i - 1))
-            return false;
+        // Once the reading is Russian clearly, with half the junk allowed
+        // and a lead of KoiClearLead, the answer is yes.
+        if ((i & 63) == 63) {
+            if (junk * LettersPerJunkByte > letters + (sample.size() - i - 1)) return false;
+            if ((i & 511) == 511 && letters >= FewestKoiLetters &&
+                junk * 2 * LettersPerJunkByte <= letters &&
+                win1251.cost() - koi8.cost() > KoiClearLead)
+                return true;
+        }
     }
     return letters >= FewestKoiLetters && junk * LettersPerJunkByte <= letters &&
            win1251.cost() - koi8.cost() > KoiMargin;
@@ -410,6 +417,32 @@ using CyrillicLetters = std::array<CyrillicLetter, 256>;
 // WordCaseCost, but capitals after lower case ("длЯ", 1251 read as Mac
 // Cyrillic) cost more: the KOI8-R rule never meets them that way.
 constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 3, 0, 8, 4, MixedCaseCost};
+
+// NextWordCase and CyrillicWordCaseCost packed into numbers, a state in
+// four bits and a cost in eight, so that the state of a word is taken from
+// one byte to the next with a shift and not a load from memory: the load
+// would make every byte wait for the one before.
+constexpr std::array<std::uint32_t, 3> packedNextWordCase() {
+    std::array<std::uint32_t, 3> packed{};
+    for (std::size_t casing = 0; casing < 3; ++casing)
+        for (std::size_t state = 0; state < NextWordCase.size(); ++state)
+            packed[casing] |= std::uint32_t(NextWordCase[state][casing]) << (4 * state);
+    return packed;
+}
+
+constexpr std::uint64_t packedCyrillicWordCaseCost() {
+    std::uint64_t packed = 0;
+    for (std::size_t state = 0; state < CyrillicWordCaseCost.size(); ++state)
+        packed |= std::uint64_t(CyrillicWordCaseCost[state]) << (8 * state);
+    return packed;
+}
+
+constexpr auto PackedNextWordCase = packedNextWordCase();
+constexpr std::uint64_t PackedCyrillicWordCaseCost = packedCyrillicWordCaseCost();
+
+constexpr int cyrillicWordCaseCost(std::uint32_t state) {
+    return int(PackedCyrillicWordCaseCost >> (8 * state) & 0xFF);
+}
 
 constexpr std::u16string_view BookPunctuation = u"\u00A0«»—–…№„“”‘’‚°·§©®™•±\u00AD";
 
@@ -480,57 +513,85 @@ constexpr CyrillicCosts cyrillicPairCosts() {
 
 constexpr CyrillicCosts CyrillicPairs = cyrillicPairCosts();
 
-// What the sample costs read in the encoding of `letters`, and whether
-// that reading looks like text by itself: at least FewestCyrillicLetters
-// letters and at most one byte to LettersPerJunkByte letters that costs
-// StrangeByteCost.
-struct CyrillicReading {
-    int cost = 0;
-    int letters = 0;
-    bool plausible = false;
-};
-
-CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& letters) {
-    int cost = 0, letterCount = 0, strange = 0;
-    std::uint8_t before = CyrillicSampleStart;
-    WordCase wordCase = NoWord;
-    CyrillicLetter previous, beforePrevious;
-    std::uint8_t previousByte = 0, byteBeforePrevious = 0, byteThreeBack = 0;
-    for (const char c : sample) {
-        const CyrillicLetter letter = letters[std::uint8_t(c)];
-        const bool isLetter = letter.casing != NoLetter;
-        const bool wasLetter = previous.casing != NoLetter;
-        cost += CyrillicPairs[before][letter.index] + letter.cost +
-                (isLetter ? 0 : CyrillicWordCaseCost[wordCase]);
-        letterCount += isLetter;
-        strange += letter.cost == StrangeByteCost;
-        if ((letter.boxDrawing && wasLetter) || (previous.boxDrawing && isLetter))
-            cost += GluedCost;
-        // A frame's line repeats its character: only the first costs.
-        const auto byte = std::uint8_t(c);
-        if (letter.boxDrawing && byte == previousByte) cost -= BoxDrawingCost - 2;
-        // Letters on a run no word makes: "дддд", "мямям" (a DOS frame read
-        // in KOI8-R).
-        if (isLetter && ((byte == previousByte && byte == byteBeforePrevious) ||
-                         (byte == byteBeforePrevious && previousByte == byteThreeBack)))
-            cost += RunCost;
-        byteThreeBack = byteBeforePrevious;
-        byteBeforePrevious = previousByte;
-        previousByte = byte;
-        if (isLetter && previous.punctuation && beforePrevious.casing != NoLetter)
-            cost += GluedCost;
-        if ((letter.opening && wasLetter) ||
-            (isLetter && previous.closing && previous.punctuation) ||
-            (letter.punctuation && previous.punctuation))
-            cost += GluedCost;
-        wordCase = NextWordCase[wordCase][letter.casing];
-        before = letter.index;
-        beforePrevious = previous;
-        previous = letter;
+// One reading of the sample in the encoding of `letters`, byte by byte:
+// what it costs, and whether it looks like text by itself (at least
+// FewestCyrillicLetters letters and at most one byte to LettersPerJunkByte
+// letters that costs StrangeByteCost).
+class CyrillicReading {
+public:
+    // Takes the bytes [from, to), a stretch of the sample after those
+    // taken before; the state lives in registers while it does.
+    void take(const std::uint8_t* from, const std::uint8_t* to, const CyrillicLetters& letters) {
+        int cost = m_cost, letterCount = m_letters, strange = m_strange;
+        std::uint8_t before = m_before;
+        std::uint32_t wordCase = m_wordCase;
+        CyrillicLetter previous = m_previous, beforePrevious = m_beforePrevious;
+        std::uint8_t byte1 = m_bytes[0], byte2 = m_bytes[1], byte3 = m_bytes[2];
+        for (const std::uint8_t* at = from; at != to; ++at) {
+            const std::uint8_t byte = *at;
+            const CyrillicLetter letter = letters[byte];
+            const bool isLetter = letter.casing != NoLetter;
+            const bool wasLetter = previous.casing != NoLetter;
+            cost += CyrillicPairs[before][letter.index] + letter.cost +
+                    (isLetter ? 0 : cyrillicWordCaseCost(wordCase));
+            letterCount += isLetter;
+            strange += letter.cost == StrangeByteCost;
+            if (letter.boxDrawing | previous.boxDrawing) {
+                if ((letter.boxDrawing && wasLetter) || (previous.boxDrawing && isLetter))
+                    cost += GluedCost;
+                // A frame's line repeats its character: only the first costs.
+                if (letter.boxDrawing && byte == byte1) cost -= BoxDrawingCost - 2;
+            }
+            // Letters on a run no word makes: "дддд", "мямям" (a DOS frame
+            // read in KOI8-R).
+            if (isLetter && byte == byte2 && (byte == byte1 || byte1 == byte3)) cost += RunCost;
+            byte3 = byte2;
+            byte2 = byte1;
+            byte1 = byte;
+            if (previous.punctuation | letter.punctuation | letter.opening) {
+                if (isLetter && previous.punctuation && beforePrevious.casing != NoLetter)
+                    cost += GluedCost;
+                if ((letter.opening && wasLetter) ||
+                    (isLetter && previous.closing && previous.punctuation) ||
+                    (letter.punctuation && previous.punctuation))
+                    cost += GluedCost;
+            }
+            wordCase = PackedNextWordCase[letter.casing] >> (4 * wordCase) & 0xF;
+            before = letter.index;
+            beforePrevious = previous;
+            previous = letter;
+        }
+        m_cost = cost;
+        m_letters = letterCount;
+        m_strange = strange;
+        m_before = before;
+        m_wordCase = wordCase;
+        m_previous = previous;
+        m_beforePrevious = beforePrevious;
+        m_bytes = {byte1, byte2, byte3};
     }
-    return {cost + CyrillicWordCaseCost[wordCase], letterCount,
-            letterCount >= FewestCyrillicLetters && strange * LettersPerJunkByte <= letterCount};
-}
+
+    // The cost so far; a word cut by the sample's end costs its case but
+    // no end.
+    int cost() const { return m_cost + cyrillicWordCaseCost(m_wordCase); }
+    int letters() const { return m_letters; }
+    // Few strange bytes among the letters so far.
+    bool fewStrange() const { return m_strange * LettersPerJunkByte <= m_letters; }
+    // Half as many as that at most: enough for the rest of the sample not
+    // to change it but rarely.
+    bool clearlyFewStrange() const { return m_strange * 2 * LettersPerJunkByte <= m_letters; }
+    bool plausible() const { return m_letters >= FewestCyrillicLetters && fewStrange(); }
+
+private:
+    int m_cost = 0;
+    int m_letters = 0;
+    int m_strange = 0;
+    std::uint8_t m_before = CyrillicSampleStart;
+    std::uint32_t m_wordCase = NoWord;
+    CyrillicLetter m_previous, m_beforePrevious;
+    // The bytes before this one, the last first.
+    std::array<std::uint8_t, 3> m_bytes{};
+};
 
 // Whether `wider` reads the sample as `encoding` does, and a few of its
 // bytes as letters of Ukrainian: KOI8-U those KOI8-R has box drawing at;
@@ -574,32 +635,102 @@ bool holdsKoi8ULetter(QByteArrayView sample) {
     return false;
 }
 
+// Which of the readings may be left out from the start: KOI8-U reads a
+// sample without a byte of its Ukrainian letters exactly as KOI8-R does, and
+// code page 1125 one without a byte F2..F9 as 866 does, so that they cannot
+// cost less than the encoding before them.
+std::array<bool, SingleByteEncodings.size()> readingsThatDiffer(QByteArrayView sample) {
+    static constexpr auto Own = [] {
+        std::array<std::uint8_t, 256> own{};
+        for (const std::uint8_t b : {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD})
+            own[b] |= 1;
+        for (int b = 0xF2; b <= 0xF9; ++b)
+            own[b] |= 2;
+        return own;
+    }();
+    std::uint8_t found = 0;
+    for (const char c : sample)
+        found |= Own[std::uint8_t(c)];
+    std::array<bool, SingleByteEncodings.size()> differ{};
+    for (std::size_t i = 0; i < differ.size(); ++i) {
+        const TextEncoding encoding = SingleByteEncodings[i].encoding;
+        differ[i] = encoding == TextEncoding::Koi8U    ? (found & 1) != 0
+                    : encoding == TextEncoding::Cp1125 ? (found & 2) != 0
+                                                       : true;
+    }
+    return differ;
+}
+
+// The readings are taken a stretch of ReadingStretch bytes at a time. After
+// each, a reading is left that costs more than the answer's by
+// DroppedBehind (60 nats: it could not take the answer's place but for a
+// text that changes its encoding on the way) while the answer's looks like
+// text, or more than the cheapest one
+// that looks like text so far by DroppedFarBehind. When only the answer's
+// reading is left, the answer stands and the rest of the sample is not
+// read: a Russian 4 KiB sample is decided on its first 256 or 512 bytes.
+constexpr qsizetype ReadingStretch = 256;
+constexpr int DroppedBehind = 120;
+constexpr int DroppedFarBehind = 400;
+
 TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
     const auto& tables = allCyrillicLetters();
-    std::array<int, SingleByteEncodings.size()> costs{};
-    std::array<bool, SingleByteEncodings.size()> plausible{};
-    std::array<int, SingleByteEncodings.size()> letters{};
+    constexpr std::size_t Count = SingleByteEncodings.size();
+    std::array<CyrillicReading, Count> readings{};
+    std::array<bool, Count> reading = readingsThatDiffer(sample);
     std::size_t answerAt = 0;
-    for (std::size_t i = 0; i < SingleByteEncodings.size(); ++i) {
-        const CyrillicReading reading = cyrillicCost(sample, tables[i]);
-        costs[i] = reading.cost;
-        plausible[i] = reading.plausible;
-        letters[i] = reading.letters;
+    for (std::size_t i = 0; i < Count; ++i)
         if (SingleByteEncodings[i].encoding == answer) answerAt = i;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+    for (qsizetype start = 0; start < sample.size(); start += ReadingStretch) {
+        const qsizetype end = std::min(sample.size(), start + ReadingStretch);
+        for (std::size_t i = 0; i < Count; ++i)
+            if (reading[i]) readings[i].take(bytes + start, bytes + end, tables[i]);
+        if (end == sample.size()) break;
+        int cheapest = std::numeric_limits<int>::max();
+        for (std::size_t i = 0; i < Count; ++i)
+            if (reading[i] && readings[i].fewStrange())
+                cheapest = std::min(cheapest, readings[i].cost());
+        // An answer that does not look like text clearly so far leaves none.
+        const int answerCost = readings[answerAt].clearlyFewStrange()
+                                   ? readings[answerAt].cost()
+                                   : std::numeric_limits<int>::max() / 2;
+        bool others = false;
+        for (std::size_t i = 0; i < Count; ++i) {
+            if (i == answerAt || !reading[i]) continue;
+            const int cost = readings[i].cost();
+            reading[i] = cost <= answerCost + DroppedBehind &&
+                         (cheapest == std::numeric_limits<int>::max() ||
+                          cost <= cheapest + DroppedFarBehind);
+            others = others || reading[i];
+        }
+        if (!others) break;
+        // One reading left beside the answer's, far ahead of it and of the
+        // answer's, looking like text clearly: it stands.
+        std::size_t left = answerAt;
+        int leftCount = 0;
+        for (std::size_t i = 0; i < Count; ++i)
+            if (i != answerAt && reading[i]) {
+                left = i;
+                ++leftCount;
+            }
+        if (leftCount == 1 && readings[left].clearlyFewStrange() &&
+            readings[left].cost() + DroppedFarBehind < readings[answerAt].cost())
+            return SingleByteEncodings[left].encoding == TextEncoding::Koi8R &&
+                           holdsKoi8ULetter(sample)
+                       ? TextEncoding::Koi8U
+                       : SingleByteEncodings[left].encoding;
     }
+    std::array<int, Count> costs{};
+    for (std::size_t i = 0; i < Count; ++i)
+        costs[i] = readings[i].cost();
     std::size_t best = answerAt;
-    for (std::size_t i = 0; i < costs.size(); ++i)
-        if (plausible[i] && costs[i] < costs[best]) best = i;
-    if (getenv("FOLX_DEBUG")) {
-        for (std::size_t i = 0; i < costs.size(); ++i)
-            fprintf(stderr, "%s=%d ", qPrintable(encodingName(SingleByteEncodings[i].encoding)),
-                    costs[i]);
-        fprintf(stderr, "\n");
-    }
+    for (std::size_t i = 0; i < Count; ++i)
+        if (reading[i] && readings[i].plausible() && costs[i] < costs[best]) best = i;
     const TextEncoding cheapest = SingleByteEncodings[best].encoding;
     const int saved = costs[answerAt] - costs[best];
     const TextEncoding chosen =
-        saved > CyrillicMargin || (saved > 0 && letters[best] >= FewestKoiLetters &&
+        saved > CyrillicMargin || (saved > 0 && readings[best].letters() >= FewestKoiLetters &&
                                    extends(cheapest, answer, sample))
             ? cheapest
             : answer;
