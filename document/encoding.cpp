@@ -393,6 +393,14 @@ constexpr int GluedCost = 10;
 constexpr int RunCost = 16;
 constexpr int FewestCyrillicLetters = 4;
 constexpr int MixedCaseCost = 30;
+// What text seldom shows and a Mac Cyrillic text read as code page 1251
+// shows often (its capitals are 1251's punctuation and the letters of
+// Serbian and Macedonian, its "я" 1251's "Я", its "є" "№", its "ї" "»"):
+constexpr int StrangeGluedCost = 24; // a strange byte beside a letter: "Џараметр"
+constexpr int NumeroAloneCost = 10;  // "№" without a number after it: "нема№ мех"
+constexpr int CapitalAfterApostropheCost = 20; // "пов'Язан"
+constexpr int OpeningAloneCost = 10; // an opening mark before a space: "“ наведених"
+constexpr int ClosingAloneCost = 20; // a closing quote after a space: ". » е" (1251 "И" in Mac)
 
 constexpr std::u16string_view CyrillicAlphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюяіїєґў";
 constexpr std::uint8_t CyrillicEdge = std::uint8_t(CyrillicAlphabet.size());
@@ -408,8 +416,10 @@ struct CyrillicLetter {
     // punctuation other than the apostrophe between two letters.
     bool boxDrawing = false;
     bool punctuation = false;
-    bool opening = false; // « „ “ ‘ №: no letter right before it
-    bool closing = false; // » ” ’ — – …: no letter right after it
+    bool opening = false;      // « „ “ ‘ №: no letter right before it
+    bool closing = false;      // » ” ’ — – …: no letter right after it
+    bool numero = false;       // №: a number after it
+    bool closingQuote = false; // » ”: no space right before it
 };
 
 using CyrillicLetters = std::array<CyrillicLetter, 256>;
@@ -465,7 +475,9 @@ CyrillicLetters cyrillicLetters(CodePage codePage) {
                           false,
                           c != u'’',
                           std::u16string_view(u"«„“‘№").find(c) != std::u16string_view::npos,
-                          std::u16string_view(u"»”’—–…").find(c) != std::u16string_view::npos};
+                          std::u16string_view(u"»”’—–…‚•™").find(c) != std::u16string_view::npos,
+                          c == u'№',
+                          c == u'»' || c == u'”'};
         else if (c >= 0x2500 && c <= 0x25A0)
             letters[b] = {CyrillicEdge, NoLetter, BoxDrawingCost, true, false};
         else
@@ -527,6 +539,7 @@ public:
         std::uint32_t wordCase = m_wordCase;
         CyrillicLetter previous = m_previous, beforePrevious = m_beforePrevious;
         std::uint8_t byte1 = m_bytes[0], byte2 = m_bytes[1], byte3 = m_bytes[2];
+        bool previousStrange = m_previousStrange, numero = m_numero;
         for (const std::uint8_t* at = from; at != to; ++at) {
             const std::uint8_t byte = *at;
             const CyrillicLetter letter = letters[byte];
@@ -556,6 +569,21 @@ public:
                     (letter.punctuation && previous.punctuation))
                     cost += GluedCost;
             }
+            const bool strangeNow = letter.cost == StrangeByteCost;
+            if ((strangeNow && wasLetter) || (previousStrange && isLetter))
+                cost += StrangeGluedCost;
+            previousStrange = strangeNow;
+            if (numero && byte != ' ') {
+                if (byte < '0' || byte > '9') cost += NumeroAloneCost;
+                numero = false;
+            }
+            numero = numero || letter.numero;
+            if (letter.casing == Capital && byte2 == '\'' && beforePrevious.casing == Lower)
+                cost += CapitalAfterApostropheCost;
+            if (previous.opening && !previous.numero && (byte == ' ' || byte == '\n'))
+                cost += OpeningAloneCost;
+            if (letter.closingQuote && (byte2 == ' ' || byte2 == '\n' || byte2 == '\t'))
+                cost += ClosingAloneCost;
             wordCase = PackedNextWordCase[letter.casing] >> (4 * wordCase) & 0xF;
             before = letter.index;
             beforePrevious = previous;
@@ -569,6 +597,8 @@ public:
         m_previous = previous;
         m_beforePrevious = beforePrevious;
         m_bytes = {byte1, byte2, byte3};
+        m_previousStrange = previousStrange;
+        m_numero = numero;
     }
 
     // The cost so far; a word cut by the sample's end costs its case but
@@ -591,6 +621,7 @@ private:
     CyrillicLetter m_previous, m_beforePrevious;
     // The bytes before this one, the last first.
     std::array<std::uint8_t, 3> m_bytes{};
+    bool m_previousStrange = false, m_numero = false;
 };
 
 // Whether `wider` reads the sample as `encoding` does, and a few of its
