@@ -351,9 +351,11 @@ bool readsAsKoi8R(QByteArrayView sample) {
         // Once even letters to the end could not dilute the junk enough,
         // the answer is no: a 1251 or 866 text stops here about half way.
         // Once the reading is Russian clearly, with half the junk allowed
-        // and a lead of KoiClearLead, the answer is yes.
+        // and a lead of KoiClearLead, the answer is yes; once it is behind
+        // the 1251 reading by as much, no.
         if ((i & 63) == 63) {
             if (junk * LettersPerJunkByte > letters + (sample.size() - i - 1)) return false;
+            if ((i & 255) == 255 && koi8.cost() - win1251.cost() > KoiClearLead) return false;
             if ((i & 511) == 511 && letters >= FewestKoiLetters &&
                 junk * 2 * LettersPerJunkByte <= letters &&
                 win1251.cost() - koi8.cost() > KoiClearLead)
@@ -666,30 +668,37 @@ bool holdsKoi8ULetter(QByteArrayView sample) {
     return false;
 }
 
-// Which of the readings may be left out from the start: KOI8-U reads a
-// sample without a byte of its Ukrainian letters exactly as KOI8-R does, and
-// code page 1125 one without a byte F2..F9 as 866 does, so that they cannot
-// cost less than the encoding before them.
-std::array<bool, SingleByteEncodings.size()> readingsThatDiffer(QByteArrayView sample) {
-    static constexpr auto Own = [] {
-        std::array<std::uint8_t, 256> own{};
-        for (const std::uint8_t b : {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD})
-            own[b] |= 1;
-        for (int b = 0xF2; b <= 0xF9; ++b)
-            own[b] |= 2;
-        return own;
-    }();
-    std::uint8_t found = 0;
-    for (const char c : sample)
-        found |= Own[std::uint8_t(c)];
-    std::array<bool, SingleByteEncodings.size()> differ{};
-    for (std::size_t i = 0; i < differ.size(); ++i) {
-        const TextEncoding encoding = SingleByteEncodings[i].encoding;
-        differ[i] = encoding == TextEncoding::Koi8U    ? (found & 1) != 0
-                    : encoding == TextEncoding::Cp1125 ? (found & 2) != 0
-                                                       : true;
-    }
-    return differ;
+// KOI8-U reads a text without a byte of its Ukrainian letters exactly as
+// KOI8-R does, and code page 1125 one without a byte F2..F9 as 866 does:
+// such a reading need not be taken until the first stretch that holds such
+// a byte, and cannot cost less than the encoding it follows until then.
+// The bit of each in OwnBytes.
+constexpr std::array<std::uint8_t, 256> ownBytes() {
+    std::array<std::uint8_t, 256> own{};
+    for (const std::uint8_t b : {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD})
+        own[b] |= 1;
+    for (int b = 0xF2; b <= 0xF9; ++b)
+        own[b] |= 2;
+    return own;
+}
+
+constexpr auto OwnBytes = ownBytes();
+
+struct Follower {
+    TextEncoding encoding;
+    TextEncoding follows;
+    std::uint8_t bit;
+};
+
+constexpr std::array<Follower, 2> Followers{{
+    {TextEncoding::Koi8U, TextEncoding::Koi8R, 1},
+    {TextEncoding::Cp1125, TextEncoding::Dos866, 2},
+}};
+
+constexpr std::size_t indexOf(TextEncoding encoding) {
+    for (std::size_t i = 0; i < SingleByteEncodings.size(); ++i)
+        if (SingleByteEncodings[i].encoding == encoding) return i;
+    return SingleByteEncodings.size();
 }
 
 // The readings are taken a stretch of ReadingStretch bytes at a time. After
@@ -708,13 +717,31 @@ TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
     const auto& tables = allCyrillicLetters();
     constexpr std::size_t Count = SingleByteEncodings.size();
     std::array<CyrillicReading, Count> readings{};
-    std::array<bool, Count> reading = readingsThatDiffer(sample);
-    std::size_t answerAt = 0;
-    for (std::size_t i = 0; i < Count; ++i)
-        if (SingleByteEncodings[i].encoding == answer) answerAt = i;
+    std::array<bool, Count> reading{};
+    reading.fill(true);
+    // The followers not taken yet, as bits of Followers.
+    std::uint8_t following = 0;
+    for (const Follower& follower : Followers) {
+        reading[indexOf(follower.encoding)] = false;
+        following |= follower.bit;
+    }
+    const std::size_t answerAt = indexOf(answer);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
     for (qsizetype start = 0; start < sample.size(); start += ReadingStretch) {
         const qsizetype end = std::min(sample.size(), start + ReadingStretch);
+        if (following != 0) {
+            std::uint8_t found = 0;
+            for (qsizetype k = start; k < end; ++k)
+                found |= OwnBytes[bytes[k]];
+            for (const Follower& follower : Followers) {
+                const std::size_t followed = indexOf(follower.follows);
+                if ((found & following & follower.bit) == 0 || !reading[followed]) continue;
+                // The same reading so far, which goes its own way from here.
+                readings[indexOf(follower.encoding)] = readings[followed];
+                reading[indexOf(follower.encoding)] = true;
+                following &= std::uint8_t(~follower.bit);
+            }
+        }
         for (std::size_t i = 0; i < Count; ++i)
             if (reading[i]) readings[i].take(bytes + start, bytes + end, tables[i]);
         if (end == sample.size()) break;
@@ -735,9 +762,6 @@ TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
                           cost <= cheapest + DroppedFarBehind);
             others = others || reading[i];
         }
-        if (!others) break;
-        // One reading left beside the answer's, far ahead of it and of the
-        // answer's, looking like text clearly: it stands.
         std::size_t left = answerAt;
         int leftCount = 0;
         for (std::size_t i = 0; i < Count; ++i)
@@ -745,8 +769,32 @@ TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
                 left = i;
                 ++leftCount;
             }
-        if (leftCount == 1 && readings[left].clearlyFewStrange() &&
-            readings[left].cost() + DroppedFarBehind < readings[answerAt].cost())
+        if (leftCount > 1) continue;
+        // A follower not taken yet of a reading still taken may yet go its
+        // own way in the rest of the sample.
+        std::uint8_t waiting = 0;
+        for (const Follower& follower : Followers)
+            if ((following & follower.bit) != 0 && reading[indexOf(follower.follows)])
+                waiting |= follower.bit;
+        if (waiting != 0) {
+            std::uint8_t found = 0;
+            for (qsizetype k = end; k < sample.size(); ++k)
+                found |= OwnBytes[bytes[k]];
+            if ((found & waiting) != 0) continue;
+        }
+        if (!others) break;
+        // One reading left beside the answer's, far ahead of it, looking
+        // like text clearly: it stands.
+        // A follower of the answer (KOI8-U of KOI8-R, 1125 of 866) needs to
+        // be cheaper at all only, and it differs in a few bytes: a lead of
+        // DroppedBehind is as clear.
+        const bool follows =
+            std::any_of(Followers.begin(), Followers.end(), [&](const Follower& f) {
+                return indexOf(f.encoding) == left && f.follows == answer;
+            });
+        if (readings[left].clearlyFewStrange() &&
+            readings[left].cost() + (follows ? DroppedBehind : DroppedFarBehind) <
+                readings[answerAt].cost())
             return SingleByteEncodings[left].encoding == TextEncoding::Koi8R &&
                            holdsKoi8ULetter(sample)
                        ? TextEncoding::Koi8U
