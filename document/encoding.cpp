@@ -626,6 +626,42 @@ private:
     bool m_previousStrange = false, m_numero = false;
 };
 
+// Whether a sample read as code page 1251 shows what Mac Cyrillic text
+// does and 1251 text (Russian, Ukrainian, Belarusian) does not: Mac's "і",
+// 1251's "ґ", which Ukrainian text hardly shows; Mac's capitals that are
+// 1251's letters of Serbian and Macedonian ("Џ", "Љ", "Ђ") beside our
+// letters ("Џараметр"); and Mac's capitals that are 1251's rarer marks
+// ("‚", "…", "‡", "•", "™") right before a lower-case letter ("‚ика").
+bool holdsMacTelltale(QByteArrayView sample) {
+    static constexpr auto Kinds = [] {
+        // 1: a letter of ours in 1251, 2: lower case, 4: a letter of
+        // Serbian or Macedonian, 8: a rarer mark.
+        std::array<std::uint8_t, 256> kinds{};
+        for (int b = 0xC0; b <= 0xFF; ++b)
+            kinds[b] = b >= 0xE0 ? 3 : 1;
+        for (const std::uint8_t b : {0xA8, 0xB2, 0xAA, 0xAF, 0xA5, 0xA1})
+            kinds[b] = 1;
+        for (const std::uint8_t b : {0xB8, 0xB3, 0xBA, 0xBF, 0xB4, 0xA2})
+            kinds[b] = 3;
+        for (const std::uint8_t b :
+             {0x80, 0x81, 0x83, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F})
+            kinds[b] = 4;
+        for (const std::uint8_t b : {0x82, 0x85, 0x86, 0x87, 0x89, 0x8B, 0x95, 0x99, 0x9B})
+            kinds[b] = 8;
+        return kinds;
+    }();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+    std::uint8_t before = 0;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const std::uint8_t kind = Kinds[bytes[i]];
+        if (bytes[i] == 0xB4 || (kind & 1 && before & 4) || (kind & 4 && before & 1) ||
+            (kind & 2 && before & 8))
+            return true;
+        before = kind;
+    }
+    return false;
+}
+
 // Whether `wider` reads the sample as `encoding` does, and a few of its
 // bytes as letters of Ukrainian: KOI8-U those KOI8-R has box drawing at;
 // code page 1125 its Ukrainian letters at F2..F9, where 866 has "Є", "є",
@@ -633,9 +669,8 @@ private:
 // in it.
 bool extends(TextEncoding wider, TextEncoding encoding, QByteArrayView sample) {
     if (encoding == TextEncoding::Koi8R) return wider == TextEncoding::Koi8U;
-    // Mac Cyrillic's "і" is 1251's "ґ", which Ukrainian text hardly shows.
     if (encoding == TextEncoding::Win1251 && wider == TextEncoding::MacCyrillic)
-        return sample.contains('\xB4');
+        return holdsMacTelltale(sample);
     if (encoding != TextEncoding::Dos866 || wider != TextEncoding::Cp1125) return false;
     return std::any_of(sample.begin(), sample.end(),
                        [](char c) { return std::uint8_t(c) >= 0xF2 && std::uint8_t(c) <= 0xF9; });
