@@ -399,14 +399,17 @@ constexpr int MixedCaseCost = 30;
 // shows often (its capitals are 1251's punctuation and the letters of
 // Serbian and Macedonian, its "я" 1251's "Я", its "є" "№", its "ї" "»"):
 constexpr int StrangeGluedCost = 24; // a strange byte beside a letter: "Џараметр"
-constexpr int NumeroAloneCost = 10;  // "№" without a number after it: "нема№ мех"
+constexpr int NumeroAloneCost = 20;  // "№" without a number after it: "нема№ мех"
 constexpr int CapitalAfterApostropheCost = 20; // "пов'Язан"
 constexpr int OpeningAloneCost = 10; // an opening mark before a space: "“ наведених"
+constexpr int CapitalYaMidSentenceCost = 20; // "файл, Якщо" (Mac's "якщо")
+constexpr int UnopenedCost = 20; // a closing quote with no opening one before it: "файлово» сист"
 constexpr int ClosingAloneCost = 20; // a closing quote after a space: ". » е" (1251 "И" in Mac)
 
 constexpr std::u16string_view CyrillicAlphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюяіїєґў";
 constexpr std::uint8_t CyrillicEdge = std::uint8_t(CyrillicAlphabet.size());
 constexpr std::uint8_t CyrillicSampleStart = CyrillicEdge + 1;
+constexpr auto YaIndex = std::uint8_t(CyrillicAlphabet.find(u'я'));
 
 // A byte as one encoding reads it: a letter and its case, or what a byte
 // that is no letter costs.
@@ -542,6 +545,7 @@ public:
         CyrillicLetter previous = m_previous, beforePrevious = m_beforePrevious;
         std::uint8_t byte1 = m_bytes[0], byte2 = m_bytes[1], byte3 = m_bytes[2];
         bool previousStrange = m_previousStrange, numero = m_numero;
+        bool afterLowerWord = m_afterLowerWord, opened = m_opened;
         for (const std::uint8_t* at = from; at != to; ++at) {
             const std::uint8_t byte = *at;
             const CyrillicLetter letter = letters[byte];
@@ -586,6 +590,19 @@ public:
                 cost += OpeningAloneCost;
             if (letter.closingQuote && (byte2 == ' ' || byte2 == '\n' || byte2 == '\t'))
                 cost += ClosingAloneCost;
+            if (letter.closingQuote && !opened) cost += UnopenedCost;
+            opened = opened || (letter.opening && !letter.numero);
+            // "Я" to begin a word after a lower-case word and a space, comma
+            // or hyphen: a name in Russian or Ukrainian text, but every
+            // "як", "якщо", "який" of a Mac Cyrillic text read as 1251.
+            if (letter.casing == Capital && letter.index == YaIndex && !wasLetter && afterLowerWord)
+                cost += CapitalYaMidSentenceCost;
+            if (!isLetter) {
+                const bool between = byte == ' ' || byte == ',' || byte == '-';
+                afterLowerWord =
+                    between &&
+                    (wasLetter ? wordCase == AllLower || wordCase == OneLower : afterLowerWord);
+            }
             wordCase = PackedNextWordCase[letter.casing] >> (4 * wordCase) & 0xF;
             before = letter.index;
             beforePrevious = previous;
@@ -601,6 +618,8 @@ public:
         m_bytes = {byte1, byte2, byte3};
         m_previousStrange = previousStrange;
         m_numero = numero;
+        m_afterLowerWord = afterLowerWord;
+        m_opened = opened;
     }
 
     // The cost so far; a word cut by the sample's end costs its case but
@@ -624,6 +643,7 @@ private:
     // The bytes before this one, the last first.
     std::array<std::uint8_t, 3> m_bytes{};
     bool m_previousStrange = false, m_numero = false;
+    bool m_afterLowerWord = false, m_opened = false;
 };
 
 // Whether a sample read as code page 1251 shows what Mac Cyrillic text
