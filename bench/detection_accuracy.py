@@ -42,7 +42,6 @@ with the command, the machine and the date; the script also prints it.
 
 import argparse
 import datetime
-import gettext
 import glob
 import gzip
 import os
@@ -107,33 +106,10 @@ def man_text(path):
     return "\n".join(lines) + "\n"
 
 
-BELARUSIAN_MESSAGES = "/usr/share/locale/be/LC_MESSAGES"
-
-
-def message_catalogues():
-    """The Belarusian message catalogues of the installed packages but the
-    lists of names of iso-codes (countries, languages, currencies)."""
-    return sorted(path for path in glob.glob(os.path.join(BELARUSIAN_MESSAGES, "*.mo"))
-                  if not os.path.basename(path).startswith("iso_"))
-
-
-def messages_text():
-    """Every translated message of the catalogues, one after another."""
-    messages = []
-    for path in message_catalogues():
-        with open(path, "rb") as f:
-            catalogue = gettext.GNUTranslations(f)
-        for key, message in catalogue._catalog.items():
-            if isinstance(key, tuple) and key[1]:
-                continue  # a plural form after the first
-            if message:
-                messages.append(message)
-    return "\n".join(messages) + "\n"
-
-
 def catalogue_packages():
     """The packages the catalogues come from, with their versions."""
-    done = subprocess.run(["dpkg-query", "-S"] + message_catalogues(), capture_output=True,
+    done = subprocess.run(["dpkg-query", "-S"] + letterpairs.message_catalogues(1),
+                          capture_output=True,
                           text=True)
     names = sorted({line.split(":", 1)[0] for line in done.stdout.splitlines() if ":" in line})
     return ", ".join("%s %s" % (name, package_version(name)) for name in names)
@@ -155,12 +131,13 @@ CORPORA = {
     "manpages-uk": (lambda: "".join(map(man_text, man_files(MANPAGES["manpages-uk"]))),
                     UKRAINIAN, "uk", "manpages-uk"),
     # The Ukrainian text the second letter table was counted from, which the
-    # costs and margins of Mac Cyrillic were chosen on.
+    # costs of Mac Cyrillic were chosen on.
     "help-uk": (lambda: "".join(letterpairs.ukrainian_texts()), UKRAINIAN, "uk",
                 "doublecmd-help-uk"),
     # No Debian package holds Belarusian prose (manual pages, manuals, help):
-    # the messages of the programs' interfaces are the Belarusian text there is.
-    "messages-be": (messages_text, BELARUSIAN, "belarusian", "libc-l10n"),
+    # the messages of the programs' interfaces are the Belarusian text there
+    # is, those of half the packages (the other half counted the pairs of "ў").
+    "messages-be": (lambda: letterpairs.messages_text(1), BELARUSIAN, "belarusian", "libc-l10n"),
 }
 
 

@@ -409,6 +409,11 @@ constexpr int ClosingAloneCost = 20; // a closing quote after a space: ". » е"
 constexpr std::u16string_view CyrillicAlphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюяіїєґў";
 constexpr std::uint8_t CyrillicEdge = std::uint8_t(CyrillicAlphabet.size());
 constexpr std::uint8_t CyrillicSampleStart = CyrillicEdge + 1;
+// A letter that no text the tables were counted from shows in that
+// encoding: code page 866's "ў" (866 has no "і", so no Belarusian text is
+// written in it). Every pair of it costs what a pair never seen costs.
+constexpr std::uint8_t UnseenLetter = CyrillicSampleStart + 1;
+constexpr std::uint8_t NeverSeen = 'u' - 'a';
 constexpr auto YaIndex = std::uint8_t(CyrillicAlphabet.find(u'я'));
 
 // A byte as one encoding reads it: a letter and its case, or what a byte
@@ -470,7 +475,8 @@ CyrillicLetters cyrillicLetters(CodePage codePage) {
     for (int b = 0x80; b < 256; ++b) {
         const char16_t c = text[b].unicode();
         const char16_t lower = c == u'Ё' || c == u'ё' ? u'е' : QChar::toLower(c);
-        const std::size_t index = CyrillicAlphabet.find(lower);
+        const bool unseen = lower == u'ў' && !text.contains(u'і');
+        const std::size_t index = unseen ? UnseenLetter : CyrillicAlphabet.find(lower);
         if (index != std::u16string_view::npos)
             letters[b] = {std::uint8_t(index), lower == c && c != u'Ё' ? Lower : Capital, 0};
         else if (BookPunctuation.find(c) != std::u16string_view::npos)
@@ -516,8 +522,7 @@ const std::array<CyrillicLetters, SingleByteEncodings.size()>& allCyrillicLetter
     return tables;
 }
 
-using CyrillicCosts =
-    std::array<std::array<std::uint8_t, CyrillicEdge + 1>, CyrillicSampleStart + 1>;
+using CyrillicCosts = std::array<std::array<std::uint8_t, UnseenLetter + 1>, UnseenLetter + 1>;
 
 constexpr CyrillicCosts cyrillicPairCosts() {
     CyrillicCosts costs{};
@@ -525,6 +530,14 @@ constexpr CyrillicCosts cyrillicPairCosts() {
         for (std::size_t after = 0; after <= CyrillicEdge; ++after)
             costs[before][after] = std::uint8_t(CyrillicPairCosts[before][after] - 'a');
     costs[CyrillicEdge][CyrillicEdge] = 0;
+    for (std::size_t other = 0; other <= CyrillicEdge; ++other) {
+        costs[other][UnseenLetter] = NeverSeen;
+        costs[UnseenLetter][other] = NeverSeen;
+    }
+    // A word of that letter alone, as "ґ" in the table.
+    costs[CyrillicEdge][UnseenLetter] = std::uint8_t(NeverSeen - 1);
+    costs[UnseenLetter][CyrillicEdge] = 1;
+    costs[UnseenLetter][UnseenLetter] = NeverSeen;
     return costs;
 }
 
@@ -598,10 +611,12 @@ public:
             if (letter.casing == Capital && letter.index == YaIndex && !wasLetter && afterLowerWord)
                 cost += CapitalYaMidSentenceCost;
             if (!isLetter) {
-                const bool between = byte == ' ' || byte == ',' || byte == '-';
+                // A Latin word in lower case counts as one of ours.
+                const bool between = byte == ' ' || byte == ',' || byte == '-' || byte == '(';
                 afterLowerWord =
-                    between &&
-                    (wasLetter ? wordCase == AllLower || wordCase == OneLower : afterLowerWord);
+                    (byte >= 'a' && byte <= 'z') ||
+                    (between &&
+                     (wasLetter ? wordCase == AllLower || wordCase == OneLower : afterLowerWord));
             }
             wordCase = PackedNextWordCase[letter.casing] >> (4 * wordCase) & 0xF;
             before = letter.index;
@@ -651,7 +666,9 @@ private:
 // 1251's "ґ", which Ukrainian text hardly shows; Mac's capitals that are
 // 1251's letters of Serbian and Macedonian ("Џ", "Љ", "Ђ") beside our
 // letters ("Џараметр"); and Mac's capitals that are 1251's rarer marks
-// ("‚", "…", "‡", "•", "™") right before a lower-case letter ("‚ика").
+// ("‚", "…", "‡", "•", "™", "‘", "–", "—") right before a lower-case
+// letter ("‚ика", "–е"); "№" without a number after it ("нема№ мех") and "»"
+// after a letter that closes no "«" ("файлово» сист").
 bool holdsMacTelltale(QByteArrayView sample) {
     static constexpr auto Kinds = [] {
         // 1: a letter of ours in 1251, 2: lower case, 4: a letter of
@@ -666,17 +683,30 @@ bool holdsMacTelltale(QByteArrayView sample) {
         for (const std::uint8_t b :
              {0x80, 0x81, 0x83, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F})
             kinds[b] = 4;
-        for (const std::uint8_t b : {0x82, 0x85, 0x86, 0x87, 0x89, 0x8B, 0x95, 0x99, 0x9B})
+        for (const std::uint8_t b :
+             {0x82, 0x85, 0x86, 0x87, 0x89, 0x8B, 0x91, 0x95, 0x96, 0x97, 0x99, 0x9B})
             kinds[b] = 8;
         return kinds;
     }();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
     std::uint8_t before = 0;
+    bool opened = false;
     for (qsizetype i = 0; i < sample.size(); ++i) {
-        const std::uint8_t kind = Kinds[bytes[i]];
-        if (bytes[i] == 0xB4 || (kind & 1 && before & 4) || (kind & 4 && before & 1) ||
+        const std::uint8_t byte = bytes[i];
+        const std::uint8_t kind = Kinds[byte];
+        if (byte == 0xB4 || (kind & 1 && before & 4) || (kind & 4 && before & 1) ||
             (kind & 2 && before & 8))
             return true;
+        // "є" as "№" without a number after it, "ї" after a letter as "»"
+        // that closes no "«".
+        if (byte == 0xB9) {
+            qsizetype next = i + 1;
+            while (next < sample.size() && bytes[next] == ' ')
+                ++next;
+            if (next < sample.size() && (bytes[next] < '0' || bytes[next] > '9')) return true;
+        }
+        if (byte == 0xBB && before & 1 && !opened) return true;
+        opened = opened || byte == 0xAB;
         before = kind;
     }
     return false;
