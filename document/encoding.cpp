@@ -402,7 +402,7 @@ constexpr int StrangeGluedCost = 24; // a strange byte beside a letter: "Џар�
 constexpr int NumeroAloneCost = 20;  // "№" without a number after it: "нема№ мех"
 constexpr int CapitalAfterApostropheCost = 20; // "пов'Язан"
 constexpr int OpeningAloneCost = 10; // an opening mark before a space: "“ наведених"
-constexpr int CapitalYaMidSentenceCost = 20; // "файл, Якщо" (Mac's "якщо")
+constexpr int CapitalYaMidSentenceCost = 20; // "файл, Якщо", "азначаны Щ" (Mac's "якщо", "ў")
 constexpr int UnopenedCost = 20; // a closing quote with no opening one before it: "файлово» сист"
 constexpr int ClosingAloneCost = 20; // a closing quote after a space: ". » е" (1251 "И" in Mac)
 
@@ -415,6 +415,7 @@ constexpr std::uint8_t CyrillicSampleStart = CyrillicEdge + 1;
 constexpr std::uint8_t UnseenLetter = CyrillicSampleStart + 1;
 constexpr std::uint8_t NeverSeen = 'u' - 'a';
 constexpr auto YaIndex = std::uint8_t(CyrillicAlphabet.find(u'я'));
+constexpr auto ShchaIndex = std::uint8_t(CyrillicAlphabet.find(u'щ'));
 
 // A byte as one encoding reads it: a letter and its case, or what a byte
 // that is no letter costs.
@@ -605,10 +606,13 @@ public:
                 cost += ClosingAloneCost;
             if (letter.closingQuote && !opened) cost += UnopenedCost;
             opened = opened || (letter.opening && !letter.numero);
-            // "Я" to begin a word after a lower-case word and a space, comma
-            // or hyphen: a name in Russian or Ukrainian text, but every
-            // "як", "якщо", "який" of a Mac Cyrillic text read as 1251.
-            if (letter.casing == Capital && letter.index == YaIndex && !wasLetter && afterLowerWord)
+            // "Я" or "Щ" to begin a word after a lower-case word and a
+            // space, comma, hyphen or parenthesis: a name in Russian or
+            // Ukrainian text, but every "як", "якщо", "який" and Belarusian
+            // "ў" of a Mac Cyrillic text read as 1251.
+            if (letter.casing == Capital &&
+                (letter.index == YaIndex || letter.index == ShchaIndex) && !wasLetter &&
+                afterLowerWord)
                 cost += CapitalYaMidSentenceCost;
             if (!isLetter) {
                 // A Latin word in lower case counts as one of ours.
