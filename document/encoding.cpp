@@ -419,18 +419,42 @@ constexpr auto ShchaIndex = std::uint8_t(CyrillicAlphabet.find(u'щ'));
 
 // A byte as one encoding reads it: a letter and its case, or what a byte
 // that is no letter costs.
+// What a byte is, as bits of CyrillicLetter::flags: the reading tests them
+// with arithmetic rather than branches, which text makes the processor
+// guess wrong; only the tests of bytes that text shows seldom (RareFlags)
+// sit behind one branch, which is mostly not taken.
+constexpr std::uint32_t IsLetter = 1u << 0;
+constexpr std::uint32_t IsBoxDrawing = 1u << 1; // costs more beside a letter
+// Punctuation but the apostrophe: costs more between two letters.
+constexpr std::uint32_t IsPunctuation = 1u << 2;
+constexpr std::uint32_t IsOpening = 1u << 3; // « „ “ ‘ №: no letter right before it
+constexpr std::uint32_t IsClosing = 1u << 4; // » ” ’ — – …: no letter right after it
+constexpr std::uint32_t IsNumero = 1u << 5;  // №: a number after it
+constexpr std::uint32_t IsClosingQuote = 1u << 6; // » ”: no space right before it
+constexpr std::uint32_t IsStrange = 1u << 7;
+constexpr std::uint32_t IsCapital = 1u << 8;
+constexpr std::uint32_t IsLower = 1u << 9;
+constexpr std::uint32_t IsCapitalYaOrShcha = 1u << 10;
+constexpr std::uint32_t IsSpace = 1u << 11;
+constexpr std::uint32_t IsNewline = 1u << 12;
+constexpr std::uint32_t IsTab = 1u << 13;
+constexpr std::uint32_t IsBetweenWords = 1u << 14; // space, comma, hyphen, parenthesis
+constexpr std::uint32_t IsDigit = 1u << 15;
+constexpr std::uint32_t IsLatinLower = 1u << 16;
+constexpr std::uint32_t IsApostrophe = 1u << 17;
+
+// The flags of bytes that text shows seldom, beside which the reading tests
+// more.
+constexpr std::uint32_t RareFlags = IsBoxDrawing | IsPunctuation | IsOpening | IsClosing |
+                                    IsNumero | IsClosingQuote | IsStrange | IsApostrophe;
+
+// A byte as one encoding reads it: a letter and its case, or what a byte
+// that is no letter costs, and what it is.
 struct CyrillicLetter {
     std::uint8_t index = CyrillicEdge;
     Casing casing = NoLetter;
     std::uint8_t cost = 0;
-    // What it costs more beside a letter: box drawing on either side,
-    // punctuation other than the apostrophe between two letters.
-    bool boxDrawing = false;
-    bool punctuation = false;
-    bool opening = false;      // « „ “ ‘ №: no letter right before it
-    bool closing = false;      // » ” ’ — – …: no letter right after it
-    bool numero = false;       // №: a number after it
-    bool closingQuote = false; // » ”: no space right before it
+    std::uint32_t flags = 0;
 };
 
 using CyrillicLetters = std::array<CyrillicLetter, 256>;
@@ -473,27 +497,42 @@ CyrillicLetters cyrillicLetters(CodePage codePage) {
         bytes[b] = char(b);
     const QString text = decode(bytes, codePage);
     CyrillicLetters letters{};
+    for (int b = 0; b < 0x80; ++b) {
+        std::uint32_t& flags = letters[b].flags;
+        flags |= b == ' ' ? IsSpace : 0;
+        flags |= b == '\n' ? IsNewline : 0;
+        flags |= b == '\t' ? IsTab : 0;
+        flags |= b == ' ' || b == ',' || b == '-' || b == '(' ? IsBetweenWords : 0;
+        flags |= b >= '0' && b <= '9' ? IsDigit : 0;
+        flags |= b >= 'a' && b <= 'z' ? IsLatinLower : 0;
+        flags |= b == '\'' ? IsApostrophe : 0;
+    }
+    auto among = [](std::u16string_view set, char16_t c) {
+        return set.find(c) != std::u16string_view::npos;
+    };
     for (int b = 0x80; b < 256; ++b) {
         const char16_t c = text[b].unicode();
         const char16_t lower = c == u'Ё' || c == u'ё' ? u'е' : QChar::toLower(c);
         const bool unseen = lower == u'ў' && !text.contains(u'і');
         const std::size_t index = unseen ? UnseenLetter : CyrillicAlphabet.find(lower);
-        if (index != std::u16string_view::npos)
-            letters[b] = {std::uint8_t(index), lower == c && c != u'Ё' ? Lower : Capital, 0};
-        else if (BookPunctuation.find(c) != std::u16string_view::npos)
-            letters[b] = {CyrillicEdge,
-                          NoLetter,
-                          PunctuationCost,
-                          false,
-                          c != u'’',
-                          std::u16string_view(u"«„“‘№").find(c) != std::u16string_view::npos,
-                          std::u16string_view(u"»”’—–…‚•™").find(c) != std::u16string_view::npos,
-                          c == u'№',
-                          c == u'»' || c == u'”'};
-        else if (c >= 0x2500 && c <= 0x25A0)
-            letters[b] = {CyrillicEdge, NoLetter, BoxDrawingCost, true, false};
-        else
-            letters[b].cost = StrangeByteCost;
+        CyrillicLetter& letter = letters[b];
+        if (index != std::u16string_view::npos) {
+            const bool isLower = lower == c && c != u'Ё';
+            letter = {std::uint8_t(index), isLower ? Lower : Capital, 0,
+                      IsLetter | (isLower ? IsLower : IsCapital)};
+            if (!isLower && (lower == u'я' || lower == u'щ')) letter.flags |= IsCapitalYaOrShcha;
+        } else if (among(BookPunctuation, c)) {
+            letter.cost = PunctuationCost;
+            letter.flags = (c != u'’' ? IsPunctuation : 0) | (among(u"«„“‘№", c) ? IsOpening : 0) |
+                           (among(u"»”’—–…‚•™", c) ? IsClosing : 0) | (c == u'№' ? IsNumero : 0) |
+                           (c == u'»' || c == u'”' ? IsClosingQuote : 0);
+        } else if (c >= 0x2500 && c <= 0x25A0) {
+            letter.cost = BoxDrawingCost;
+            letter.flags = IsBoxDrawing;
+        } else {
+            letter.cost = StrangeByteCost;
+            letter.flags = IsStrange;
+        }
     }
     return letters;
 }
@@ -556,86 +595,74 @@ public:
         int cost = m_cost, letterCount = m_letters, strange = m_strange;
         std::uint8_t before = m_before;
         std::uint32_t wordCase = m_wordCase;
-        CyrillicLetter previous = m_previous, beforePrevious = m_beforePrevious;
+        // The flags of the byte before and of the one before that.
+        std::uint32_t p = m_previous, q = m_beforePrevious;
         std::uint8_t byte1 = m_bytes[0], byte2 = m_bytes[1], byte3 = m_bytes[2];
-        bool previousStrange = m_previousStrange, numero = m_numero;
-        bool afterLowerWord = m_afterLowerWord, opened = m_opened;
+        int numero = m_numero, afterLowerWord = m_afterLowerWord, opened = m_opened;
+        auto is = [](std::uint32_t flags, std::uint32_t flag) { return int((flags & flag) != 0); };
         for (const std::uint8_t* at = from; at != to; ++at) {
             const std::uint8_t byte = *at;
             const CyrillicLetter letter = letters[byte];
-            const bool isLetter = letter.casing != NoLetter;
-            const bool wasLetter = previous.casing != NoLetter;
+            const std::uint32_t f = letter.flags;
+            const int isLetter = is(f, IsLetter), wasLetter = is(p, IsLetter);
             cost += CyrillicPairs[before][letter.index] + letter.cost +
                     (isLetter ? 0 : cyrillicWordCaseCost(wordCase));
             letterCount += isLetter;
-            strange += letter.cost == StrangeByteCost;
-            if (letter.boxDrawing | previous.boxDrawing) {
-                if ((letter.boxDrawing && wasLetter) || (previous.boxDrawing && isLetter))
-                    cost += GluedCost;
-                // A frame's line repeats its character: only the first costs.
-                if (letter.boxDrawing && byte == byte1) cost -= BoxDrawingCost - 2;
-            }
+            strange += is(f, IsStrange);
             // Letters on a run no word makes: "дддд", "мямям" (a DOS frame
             // read in KOI8-R).
             if (isLetter && byte == byte2 && (byte == byte1 || byte1 == byte3)) cost += RunCost;
+            // What is rare in text is tested on the bytes that are rare.
+            if (((f | p) & RareFlags) != 0 || numero) {
+                int glued = (is(f, IsBoxDrawing) & wasLetter) | (is(p, IsBoxDrawing) & isLetter);
+                // A frame's line repeats its character: only the first costs.
+                cost -= (BoxDrawingCost - 2) * (is(f, IsBoxDrawing) & int(byte == byte1));
+                glued += isLetter & is(p, IsPunctuation) & is(q, IsLetter);
+                glued += (is(f, IsOpening) & wasLetter) |
+                         (isLetter & is(p, IsClosing) & is(p, IsPunctuation)) |
+                         (is(f, IsPunctuation) & is(p, IsPunctuation));
+                cost += GluedCost * glued;
+                cost += StrangeGluedCost *
+                        ((is(f, IsStrange) & wasLetter) | (is(p, IsStrange) & isLetter));
+                const int numberDue = numero & (1 - is(f, IsSpace));
+                cost += NumeroAloneCost * (numberDue & (1 - is(f, IsDigit)));
+                numero = (numero & (1 - numberDue)) | is(f, IsNumero);
+                cost += CapitalAfterApostropheCost *
+                        (is(f, IsCapital) & is(p, IsApostrophe) & is(q, IsLower));
+                cost += OpeningAloneCost *
+                        (is(p, IsOpening) & (1 - is(p, IsNumero)) & is(f, IsSpace | IsNewline));
+                cost +=
+                    ClosingAloneCost * (is(f, IsClosingQuote) & is(p, IsSpace | IsNewline | IsTab));
+                cost += UnopenedCost * (is(f, IsClosingQuote) & (1 - opened));
+                opened |= is(f, IsOpening) & (1 - is(f, IsNumero));
+            }
             byte3 = byte2;
             byte2 = byte1;
             byte1 = byte;
-            if (previous.punctuation | letter.punctuation | letter.opening) {
-                if (isLetter && previous.punctuation && beforePrevious.casing != NoLetter)
-                    cost += GluedCost;
-                if ((letter.opening && wasLetter) ||
-                    (isLetter && previous.closing && previous.punctuation) ||
-                    (letter.punctuation && previous.punctuation))
-                    cost += GluedCost;
-            }
-            const bool strangeNow = letter.cost == StrangeByteCost;
-            if ((strangeNow && wasLetter) || (previousStrange && isLetter))
-                cost += StrangeGluedCost;
-            previousStrange = strangeNow;
-            if (numero && byte != ' ') {
-                if (byte < '0' || byte > '9') cost += NumeroAloneCost;
-                numero = false;
-            }
-            numero = numero || letter.numero;
-            if (letter.casing == Capital && byte2 == '\'' && beforePrevious.casing == Lower)
-                cost += CapitalAfterApostropheCost;
-            if (previous.opening && !previous.numero && (byte == ' ' || byte == '\n'))
-                cost += OpeningAloneCost;
-            if (letter.closingQuote && (byte2 == ' ' || byte2 == '\n' || byte2 == '\t'))
-                cost += ClosingAloneCost;
-            if (letter.closingQuote && !opened) cost += UnopenedCost;
-            opened = opened || (letter.opening && !letter.numero);
             // "Я" or "Щ" to begin a word after a lower-case word and a
             // space, comma, hyphen or parenthesis: a name in Russian or
             // Ukrainian text, but every "як", "якщо", "який" and Belarusian
             // "ў" of a Mac Cyrillic text read as 1251.
-            if (letter.casing == Capital &&
-                (letter.index == YaIndex || letter.index == ShchaIndex) && !wasLetter &&
-                afterLowerWord)
-                cost += CapitalYaMidSentenceCost;
-            if (!isLetter) {
-                // A Latin word in lower case counts as one of ours.
-                const bool between = byte == ' ' || byte == ',' || byte == '-' || byte == '(';
-                afterLowerWord =
-                    (byte >= 'a' && byte <= 'z') ||
-                    (between &&
-                     (wasLetter ? wordCase == AllLower || wordCase == OneLower : afterLowerWord));
-            }
+            cost += CapitalYaMidSentenceCost *
+                    (is(f, IsCapitalYaOrShcha) & (1 - wasLetter) & afterLowerWord);
+            // A Latin word in lower case counts as one of ours.
+            const int lowerWord = int(wordCase == AllLower || wordCase == OneLower);
+            const int afterThis = is(f, IsLatinLower) | (is(f, IsBetweenWords) &
+                                                         (wasLetter ? lowerWord : afterLowerWord));
+            afterLowerWord = isLetter ? afterLowerWord : afterThis;
             wordCase = PackedNextWordCase[letter.casing] >> (4 * wordCase) & 0xF;
             before = letter.index;
-            beforePrevious = previous;
-            previous = letter;
+            q = p;
+            p = f;
         }
         m_cost = cost;
         m_letters = letterCount;
         m_strange = strange;
         m_before = before;
         m_wordCase = wordCase;
-        m_previous = previous;
-        m_beforePrevious = beforePrevious;
+        m_previous = p;
+        m_beforePrevious = q;
         m_bytes = {byte1, byte2, byte3};
-        m_previousStrange = previousStrange;
         m_numero = numero;
         m_afterLowerWord = afterLowerWord;
         m_opened = opened;
@@ -658,11 +685,10 @@ private:
     int m_strange = 0;
     std::uint8_t m_before = CyrillicSampleStart;
     std::uint32_t m_wordCase = NoWord;
-    CyrillicLetter m_previous, m_beforePrevious;
+    std::uint32_t m_previous = 0, m_beforePrevious = 0;
     // The bytes before this one, the last first.
     std::array<std::uint8_t, 3> m_bytes{};
-    bool m_previousStrange = false, m_numero = false;
-    bool m_afterLowerWord = false, m_opened = false;
+    int m_numero = 0, m_afterLowerWord = 0, m_opened = 0;
 };
 
 // Whether a sample read as code page 1251 shows what Mac Cyrillic text
