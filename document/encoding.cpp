@@ -399,10 +399,13 @@ constexpr int MixedCaseCost = 30;
 // shows often (its capitals are 1251's punctuation and the letters of
 // Serbian and Macedonian, its "я" 1251's "Я", its "є" "№", its "ї" "»"):
 constexpr int StrangeGluedCost = 24; // a strange byte beside a letter: "Џараметр"
-constexpr int NumeroAloneCost = 20;  // "№" without a number after it: "нема№ мех"
+constexpr int NumeroAloneCost = 10;  // "№" without a number after it: "нема№ мех"
 constexpr int CapitalAfterApostropheCost = 20; // "пов'Язан"
 constexpr int OpeningAloneCost = 10; // an opening mark before a space: "“ наведених"
-constexpr int CapitalYaMidSentenceCost = 20; // "файл, Якщо", "азначаны Щ" (Mac's "якщо", "ў")
+// "файл, Якщо", "азначаны Щ" (Mac's "якщо", "ў"); with the cost of a word in
+// capitals first (4) no more than the margin, so that one Russian name
+// ("в Японии") does not make a 1251 text Mac Cyrillic by itself.
+constexpr int CapitalYaMidSentenceCost = 16;
 constexpr int UnopenedCost = 20; // a closing quote with no opening one before it: "файлово» сист"
 constexpr int ClosingAloneCost = 20; // a closing quote after a space: ". » е" (1251 "И" in Mac)
 
@@ -460,8 +463,10 @@ struct CyrillicLetter {
 using CyrillicLetters = std::array<CyrillicLetter, 256>;
 
 // WordCaseCost, but capitals after lower case ("длЯ", 1251 read as Mac
-// Cyrillic) cost more: the KOI8-R rule never meets them that way.
-constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 3, 0, 8, 4, MixedCaseCost};
+// Cyrillic) cost more: the KOI8-R rule never meets them that way; and a
+// capital alone costs what a lower-case letter alone does, so that "Ў"
+// alone in ISO 8859-5 is no cheaper than "о" alone in 866.
+constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 5, 0, 8, 4, MixedCaseCost};
 
 // NextWordCase and CyrillicWordCaseCost packed into numbers, a state in
 // four bits and a cost in eight, so that the state of a word is taken from
@@ -615,6 +620,8 @@ public:
             // What is rare in text is tested on the bytes that are rare.
             if (((f | p) & RareFlags) != 0 || numero) {
                 int glued = (is(f, IsBoxDrawing) & wasLetter) | (is(p, IsBoxDrawing) & isLetter);
+                // Box drawing against a letter is no text's either ("╤А").
+                strange += glued;
                 // A frame's line repeats its character: only the first costs.
                 cost -= (BoxDrawingCost - 2) * (is(f, IsBoxDrawing) & int(byte == byte1));
                 glued += isLetter & is(p, IsPunctuation) & is(q, IsLetter);
@@ -697,8 +704,8 @@ private:
 // 1251's letters of Serbian and Macedonian ("Џ", "Љ", "Ђ") beside our
 // letters ("Џараметр"); and Mac's capitals that are 1251's rarer marks
 // ("‚", "…", "‡", "•", "™", "‘", "–", "—") right before a lower-case
-// letter ("‚ика", "–е"); "№" without a number after it ("нема№ мех") and "»"
-// after a letter that closes no "«" ("файлово» сист").
+// letter ("‚ика", "–е"); and "»" after a letter that closes no "«"
+// ("файлово» сист").
 bool holdsMacTelltale(QByteArrayView sample) {
     static constexpr auto Kinds = [] {
         // 1: a letter of ours in 1251, 2: lower case, 4: a letter of
@@ -727,14 +734,7 @@ bool holdsMacTelltale(QByteArrayView sample) {
         if (byte == 0xB4 || (kind & 1 && before & 4) || (kind & 4 && before & 1) ||
             (kind & 2 && before & 8))
             return true;
-        // "є" as "№" without a number after it, "ї" after a letter as "»"
-        // that closes no "«".
-        if (byte == 0xB9) {
-            qsizetype next = i + 1;
-            while (next < sample.size() && bytes[next] == ' ')
-                ++next;
-            if (next < sample.size() && (bytes[next] < '0' || bytes[next] > '9')) return true;
-        }
+        // "ї" after a letter as "»" that closes no "«".
         if (byte == 0xBB && before & 1 && !opened) return true;
         opened = opened || byte == 0xAB;
         before = kind;
