@@ -922,12 +922,19 @@ TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
     for (std::size_t i = 0; i < Count; ++i)
         if (reading[i] && readings[i].plausible() && costs[i] < costs[best]) best = i;
     const TextEncoding cheapest = SingleByteEncodings[best].encoding;
-    const int saved = costs[answerAt] - costs[best];
-    const TextEncoding chosen =
-        saved > CyrillicMargin || (saved > 0 && readings[best].letters() >= FewestKoiLetters &&
-                                   extends(cheapest, answer, sample))
-            ? cheapest
-            : answer;
+    TextEncoding chosen = costs[answerAt] - costs[best] > CyrillicMargin ? cheapest : answer;
+    // Else the cheapest of the readings that need to be cheaper at all.
+    if (chosen == answer) {
+        int cheapestWider = costs[answerAt];
+        for (std::size_t i = 0; i < Count; ++i) {
+            const TextEncoding wider = SingleByteEncodings[i].encoding;
+            if (reading[i] && readings[i].plausible() && costs[i] < cheapestWider &&
+                readings[i].letters() >= FewestKoiLetters && extends(wider, answer, sample)) {
+                chosen = wider;
+                cheapestWider = costs[i];
+            }
+        }
+    }
     // A letter of KOI8-U where KOI8-R has box drawing decides between the
     // two, whatever the pairs of one letter cost ("є" alone is a word).
     return chosen == TextEncoding::Koi8R && holdsKoi8ULetter(sample) ? TextEncoding::Koi8U : chosen;
