@@ -373,20 +373,23 @@ bool readsAsKoi8R(QByteArrayView sample) {
 // є ґ ў) are where those code pages have box drawing or punctuation, and
 // ISO 8859-5 and Mac Cyrillic put the letters elsewhere again. So the
 // sample is read in each single-byte encoding and each reading costs what
-// Russian and Ukrainian text make unlikely, in half nats as above: each
-// letter after the one before from the table of both languages
+// Russian, Ukrainian and Belarusian text make unlikely, in half nats as
+// above: each letter after the one before from the table of the languages
 // (CyrillicPairCosts), the case of each word, and each byte above 0x7F
-// that is no letter of the two: little for the punctuation of books («»—…№
+// that is no letter of them: little for the punctuation of books («»—…№
 // and the like), a little more for box drawing, much for anything else
-// (control characters, letters of other languages, mathematical signs).
-// The cheapest reading replaces the answer above when it costs clearly
-// less than that answer's reading (CyrillicMargin) and looks like text by
-// itself: four letters at least (six for the small margin below), few
-// strange bytes among them. Where it only reads as
-// letters what the answer's encoding reads as box drawing or symbols (KOI8-U
-// for KOI8-R, code page 1125 for 866), being cheaper at all is enough: one
-// "і" in a line decides. Between readings that cost the same the answer
-// above stays, then the earlier encoding of AllEncodings.
+// (control characters, letters of other languages, mathematical signs);
+// and what a Mac Cyrillic text read as 1251 shows, which text does not
+// (the costs below CyrillicMargin). The cheapest reading replaces the
+// answer above when it costs clearly less than that answer's reading
+// (CyrillicMargin) and looks like text by itself: four letters at least
+// (six for the small margin below), few strange bytes among them. Where it
+// only reads as letters what the answer's encoding reads as box drawing or
+// symbols (KOI8-U for KOI8-R, code page 1125 for 866), or where the 1251
+// reading shows a sign of Mac Cyrillic (holdsMacTelltale()), being cheaper
+// at all is enough: one "і" in a line decides. Between readings that cost
+// the same the answer above stays, then the earlier encoding of
+// SingleByteEncodings.
 constexpr int CyrillicMargin = 20;
 constexpr int PunctuationCost = 8;
 constexpr int BoxDrawingCost = 14;
