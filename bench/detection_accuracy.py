@@ -9,7 +9,12 @@ takes.
 The corpora: fortunes-ru (the default, below), manpages-ru (Russian manual
 pages, a text neither letter table was counted from) and manpages-uk
 (Ukrainian manual pages, written in cp1251, koi8-u, cp1125, iso-8859-5,
-mac-cyrillic and utf-8, enca run as `enca -L uk -i`). A manual page's text
+mac-cyrillic and utf-8, enca run as `enca -L uk -i`), help-uk (the Ukrainian
+help of Double Commander and GIMP, which the Ukrainian letter pairs were
+counted from and the costs of Mac Cyrillic chosen on) and messages-be (the
+Belarusian messages of the installed programs' catalogues, in
+/usr/share/locale/be, written in cp1251, iso-8859-5, mac-cyrillic and utf-8,
+enca run as `enca -L belarusian -i`). A manual page's text
 is its lines without the requests and escapes of groff. An answer is right
 when it reads the sample's bytes as the text they were written from: KOI8-R
 for a KOI8-U sample without Ukrainian letters, 1251 for a Mac Cyrillic one
@@ -55,6 +60,8 @@ import letterpairs  # noqa: E402
 SIZES = [16, 32, 64, 128, 256, 512, 1024, 4096]
 RUSSIAN = ["cp866", "cp1251", "koi8-r", "utf-8"]
 UKRAINIAN = ["cp1251", "koi8-u", "cp1125", "iso-8859-5", "mac-cyrillic", "utf-8"]
+# The encodings that hold both "і" and "ў".
+BELARUSIAN = ["cp1251", "iso-8859-5", "mac-cyrillic", "utf-8"]
 CODECS = {"cp866": "cp866", "cp1251": "cp1251", "koi8-r": "koi8_r", "utf-8": "utf-8",
           "koi8-u": "koi8_u", "cp1125": "cp1125", "iso-8859-5": "iso8859_5",
           "mac-cyrillic": "mac_cyrillic", "ibm855": "cp855"}
@@ -72,7 +79,7 @@ NAMES = {
     "iso-8859-5": "iso-8859-5", "ISO-8859-5": "iso-8859-5",
     "mac-cyrillic": "mac-cyrillic", "MAC-CYRILLIC": "mac-cyrillic", "maccyr": "mac-cyrillic",
     "MACCYRILLIC": "mac-cyrillic",
-    "IBM855": "ibm855", "CP855": "ibm855",
+    "IBM855": "ibm855", "CP855": "ibm855", "KOI8-UNI": "koi8-uni",
     "utf-8": "utf-8", "UTF-8": "utf-8",
 }
 
@@ -99,6 +106,15 @@ def man_text(path):
     return "\n".join(lines) + "\n"
 
 
+def catalogue_packages():
+    """The packages the catalogues come from, with their versions."""
+    done = subprocess.run(["dpkg-query", "-S"] + letterpairs.message_catalogues(1),
+                          capture_output=True,
+                          text=True)
+    names = sorted({line.split(":", 1)[0] for line in done.stdout.splitlines() if ":" in line})
+    return ", ".join("%s %s" % (name, package_version(name)) for name in names)
+
+
 def man_files(folder, half=None):
     files = sorted(glob.glob(os.path.join(folder, "man*", "*.gz")))
     return files if half is None else files[half::2]
@@ -114,6 +130,14 @@ CORPORA = {
                     RUSSIAN, "russian", "manpages-ru"),
     "manpages-uk": (lambda: "".join(map(man_text, man_files(MANPAGES["manpages-uk"]))),
                     UKRAINIAN, "uk", "manpages-uk"),
+    # The Ukrainian text the second letter table was counted from, which the
+    # costs of Mac Cyrillic were chosen on.
+    "help-uk": (lambda: "".join(letterpairs.ukrainian_texts()), UKRAINIAN, "uk",
+                "doublecmd-help-uk"),
+    # No Debian package holds Belarusian prose (manual pages, manuals, help):
+    # the messages of the programs' interfaces are the Belarusian text there
+    # is, those of half the packages (the other half counted the pairs of "ў").
+    "messages-be": (lambda: letterpairs.messages_text(1), BELARUSIAN, "belarusian", "libc-l10n"),
 }
 
 
@@ -363,9 +387,11 @@ def main():
         "    python3 bench/detection_accuracy.py %s --corpus %s --samples %d --seed %d" % (
             os.path.relpath(args.bench), args.corpus, args.samples, args.seed),
         "",
-        "%d samples per encoding and size; %s %s, enca %s (%s) as `enca -L %s -i`, uchardet %s, "
+        "%d samples per encoding and size; %s, enca %s (%s) as `enca -L %s -i`, uchardet %s, "
         "librcd %s." % (
-            args.samples, package, package_version(package), package_version("enca"),
+            args.samples,
+            ("the Belarusian messages of " + catalogue_packages()) if args.corpus == "messages-be"
+            else "%s %s" % (package, package_version(package)), package_version("enca"),
             version_of(["enca", "--version"]), language, package_version("uchardet"),
             package_version("librcd0")),
         "",

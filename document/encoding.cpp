@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string_view>
 
 qint32 classifySample(QByteArrayView sample) {
@@ -226,7 +225,8 @@ bool followsMark(QByteArrayView text, TextEncoding encoding) {
 constexpr int KoiMargin = 20; // 10 nats: 1 to 22000 against code page 1251
 constexpr int FewestKoiLetters = 6;
 constexpr int LettersPerJunkByte = 8;
-constexpr int RarePairCost = 16; // P below 1 in 3000
+constexpr int RarePairCost = 16;  // P below 1 in 3000
+constexpr int KoiClearLead = 400; // 200 nats
 
 constexpr std::u16string_view Alphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюя";
 constexpr std::uint8_t Edge = 32;              // a word's start or end, in place of a letter
@@ -350,8 +350,17 @@ bool readsAsKoi8R(QByteArrayView sample) {
         before = withThis;
         // Once even letters to the end could not dilute the junk enough,
         // the answer is no: a 1251 or 866 text stops here about half way.
-        if ((i & 63) == 63 && junk * LettersPerJunkByte > letters + (sample.size() - i - 1))
-            return false;
+        // Once the reading is Russian clearly, with half the junk allowed
+        // and a lead of KoiClearLead, the answer is yes; once it is behind
+        // the 1251 reading by as much, no.
+        if ((i & 63) == 63) {
+            if (junk * LettersPerJunkByte > letters + (sample.size() - i - 1)) return false;
+            if ((i & 255) == 255 && koi8.cost() - win1251.cost() > KoiClearLead) return false;
+            if ((i & 511) == 511 && letters >= FewestKoiLetters &&
+                junk * 2 * LettersPerJunkByte <= letters &&
+                win1251.cost() - koi8.cost() > KoiClearLead)
+                return true;
+        }
     }
     return letters >= FewestKoiLetters && junk * LettersPerJunkByte <= letters &&
            win1251.cost() - koi8.cost() > KoiMargin;
@@ -364,20 +373,23 @@ bool readsAsKoi8R(QByteArrayView sample) {
 // є ґ ў) are where those code pages have box drawing or punctuation, and
 // ISO 8859-5 and Mac Cyrillic put the letters elsewhere again. So the
 // sample is read in each single-byte encoding and each reading costs what
-// Russian and Ukrainian text make unlikely, in half nats as above: each
-// letter after the one before from the table of both languages
+// Russian, Ukrainian and Belarusian text make unlikely, in half nats as
+// above: each letter after the one before from the table of the languages
 // (CyrillicPairCosts), the case of each word, and each byte above 0x7F
-// that is no letter of the two: little for the punctuation of books («»—…№
+// that is no letter of them: little for the punctuation of books («»—…№
 // and the like), a little more for box drawing, much for anything else
-// (control characters, letters of other languages, mathematical signs).
-// The cheapest reading replaces the answer above when it costs clearly
-// less than that answer's reading (CyrillicMargin) and looks like text by
-// itself: four letters at least (six for the small margin below), few
-// strange bytes among them. Where it only reads as
-// letters what the answer's encoding reads as box drawing or symbols (KOI8-U
-// for KOI8-R, code page 1125 for 866), being cheaper at all is enough: one
-// "і" in a line decides. Between readings that cost the same the answer
-// above stays, then the earlier encoding of AllEncodings.
+// (control characters, letters of other languages, mathematical signs);
+// and what a Mac Cyrillic text read as 1251 shows, which text does not
+// (the costs below CyrillicMargin). The cheapest reading replaces the
+// answer above when it costs clearly less than that answer's reading
+// (CyrillicMargin) and looks like text by itself: four letters at least
+// (six for the small margin below), few strange bytes among them. Where it
+// only reads as letters what the answer's encoding reads as box drawing or
+// symbols (KOI8-U for KOI8-R, code page 1125 for 866), or where the 1251
+// reading shows a sign of Mac Cyrillic (holdsMacTelltale()), being cheaper
+// at all is enough: one "і" in a line decides. Between readings that cost
+// the same the answer above stays, then the earlier encoding of
+// SingleByteEncodings.
 constexpr int CyrillicMargin = 20;
 constexpr int PunctuationCost = 8;
 constexpr int BoxDrawingCost = 14;
@@ -386,30 +398,104 @@ constexpr int GluedCost = 10;
 constexpr int RunCost = 16;
 constexpr int FewestCyrillicLetters = 4;
 constexpr int MixedCaseCost = 30;
+// What text seldom shows and a Mac Cyrillic text read as code page 1251
+// shows often (its capitals are 1251's punctuation and the letters of
+// Serbian and Macedonian, its "я" 1251's "Я", its "є" "№", its "ї" "»"):
+constexpr int StrangeGluedCost = 24; // a strange byte beside a letter: "Џараметр"
+constexpr int NumeroAloneCost = 10;  // "№" without a number after it: "нема№ мех"
+constexpr int CapitalAfterApostropheCost = 20; // "пов'Язан"
+constexpr int OpeningAloneCost = 10; // an opening mark before a space: "“ наведених"
+// "файл, Якщо", "азначаны Щ" (Mac's "якщо", "ў"); with the cost of a word in
+// capitals first (4) no more than the margin, so that one Russian name
+// ("в Японии") does not make a 1251 text Mac Cyrillic by itself.
+constexpr int CapitalYaMidSentenceCost = 16;
+constexpr int UnopenedCost = 20; // a closing quote with no opening one before it: "файлово» сист"
+constexpr int ClosingAloneCost = 20; // a closing quote after a space: ". » е" (1251 "И" in Mac)
 
 constexpr std::u16string_view CyrillicAlphabet = u"абвгдежзийклмнопрстуфхцчшщъыьэюяіїєґў";
 constexpr std::uint8_t CyrillicEdge = std::uint8_t(CyrillicAlphabet.size());
 constexpr std::uint8_t CyrillicSampleStart = CyrillicEdge + 1;
+// A letter that no text the tables were counted from shows in that
+// encoding: code page 866's "ў" (866 has no "і", so no Belarusian text is
+// written in it). Every pair of it costs what a pair never seen costs.
+constexpr std::uint8_t UnseenLetter = CyrillicSampleStart + 1;
+constexpr std::uint8_t NeverSeen = 'u' - 'a';
+constexpr auto YaIndex = std::uint8_t(CyrillicAlphabet.find(u'я'));
+constexpr auto ShchaIndex = std::uint8_t(CyrillicAlphabet.find(u'щ'));
 
 // A byte as one encoding reads it: a letter and its case, or what a byte
 // that is no letter costs.
+// What a byte is, as bits of CyrillicLetter::flags: the reading tests them
+// with arithmetic rather than branches, which text makes the processor
+// guess wrong; only the tests of bytes that text shows seldom (RareFlags)
+// sit behind one branch, which is mostly not taken.
+constexpr std::uint32_t IsLetter = 1u << 0;
+constexpr std::uint32_t IsBoxDrawing = 1u << 1; // costs more beside a letter
+// Punctuation but the apostrophe: costs more between two letters.
+constexpr std::uint32_t IsPunctuation = 1u << 2;
+constexpr std::uint32_t IsOpening = 1u << 3; // « „ “ ‘ №: no letter right before it
+constexpr std::uint32_t IsClosing = 1u << 4; // » ” ’ — – …: no letter right after it
+constexpr std::uint32_t IsNumero = 1u << 5;  // №: a number after it
+constexpr std::uint32_t IsClosingQuote = 1u << 6; // » ”: no space right before it
+constexpr std::uint32_t IsStrange = 1u << 7;
+constexpr std::uint32_t IsCapital = 1u << 8;
+constexpr std::uint32_t IsLower = 1u << 9;
+constexpr std::uint32_t IsCapitalYaOrShcha = 1u << 10;
+constexpr std::uint32_t IsSpace = 1u << 11;
+constexpr std::uint32_t IsNewline = 1u << 12;
+constexpr std::uint32_t IsTab = 1u << 13;
+constexpr std::uint32_t IsBetweenWords = 1u << 14; // space, comma, hyphen, parenthesis
+constexpr std::uint32_t IsDigit = 1u << 15;
+constexpr std::uint32_t IsLatinLower = 1u << 16;
+constexpr std::uint32_t IsApostrophe = 1u << 17;
+
+// The flags of bytes that text shows seldom, beside which the reading tests
+// more.
+constexpr std::uint32_t RareFlags = IsBoxDrawing | IsPunctuation | IsOpening | IsClosing |
+                                    IsNumero | IsClosingQuote | IsStrange | IsApostrophe;
+
+// A byte as one encoding reads it: a letter and its case, or what a byte
+// that is no letter costs, and what it is.
 struct CyrillicLetter {
     std::uint8_t index = CyrillicEdge;
     Casing casing = NoLetter;
     std::uint8_t cost = 0;
-    // What it costs more beside a letter: box drawing on either side,
-    // punctuation other than the apostrophe between two letters.
-    bool boxDrawing = false;
-    bool punctuation = false;
-    bool opening = false; // « „ “ ‘ №: no letter right before it
-    bool closing = false; // » ” ’ — – …: no letter right after it
+    std::uint32_t flags = 0;
 };
 
 using CyrillicLetters = std::array<CyrillicLetter, 256>;
 
 // WordCaseCost, but capitals after lower case ("длЯ", 1251 read as Mac
-// Cyrillic) cost more: the KOI8-R rule never meets them that way.
-constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 3, 0, 8, 4, MixedCaseCost};
+// Cyrillic) cost more: the KOI8-R rule never meets them that way; and a
+// capital alone costs what a lower-case letter alone does, so that "Ў"
+// alone in ISO 8859-5 is no cheaper than "о" alone in 866.
+constexpr std::array<int, 7> CyrillicWordCaseCost = {0, 5, 5, 0, 8, 4, MixedCaseCost};
+
+// NextWordCase and CyrillicWordCaseCost packed into numbers, a state in
+// four bits and a cost in eight, so that the state of a word is taken from
+// one byte to the next with a shift and not a load from memory: the load
+// would make every byte wait for the one before.
+constexpr std::array<std::uint32_t, 3> packedNextWordCase() {
+    std::array<std::uint32_t, 3> packed{};
+    for (std::size_t casing = 0; casing < 3; ++casing)
+        for (std::size_t state = 0; state < NextWordCase.size(); ++state)
+            packed[casing] |= std::uint32_t(NextWordCase[state][casing]) << (4 * state);
+    return packed;
+}
+
+constexpr std::uint64_t packedCyrillicWordCaseCost() {
+    std::uint64_t packed = 0;
+    for (std::size_t state = 0; state < CyrillicWordCaseCost.size(); ++state)
+        packed |= std::uint64_t(CyrillicWordCaseCost[state]) << (8 * state);
+    return packed;
+}
+
+constexpr auto PackedNextWordCase = packedNextWordCase();
+constexpr std::uint64_t PackedCyrillicWordCaseCost = packedCyrillicWordCaseCost();
+
+constexpr int cyrillicWordCaseCost(std::uint32_t state) {
+    return int(PackedCyrillicWordCaseCost >> (8 * state) & 0xFF);
+}
 
 constexpr std::u16string_view BookPunctuation = u"\u00A0«»—–…№„“”‘’‚°·§©®™•±\u00AD";
 
@@ -419,24 +505,42 @@ CyrillicLetters cyrillicLetters(CodePage codePage) {
         bytes[b] = char(b);
     const QString text = decode(bytes, codePage);
     CyrillicLetters letters{};
+    for (int b = 0; b < 0x80; ++b) {
+        std::uint32_t& flags = letters[b].flags;
+        flags |= b == ' ' ? IsSpace : 0;
+        flags |= b == '\n' ? IsNewline : 0;
+        flags |= b == '\t' ? IsTab : 0;
+        flags |= b == ' ' || b == ',' || b == '-' || b == '(' ? IsBetweenWords : 0;
+        flags |= b >= '0' && b <= '9' ? IsDigit : 0;
+        flags |= b >= 'a' && b <= 'z' ? IsLatinLower : 0;
+        flags |= b == '\'' ? IsApostrophe : 0;
+    }
+    auto among = [](std::u16string_view set, char16_t c) {
+        return set.find(c) != std::u16string_view::npos;
+    };
     for (int b = 0x80; b < 256; ++b) {
         const char16_t c = text[b].unicode();
         const char16_t lower = c == u'Ё' || c == u'ё' ? u'е' : QChar::toLower(c);
-        const std::size_t index = CyrillicAlphabet.find(lower);
-        if (index != std::u16string_view::npos)
-            letters[b] = {std::uint8_t(index), lower == c && c != u'Ё' ? Lower : Capital, 0};
-        else if (BookPunctuation.find(c) != std::u16string_view::npos)
-            letters[b] = {CyrillicEdge,
-                          NoLetter,
-                          PunctuationCost,
-                          false,
-                          c != u'’',
-                          std::u16string_view(u"«„“‘№").find(c) != std::u16string_view::npos,
-                          std::u16string_view(u"»”’—–…").find(c) != std::u16string_view::npos};
-        else if (c >= 0x2500 && c <= 0x25A0)
-            letters[b] = {CyrillicEdge, NoLetter, BoxDrawingCost, true, false};
-        else
-            letters[b].cost = StrangeByteCost;
+        const bool unseen = lower == u'ў' && !text.contains(u'і');
+        const std::size_t index = unseen ? UnseenLetter : CyrillicAlphabet.find(lower);
+        CyrillicLetter& letter = letters[b];
+        if (index != std::u16string_view::npos) {
+            const bool isLower = lower == c && c != u'Ё';
+            letter = {std::uint8_t(index), isLower ? Lower : Capital, 0,
+                      IsLetter | (isLower ? IsLower : IsCapital)};
+            if (!isLower && (lower == u'я' || lower == u'щ')) letter.flags |= IsCapitalYaOrShcha;
+        } else if (among(BookPunctuation, c)) {
+            letter.cost = PunctuationCost;
+            letter.flags = (c != u'’' ? IsPunctuation : 0) | (among(u"«„“‘№", c) ? IsOpening : 0) |
+                           (among(u"»”’—–…‚•™", c) ? IsClosing : 0) | (c == u'№' ? IsNumero : 0) |
+                           (c == u'»' || c == u'”' ? IsClosingQuote : 0);
+        } else if (c >= 0x2500 && c <= 0x25A0) {
+            letter.cost = BoxDrawingCost;
+            letter.flags = IsBoxDrawing;
+        } else {
+            letter.cost = StrangeByteCost;
+            letter.flags = IsStrange;
+        }
     }
     return letters;
 }
@@ -466,8 +570,7 @@ const std::array<CyrillicLetters, SingleByteEncodings.size()>& allCyrillicLetter
     return tables;
 }
 
-using CyrillicCosts =
-    std::array<std::array<std::uint8_t, CyrillicEdge + 1>, CyrillicSampleStart + 1>;
+using CyrillicCosts = std::array<std::array<std::uint8_t, UnseenLetter + 1>, UnseenLetter + 1>;
 
 constexpr CyrillicCosts cyrillicPairCosts() {
     CyrillicCosts costs{};
@@ -475,61 +578,171 @@ constexpr CyrillicCosts cyrillicPairCosts() {
         for (std::size_t after = 0; after <= CyrillicEdge; ++after)
             costs[before][after] = std::uint8_t(CyrillicPairCosts[before][after] - 'a');
     costs[CyrillicEdge][CyrillicEdge] = 0;
+    for (std::size_t other = 0; other <= CyrillicEdge; ++other) {
+        costs[other][UnseenLetter] = NeverSeen;
+        costs[UnseenLetter][other] = NeverSeen;
+    }
+    // A word of that letter alone, as "ґ" in the table.
+    costs[CyrillicEdge][UnseenLetter] = std::uint8_t(NeverSeen - 1);
+    costs[UnseenLetter][CyrillicEdge] = 1;
+    costs[UnseenLetter][UnseenLetter] = NeverSeen;
     return costs;
 }
 
 constexpr CyrillicCosts CyrillicPairs = cyrillicPairCosts();
 
-// What the sample costs read in the encoding of `letters`, and whether
-// that reading looks like text by itself: at least FewestCyrillicLetters
-// letters and at most one byte to LettersPerJunkByte letters that costs
-// StrangeByteCost.
-struct CyrillicReading {
-    int cost = 0;
-    int letters = 0;
-    bool plausible = false;
+// One reading of the sample in the encoding of `letters`, byte by byte:
+// what it costs, and whether it looks like text by itself (at least
+// FewestCyrillicLetters letters and at most one byte to LettersPerJunkByte
+// letters that costs StrangeByteCost).
+class CyrillicReading {
+public:
+    // Takes the bytes [from, to), a stretch of the sample after those
+    // taken before; the state lives in registers while it does.
+    void take(const std::uint8_t* from, const std::uint8_t* to, const CyrillicLetters& letters) {
+        int cost = m_cost, letterCount = m_letters, strange = m_strange;
+        std::uint8_t before = m_before;
+        std::uint32_t wordCase = m_wordCase;
+        // The flags of the byte before and of the one before that.
+        std::uint32_t p = m_previous, q = m_beforePrevious;
+        std::uint8_t byte1 = m_bytes[0], byte2 = m_bytes[1], byte3 = m_bytes[2];
+        int numero = m_numero, afterLowerWord = m_afterLowerWord, opened = m_opened;
+        auto is = [](std::uint32_t flags, std::uint32_t flag) { return int((flags & flag) != 0); };
+        for (const std::uint8_t* at = from; at != to; ++at) {
+            const std::uint8_t byte = *at;
+            const CyrillicLetter letter = letters[byte];
+            const std::uint32_t f = letter.flags;
+            const int isLetter = is(f, IsLetter), wasLetter = is(p, IsLetter);
+            cost += CyrillicPairs[before][letter.index] + letter.cost +
+                    (isLetter ? 0 : cyrillicWordCaseCost(wordCase));
+            letterCount += isLetter;
+            strange += is(f, IsStrange);
+            // Letters on a run no word makes: "дддд", "мямям" (a DOS frame
+            // read in KOI8-R).
+            if (isLetter && byte == byte2 && (byte == byte1 || byte1 == byte3)) cost += RunCost;
+            // What is rare in text is tested on the bytes that are rare.
+            if (((f | p) & RareFlags) != 0 || numero) {
+                int glued = (is(f, IsBoxDrawing) & wasLetter) | (is(p, IsBoxDrawing) & isLetter);
+                // Box drawing against a letter is no text's either ("╤А").
+                strange += glued;
+                // A frame's line repeats its character: only the first costs.
+                cost -= (BoxDrawingCost - 2) * (is(f, IsBoxDrawing) & int(byte == byte1));
+                glued += isLetter & is(p, IsPunctuation) & is(q, IsLetter);
+                glued += (is(f, IsOpening) & wasLetter) |
+                         (isLetter & is(p, IsClosing) & is(p, IsPunctuation)) |
+                         (is(f, IsPunctuation) & is(p, IsPunctuation));
+                cost += GluedCost * glued;
+                cost += StrangeGluedCost *
+                        ((is(f, IsStrange) & wasLetter) | (is(p, IsStrange) & isLetter));
+                const int numberDue = numero & (1 - is(f, IsSpace));
+                cost += NumeroAloneCost * (numberDue & (1 - is(f, IsDigit)));
+                numero = (numero & (1 - numberDue)) | is(f, IsNumero);
+                cost += CapitalAfterApostropheCost *
+                        (is(f, IsCapital) & is(p, IsApostrophe) & is(q, IsLower));
+                cost += OpeningAloneCost *
+                        (is(p, IsOpening) & (1 - is(p, IsNumero)) & is(f, IsSpace | IsNewline));
+                cost +=
+                    ClosingAloneCost * (is(f, IsClosingQuote) & is(p, IsSpace | IsNewline | IsTab));
+                cost += UnopenedCost * (is(f, IsClosingQuote) & (1 - opened));
+                opened |= is(f, IsOpening) & (1 - is(f, IsNumero));
+            }
+            byte3 = byte2;
+            byte2 = byte1;
+            byte1 = byte;
+            // "Я" or "Щ" to begin a word after a lower-case word and a
+            // space, comma, hyphen or parenthesis: a name in Russian or
+            // Ukrainian text, but every "як", "якщо", "який" and Belarusian
+            // "ў" of a Mac Cyrillic text read as 1251.
+            cost += CapitalYaMidSentenceCost *
+                    (is(f, IsCapitalYaOrShcha) & (1 - wasLetter) & afterLowerWord);
+            // A Latin word in lower case counts as one of ours.
+            const int lowerWord = int(wordCase == AllLower || wordCase == OneLower);
+            const int afterThis = is(f, IsLatinLower) | (is(f, IsBetweenWords) &
+                                                         (wasLetter ? lowerWord : afterLowerWord));
+            afterLowerWord = isLetter ? afterLowerWord : afterThis;
+            wordCase = PackedNextWordCase[letter.casing] >> (4 * wordCase) & 0xF;
+            before = letter.index;
+            q = p;
+            p = f;
+        }
+        m_cost = cost;
+        m_letters = letterCount;
+        m_strange = strange;
+        m_before = before;
+        m_wordCase = wordCase;
+        m_previous = p;
+        m_beforePrevious = q;
+        m_bytes = {byte1, byte2, byte3};
+        m_numero = numero;
+        m_afterLowerWord = afterLowerWord;
+        m_opened = opened;
+    }
+
+    // The cost so far; a word cut by the sample's end costs its case but
+    // no end.
+    int cost() const { return m_cost + cyrillicWordCaseCost(m_wordCase); }
+    int letters() const { return m_letters; }
+    // Few strange bytes among the letters so far.
+    bool fewStrange() const { return m_strange * LettersPerJunkByte <= m_letters; }
+    // Half as many as that at most: enough for the rest of the sample not
+    // to change it but rarely.
+    bool clearlyFewStrange() const { return m_strange * 2 * LettersPerJunkByte <= m_letters; }
+    bool plausible() const { return m_letters >= FewestCyrillicLetters && fewStrange(); }
+
+private:
+    int m_cost = 0;
+    int m_letters = 0;
+    int m_strange = 0;
+    std::uint8_t m_before = CyrillicSampleStart;
+    std::uint32_t m_wordCase = NoWord;
+    std::uint32_t m_previous = 0, m_beforePrevious = 0;
+    // The bytes before this one, the last first.
+    std::array<std::uint8_t, 3> m_bytes{};
+    int m_numero = 0, m_afterLowerWord = 0, m_opened = 0;
 };
 
-CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& letters) {
-    int cost = 0, letterCount = 0, strange = 0;
-    std::uint8_t before = CyrillicSampleStart;
-    WordCase wordCase = NoWord;
-    CyrillicLetter previous, beforePrevious;
-    std::uint8_t previousByte = 0, byteBeforePrevious = 0, byteThreeBack = 0;
-    for (const char c : sample) {
-        const CyrillicLetter letter = letters[std::uint8_t(c)];
-        const bool isLetter = letter.casing != NoLetter;
-        const bool wasLetter = previous.casing != NoLetter;
-        cost += CyrillicPairs[before][letter.index] + letter.cost +
-                (isLetter ? 0 : CyrillicWordCaseCost[wordCase]);
-        letterCount += isLetter;
-        strange += letter.cost == StrangeByteCost;
-        if ((letter.boxDrawing && wasLetter) || (previous.boxDrawing && isLetter))
-            cost += GluedCost;
-        // A frame's line repeats its character: only the first costs.
-        const auto byte = std::uint8_t(c);
-        if (letter.boxDrawing && byte == previousByte) cost -= BoxDrawingCost - 2;
-        // Letters on a run no word makes: "дддд", "мямям" (a DOS frame read
-        // in KOI8-R).
-        if (isLetter && ((byte == previousByte && byte == byteBeforePrevious) ||
-                         (byte == byteBeforePrevious && previousByte == byteThreeBack)))
-            cost += RunCost;
-        byteThreeBack = byteBeforePrevious;
-        byteBeforePrevious = previousByte;
-        previousByte = byte;
-        if (isLetter && previous.punctuation && beforePrevious.casing != NoLetter)
-            cost += GluedCost;
-        if ((letter.opening && wasLetter) ||
-            (isLetter && previous.closing && previous.punctuation) ||
-            (letter.punctuation && previous.punctuation))
-            cost += GluedCost;
-        wordCase = NextWordCase[wordCase][letter.casing];
-        before = letter.index;
-        beforePrevious = previous;
-        previous = letter;
+// Whether a sample read as code page 1251 shows what Mac Cyrillic text
+// does and 1251 text (Russian, Ukrainian, Belarusian) does not: Mac's "і",
+// 1251's "ґ", which Ukrainian text hardly shows; Mac's capitals that are
+// 1251's letters of Serbian and Macedonian ("Џ", "Љ", "Ђ") beside our
+// letters ("Џараметр"); and Mac's capitals that are 1251's rarer marks
+// ("‚", "…", "‡", "•", "™", "‘", "–", "—") right before a lower-case
+// letter ("‚ика", "–е"); and "»" after a letter that closes no "«"
+// ("файлово» сист").
+bool holdsMacTelltale(QByteArrayView sample) {
+    static constexpr auto Kinds = [] {
+        // 1: a letter of ours in 1251, 2: lower case, 4: a letter of
+        // Serbian or Macedonian, 8: a rarer mark.
+        std::array<std::uint8_t, 256> kinds{};
+        for (int b = 0xC0; b <= 0xFF; ++b)
+            kinds[b] = b >= 0xE0 ? 3 : 1;
+        for (const std::uint8_t b : {0xA8, 0xB2, 0xAA, 0xAF, 0xA5, 0xA1})
+            kinds[b] = 1;
+        for (const std::uint8_t b : {0xB8, 0xB3, 0xBA, 0xBF, 0xB4, 0xA2})
+            kinds[b] = 3;
+        for (const std::uint8_t b :
+             {0x80, 0x81, 0x83, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F})
+            kinds[b] = 4;
+        for (const std::uint8_t b :
+             {0x82, 0x85, 0x86, 0x87, 0x89, 0x8B, 0x91, 0x95, 0x96, 0x97, 0x99, 0x9B})
+            kinds[b] = 8;
+        return kinds;
+    }();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+    std::uint8_t before = 0;
+    bool opened = false;
+    for (qsizetype i = 0; i < sample.size(); ++i) {
+        const std::uint8_t byte = bytes[i];
+        const std::uint8_t kind = Kinds[byte];
+        if (byte == 0xB4 || (kind & 1 && before & 4) || (kind & 4 && before & 1) ||
+            (kind & 2 && before & 8))
+            return true;
+        // "ї" after a letter as "»" that closes no "«".
+        if (byte == 0xBB && before & 1 && !opened) return true;
+        opened = opened || byte == 0xAB;
+        before = kind;
     }
-    return {cost + CyrillicWordCaseCost[wordCase], letterCount,
-            letterCount >= FewestCyrillicLetters && strange * LettersPerJunkByte <= letterCount};
+    return false;
 }
 
 // Whether `wider` reads the sample as `encoding` does, and a few of its
@@ -539,9 +752,8 @@ CyrillicReading cyrillicCost(QByteArrayView sample, const CyrillicLetters& lette
 // in it.
 bool extends(TextEncoding wider, TextEncoding encoding, QByteArrayView sample) {
     if (encoding == TextEncoding::Koi8R) return wider == TextEncoding::Koi8U;
-    // Mac Cyrillic's "і" is 1251's "ґ", which Ukrainian text hardly shows.
     if (encoding == TextEncoding::Win1251 && wider == TextEncoding::MacCyrillic)
-        return sample.contains('\xB4');
+        return holdsMacTelltale(sample);
     if (encoding != TextEncoding::Dos866 || wider != TextEncoding::Cp1125) return false;
     return std::any_of(sample.begin(), sample.end(),
                        [](char c) { return std::uint8_t(c) >= 0xF2 && std::uint8_t(c) <= 0xF9; });
@@ -574,35 +786,158 @@ bool holdsKoi8ULetter(QByteArrayView sample) {
     return false;
 }
 
+// KOI8-U reads a text without a byte of its Ukrainian letters exactly as
+// KOI8-R does, and code page 1125 one without a byte F2..F9 as 866 does:
+// such a reading need not be taken until the first stretch that holds such
+// a byte, and cannot cost less than the encoding it follows until then.
+// The bit of each in OwnBytes.
+constexpr std::array<std::uint8_t, 256> ownBytes() {
+    std::array<std::uint8_t, 256> own{};
+    for (const std::uint8_t b : {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD})
+        own[b] |= 1;
+    for (int b = 0xF2; b <= 0xF9; ++b)
+        own[b] |= 2;
+    return own;
+}
+
+constexpr auto OwnBytes = ownBytes();
+
+struct Follower {
+    TextEncoding encoding;
+    TextEncoding follows;
+    std::uint8_t bit;
+};
+
+constexpr std::array<Follower, 2> Followers{{
+    {TextEncoding::Koi8U, TextEncoding::Koi8R, 1},
+    {TextEncoding::Cp1125, TextEncoding::Dos866, 2},
+}};
+
+constexpr std::size_t indexOf(TextEncoding encoding) {
+    for (std::size_t i = 0; i < SingleByteEncodings.size(); ++i)
+        if (SingleByteEncodings[i].encoding == encoding) return i;
+    return SingleByteEncodings.size();
+}
+
+// The readings are taken a stretch of ReadingStretch bytes at a time. After
+// each, a reading is left that costs more than the answer's by
+// DroppedBehind (60 nats: it could not take the answer's place but for a
+// text that changes its encoding on the way) while the answer's looks like
+// text, or more than the cheapest one
+// that looks like text so far by DroppedFarBehind. When only the answer's
+// reading is left, the answer stands and the rest of the sample is not
+// read: a Russian 4 KiB sample is decided on its first 256 or 512 bytes.
+constexpr qsizetype ReadingStretch = 256;
+constexpr int DroppedBehind = 120;
+constexpr int DroppedFarBehind = 400;
+
 TextEncoding bestCyrillicReading(QByteArrayView sample, TextEncoding answer) {
     const auto& tables = allCyrillicLetters();
-    std::array<int, SingleByteEncodings.size()> costs{};
-    std::array<bool, SingleByteEncodings.size()> plausible{};
-    std::array<int, SingleByteEncodings.size()> letters{};
-    std::size_t answerAt = 0;
-    for (std::size_t i = 0; i < SingleByteEncodings.size(); ++i) {
-        const CyrillicReading reading = cyrillicCost(sample, tables[i]);
-        costs[i] = reading.cost;
-        plausible[i] = reading.plausible;
-        letters[i] = reading.letters;
-        if (SingleByteEncodings[i].encoding == answer) answerAt = i;
+    constexpr std::size_t Count = SingleByteEncodings.size();
+    std::array<CyrillicReading, Count> readings{};
+    std::array<bool, Count> reading{};
+    reading.fill(true);
+    // The followers not taken yet, as bits of Followers.
+    std::uint8_t following = 0;
+    for (const Follower& follower : Followers) {
+        reading[indexOf(follower.encoding)] = false;
+        following |= follower.bit;
     }
+    const std::size_t answerAt = indexOf(answer);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(sample.data());
+    for (qsizetype start = 0; start < sample.size(); start += ReadingStretch) {
+        const qsizetype end = std::min(sample.size(), start + ReadingStretch);
+        if (following != 0) {
+            std::uint8_t found = 0;
+            for (qsizetype k = start; k < end; ++k)
+                found |= OwnBytes[bytes[k]];
+            for (const Follower& follower : Followers) {
+                const std::size_t followed = indexOf(follower.follows);
+                if ((found & following & follower.bit) == 0 || !reading[followed]) continue;
+                // The same reading so far, which goes its own way from here.
+                readings[indexOf(follower.encoding)] = readings[followed];
+                reading[indexOf(follower.encoding)] = true;
+                following &= std::uint8_t(~follower.bit);
+            }
+        }
+        for (std::size_t i = 0; i < Count; ++i)
+            if (reading[i]) readings[i].take(bytes + start, bytes + end, tables[i]);
+        if (end == sample.size()) break;
+        int cheapest = std::numeric_limits<int>::max();
+        for (std::size_t i = 0; i < Count; ++i)
+            if (reading[i] && readings[i].fewStrange())
+                cheapest = std::min(cheapest, readings[i].cost());
+        // An answer that does not look like text clearly so far leaves none.
+        const int answerCost = readings[answerAt].clearlyFewStrange()
+                                   ? readings[answerAt].cost()
+                                   : std::numeric_limits<int>::max() / 2;
+        bool others = false;
+        for (std::size_t i = 0; i < Count; ++i) {
+            if (i == answerAt || !reading[i]) continue;
+            const int cost = readings[i].cost();
+            reading[i] = cost <= answerCost + DroppedBehind &&
+                         (cheapest == std::numeric_limits<int>::max() ||
+                          cost <= cheapest + DroppedFarBehind);
+            others = others || reading[i];
+        }
+        std::size_t left = answerAt;
+        int leftCount = 0;
+        for (std::size_t i = 0; i < Count; ++i)
+            if (i != answerAt && reading[i]) {
+                left = i;
+                ++leftCount;
+            }
+        if (leftCount > 1) continue;
+        // A follower not taken yet of a reading still taken may yet go its
+        // own way in the rest of the sample.
+        std::uint8_t waiting = 0;
+        for (const Follower& follower : Followers)
+            if ((following & follower.bit) != 0 && reading[indexOf(follower.follows)])
+                waiting |= follower.bit;
+        if (waiting != 0) {
+            std::uint8_t found = 0;
+            for (qsizetype k = end; k < sample.size(); ++k)
+                found |= OwnBytes[bytes[k]];
+            if ((found & waiting) != 0) continue;
+        }
+        if (!others) break;
+        // One reading left beside the answer's, far ahead of it, looking
+        // like text clearly: it stands.
+        // A follower of the answer (KOI8-U of KOI8-R, 1125 of 866) needs to
+        // be cheaper at all only, and it differs in a few bytes: a lead of
+        // DroppedBehind is as clear.
+        const bool follows =
+            std::any_of(Followers.begin(), Followers.end(), [&](const Follower& f) {
+                return indexOf(f.encoding) == left && f.follows == answer;
+            });
+        if (readings[left].clearlyFewStrange() &&
+            readings[left].cost() + (follows ? DroppedBehind : DroppedFarBehind) <
+                readings[answerAt].cost())
+            return SingleByteEncodings[left].encoding == TextEncoding::Koi8R &&
+                           holdsKoi8ULetter(sample)
+                       ? TextEncoding::Koi8U
+                       : SingleByteEncodings[left].encoding;
+    }
+    std::array<int, Count> costs{};
+    for (std::size_t i = 0; i < Count; ++i)
+        costs[i] = readings[i].cost();
     std::size_t best = answerAt;
-    for (std::size_t i = 0; i < costs.size(); ++i)
-        if (plausible[i] && costs[i] < costs[best]) best = i;
-    if (getenv("FOLX_DEBUG")) {
-        for (std::size_t i = 0; i < costs.size(); ++i)
-            fprintf(stderr, "%s=%d ", qPrintable(encodingName(SingleByteEncodings[i].encoding)),
-                    costs[i]);
-        fprintf(stderr, "\n");
-    }
+    for (std::size_t i = 0; i < Count; ++i)
+        if (reading[i] && readings[i].plausible() && costs[i] < costs[best]) best = i;
     const TextEncoding cheapest = SingleByteEncodings[best].encoding;
-    const int saved = costs[answerAt] - costs[best];
-    const TextEncoding chosen =
-        saved > CyrillicMargin || (saved > 0 && letters[best] >= FewestKoiLetters &&
-                                   extends(cheapest, answer, sample))
-            ? cheapest
-            : answer;
+    TextEncoding chosen = costs[answerAt] - costs[best] > CyrillicMargin ? cheapest : answer;
+    // Else the cheapest of the readings that need to be cheaper at all.
+    if (chosen == answer) {
+        int cheapestWider = costs[answerAt];
+        for (std::size_t i = 0; i < Count; ++i) {
+            const TextEncoding wider = SingleByteEncodings[i].encoding;
+            if (reading[i] && readings[i].plausible() && costs[i] < cheapestWider &&
+                readings[i].letters() >= FewestKoiLetters && extends(wider, answer, sample)) {
+                chosen = wider;
+                cheapestWider = costs[i];
+            }
+        }
+    }
     // A letter of KOI8-U where KOI8-R has box drawing decides between the
     // two, whatever the pairs of one letter cost ("є" alone is a word).
     return chosen == TextEncoding::Koi8R && holdsKoi8ULetter(sample) ? TextEncoding::Koi8U : chosen;

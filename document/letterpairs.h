@@ -44,15 +44,16 @@ inline constexpr std::array<std::string_view, 33> LetterPairCosts = {
     "ihfighihgtfhgfgfhfghjkmhlquttioku", // start
 };
 
-// The same of Russian and Ukrainian text: а ... я, і ї є ґ ў, then the edge.
+// The same of Russian and Ukrainian text: а ... я, і ї є ґ ў, then the edge;
+// the pairs of "ў" of the three languages, Belarusian among them.
 
 inline constexpr std::array<std::string_view, 38> CyrillicPairCosts = {
-    "rigjhiihnhgggfqihgfnmjgijjuuutiiuqjuud", // а
+    "rigjhiihnhgggfqihgfnmjgijjuuutiiuqjukd", // а
     "gpkrpfqpguigjheqekmeuiottjmfopoiguuuug", // б
     "eomimfnlfuihlheljgjitnomlrthktuleutuue", // в
     "fqqsgftugukfricufqjgsutmouuuutouhuuuug", // г
     "epjpmekpfugglgdkhjlgtolnnutjjspkfutuug", // д
-    "njhhhijinihggdklegfpolkklluuutmmoquuud", // е
+    "njhhhijinihggdklegfpolkklluuutmmoquund", // е
     "fmrsgcrtfujhpejtomtguuthuuuumtquluuuug", // ж
     "diekeioriuijgfgkinkhustpjuqiluokisuuue", // з
     "mihkiimhkghgggmkiefrkhjjkmurssliutsuuc", // и
@@ -61,12 +62,12 @@ inline constexpr std::array<std::string_view, 38> CyrillicPairCosts = {
     "enrnofkreuflqkeqtlohrttnttukesgfguuuuf", // л
     "ekjqsdtseukkkiekomsfpurqutuhoqqkfuuuud", // м
     "eqpmiesleujttfdunjghlslnmjtgitjghupuuh", // н
-    "tgfgfjhglifgfhmifggonmmjjmuutpkmtlpuue", // о
+    "tgfgfjhglifgfhmifggonmmjjmuutpkmtlpuge", // о
     "ftttufuugujitkcndomhtunoptukmtrmguuuuj", // п
     "dnklkekqdtknjidnoiigmjnolruiltlifuuuuh", // р
     "hmirmgstguggjiggmjceolllmrrlismfiuuuuh", // с
-    "eqftoftteuhmpieoghngqtrntqtjetokiuuuue", // т
-    "kjghgigjolhifephhggtmkphjjuuuohnuujuud", // у
+    "eqftoftteuhmpieoghngqtrntqtjetokiuuuse", // т
+    "kjghgigjolhifephhggtmkphjjuuuohnuujusd", // у
     "cuuruguufunjqmeugphgluuuquunuuoufuuuuh", // ф
     "hnjtrltthuulnkdpjnmiupuuruuuoruufuuuub", // х
     "eukrrdumeukqupiuuoqiuununuuihujicuuuuh", // ц
@@ -74,15 +75,15 @@ inline constexpr std::array<std::string_view, 38> CyrillicPairCosts = {
     "fuiuuduuduhhpggohqfgluruuuuuguruguuuuh", // ш
     "gutuucuueuuuulcnpuujuuuuuuuujuuuuuuuun", // щ
     "uuuuuduuuuuuuuuuuuuuuuuuuuuuuuuduuuuuu", // ъ
-    "uggmhfqmqelgglughjhttgskkquuuuupuuuuuc", // ы
+    "uggmhfqmqelgglughjhttgskkquuuuupuuuulc", // ы
     "ulpmmjuinufukfgsufiunrnphsuuuuikuupuub", // ь
-    "unllmusmuliikjukimaumnqumuuuuuupuuuuui", // э
+    "unllmusmuliikjukimaumnqumuuuuuupuuuuni", // э
     "qffmgppmrlnokjtpkjduupmfoguuupktuuhuuc", // ю
-    "upjjgimipmflhiunlkgttjlkrkuuuujnuujuub", // я
-    "klhggsoksijfjfopjgfutmlgknuuuukkugmuuc", // і
+    "upjjgimipmflhiunlkgttjlkrkuuuujnuujuib", // я
+    "klhggsoksijfjfopjgfutmlgknuuuukkugmumc", // і
     "uuououuuuuuupmuuuppuuiuuuuuuuuuuuluuuc", // ї
     "uuuuhpuuuumpimuuuucunuuuuuuuuujuuiuuub", // є
     "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuub", // ґ
-    "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuub", // ў
-    "ihfjfijghogihfgeffhhilkikiuttkpiionttu", // start
+    "uphlgukjuuihpgumrjjuurppruuuuuuuuuuuuc", // ў
+    "ihfjfijghogihfgeffhhilkikiuttkpiiontju", // start
 };

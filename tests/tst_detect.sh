@@ -40,6 +40,12 @@ printf '\xb7\xd6\xc1\xcb \xa6 \xc2\xa6\xcc\xcb\xc1 \xd6\xc9\xd7\xd5\xd4\xd8 \xd5
 printf '\xf8\xa6\xa0\xaa \xf7 \xa1\xf7\xab\xaa\xa0 \xa6\xa8\xa2\xe3\xe2\xec \xe3 \xab\xf7\xe1\xf7, \xa4\xa5 \xf5 \xa1\xa0\xa3\xa0\xe2\xae \xef\xa3\xf7\xa4.\r\n' >cp1125.txt
 printf '\xa7\xd6\xd0\xda \xf6 \xd1\xf6\xdb\xda\xd0 \xd6\xd8\xd2\xe3\xe2\xec \xe3 \xdb\xf6\xe1\xf6, \xd4\xd5 \xf4 \xd1\xd0\xd3\xd0\xe2\xde \xef\xd3\xf6\xd4.\n' >iso88595.txt
 printf '\xba\xe6\xe0\xea \xb4 \xe1\xb4\xeb\xea\xe0 \xe6\xe8\xe2\xf3\xf2\xfc \xf3 \xeb\xb4\xf1\xb4, \xe4\xe5 \xb9 \xe1\xe0\xe3\xe0\xf2\xee \xdf\xe3\xb4\xe4.\n' >mac.txt
+# Short lines: Ukrainian in Mac Cyrillic that reads in 1251 as the same
+# letters but "»" for "ї", and Belarusian in the code pages that hold "ў".
+printf '\xf2\xe8\xef \xf4\xe0\xe9\xeb\xee\xe2\xee\xbb \xf1\xe8\xf1\xf2\xe5\xec\xe8\n' >mac-short.txt
+printf '\xed\xe5 \xd9\xe4\xe0\xeb\xee\xf1\xdf \xe0\xe4\xea\xf0\xfb\xf6\xfc \xf4\xe0\xe9\xeb\n' >be-mac.txt
+printf '\xcd\xe5 \xa2\xe4\xe0\xeb\xee\xf1\xff \xef\xf0\xe0\xf7\xfb\xf2\xe0\xf6\xfc \xf4\xe0\xe9\xeb\r\n' >be-1251.txt
+printf '\xbd\xd5 \xfe\xd4\xd0\xdb\xde\xe1\xef \xdf\xe0\xd0\xe7\xeb\xe2\xd0\xe6\xec \xe4\xd0\xd9\xdb\n' >be-iso.txt
 printf 'plain text\r\n' >ascii.txt
 mkdir folder
 mkfifo pipe.txt
@@ -61,6 +67,14 @@ check_ukrainian_encodings() {
 cp1125.txt: cp1125
 iso88595.txt: iso-8859-5
 mac.txt: mac-cyrillic" && same "$(cat err)" ""
+}
+
+check_short_mac_and_belarusian() {
+    detect --detect mac-short.txt be-mac.txt be-1251.txt be-iso.txt &&
+        same "$(cat out)" "mac-short.txt: mac-cyrillic
+be-mac.txt: mac-cyrillic
+be-1251.txt: cp1251
+be-iso.txt: iso-8859-5" && same "$(cat err)" ""
 }
 
 check_unreadable_files() {
@@ -154,6 +168,7 @@ check_help_names_detect() {
 
 report "each encoding has its name" check_each_encoding
 report "Ukrainian text in its code pages has their names" check_ukrainian_encodings
+report "short Mac Cyrillic and Belarusian lines have their code pages' names" check_short_mac_and_belarusian
 report "unreadable files are named on standard error, the others answered, status 1" \
     check_unreadable_files
 report "a name in cp1251 bytes is printed as given" check_name_bytes

@@ -339,6 +339,28 @@ void DocumentCoreTest::detectsSamples_data() {
     QTest::newRow("Mac Cyrillic in lower case with і")
         << encode(u"вивести ієрархію процесів\n"_qs, CodePage::MacCyrillic)
         << TextEncoding::MacCyrillic << false << false << 3;
+    // Short Mac Cyrillic lines that read in 1251 as the same letters but one
+    // or two: "ї" is 1251's "»" that closes no "«", "ў" its "Щ" mid-sentence.
+    QTest::newRow("Mac Cyrillic, a short Ukrainian line")
+        << encode(u"тип файлової системи\n"_qs, CodePage::MacCyrillic) << TextEncoding::MacCyrillic
+        << false << false << 3;
+    QTest::newRow("Mac Cyrillic, a short Belarusian line")
+        << encode(u"не ўдалося адкрыць файл\n"_qs, CodePage::MacCyrillic)
+        << TextEncoding::MacCyrillic << false << false << 3;
+    QTest::newRow("Belarusian, a short line in 1251")
+        << encode(u"Не ўдалося прачытаць файл\r\n"_qs, CodePage::Win1251) << Win1251 << false
+        << false << 2;
+    QTest::newRow("Belarusian, a short line in ISO 8859-5")
+        << encode(u"Не ўдалося прачытаць файл\n"_qs, CodePage::Iso88595) << TextEncoding::Iso88595
+        << false << false << 3;
+    QTest::newRow("Belarusian, a short line in UTF-8")
+        << utf8(u"Не ўдалося прачытаць файл"_qs) << Utf8 << false << false << 3;
+    // What makes those Mac Cyrillic does not make Russian 1251 so: a name
+    // in "Я" mid-sentence, "№" before letters.
+    QTest::newRow("Russian 1251 with a name in Я stays 1251")
+        << win(u"в Японии и Китае\r\n"_qs) << Win1251 << false << false << 2;
+    QTest::newRow("Russian 1251 with № п/п stays 1251")
+        << win(u"таблица № п/п, номер\r\n"_qs) << Win1251 << false << false << 2;
     QTest::newRow("Russian 1251 with № and dashes stays 1251")
         << win(u"Приказ № 5 — о порядке работы, «срочно»\r\n"_qs) << Win1251 << false << false << 2;
     // Russian in KOI8-R with a frame of the box drawing KOI8-U replaces

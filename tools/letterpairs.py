@@ -18,7 +18,11 @@ The Ukrainian text is the HTML help of Double Commander and of GIMP
 (apt-get install doublecmd-help-uk gimp-help-uk); the Ukrainian accuracy is
 measured on another package, manpages-uk. The second table's probability of
 a pair is the mean of the two languages' (each row of a language that never
-shows its letter before counts as 0): a pair common in either is cheap.
+shows its letter before counts as 0): a pair common in either is cheap. The
+pairs of "ў" (its row and its column) are the mean of three, Belarusian the
+third: the messages of the Belarusian catalogues in /usr/share/locale/be of
+half the installed packages (no Debian package holds Belarusian prose); the
+benchmark measures on the other half.
 
 Letters are folded to lower case and "ё" to "е"; any other character ends a
 word. A row is the letter before (or a word's start), a column the letter
@@ -26,11 +30,14 @@ after (or the word's end). A cost is -2 ln P(after | before) rounded, so
 that one step is half a nat: "a" is 0, "t" is 19, and "u" (20) marks a pair
 the text never showed.
 """
+import gettext
+import glob
 import gzip
 import html
 import math
 import os
 import re
+import subprocess
 import sys
 
 ALPHABET = "абвгдежзийклмнопрстуфхцчшщъыьэюя"
@@ -44,6 +51,7 @@ MANUALS = [
 ]
 FORTUNES = "/usr/share/games/fortunes/ru"
 UKRAINIAN_HELP = ["/usr/share/doublecmd/doc/uk", "/usr/share/gimp/2.0/help/uk"]
+BELARUSIAN_MESSAGES = "/usr/share/locale/be/LC_MESSAGES"
 PACKAGES = ("debian-faq-ru maint-guide-ru developers-reference-ru fortunes-ru doublecmd-help-uk "
             "gimp-help-uk")
 CYRILLIC = ALPHABET + "іїєґў"
@@ -77,6 +85,38 @@ def ukrainian_texts():
             for name in sorted(names):
                 if name.endswith(".html"):
                     yield html_text(os.path.join(root, name))
+
+
+def package_of(path):
+    done = subprocess.run(["dpkg-query", "-S", path], capture_output=True, text=True)
+    return done.stdout.split(":", 1)[0] if ":" in done.stdout else "?"
+
+
+def message_catalogues(half):
+    """The Belarusian message catalogues of the installed packages but the
+    lists of names of iso-codes (countries, languages, currencies), of every
+    other package in the order of their names: the first, third ... (half 0)
+    count the pairs of "ў", the others (half 1) are for the benchmark."""
+    paths = sorted(path for path in glob.glob(os.path.join(BELARUSIAN_MESSAGES, "*.mo"))
+                   if not os.path.basename(path).startswith("iso_"))
+    packages = {path: package_of(path) for path in paths}
+    chosen = sorted(set(packages.values()))[half::2]
+    return [path for path in paths if packages[path] in chosen]
+
+
+def messages_text(half):
+    """Every translated message of the catalogues of one half, one after
+    another."""
+    messages = []
+    for path in message_catalogues(half):
+        with open(path, "rb") as f:
+            catalogue = gettext.GNUTranslations(f)
+        for key, message in catalogue._catalog.items():
+            if isinstance(key, tuple) and key[1]:
+                continue  # a plural form after the first
+            if message:
+                messages.append(message)
+    return "\n".join(messages) + "\n"
 
 
 def letter_index(ch, alphabet=ALPHABET):
@@ -160,7 +200,8 @@ def header(table, cyrillic):
         "#include <string_view>",
     ]
     lines += rows("LetterPairCosts", table, ALPHABET)
-    lines += ["", "// The same of Russian and Ukrainian text: а ... я, і ї є ґ ў, then the edge."]
+    lines += ["", "// The same of Russian and Ukrainian text: а ... я, і ї є ґ ў, then the edge;",
+              "// the pairs of \"ў\" of the three languages, Belarusian among them."]
     lines += rows("CyrillicPairCosts", cyrillic, CYRILLIC)
     return "\n".join(lines) + "\n"
 
@@ -173,8 +214,18 @@ def main():
         sys.exit("missing %s: apt-get install %s" % (", ".join(missing), PACKAGES))
     russian = pair_counts(training_texts(), CYRILLIC)
     ukrainian = pair_counts(ukrainian_texts(), CYRILLIC)
+    cyrillic = mean_costs([russian, ukrainian])
+    # The pairs of "ў", which only Belarusian has, from Belarusian text: the
+    # mean of the three languages there.
+    belarusian = pair_counts([messages_text(0)], CYRILLIC)
+    all_three = mean_costs([russian, ukrainian, belarusian])
+    u = CYRILLIC.index("ў")
+    for before in range(len(cyrillic)):
+        for after in range(len(cyrillic)):
+            if before == u or after == u:
+                cyrillic[before][after] = all_three[before][after]
     with open(output, "w", encoding="utf-8") as f:
-        f.write(header(costs(pair_counts(training_texts())), mean_costs([russian, ukrainian])))
+        f.write(header(costs(pair_counts(training_texts())), cyrillic))
 
 
 if __name__ == "__main__":
