@@ -1,14 +1,15 @@
 // Reading aloud against a speech-dispatcher of its own (the tests' one:
-// espeak-ng, sound to libao's null driver), two figures:
+// espeak-ng, sound to libao's null driver):
 //
 //   folivex_readaloud_bench [--rounds N]
 //
 // "first": F10 (the "Читать вслух" item triggered, as its key does) to the
-// first sentence handed to the service (say() returned): the first press of
-// the run, with the connection the window began at its first paint made in
-// the meantime, and later presses ("again"). "connect" is what that
-// connection costs where it is made at the press instead: the service
-// lists its voices.
+// first sentence handed to the service (say() returned). "fresh window": a
+// window that has never spoken, so the connection to the service is made at
+// the press, N windows one after the other; the very first of the process
+// (the library's first use too) is shown on its own. "again": later presses
+// in one window, after "Остановить чтение". "connect" is a connection alone,
+// "voice list" what the voice dialog waits for (in a thread of its own).
 //
 // "gap": the silence between two sentences, read off the service's own log
 // (LogLevel 4 times every piece of sound it plays): from the end of one
@@ -82,7 +83,7 @@ void waitUntil(const std::function<bool()>& done) {
 }
 
 void printRow(const char* name, const std::vector<double>& samples) {
-    std::printf("%-28s %6zu %9.2f %9.2f %9.2f\n", name, samples.size(),
+    std::printf("%-36s %6zu %9.2f %9.2f %9.2f\n", name, samples.size(),
                 percentile(samples, 0.5) / 1000, percentile(samples, 0.95) / 1000,
                 percentile(samples, 1.0) / 1000);
 }
@@ -110,29 +111,39 @@ int main(int argc, char** argv) {
                            .arg(n)
                            .toUtf8());
     }
-    TForm1 form(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
-    form.setStorePath(dir.filePath("registry.reg"));
-    form.show();
-    settle();
-    form.runCommand([&] { form.Readfile(form.requestFor(path, false)); });
-    settle();
-
-    // The connection begun at the first paint, made while the reader looks at
-    // the page.
-    waitUntil([&] { return !form.speaker().preparing(); });
-
-    double handed = 0;
-    QObject::connect(&form.speaker(), &Speaker::saying, [&] {
-        if (handed == 0) handed = wallMicros();
-    });
-    const auto press = [&] {
-        handed = 0;
+    const auto windowPress = [&](TForm1& form) {
+        double handed = 0;
+        const auto connection = QObject::connect(&form.speaker(), &Speaker::saying, [&] {
+            if (handed == 0) handed = wallMicros();
+        });
+        form.memo1->setFocus();
         const double start = wallMicros();
         form.ReadAloud1->trigger();
+        QObject::disconnect(connection);
         return handed - start;
     };
+    const auto openWindow = [&](TForm1& form) {
+        form.setStorePath(dir.filePath("registry.reg"));
+        form.show();
+        settle();
+        form.runCommand([&] { form.Readfile(form.requestFor(path, false)); });
+        settle();
+    };
 
-    std::vector<double> cold{press()};
+    // Fresh windows: the connection made at the press.
+    std::vector<double> fresh;
+    for (int i = 0; i < rounds; ++i) {
+        TForm1 window(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
+        openWindow(window);
+        fresh.push_back(windowPress(window));
+        window.StopReadingClick();
+        window.close();
+        settle();
+    }
+
+    TForm1 form(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
+    openWindow(form);
+    fresh.push_back(windowPress(form));
     // The program's gaps: a whole reading of the text.
     const qint64 programFrom = sizeOf(service.logPath());
     waitUntil([&] { return !form.readingAloud(); });
@@ -144,19 +155,29 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> connect;
-    for (int i = 0; i < 3; ++i) {
-        Speaker fresh;
+    for (int i = 0; i < rounds; ++i) {
+        Speaker speaker;
         const double start = wallMicros();
-        form.runCommand([&] { fresh.connectService(); });
+        form.runCommand([&] { speaker.connectService(); });
         connect.push_back(wallMicros() - start);
     }
 
     std::vector<double> warm;
     for (int i = 0; i < rounds; ++i) {
-        form.memo1->setFocus();
-        warm.push_back(press());
+        warm.push_back(windowPress(form));
         form.StopReadingClick();
         settle();
+    }
+
+    std::vector<double> listing;
+    for (int i = 0; i < 3; ++i) {
+        VoiceListing voices;
+        const double start = wallMicros();
+        voices.start();
+        waitUntil([&] { return voices.state() != VoiceListing::State::Listing; });
+        listing.push_back(wallMicros() - start);
+        if (i == 0)
+            std::printf("voices listed: %lld\n", static_cast<long long>(voices.voices().size()));
     }
 
     // The service's own gap: pairs of spd-say utterances.
@@ -174,10 +195,12 @@ int main(int argc, char** argv) {
         if (heard.size() == 2) serviceGaps.push_back(heard[1].firstSound - heard[0].end);
     }
 
-    std::printf("%-28s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
-    printRow("first: F10, first press", cold);
+    std::printf("%-36s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
+    printRow("first: F10, first of the process", {fresh.front()});
+    printRow("first: F10, fresh window", fresh);
     printRow("first: F10, again", warm);
-    printRow("connect at the press", connect);
+    printRow("connect alone", connect);
+    printRow("voice list (dialog)", listing);
     printRow("gap: reading aloud", programGaps);
     printRow("gap: two spd-say -w", serviceGaps);
     const double ratio = percentile(programGaps, 0.5) / percentile(serviceGaps, 0.5);
