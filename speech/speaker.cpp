@@ -270,7 +270,9 @@ void Speaker::connectService() {
     spd_set_notification_on(connection, SPD_CANCEL);
     m_applied.reset();
     m_pending.reset();
-    apply(VoiceChoice{});
+    // A connection made anew speaks with what was chosen for the last.
+    const VoiceChoice chosen = m_chosen;
+    apply(chosen);
 }
 
 VoiceListing& Speaker::listing() {
@@ -316,6 +318,7 @@ void Speaker::fail(const QString& reason) {
 }
 
 void Speaker::apply(const VoiceChoice& choice) {
+    m_chosen = choice;
     connectService();
     // The service keeps what it was told: only what changed is told again.
     // It does not forget a voice or a synthesizer it was given, so going
@@ -332,13 +335,15 @@ void Speaker::apply(const VoiceChoice& choice) {
     m_pending.reset();
     const std::optional<VoiceChoice>& was = m_applied;
     const bool otherModule = !was || was->module != choice.module;
-    bool told = true;
+    // A synthesizer or a voice no longer there leaves the service's default
+    // one for the language.
     if (otherModule && !choice.module.isEmpty())
-        told = spd_set_output_module(spd(m_connection), choice.module.toUtf8().constData()) == 0;
-    if (told && (otherModule || was->locale != choice.locale))
+        spd_set_output_module(spd(m_connection), choice.module.toUtf8().constData());
+    bool told = true;
+    if (otherModule || was->locale != choice.locale)
         told = spd_set_language(spd(m_connection), serviceLanguage(choice.locale).constData()) == 0;
     if (told && !choice.voice.isEmpty() && (otherModule || was->voice != choice.voice))
-        told = spd_set_synthesis_voice(spd(m_connection), choice.voice.toUtf8().constData()) == 0;
+        spd_set_synthesis_voice(spd(m_connection), choice.voice.toUtf8().constData());
     if (told && (!was || was->rate != choice.rate))
         told = spd_set_voice_rate(spd(m_connection), std::clamp(choice.rate, -100, 100)) == 0;
     if (told && (!was || was->pitch != choice.pitch))
@@ -347,6 +352,10 @@ void Speaker::apply(const VoiceChoice& choice) {
         told = spd_set_volume(spd(m_connection), std::clamp(choice.volume, 0, 100) * 2 - 100) == 0;
     if (!told) {
         m_broken = true;
+        // The service went away since the connection was made (and may be
+        // back, started anew): a new connection, once, which is told the
+        // choice or raises why it cannot be.
+        if (was) return connectService();
         throw SpeechError(serviceUnreachable().value_or(
             QStringLiteral("speech-dispatcher не принял настройки голоса")));
     }
@@ -365,9 +374,17 @@ void Speaker::say(const QString& text) {
 }
 
 void Speaker::hand(const QString& text) {
-    const int message = spd_say(spd(m_connection), SPD_TEXT, text.toUtf8().constData());
+    const QByteArray bytes = text.toUtf8();
+    int message = spd_say(spd(m_connection), SPD_TEXT, bytes.constData());
     if (message < 0) {
+        // The service went away since the last utterance (and may be back,
+        // started anew): a new connection, once.
         m_waiting = false;
+        m_broken = true;
+        connectService();
+        message = spd_say(spd(m_connection), SPD_TEXT, bytes.constData());
+    }
+    if (message < 0) {
         m_broken = true;
         throw SpeechError(
             serviceUnreachable().value_or(QStringLiteral("speech-dispatcher не принял фразу")));

@@ -105,6 +105,7 @@ private:
     bool usable() const;
 
     void* m_connection = nullptr; // libspeechd's SPDConnection, which has no name to declare
+    VoiceChoice m_chosen;         // the last choice applied, for a connection made anew
     // What the connection speaks with: none told yet on a new one.
     std::optional<VoiceChoice> m_applied;
     // A choice that needs a connection of its own, made before the next

@@ -605,6 +605,26 @@ void ReadAloudTest::serviceGoneMidwayStopsWithTheErrorBox() {
     QVERIFY(!fresh.readingAloud());
     QCOMPARE(fresh.memo1->text(), text);
     QVERIFY(!fresh.StatusBar1->panelText(2).startsWith(QStringLiteral("чтение вслух")));
+
+    // The service back: F10 reads, on a connection made anew.
+    QCOMPARE(m_service.start(), QString());
+    listen();
+    fresh.memo1->setSelStart(0);
+    pressReadAloud();
+    QVERIFY(fresh.readingAloud());
+    QCOMPARE(m_heard.size(), 1);
+    QCOMPARE(m_heard.back().text, sentences[0]);
+    fresh.StopReadingClick();
+    // And again after the service was started anew between two readings:
+    // the connection that went with the old one is replaced without a word.
+    m_service.stop();
+    QCOMPARE(m_service.start(), QString());
+    pressReadAloud();
+    QVERIFY(fresh.readingAloud());
+    QCOMPARE(m_heard.size(), 2);
+    QCOMPARE(m_heard.back().text, sentences[0]);
+    QCOMPARE(m_log.errors.size(), 2);
+    fresh.StopReadingClick();
 }
 
 QTEST_MAIN(ReadAloudTest)
