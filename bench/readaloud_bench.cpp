@@ -14,9 +14,9 @@
 // "gap": the silence between two sentences, read off the service's own log
 // (LogLevel 4 times every piece of sound it plays): from the end of one
 // utterance's sound to the first sound of the next. The same is measured for
-// two `spd-say -w` utterances run one after the other, in the same run on
-// the same service: the service's own gap, which reading aloud should stay
-// within 1.2 times of.
+// two `spd-say -w` utterances run one after the other, in turns with the
+// program's on the same service: the service's own gap, which reading aloud
+// should stay within 1.2 times of.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
@@ -144,16 +144,8 @@ int main(int argc, char** argv) {
     TForm1 form(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
     openWindow(form);
     fresh.push_back(windowPress(form));
-    // The program's gaps: a whole reading of the text.
-    const qint64 programFrom = sizeOf(service.logPath());
-    waitUntil([&] { return !form.readingAloud(); });
-    std::vector<double> programGaps;
-    {
-        const auto heard = utterancesIn(service.logPath(), programFrom);
-        for (size_t i = 1; i < heard.size(); ++i)
-            programGaps.push_back(heard[i].firstSound - heard[i - 1].end);
-    }
-
+    form.StopReadingClick();
+    settle();
     std::vector<double> connect;
     for (int i = 0; i < rounds; ++i) {
         Speaker speaker;
@@ -180,19 +172,39 @@ int main(int argc, char** argv) {
             std::printf("voices listed: %lld\n", static_cast<long long>(voices.voices().size()));
     }
 
-    // The service's own gap: pairs of spd-say utterances.
-    std::vector<double> serviceGaps;
-    for (int i = 0; i < rounds; ++i) {
-        const qint64 from = sizeOf(service.logPath());
-        for (int n = 1; n <= 2; ++n) {
-            QProcess::execute(QStringLiteral("spd-say"),
-                              {QStringLiteral("-w"), QStringLiteral("-l"), QStringLiteral("ru"),
-                               QStringLiteral("Предложение номер %1 читается вслух, и в нем есть "
-                                              "слова.")
-                                   .arg(n)});
+    // The gaps, taken in turns so that both see the same load of the
+    // machine: the program reads the text's first nine sentences (eight
+    // gaps), then the service's own gap between pairs of spd-say utterances,
+    // four pairs; `rounds` / 4 turns.
+    std::vector<double> programGaps, serviceGaps;
+    for (int turn = 0; turn < std::max(1, rounds / 4); ++turn) {
+        const qint64 programFrom = sizeOf(service.logPath());
+        form.memo1->setSelStart(0);
+        form.memo1->setSelLength(0);
+        size_t said = 0;
+        const auto counting = QObject::connect(&form.speaker(), &Speaker::saying, [&] { ++said; });
+        form.ReadAloud1->trigger();
+        waitUntil([&] { return said > 9 || !form.readingAloud(); });
+        form.StopReadingClick();
+        QObject::disconnect(counting);
+        const auto heard = utterancesIn(service.logPath(), programFrom);
+        for (size_t i = 1; i < heard.size() && i < 9; ++i)
+            programGaps.push_back(heard[i].firstSound - heard[i - 1].end);
+        settle();
+
+        for (int pair = 0; pair < 4; ++pair) {
+            const qint64 from = sizeOf(service.logPath());
+            for (int n = 1; n <= 2; ++n) {
+                QProcess::execute(QStringLiteral("spd-say"),
+                                  {QStringLiteral("-w"), QStringLiteral("-l"), QStringLiteral("ru"),
+                                   QStringLiteral("Предложение номер %1 читается вслух, и в нем "
+                                                  "есть слова.")
+                                       .arg(n)});
+            }
+            const auto pairHeard = utterancesIn(service.logPath(), from);
+            if (pairHeard.size() == 2)
+                serviceGaps.push_back(pairHeard[1].firstSound - pairHeard[0].end);
         }
-        const auto heard = utterancesIn(service.logPath(), from);
-        if (heard.size() == 2) serviceGaps.push_back(heard[1].firstSound - heard[0].end);
     }
 
     std::printf("%-36s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
