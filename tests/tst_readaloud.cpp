@@ -611,6 +611,7 @@ void ReadAloudTest::serviceGoneMidwayStopsWithTheErrorBox() {
     listen();
     fresh.memo1->setSelStart(0);
     pressReadAloud();
+    QCOMPARE(m_log.errors.mid(2), QStringList());
     QVERIFY(fresh.readingAloud());
     QCOMPARE(m_heard.size(), 1);
     QCOMPARE(m_heard.back().text, sentences[0]);
@@ -620,6 +621,7 @@ void ReadAloudTest::serviceGoneMidwayStopsWithTheErrorBox() {
     m_service.stop();
     QCOMPARE(m_service.start(), QString());
     pressReadAloud();
+    QCOMPARE(m_log.errors.mid(2), QStringList());
     QVERIFY(fresh.readingAloud());
     QCOMPARE(m_heard.size(), 2);
     QCOMPARE(m_heard.back().text, sentences[0]);
