@@ -9,7 +9,9 @@
 // the press, N windows one after the other; the very first of the process
 // (the library's first use too) is shown on its own. "again": later presses
 // in one window, after "Остановить чтение". "connect" is a connection alone,
-// "voice list" what the voice dialog waits for (in a thread of its own).
+// "voice list" what the voice dialog waits for (in a thread of its own);
+// "dialog" the voice dialog on Qt's widgets with the service's voices: open
+// to shown (the Russian ones), "Все языки" chosen, a search typed at once.
 //
 // "gap": the silence between two sentences, read off the service's own log
 // (LogLevel 4 times every piece of sound it plays): from the end of one
@@ -23,15 +25,20 @@
 #include "bench/percentile.h"
 #include "speech/speaker.h"
 #include "tests/support/speechservice.h"
+#include "widgets/dialogs.h"
 #include "widgets/memoview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -162,14 +169,45 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> listing;
+    VoiceListing listed;
     for (int i = 0; i < 3; ++i) {
         VoiceListing voices;
         const double start = wallMicros();
         voices.start();
         waitUntil([&] { return voices.state() != VoiceListing::State::Listing; });
         listing.push_back(wallMicros() - start);
-        if (i == 0)
+        if (i == 0) {
             std::printf("voices listed: %lld\n", static_cast<long long>(voices.voices().size()));
+            listed.finish(voices.voices());
+        }
+    }
+
+    // The voice dialog with the voices listed: from its open to its list
+    // shown (the Russian voices), and each filter step as the user takes it.
+    std::vector<double> dialogShown, allLanguages, searched;
+    for (int i = 0; i < rounds; ++i) {
+        QtDialogs real(&form);
+        VoiceDialog dialog;
+        dialog.voices = &listed;
+        dialog.textLanguage = QStringLiteral("ru");
+        double opened = 0;
+        QTimer::singleShot(0, &form, [&] {
+            dialogShown.push_back(wallMicros() - opened);
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            auto* languages = box->findChild<QComboBox*>(QStringLiteral("languages"));
+            auto* search = box->findChild<QLineEdit*>(QStringLiteral("search"));
+            if (!languages || !search) return box->reject();
+            double start = wallMicros();
+            languages->setCurrentIndex(0);
+            allLanguages.push_back(wallMicros() - start);
+            start = wallMicros();
+            search->setText(QStringLiteral("alex"));
+            searched.push_back(wallMicros() - start);
+            box->reject();
+        });
+        opened = wallMicros();
+        real.execute(dialog);
     }
 
     // The gaps, taken in turns so that both see the same load of the
@@ -213,6 +251,9 @@ int main(int argc, char** argv) {
     printRow("first: F10, again", warm);
     printRow("connect alone", connect);
     printRow("voice list (dialog)", listing);
+    printRow("dialog: open to shown", dialogShown);
+    printRow("dialog: every language shown", allLanguages);
+    printRow("dialog: search \"alex\" typed", searched);
     printRow("gap: reading aloud", programGaps);
     printRow("gap: two spd-say -w", serviceGaps);
     const double ratio = percentile(programGaps, 0.5) / percentile(serviceGaps, 0.5);
