@@ -1,5 +1,6 @@
 #include "speech/speaker.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPointer>
@@ -84,7 +85,9 @@ SPDConnection* openConnection(const char* name, SPDConnectionMode mode, bool sta
     if (!connection) {
         const QString library = error ? QString::fromLocal8Bit(error).trimmed() : QString();
         *reason = serviceUnreachable().value_or(
-            library.isEmpty() ? QStringLiteral("speech-dispatcher не отвечает") : library);
+            library.isEmpty()
+                ? QCoreApplication::translate("Speaker", "speech-dispatcher не отвечает")
+                : library);
     }
     std::free(error);
     return connection;
@@ -108,7 +111,8 @@ QHash<std::size_t, QPointer<Speaker>>& listeners() {
 } // namespace
 
 SpeechError::SpeechError(const QString& reason)
-    : FolivexError(QStringLiteral("Синтезатор речи недоступен: ") + reason) {}
+    : FolivexError(QCoreApplication::translate("Speaker", "Синтезатор речи недоступен: ") +
+                   reason) {}
 
 VoiceListing::VoiceListing(QObject* parent)
     : QObject(parent) {}
@@ -130,7 +134,9 @@ void VoiceListing::start() {
         SPDConnection* connection = openConnection("voices", SPD_MODE_SINGLE, false, &reason);
         if (connection) {
             char** modules = spd_list_modules(connection);
-            if (!modules) reason = QStringLiteral("speech-dispatcher не назвал своих синтезаторов");
+            if (!modules)
+                reason = QCoreApplication::translate(
+                    "Speaker", "speech-dispatcher не назвал своих синтезаторов");
             for (char** module = modules; module && *module; ++module) {
                 if (spd_set_output_module(connection, *module) != 0) continue;
                 SPDVoice** voices = spd_list_synthesis_voices(connection);
@@ -144,8 +150,8 @@ void VoiceListing::start() {
             if (modules) free_spd_modules(modules);
             spd_close(connection);
             if (found.isEmpty() && reason.isEmpty())
-                reason = serviceUnreachable().value_or(
-                    QStringLiteral("в speech-dispatcher нет ни одного голоса"));
+                reason = serviceUnreachable().value_or(QCoreApplication::translate(
+                    "Speaker", "в speech-dispatcher нет ни одного голоса"));
         }
         QMetaObject::invokeMethod(
             this,
@@ -194,10 +200,9 @@ Speaker::Speaker(QObject* parent)
     m_patience->setSingleShot(true);
     connect(m_patience, &QTimer::timeout, this, [this] {
         if (!m_waiting) return;
-        fail(m_began ? QStringLiteral(
-                           "speech-dispatcher не сообщил о конце фразы (нет звукового вывода?)")
-                     : QStringLiteral("speech-dispatcher не начал произносить фразу за %1 с "
-                                      "(нет звукового вывода?)")
+        fail(m_began ? tr("speech-dispatcher не сообщил о конце фразы (нет звукового вывода?)")
+                     : tr("speech-dispatcher не начал произносить фразу за %1 с "
+                          "(нет звукового вывода?)")
                            .arg(StartPatience / 1000));
     });
 }
@@ -243,7 +248,7 @@ void Speaker::connectService() {
     if (none) {
         spd_close(connection);
         throw SpeechError(serviceUnreachable().value_or(
-            QStringLiteral("в speech-dispatcher нет ни одного голоса")));
+            QCoreApplication::translate("Speaker", "в speech-dispatcher нет ни одного голоса")));
     }
     const int client = spd_get_client_id(connection);
     {
@@ -356,8 +361,8 @@ void Speaker::apply(const VoiceChoice& choice) {
         // back, started anew): a new connection, once, which is told the
         // choice or raises why it cannot be.
         if (was) return connectService();
-        throw SpeechError(serviceUnreachable().value_or(
-            QStringLiteral("speech-dispatcher не принял настройки голоса")));
+        throw SpeechError(serviceUnreachable().value_or(QCoreApplication::translate(
+            "Speaker", "speech-dispatcher не принял настройки голоса")));
     }
     m_applied = choice;
 }
@@ -386,8 +391,8 @@ void Speaker::hand(const QString& text) {
     }
     if (message < 0) {
         m_broken = true;
-        throw SpeechError(
-            serviceUnreachable().value_or(QStringLiteral("speech-dispatcher не принял фразу")));
+        throw SpeechError(serviceUnreachable().value_or(
+            QCoreApplication::translate("Speaker", "speech-dispatcher не принял фразу")));
     }
     m_waiting = true;
     m_message = std::size_t(message);

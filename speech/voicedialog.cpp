@@ -21,10 +21,6 @@ bool Dialogs::execute(VoiceDialog&) {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("VoiceDialog", text);
-}
-
 QSlider* slider(int low, int high, int value, QWidget* parent) {
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setRange(low, high);
@@ -51,13 +47,13 @@ constexpr int VoiceRole = Qt::UserRole;
 
 bool QtDialogs::execute(VoiceDialog& dialog) {
     QDialog box(m_parent);
-    box.setWindowTitle(tr("Голос"));
+    box.setWindowTitle(QCoreApplication::translate("VoiceDialog", "Голос"));
 
     auto* languages = new QComboBox(&box);
     languages->setObjectName(QStringLiteral("languages"));
     auto* search = new QLineEdit(&box);
     search->setObjectName(QStringLiteral("search"));
-    search->setPlaceholderText(tr("часть названия голоса"));
+    search->setPlaceholderText(QCoreApplication::translate("VoiceDialog", "часть названия голоса"));
     search->setClearButtonEnabled(true);
     auto* voices = new QListWidget(&box);
     voices->setObjectName(QStringLiteral("voices"));
@@ -72,16 +68,18 @@ bool QtDialogs::execute(VoiceDialog& dialog) {
     volume->setObjectName(QStringLiteral("volume"));
 
     auto* form = new QFormLayout;
-    form->addRow(tr("Язык:"), languages);
-    form->addRow(tr("Поиск:"), search);
-    form->addRow(tr("Голос:"), voices);
-    form->addRow(tr("Скорость:"), rate);
-    form->addRow(tr("Высота:"), pitch);
-    form->addRow(tr("Громкость:"), volume);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Язык:"), languages);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Поиск:"), search);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Голос:"), voices);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Скорость:"), rate);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Высота:"), pitch);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Громкость:"), volume);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
-    QPushButton* listen = buttons->addButton(tr("Прослушать"), QDialogButtonBox::ActionRole);
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("VoiceDialog", "Отмена"));
+    QPushButton* listen = buttons->addButton(
+        QCoreApplication::translate("VoiceDialog", "Прослушать"), QDialogButtonBox::ActionRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
 
@@ -94,16 +92,18 @@ bool QtDialogs::execute(VoiceDialog& dialog) {
     const auto fill = [&] {
         const QSignalBlocker quiet(voices);
         voices->clear();
-        auto* fallback = new QListWidgetItem(tr("Русский голос по умолчанию"), voices);
+        auto* fallback = new QListWidgetItem(
+            QCoreApplication::translate("VoiceDialog", "Русский голос по умолчанию"), voices);
         fallback->setData(VoiceRole, -1);
         if (voice.isEmpty()) voices->setCurrentItem(fallback);
         if (!dialog.voices || dialog.voices->state() != VoiceListing::State::Listed) {
             const bool failed =
                 dialog.voices && dialog.voices->state() == VoiceListing::State::Failed;
-            auto* note = new QListWidgetItem(failed ? tr("Список голосов не получен: ") +
-                                                          dialog.voices->failure()
-                                                    : tr("Загрузка списка голосов…"),
-                                             voices);
+            auto* note = new QListWidgetItem(
+                failed ? QCoreApplication::translate("VoiceDialog", "Список голосов не получен: ") +
+                             dialog.voices->failure()
+                       : QCoreApplication::translate("VoiceDialog", "Загрузка списка голосов…"),
+                voices);
             note->setFlags(Qt::NoItemFlags);
             return;
         }
@@ -132,7 +132,7 @@ bool QtDialogs::execute(VoiceDialog& dialog) {
         {
             const QSignalBlocker quiet(languages);
             languages->clear();
-            languages->addItem(tr("Все языки"), QString());
+            languages->addItem(QCoreApplication::translate("VoiceDialog", "Все языки"), QString());
             if (ready) {
                 ordered = orderedVoices(dialog.voices->voices(), dialog.textLanguage,
                                         primaryLanguage(QLocale::system().name()));
