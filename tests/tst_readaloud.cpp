@@ -62,6 +62,7 @@ private slots:
     void anotherDocumentEndsTheReading();
     void firstF10OfAFreshWindowSpeaksAtOnce();
     void voiceDialogStoresTheChoice();
+    void defaultVoiceChosenWhileReadingGoesOn();
     void voiceDialogFiltersAsTheUserTypes();
     void voiceDialogSaysWhyThereAreNoVoices();
     void remainingTimeFollowsTheSpeakingRate();
@@ -392,6 +393,39 @@ void ReadAloudTest::voiceDialogStoresTheChoice() {
     QTRY_VERIFY_WITH_TIMEOUT(!f.readingAloud(), Generous);
     QCOMPARE(m_heard.size(), 2);
     QCOMPARE(m_log.errors, QStringList());
+}
+
+void ReadAloudTest::defaultVoiceChosenWhileReadingGoesOn() {
+    // A voice given up for the default one while a sentence is out takes a
+    // connection of its own (the service does not forget a voice it was
+    // given): made before the next sentence, the reading goes on.
+    {
+        TRegistry reg(m_form->storePath());
+        storeVoiceChoice(reg, {QStringLiteral("Russian+Alex"), QStringLiteral("ru"),
+                               QStringLiteral("espeak-ng"), 0, 0, 100});
+    }
+    QStringList sentences;
+    for (int n = 1; n <= 12; ++n)
+        sentences << sentenceNumber(n);
+    openNotepad(sentences.join(u' '));
+    TForm1& f = *m_form;
+    f.memo1->setSelStart(0);
+    listen();
+    pressReadAloud();
+    QCOMPARE(m_heard.size(), 1);
+    m_voiceAnswers.enqueue([&](VoiceDialog& dialog) {
+        dialog.choice = VoiceChoice{};
+        return true;
+    });
+    f.Voice1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.readingAloud(), Generous);
+    QStringList heard;
+    for (const Heard& h : m_heard)
+        heard << h.text;
+    QCOMPARE(heard, sentences);
+    QCOMPARE(m_log.errors, QStringList());
+    TRegistry reg(f.storePath());
+    QCOMPARE(storedVoiceChoice(reg), VoiceChoice{});
 }
 
 void ReadAloudTest::voiceDialogFiltersAsTheUserTypes() {
