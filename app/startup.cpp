@@ -2,7 +2,6 @@
 
 #include "app/commandline.h"
 #include "settings/readingplaces.h"
-#include "speech/speaker.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
 #include "widgets/memoview.h"
@@ -106,11 +105,7 @@ void TForm1::FormPaint(QObject*) {
         state.ScrollPixel = 0;
         state.FirstPaint = false;
     });
-    if (state.FirstPaint) {
-        handleCommandLine();
-        // Reading aloud's connection, made meanwhile when the service runs.
-        speaker().prepare();
-    }
+    if (state.FirstPaint) handleCommandLine();
 }
 
 void TForm1::handleCommandLine() {

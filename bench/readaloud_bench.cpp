@@ -1,36 +1,44 @@
 // Reading aloud against a speech-dispatcher of its own (the tests' one:
-// espeak-ng, sound to libao's null driver), two figures:
+// espeak-ng, sound to libao's null driver):
 //
 //   folivex_readaloud_bench [--rounds N]
 //
 // "first": F10 (the "Читать вслух" item triggered, as its key does) to the
-// first sentence handed to the service (say() returned): the first press of
-// the run, with the connection the window began at its first paint made in
-// the meantime, and later presses ("again"). "connect" is what that
-// connection costs where it is made at the press instead: the service
-// lists its voices.
+// first sentence handed to the service (say() returned). "fresh window": a
+// window that has never spoken, so the connection to the service is made at
+// the press, N windows one after the other; the very first of the process
+// (the library's first use too) is shown on its own. "again": later presses
+// in one window, after "Остановить чтение". "connect" is a connection alone,
+// "voice list" what the voice dialog waits for (in a thread of its own);
+// "dialog" the voice dialog on Qt's widgets with the service's voices: open
+// to shown (the Russian ones), "Все языки" chosen, a search typed at once.
 //
 // "gap": the silence between two sentences, read off the service's own log
 // (LogLevel 4 times every piece of sound it plays): from the end of one
 // utterance's sound to the first sound of the next. The same is measured for
-// two `spd-say -w` utterances run one after the other, in the same run on
-// the same service: the service's own gap, which reading aloud should stay
-// within 1.2 times of.
+// two `spd-say -w` utterances run one after the other, in turns with the
+// program's on the same service: the service's own gap, which reading aloud
+// should stay within 1.2 times of.
 #include "app/folxmain.h"
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
 #include "bench/percentile.h"
 #include "speech/speaker.h"
 #include "tests/support/speechservice.h"
+#include "widgets/dialogs.h"
 #include "widgets/memoview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <optional>
@@ -82,7 +90,7 @@ void waitUntil(const std::function<bool()>& done) {
 }
 
 void printRow(const char* name, const std::vector<double>& samples) {
-    std::printf("%-28s %6zu %9.2f %9.2f %9.2f\n", name, samples.size(),
+    std::printf("%-36s %6zu %9.2f %9.2f %9.2f\n", name, samples.size(),
                 percentile(samples, 0.5) / 1000, percentile(samples, 0.95) / 1000,
                 percentile(samples, 1.0) / 1000);
 }
@@ -110,74 +118,142 @@ int main(int argc, char** argv) {
                            .arg(n)
                            .toUtf8());
     }
-    TForm1 form(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
-    form.setStorePath(dir.filePath("registry.reg"));
-    form.show();
-    settle();
-    form.runCommand([&] { form.Readfile(form.requestFor(path, false)); });
-    settle();
-
-    // The connection begun at the first paint, made while the reader looks at
-    // the page.
-    waitUntil([&] { return !form.speaker().preparing(); });
-
-    double handed = 0;
-    QObject::connect(&form.speaker(), &Speaker::saying, [&] {
-        if (handed == 0) handed = wallMicros();
-    });
-    const auto press = [&] {
-        handed = 0;
+    const auto windowPress = [&](TForm1& form) {
+        double handed = 0;
+        const auto connection = QObject::connect(&form.speaker(), &Speaker::saying, [&] {
+            if (handed == 0) handed = wallMicros();
+        });
+        form.memo1->setFocus();
         const double start = wallMicros();
         form.ReadAloud1->trigger();
+        QObject::disconnect(connection);
         return handed - start;
     };
+    const auto openWindow = [&](TForm1& form) {
+        form.setStorePath(dir.filePath("registry.reg"));
+        form.show();
+        settle();
+        form.runCommand([&] { form.Readfile(form.requestFor(path, false)); });
+        settle();
+    };
 
-    std::vector<double> cold{press()};
-    // The program's gaps: a whole reading of the text.
-    const qint64 programFrom = sizeOf(service.logPath());
-    waitUntil([&] { return !form.readingAloud(); });
-    std::vector<double> programGaps;
-    {
-        const auto heard = utterancesIn(service.logPath(), programFrom);
-        for (size_t i = 1; i < heard.size(); ++i)
-            programGaps.push_back(heard[i].firstSound - heard[i - 1].end);
+    // Fresh windows: the connection made at the press.
+    std::vector<double> fresh;
+    for (int i = 0; i < rounds; ++i) {
+        TForm1 window(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
+        openWindow(window);
+        fresh.push_back(windowPress(window));
+        window.StopReadingClick();
+        window.close();
+        settle();
     }
 
+    TForm1 form(QStringList(), dir.path(), std::make_unique<RecordingDialogs>());
+    openWindow(form);
+    fresh.push_back(windowPress(form));
+    form.StopReadingClick();
+    settle();
     std::vector<double> connect;
-    for (int i = 0; i < 3; ++i) {
-        Speaker fresh;
+    for (int i = 0; i < rounds; ++i) {
+        Speaker speaker;
         const double start = wallMicros();
-        form.runCommand([&] { fresh.connectService(); });
+        form.runCommand([&] { speaker.connectService(); });
         connect.push_back(wallMicros() - start);
     }
 
     std::vector<double> warm;
     for (int i = 0; i < rounds; ++i) {
-        form.memo1->setFocus();
-        warm.push_back(press());
+        warm.push_back(windowPress(form));
         form.StopReadingClick();
         settle();
     }
 
-    // The service's own gap: pairs of spd-say utterances.
-    std::vector<double> serviceGaps;
-    for (int i = 0; i < rounds; ++i) {
-        const qint64 from = sizeOf(service.logPath());
-        for (int n = 1; n <= 2; ++n) {
-            QProcess::execute(QStringLiteral("spd-say"),
-                              {QStringLiteral("-w"), QStringLiteral("-l"), QStringLiteral("ru"),
-                               QStringLiteral("Предложение номер %1 читается вслух, и в нем есть "
-                                              "слова.")
-                                   .arg(n)});
+    std::vector<double> listing;
+    VoiceListing listed;
+    for (int i = 0; i < 3; ++i) {
+        VoiceListing voices;
+        const double start = wallMicros();
+        voices.start();
+        waitUntil([&] { return voices.state() != VoiceListing::State::Listing; });
+        listing.push_back(wallMicros() - start);
+        if (i == 0) {
+            std::printf("voices listed: %lld\n", static_cast<long long>(voices.voices().size()));
+            listed.finish(voices.voices());
         }
-        const auto heard = utterancesIn(service.logPath(), from);
-        if (heard.size() == 2) serviceGaps.push_back(heard[1].firstSound - heard[0].end);
     }
 
-    std::printf("%-28s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
-    printRow("first: F10, first press", cold);
+    // The voice dialog with the voices listed: from its open to its list
+    // shown (the Russian voices), and each filter step as the user takes it.
+    std::vector<double> dialogShown, allLanguages, searched;
+    for (int i = 0; i < rounds; ++i) {
+        QtDialogs real(&form);
+        VoiceDialog dialog;
+        dialog.voices = &listed;
+        dialog.textLanguage = QStringLiteral("ru");
+        double opened = 0;
+        QTimer::singleShot(0, &form, [&] {
+            dialogShown.push_back(wallMicros() - opened);
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            auto* languages = box->findChild<QComboBox*>(QStringLiteral("languages"));
+            auto* search = box->findChild<QLineEdit*>(QStringLiteral("search"));
+            if (!languages || !search) return box->reject();
+            double start = wallMicros();
+            languages->setCurrentIndex(0);
+            allLanguages.push_back(wallMicros() - start);
+            start = wallMicros();
+            search->setText(QStringLiteral("alex"));
+            searched.push_back(wallMicros() - start);
+            box->reject();
+        });
+        opened = wallMicros();
+        real.execute(dialog);
+    }
+
+    // The gaps, taken in turns so that both see the same load of the
+    // machine: the program reads the text's first nine sentences (eight
+    // gaps), then the service's own gap between pairs of spd-say utterances,
+    // four pairs; `rounds` / 4 turns.
+    std::vector<double> programGaps, serviceGaps;
+    for (int turn = 0; turn < std::max(1, rounds / 4); ++turn) {
+        const qint64 programFrom = sizeOf(service.logPath());
+        form.memo1->setSelStart(0);
+        form.memo1->setSelLength(0);
+        size_t said = 0;
+        const auto counting = QObject::connect(&form.speaker(), &Speaker::saying, [&] { ++said; });
+        form.ReadAloud1->trigger();
+        waitUntil([&] { return said > 9 || !form.readingAloud(); });
+        form.StopReadingClick();
+        QObject::disconnect(counting);
+        const auto heard = utterancesIn(service.logPath(), programFrom);
+        for (size_t i = 1; i < heard.size() && i < 9; ++i)
+            programGaps.push_back(heard[i].firstSound - heard[i - 1].end);
+        settle();
+
+        for (int pair = 0; pair < 4; ++pair) {
+            const qint64 from = sizeOf(service.logPath());
+            for (int n = 1; n <= 2; ++n) {
+                QProcess::execute(QStringLiteral("spd-say"),
+                                  {QStringLiteral("-w"), QStringLiteral("-l"), QStringLiteral("ru"),
+                                   QStringLiteral("Предложение номер %1 читается вслух, и в нем "
+                                                  "есть слова.")
+                                       .arg(n)});
+            }
+            const auto pairHeard = utterancesIn(service.logPath(), from);
+            if (pairHeard.size() == 2)
+                serviceGaps.push_back(pairHeard[1].firstSound - pairHeard[0].end);
+        }
+    }
+
+    std::printf("%-36s %6s %9s %9s %9s\n", "ms", "n", "median", "p95", "max");
+    printRow("first: F10, first of the process", {fresh.front()});
+    printRow("first: F10, fresh window", fresh);
     printRow("first: F10, again", warm);
-    printRow("connect at the press", connect);
+    printRow("connect alone", connect);
+    printRow("voice list (dialog)", listing);
+    printRow("dialog: open to shown", dialogShown);
+    printRow("dialog: every language shown", allLanguages);
+    printRow("dialog: search \"alex\" typed", searched);
     printRow("gap: reading aloud", programGaps);
     printRow("gap: two spd-say -w", serviceGaps);
     const double ratio = percentile(programGaps, 0.5) / percentile(serviceGaps, 0.5);

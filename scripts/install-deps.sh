@@ -7,11 +7,9 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
-    # Reading aloud: Qt TextToSpeech (whose CMake files need Qt's QML
-    # integration), its speech-dispatcher plugin, the service and its Russian
-    # voice, which the tests start on their own.
-    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
-    speech-dispatcher speech-dispatcher-espeak-ng
+    # Reading aloud: speech-dispatcher's client library, the service and its
+    # Russian voice, which the tests start on their own.
+    libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
     fonts-liberation fonts-dejavu-core
     libhyphen-dev hyphen-ru hyphen-uk
     xvfb xauth x11-utils xdotool xclip

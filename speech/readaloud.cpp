@@ -4,6 +4,7 @@
 #include "editing/findscan.h"
 #include "speech/aloudtime.h"
 #include "speech/speaker.h"
+#include "speech/voicelist.h"
 #include "speech/voicesettings.h"
 #include "store/registry.h"
 #include "widgets/memoview.h"
@@ -47,12 +48,17 @@ void TForm1::ReadAloudClick(QObject*) {
     case AloudPlace::Phase::Paused:
         m_aloud.phase = AloudPlace::Phase::Reading;
         showReadingState();
-        // An utterance the pause caught goes on; one that had ended is
-        // followed by the next sentence.
-        if (speaker().speaking())
-            speaker().resume();
-        else
-            speakNextSentence();
+        // An utterance the pause caught is spoken again; one that had ended
+        // is followed by the next sentence.
+        try {
+            if (speaker().speaking())
+                speaker().resume();
+            else
+                speakNextSentence();
+        } catch (...) {
+            stopReading();
+            throw;
+        }
         return;
     case AloudPlace::Phase::Stopped:
         break;
@@ -179,8 +185,9 @@ void TForm1::VoiceClick(QObject*) {
     Speaker& voice = speaker();
     voice.connectService();
     VoiceDialog dialog;
-    for (const ListedVoice& listed : voice.voices())
-        dialog.voices.append({listed.name, listed.locale});
+    // The service lists its voices while the dialog shows that it does.
+    dialog.voices = &voice.listing();
+    dialog.textLanguage = textLanguage(QStringView(memo1->text()).left(20000));
     {
         TRegistry reg(storePath());
         dialog.choice = storedVoiceChoice(reg);

@@ -27,6 +27,7 @@ VoiceChoice storedVoiceChoice(TRegistry& reg) {
     if (!reg.OpenKey(SpeechKey, false)) return choice;
     choice.voice = reg.ReadString(QStringLiteral("Voice"));
     choice.locale = reg.ReadString(QStringLiteral("Locale"));
+    choice.module = reg.ReadString(QStringLiteral("Module"));
     choice.rate = readIn(reg, QStringLiteral("Rate"), -100, 100, 0);
     choice.pitch = readIn(reg, QStringLiteral("Pitch"), -100, 100, 0);
     choice.volume = readIn(reg, QStringLiteral("Volume"), 0, 100, 100);
@@ -42,6 +43,7 @@ void storeVoiceChoice(TRegistry& reg, const VoiceChoice& choice) {
     }
     reg.WriteString(QStringLiteral("Voice"), choice.voice);
     reg.WriteString(QStringLiteral("Locale"), choice.locale);
+    reg.WriteString(QStringLiteral("Module"), choice.module);
     reg.WriteInteger(QStringLiteral("Rate"), std::clamp(choice.rate, -100, 100));
     reg.WriteInteger(QStringLiteral("Pitch"), std::clamp(choice.pitch, -100, 100));
     reg.WriteInteger(QStringLiteral("Volume"), std::clamp(choice.volume, 0, 100));

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -58,8 +60,11 @@ private slots:
     void escapeStopsReading();
     void autoScrollAndReadingAloudNeverRunAtOnce();
     void anotherDocumentEndsTheReading();
+    void firstF10OfAFreshWindowSpeaksAtOnce();
     void voiceDialogStoresTheChoice();
-    void theVoiceDialogOnQtWidgets();
+    void defaultVoiceChosenWhileReadingGoesOn();
+    void voiceDialogFiltersAsTheUserTypes();
+    void voiceDialogSaysWhyThereAreNoVoices();
     void remainingTimeFollowsTheSpeakingRate();
     void serviceGoneMidwayStopsWithTheErrorBox();
 
@@ -261,6 +266,31 @@ void ReadAloudTest::escapeStopsReading() {
     QCOMPARE(m_log.errors, QStringList());
 }
 
+void ReadAloudTest::firstF10OfAFreshWindowSpeaksAtOnce() {
+    // The window made for this test has never connected to the service: the
+    // connection is made at the press, and the first sentence is handed over
+    // before the key's event returns.
+    QStringList sentences;
+    for (int n = 1; n <= 3; ++n)
+        sentences << sentenceNumber(n);
+    openNotepad(sentences.join(u' '));
+    TForm1& f = *m_form;
+    f.memo1->setSelStart(0);
+    listen();
+    QVERIFY(!f.speaker().connected());
+    pressReadAloud();
+    QVERIFY(f.speaker().connected());
+    QCOMPARE(m_heard.size(), 1);
+    QCOMPARE(m_heard[0].text, sentences[0]);
+    QCOMPARE(m_heard[0].marked, sentences[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.readingAloud(), Generous);
+    QStringList heard;
+    for (const Heard& h : m_heard)
+        heard << h.text;
+    QCOMPARE(heard, sentences);
+    QCOMPARE(m_log.errors, QStringList());
+}
+
 void ReadAloudTest::autoScrollAndReadingAloudNeverRunAtOnce() {
     QStringList sentences;
     for (int n = 1; n <= 400; ++n)
@@ -305,15 +335,23 @@ void ReadAloudTest::voiceDialogStoresTheChoice() {
     TForm1& f = *m_form;
     VoiceChoice chosen;
     bool listened = false;
+    QString listing;
     m_voiceAnswers.enqueue([&](VoiceDialog& dialog) {
-        // The Russian voices first.
-        if (dialog.voices.isEmpty() || !dialog.voices.front().locale.startsWith(u"ru"))
+        // The service lists its voices while the dialog is up.
+        if (!dialog.voices) return false;
+        if (!QTest::qWaitFor([&] { return dialog.voices->state() != VoiceListing::State::Listing; },
+                             Generous))
             return false;
-        dialog.choice.voice = dialog.voices[1].name;
-        dialog.choice.locale = dialog.voices[1].locale;
-        dialog.choice.rate = 40;
-        dialog.choice.pitch = -20;
-        dialog.choice.volume = 70;
+        listing = dialog.voices->failure();
+        ListedVoice other;
+        for (const ListedVoice& voice : dialog.voices->voices()) {
+            if (voice.language == u"ru" && voice.name != u"Russian") {
+                other = voice;
+                break;
+            }
+        }
+        if (other.name.isEmpty()) return false;
+        dialog.choice = {other.name, other.language, other.module, 40, -20, 70};
         chosen = dialog.choice;
         QSignalSpy said(&f.speaker(), &Speaker::saying);
         dialog.listen(dialog.choice);
@@ -322,46 +360,143 @@ void ReadAloudTest::voiceDialogStoresTheChoice() {
     });
     f.Voice1->trigger();
     QCOMPARE(m_log.voiceDialogs, 1);
+    QCOMPARE(listing, QString());
     QCOMPARE(m_log.errors, QStringList());
     QVERIFY(listened);
     QVERIFY(!chosen.voice.isEmpty());
+    QCOMPARE(chosen.module, QStringLiteral("espeak-ng"));
     {
         TRegistry reg(f.storePath());
         QCOMPARE(storedVoiceChoice(reg), chosen);
     }
-    // Next time the dialog shows the stored choice; Cancel keeps it.
+    // Next time the dialog shows the stored choice, with the voices listed
+    // before; Cancel keeps it.
     VoiceChoice shown;
+    bool listedBefore = false;
     m_voiceAnswers.enqueue([&](VoiceDialog& dialog) {
         shown = dialog.choice;
+        listedBefore = dialog.voices && dialog.voices->state() == VoiceListing::State::Listed;
         dialog.choice.rate = -90;
         return false;
     });
     f.Voice1->trigger();
     QCOMPARE(shown, chosen);
-    TRegistry reg(f.storePath());
-    QCOMPARE(storedVoiceChoice(reg), chosen);
+    QVERIFY(listedBefore);
+    {
+        TRegistry reg(f.storePath());
+        QCOMPARE(storedVoiceChoice(reg), chosen);
+    }
+    // The stored voice reads.
+    openNotepad(QStringLiteral("Первое предложение. Второе предложение."));
+    listen();
+    pressReadAloud();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.readingAloud(), Generous);
+    QCOMPARE(m_heard.size(), 2);
+    QCOMPARE(m_log.errors, QStringList());
 }
 
-void ReadAloudTest::theVoiceDialogOnQtWidgets() {
+void ReadAloudTest::defaultVoiceChosenWhileReadingGoesOn() {
+    // A voice given up for the default one while a sentence is out takes a
+    // connection of its own (the service does not forget a voice it was
+    // given): made before the next sentence, the reading goes on.
+    {
+        TRegistry reg(m_form->storePath());
+        storeVoiceChoice(reg, {QStringLiteral("Russian+Alex"), QStringLiteral("ru"),
+                               QStringLiteral("espeak-ng"), 0, 0, 100});
+    }
+    QStringList sentences;
+    for (int n = 1; n <= 12; ++n)
+        sentences << sentenceNumber(n);
+    openNotepad(sentences.join(u' '));
+    TForm1& f = *m_form;
+    f.memo1->setSelStart(0);
+    listen();
+    pressReadAloud();
+    QCOMPARE(m_heard.size(), 1);
+    m_voiceAnswers.enqueue([&](VoiceDialog& dialog) {
+        dialog.choice = VoiceChoice{};
+        return true;
+    });
+    f.Voice1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.readingAloud(), Generous);
+    QStringList heard;
+    for (const Heard& h : m_heard)
+        heard << h.text;
+    QCOMPARE(heard, sentences);
+    QCOMPARE(m_log.errors, QStringList());
+    TRegistry reg(f.storePath());
+    QCOMPARE(storedVoiceChoice(reg), VoiceChoice{});
+}
+
+void ReadAloudTest::voiceDialogFiltersAsTheUserTypes() {
     QtDialogs real(m_form.get());
+    const auto voice = [](const char* name, const char* language, const char* module) {
+        return ListedVoice{QString::fromUtf8(name), QString::fromUtf8(language),
+                           QString::fromUtf8(module)};
+    };
+    VoiceListing listing;
     VoiceDialog dialog;
-    dialog.voices = {{QStringLiteral("Russian"), QStringLiteral("ru_RU")},
-                     {QStringLiteral("Russian+Alex"), QStringLiteral("ru_RU")}};
-    dialog.choice = {QStringLiteral("Russian+Alex"), QStringLiteral("ru_RU"), 10, 20, 30};
+    dialog.voices = &listing;
+    dialog.textLanguage = QStringLiteral("uk");
+    dialog.choice = {QStringLiteral("Russian+Alex"),
+                     QStringLiteral("ru"),
+                     QStringLiteral("espeak-ng"),
+                     10,
+                     20,
+                     30};
     QList<VoiceChoice> listened;
     dialog.listen = [&](const VoiceChoice& choice) { listened << choice; };
-    QString shown;
-    // The user, once the dialog is up: looks, picks the first voice, slows
-    // it down, listens, presses OK.
+    QStringList seen; // what the dialog showed at each step
+    const auto rows = [](QListWidget* list) {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->item(i)->text();
+        return all.join(u'|');
+    };
+    // The user, once the dialog is up: sees the voices come, looks, picks
+    // Ukrainian in the languages, types a part of a name, looks in every
+    // language, picks a voice, searches for something else, slows the voice
+    // down, listens, presses OK.
     QTimer::singleShot(0, this, [&] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box) return;
-        auto* voices = box->findChild<QComboBox*>(QStringLiteral("voices"));
+        auto* languages = box->findChild<QComboBox*>(QStringLiteral("languages"));
+        auto* search = box->findChild<QLineEdit*>(QStringLiteral("search"));
+        auto* voices = box->findChild<QListWidget*>(QStringLiteral("voices"));
         auto* rate = box->findChild<QSlider*>(QStringLiteral("rate"));
-        if (!voices || !rate) return box->reject();
-        shown = voices->currentText() + u'|' + QString::number(voices->count()) + u'|' +
-                QString::number(rate->value());
-        voices->setCurrentIndex(1);
+        if (!languages || !search || !voices || !rate) return box->reject();
+        seen << rows(voices) + (search->isEnabled() ? QStringLiteral(" (search)")
+                                                    : QStringLiteral(" (no search)"));
+        listing.finish(
+            {voice("Afrikaans", "af", "espeak-ng"),
+             voice("English (America)+Alex", "en-us", "espeak-ng"),
+             voice("Russian", "ru", "espeak-ng"), voice("Russian+Alex", "ru", "espeak-ng"),
+             voice("Ukrainian", "uk", "espeak-ng"), voice("Ukrainian+Alex", "uk", "espeak-ng"),
+             voice("Elena", "ru", "rhvoice")});
+        seen << languages->currentText() + u':' + rows(voices) + u':' +
+                    (voices->currentItem() ? voices->currentItem()->text() : QString());
+        QStringList captions;
+        for (int i = 0; i < languages->count(); ++i)
+            captions << languages->itemText(i);
+        seen << captions.join(u'|');
+        languages->setFocus();
+        languages->setCurrentIndex(languages->findData(QStringLiteral("uk")));
+        seen << rows(voices);
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("alex"));
+        seen << rows(voices);
+        languages->setCurrentIndex(0);
+        seen << rows(voices);
+        QListWidgetItem* american =
+            voices->findItems(QStringLiteral("English (America)+Alex (en-us)"), Qt::MatchExactly)
+                .value(0);
+        if (!american) return box->reject();
+        voices->scrollToItem(american);
+        QTest::mouseClick(voices->viewport(), Qt::LeftButton, {},
+                          voices->visualItemRect(american).center());
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("Ukr"));
+        seen << rows(voices);
         rate->setValue(-40);
         for (QPushButton* button : box->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("Прослушать")) button->click();
@@ -369,11 +504,58 @@ void ReadAloudTest::theVoiceDialogOnQtWidgets() {
         box->accept();
     });
     QVERIFY(real.execute(dialog));
-    // The stored voice shown, after the default Russian one.
-    QCOMPARE(shown, QStringLiteral("Russian+Alex (ru_RU)|3|10"));
-    const VoiceChoice expected{QStringLiteral("Russian"), QStringLiteral("ru_RU"), -40, 20, 30};
+    QCOMPARE(seen.value(0),
+             QStringLiteral("Русский голос по умолчанию|Загрузка списка голосов… (no search)"));
+    // The stored voice's language first, the voice chosen.
+    QCOMPARE(seen.value(1), QStringLiteral("русский (ru):Русский голос по умолчанию|Russian (ru)|"
+                                           "Russian+Alex (ru)|Elena (ru):Russian+Alex (ru)"));
+    // The text's language first, then Russian, then the others.
+    QCOMPARE(seen.value(2).section(u'|', 0, 2),
+             QStringLiteral("Все языки|українська (uk)|русский (ru)"));
+    QCOMPARE(seen.value(3), QStringLiteral("Русский голос по умолчанию|Ukrainian (uk)|"
+                                           "Ukrainian+Alex (uk)"));
+    QCOMPARE(seen.value(4), QStringLiteral("Русский голос по умолчанию|Ukrainian+Alex (uk)"));
+    QCOMPARE(seen.value(5), QStringLiteral("Русский голос по умолчанию|Ukrainian+Alex (uk)|"
+                                           "Russian+Alex (ru)|English (America)+Alex (en-us)"));
+    QCOMPARE(seen.value(6), QStringLiteral("Русский голос по умолчанию|Ukrainian (uk)|"
+                                           "Ukrainian+Alex (uk)"));
+    // The voice picked stays chosen while the search hides it.
+    const VoiceChoice expected{QStringLiteral("English (America)+Alex"),
+                               QStringLiteral("en-us"),
+                               QStringLiteral("espeak-ng"),
+                               -40,
+                               20,
+                               30};
     QCOMPARE(listened, QList<VoiceChoice>{expected});
     QCOMPARE(dialog.choice, expected);
+}
+
+void ReadAloudTest::voiceDialogSaysWhyThereAreNoVoices() {
+    QtDialogs real(m_form.get());
+    VoiceListing listing;
+    VoiceDialog dialog;
+    dialog.voices = &listing;
+    dialog.choice = {QStringLiteral("Russian+Alex"),
+                     QStringLiteral("ru"),
+                     QStringLiteral("espeak-ng"),
+                     0,
+                     0,
+                     100};
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        auto* voices = box->findChild<QListWidget*>(QStringLiteral("voices"));
+        if (!voices) return box->reject();
+        listing.fail(QStringLiteral("в speech-dispatcher нет ни одного голоса"));
+        shown = voices->item(voices->count() - 1)->text();
+        box->accept();
+    });
+    QVERIFY(real.execute(dialog));
+    QCOMPARE(shown,
+             QStringLiteral("Список голосов не получен: в speech-dispatcher нет ни одного голоса"));
+    // OK keeps the voice stored.
+    QCOMPARE(dialog.choice.voice, QStringLiteral("Russian+Alex"));
 }
 
 void ReadAloudTest::remainingTimeFollowsTheSpeakingRate() {
@@ -395,7 +577,7 @@ void ReadAloudTest::remainingTimeFollowsTheSpeakingRate() {
 
     {
         TRegistry reg(f.storePath());
-        storeVoiceChoice(reg, VoiceChoice{{}, {}, 100, 0, 100});
+        storeVoiceChoice(reg, VoiceChoice{{}, {}, {}, 100, 0, 100});
     }
     m_heard.clear();
     pressReadAloud();
@@ -437,6 +619,48 @@ void ReadAloudTest::serviceGoneMidwayStopsWithTheErrorBox() {
     // The rest of the program works as before.
     QTest::keyClick(f.memo1, Qt::Key_F9);
     QVERIFY(f.AStimer->isEnabled());
+    f.AutoScrollClick();
+
+    // A fresh window, which has never connected: its first F10 and "Голос ..."
+    // say so too.
+    m_form.reset();
+    init();
+    openNotepad(text);
+    TForm1& fresh = *m_form;
+    pressReadAloud();
+    fresh.Voice1->trigger();
+    QCOMPARE(m_log.voiceDialogs, 0);
+    QCOMPARE(m_log.errors.size(), 2);
+    for (const QString& error : m_log.errors) {
+        QVERIFY2(
+            error.startsWith(QStringLiteral("Синтезатор речи недоступен: speech-dispatcher, ")),
+            qPrintable(error));
+    }
+    QVERIFY(!fresh.readingAloud());
+    QCOMPARE(fresh.memo1->text(), text);
+    QVERIFY(!fresh.StatusBar1->panelText(2).startsWith(QStringLiteral("чтение вслух")));
+
+    // The service back: F10 reads, on a connection made anew.
+    QCOMPARE(m_service.start(), QString());
+    listen();
+    fresh.memo1->setSelStart(0);
+    pressReadAloud();
+    QCOMPARE(m_log.errors.mid(2), QStringList());
+    QVERIFY(fresh.readingAloud());
+    QCOMPARE(m_heard.size(), 1);
+    QCOMPARE(m_heard.back().text, sentences[0]);
+    fresh.StopReadingClick();
+    // And again after the service was started anew between two readings:
+    // the connection that went with the old one is replaced without a word.
+    m_service.stop();
+    QCOMPARE(m_service.start(), QString());
+    pressReadAloud();
+    QCOMPARE(m_log.errors.mid(2), QStringList());
+    QVERIFY(fresh.readingAloud());
+    QCOMPARE(m_heard.size(), 2);
+    QCOMPARE(m_heard.back().text, sentences[0]);
+    QCOMPARE(m_log.errors.size(), 2);
+    fresh.StopReadingClick();
 }
 
 QTEST_MAIN(ReadAloudTest)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QWidget;
+class VoiceListing;
 
 // The common dialogs are objects created once with the window: each keeps its
 // last file name, folder, options and texts from one use to the next. Showing
@@ -77,16 +78,15 @@ struct GoToDialog {
     GoToTarget target; // after a confirmed use: where to go
 };
 
-// The voice dialog of reading aloud: the voices to choose from (the Russian
-// ones first), as "name (locale)" texts with their names and locales, and the
-// choice shown before and made after a use. "Прослушать" runs `listen` with
-// the choice as the dialog holds it then.
+// The voice dialog of reading aloud: the service's voices, which may still
+// be coming (a "loading" line until `voices` is listed), shown those of
+// `textLanguage` first, then the Russian ones, then the locale's, with a
+// filter by language and a search by name; the choice shown before and made
+// after a use. "Прослушать" runs `listen` with the choice as the dialog holds
+// it then.
 struct VoiceDialog {
-    struct Voice {
-        QString name;
-        QString locale;
-    };
-    QList<Voice> voices;
+    VoiceListing* voices = nullptr;
+    QString textLanguage; // "ru", "uk"; empty where the text does not tell
     VoiceChoice choice;
     std::function<void(const VoiceChoice&)> listen;
 };

@@ -16,6 +16,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 class SpeechService {
 public:
     ~SpeechService() { stop(); }
@@ -52,6 +57,8 @@ public:
         m_process.setWorkingDirectory(m_dir.path());
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardOutputFile(m_dir.filePath("log/output.txt"));
+        // A socket left by an earlier run is not taken for this one's.
+        QFile::remove(socketPath());
         m_process.start(program, {QStringLiteral("--run-single"), QStringLiteral("--timeout"),
                                   QStringLiteral("0"), QStringLiteral("--config-dir"),
                                   m_dir.filePath("conf"), QStringLiteral("--socket-path"),
@@ -59,9 +66,10 @@ public:
                                   QStringLiteral("--pid-file"), m_dir.filePath("run/pid")});
         if (!m_process.waitForStarted(30000))
             return QStringLiteral("speech-dispatcher did not start: ") + m_process.errorString();
-        // Ready once its socket is there; a generous wait for a busy machine.
+        // Ready once its socket takes a connection; a generous wait for a
+        // busy machine.
         const QDeadlineTimer deadline(60000);
-        while (!QFileInfo::exists(socketPath())) {
+        while (!accepts(socketPath())) {
             if (m_process.state() != QProcess::Running)
                 return QStringLiteral("speech-dispatcher ended at start: ") + log();
             if (deadline.hasExpired())
@@ -93,6 +101,20 @@ public:
     }
 
 private:
+    static bool accepts(const QString& path) {
+        const QByteArray bytes = QFile::encodeName(path);
+        sockaddr_un address{};
+        if (bytes.size() >= qsizetype(sizeof address.sun_path)) return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, bytes.constData(), bytes.size());
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0) return false;
+        const bool connected =
+            ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(socket);
+        return connected;
+    }
+
     void writeFile(const char* name, const QByteArray& bytes) {
         QFile file(m_dir.filePath(QString::fromLatin1(name)));
         if (file.open(QIODevice::WriteOnly)) file.write(bytes);
