@@ -90,6 +90,36 @@ struct PaintCounter : QObject {
     }
 };
 
+// A paragraph of Russian words of about `size` characters, no line break.
+QString longParagraph(qsizetype size) {
+    static const char16_t* const words[] = {u"когда", u"мы",    u"вышли", u"из",     u"дома,",
+                                            u"над",   u"рекой", u"стоял", u"туман,", u"и"};
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text += QString::fromUtf16(words[(i * 7) % 10]) + u' ';
+    text.truncate(size);
+    return text;
+}
+
+// The offsets of the spaces the view shows as the ends of layout blocks of
+// a long paragraph, none for a text that has none.
+QList<qsizetype> splitOffsets(MemoView& view) {
+    QList<qsizetype> offsets;
+    const QString text = view.text();
+    const QTextCursor kept = view.textCursor();
+    for (QTextBlock block = view.document()->begin(); block.next().isValid();
+         block = block.next()) {
+        // The separator's offset, read back through the selection.
+        QTextCursor at(view.document());
+        at.setPosition(block.position() + block.length() - 1);
+        view.setTextCursor(at);
+        const qsizetype offset = view.selStart();
+        if (offset < text.size() && text[offset] == u' ') offsets << offset;
+    }
+    view.setTextCursor(kept);
+    return offsets;
+}
+
 // The ways a text comes in from the user.
 enum class Entry { Key, InputMethod, Paste, Drop };
 
@@ -159,6 +189,10 @@ private slots:
     void resizesKeepLayoutAtViewportWidth_data();
     void resizesKeepLayoutAtViewportWidth();
     void suspendedViewDrawsOnceOnResume();
+    void longParagraphEditsMatchAPlainModel_data();
+    void longParagraphEditsMatchAPlainModel();
+    void longParagraphKeepsItsLinesAndCaretMoves_data();
+    void longParagraphKeepsItsLinesAndCaretMoves();
 };
 
 void TestMemoView::everyCharacterRoundTrips_data() {
@@ -1494,3 +1528,209 @@ void TestMemoView::suspendedViewDrawsOnceOnResume() {
 
 QTEST_MAIN(TestMemoView)
 #include "tst_memoview.moc"
+
+void TestMemoView::longParagraphEditsMatchAPlainModel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("a paragraph of 20000 characters between two lines")
+        << u"первая строка\r\n"_s + longParagraph(20000) + u"\r\nпоследняя"_s << 0;
+    QTest::newRow("the same with a first-line indent")
+        << u"первая строка\r\n"_s + longParagraph(20000) + u"\r\nпоследняя"_s << 24;
+    QTest::newRow("one paragraph of 55000 characters, LF text")
+        << longParagraph(55000) + u"\nконец"_s << 0;
+    QTest::newRow("one unbroken word of 20000 letters") << QString(20000, u'ж') << 0;
+}
+
+// A long paragraph is kept in layout blocks of its own; every edit there,
+// at its splits above all, must leave the text, the caret and the change to
+// undo exactly what a plain string model of the text says.
+void TestMemoView::longParagraphEditsMatchAPlainModel() {
+    QFETCH(QString, text);
+    QFETCH(int, indent);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setParagraphLook(Qt::AlignLeft, indent);
+    view.setText(text);
+    const bool unbroken = !text.contains(u' ');
+    QVERIFY(unbroken || splitOffsets(view).size() >= 4);
+    const QString newBreak =
+        text.contains(u"\r\n"_s) || !text.contains(u'\n') ? u"\r\n"_s : u"\n"_s;
+
+    enum Action { Type, Backspace, Delete, Enter, Paste, Undo };
+    // Where an edit is: `at` characters after the second split of the text
+    // as it is then (the middle of an unbroken word), or from its start.
+    struct Edit {
+        const char* name;
+        bool fromSplit;
+        qsizetype at;
+        qsizetype selected;
+        Action action;
+        QString typed;
+    };
+    const QString pasted = u"вставка\nс переносом "_s + longParagraph(6000);
+    const Edit edits[] = {
+        {"letter before a split", true, 0, 0, Type, u"ю"_s},
+        {"letters after a split", true, 1, 0, Type, u"яя"_s},
+        {"Backspace after a split", true, 1, 0, Backspace, {}},
+        {"undo the Backspace", false, 0, 0, Undo, {}},
+        {"Delete before a split", true, 0, 0, Delete, {}},
+        {"undo the Delete", false, 0, 0, Undo, {}},
+        {"undo the undo", false, 0, 0, Undo, {}},
+        {"selection over a split typed over", true, -5, 12, Type, u"ё"_s},
+        {"Enter at a split", true, 0, 0, Enter, {}},
+        {"Enter after a split", true, 1, 0, Enter, {}},
+        {"paste of a long paragraph", false, text.size() / 3, 0, Paste, pasted},
+        {"undo the paste", false, 0, 0, Undo, {}},
+        {"undo the undo of the paste", false, 0, 0, Undo, {}},
+        {"selection over two splits removed", true, -3000, 6000, Backspace, {}},
+        {"undo the removal", false, 0, 0, Undo, {}},
+        {"letter at the end", false, -1, 0, Type, u"ь"_s},
+        {"letter at the start", false, 0, 0, Type, u"ъ"_s},
+    };
+    QString model = text;
+    QString beforeLast;
+    QString afterLast;
+    for (const Edit& edit : edits) {
+        const char* where = edit.name;
+        if (edit.action == Undo) {
+            view.undoLastChange();
+            std::swap(beforeLast, afterLast);
+            model = afterLast;
+        } else {
+            const QList<qsizetype> splits = splitOffsets(view);
+            const qsizetype base = !edit.fromSplit ? 0
+                                   : unbroken      ? model.size() / 2
+                                                   : splits.value(1, model.size() / 2);
+            const qsizetype at = edit.at == -1 && !edit.fromSplit
+                                     ? model.size()
+                                     : std::clamp<qsizetype>(base + edit.at, 0, model.size());
+            const qsizetype selected = std::min(edit.selected, model.size() - at);
+            view.setSelStart(at);
+            if (selected > 0) view.setSelLength(selected);
+            beforeLast = model;
+            switch (edit.action) {
+            case Type:
+                for (const QChar c : edit.typed)
+                    QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
+                model.replace(at, selected, edit.typed);
+                QVERIFY2(view.selStart() == at + edit.typed.size(), where);
+                break;
+            case Backspace:
+                QTest::keyClick(&view, Qt::Key_Backspace);
+                if (selected > 0)
+                    model.remove(at, selected);
+                else if (at > 0)
+                    model.remove(at - 1, 1);
+                break;
+            case Delete:
+                QTest::keyClick(&view, Qt::Key_Delete);
+                model.remove(at, std::max<qsizetype>(selected, 1));
+                break;
+            case Enter:
+                QTest::keyClick(&view, Qt::Key_Return);
+                model.replace(at, selected, newBreak);
+                break;
+            case Paste: {
+                view.replaceSelection(edit.typed);
+                QString breaks = edit.typed;
+                breaks.replace(u"\n"_s, newBreak);
+                model.replace(at, selected, breaks);
+                break;
+            }
+            case Undo:
+                break;
+            }
+            afterLast = model;
+        }
+        QVERIFY2(view.text() == model, where);
+        QCOMPARE(view.textLength(), model.size());
+        QVERIFY(view.isModified());
+        // A selection over the splits is the model's text, and so is what
+        // the Copy key puts on the clipboard (line breaks as LF).
+        const qsizetype from = std::max<qsizetype>(model.size() / 2 - 2500, 0);
+        view.setSelStart(from);
+        view.setSelLength(5000);
+        QCOMPARE(view.selStart(), from);
+        QVERIFY2(view.selText() == model.mid(from, 5000), where);
+        if (QGuiApplication::clipboard()) {
+            QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+            QVERIFY2(QGuiApplication::clipboard()->text() ==
+                         model.mid(from, 5000).replace(u"\r\n"_s, u"\n"_s),
+                     where);
+        }
+    }
+    // Every block is short enough to be laid out fast.
+    if (!unbroken) {
+        QVERIFY(view.document()->blockCount() > expectedLines(model).size());
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() <= 4097);
+    }
+}
+
+void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves_data() {
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("left") << Qt::Alignment(Qt::AlignLeft) << 0;
+    QTest::newRow("left, first-line indent") << Qt::Alignment(Qt::AlignLeft) << 30;
+}
+
+// The splits of a long paragraph are where its lines wrap anyway: the lines
+// are those of the paragraph laid out whole (a read-only view keeps it
+// whole), and Home, End, Up and Down go where they go there, across the
+// splits too.
+void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves() {
+    QFETCH(Qt::Alignment, alignment);
+    QFETCH(int, indent);
+    const QString text = u"начало\r\n"_s + longParagraph(30000) + u"\r\nконец"_s;
+    Window edited;
+    Window whole;
+    whole.view->setReadOnly(true);
+    for (Window* w : {&edited, &whole}) {
+        w->view->setParagraphLook(alignment, indent);
+        w->view->setText(text);
+        w->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->window));
+    }
+    const QList<qsizetype> splits = splitOffsets(*edited.view);
+    QVERIFY(splits.size() >= 8);
+    QVERIFY(splitOffsets(*whole.view).isEmpty());
+    const auto lines = [](const MemoView& view) {
+        QStringList shown;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                shown << block.text().mid(line.textStart(), line.textLength()).trimmed();
+            }
+        }
+        return shown;
+    };
+    // Qt finishes the layout in slices from the event loop.
+    for (MemoView* view : {edited.view, whole.view})
+        QTRY_VERIFY(view->document()->lastBlock().layout()->lineCount() == 1);
+    QCOMPARE(lines(*edited.view), lines(*whole.view));
+    QCOMPARE(edited.view->document()->size(), whole.view->document()->size());
+
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"}, {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"}};
+    for (const qsizetype split : splits.mid(0, 6)) {
+        for (const qsizetype at : {split - 3, split, split + 1, split + 4}) {
+            for (const auto& [key, name] : keys) {
+                for (MemoView* view : {edited.view, whole.view}) {
+                    view->setSelStart(at);
+                    QTest::keyClick(view, key);
+                }
+                QVERIFY2(edited.view->selStart() == whole.view->selStart(),
+                         qPrintable(QStringLiteral("%1 at %2").arg(name).arg(at)));
+                // With Shift, the selection too.
+                for (MemoView* view : {edited.view, whole.view}) {
+                    view->setSelStart(at);
+                    QTest::keyClick(view, key, Qt::ShiftModifier);
+                }
+                QCOMPARE(edited.view->selStart(), whole.view->selStart());
+                QCOMPARE(edited.view->selLength(), whole.view->selLength());
+            }
+        }
+    }
+}

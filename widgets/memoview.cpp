@@ -16,12 +16,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtMath>
 #include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 // How the text lives in the document: every character but a line break is
 // itself, and every line break, CR LF or lone CR or lone LF, ends a block, so
@@ -220,6 +222,9 @@ QString MemoView::text() const {
         case LineBreak::Lf:
             text.append(u'\n');
             break;
+        case LineBreak::Space:
+            text.append(u' ');
+            break;
         }
         if (m_marksBreaks) block = block.next();
     }
@@ -356,6 +361,7 @@ void MemoView::load(QStringView text) {
     applyStyle();
     batch.endEditBlock();
     m_shadow = shadowOfLoaded(text);
+    splitLongBlocks(0, document()->characterCount());
     forgetChange();
     document()->setModified(false);
     m_pixelOffset = 0;
@@ -455,11 +461,12 @@ int MemoView::positionAt(qsizetype offset) const {
 
 void MemoView::setInputEncoding(TextEncoding encoding) {
     m_inputEncoding = encoding;
-    // A text with no line break has no style of its own to keep.
-    if (document()->blockCount() == 1) {
+    // A text with no line break has no style of its own to keep; the blocks
+    // of a long paragraph split for layout are no line breaks.
+    if (std::none_of(m_shadow.begin(), m_shadow.end(), isBreakInShadow)) {
         m_newBreak = breaksWithCrLf(encoding) ? LineBreak::CrLf : LineBreak::Lf;
         m_defaultBreak = m_newBreak;
-        m_marksBreaks = false;
+        m_marksBreaks = document()->blockCount() > 1;
     }
 }
 
@@ -480,6 +487,7 @@ void MemoView::setReadOnly(bool readOnly) {
     // QTextEdit's read-only mode selects with the mouse only; the caret keys
     // must keep working for the reader.
     if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    splitLongBlocks(0, document()->characterCount());
 }
 
 void MemoView::setColorValue(qint32 value) {
@@ -504,6 +512,7 @@ void MemoView::setWordWrap(bool wrap) {
     m_resizeAnchor = -1; // the lines are laid out anew
     setLineWrapMode(wrap ? WidgetWidth : NoWrap);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    resplit();
 }
 
 qsizetype MemoView::selStart() const {
@@ -760,6 +769,7 @@ void MemoView::changeEvent(QEvent* event) {
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
 
     takeLinePitch(spacedPitch(pitchOf(font()), m_lineSpacing, MaxLinePitch));
+    resplit();
     // The line that held the first character in sight stays at the top: the
     // old scroll position would be another line at another pitch. A picture
     // moved inside its line stays moved, so that auto-scroll's count of
@@ -800,7 +810,9 @@ void MemoView::resizeEvent(QResizeEvent* event) {
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
-    if (fitted.size().width() != fitted.oldSize().width() && firstShown >= 0) {
+    const bool newWidth = fitted.size().width() != fitted.oldSize().width();
+    if (newWidth) resplit();
+    if (newWidth && firstShown >= 0) {
         placeLineAtTop(firstShown, pixelOffset);
         m_resizeAnchor = firstShown;
         m_anchoredValue = verticalScrollBar()->value();
@@ -822,15 +834,135 @@ void MemoView::takeLinePitch(qint32 pitch) {
     setModified(modified);
 }
 
+// The format of a block of the view's own text: the pitch, and the reading
+// look's paragraphs. A block that goes on with a paragraph split for layout
+// (a continuation) has no first-line indent.
+QTextBlockFormat MemoView::paragraphFormat(bool continuation) const {
+    QTextBlockFormat format;
+    format.setLineHeight(m_linePitch, QTextBlockFormat::FixedHeight);
+    format.setAlignment(m_alignment);
+    format.setTextIndent(continuation ? 0 : m_textIndent);
+    return format;
+}
+
 void MemoView::setLinePitchOfBlocks() {
-    QTextBlockFormat pitch;
-    pitch.setLineHeight(m_linePitch, QTextBlockFormat::FixedHeight);
-    // The reading look's paragraphs, set with the pitch on every text.
-    pitch.setAlignment(m_alignment);
-    pitch.setTextIndent(m_textIndent);
     QTextCursor all(document());
     all.select(QTextCursor::Document);
-    all.mergeBlockFormat(pitch);
+    all.mergeBlockFormat(paragraphFormat(false));
+    if (!m_marksBreaks || m_textIndent == 0) return;
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next()) {
+        if (block.charFormat().property(BreakKindProperty).toInt() != int(LineBreak::Space))
+            continue;
+        QTextCursor continuation(block);
+        continuation.mergeBlockFormat(paragraphFormat(true));
+    }
+}
+
+// Long paragraphs of an editable text. Qt lays out the whole block a key
+// goes into, so a key in a paragraph of 65,535 characters would lay out all
+// of them. The view therefore keeps such a paragraph in blocks of some
+// thousand characters: at a space where the line wraps anyway, that space
+// is a block separator in the document, whose format says it stands for the
+// space (LineBreak::Space). It takes one position, as the space did, so
+// positions and offsets stay those of the text; text(), the shadow, copy
+// and undo read it as the space; the lines stay where the wrap had them,
+// and the caret keys, Delete and Backspace treat it as the space between two
+// lines of a paragraph. A new wrap width (a resize, a font, the look) joins
+// the blocks and splits them again where the lines then wrap; an edit that
+// makes a block too long splits it.
+
+namespace {
+
+// A block longer than this is split; the blocks made are about this long.
+constexpr int MaxBlockLength = 4096;
+constexpr int SplitLength = 2048;
+
+} // namespace
+
+// Not in justified text: Qt sets the last line of a block flush left, so the
+// line before each split would stand out of the justified lines.
+bool MemoView::splitsParagraphs() const {
+    return !m_style && !isReadOnly() && wordWrap() && !(m_alignment & Qt::AlignJustify);
+}
+
+void MemoView::splitLongBlocks(int from, int to) {
+    if (!splitsParagraphs()) return;
+    QTextDocument* doc = document();
+    std::vector<int> splits;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.length() - 1 <= MaxBlockLength) continue;
+        // The whole layout, not the block's alone: an edit made while Qt's
+        // layout in slices has not reached the end would leave the blocks
+        // after the edit unlaid for good.
+        doc->documentLayout()->documentSize();
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        int last = 0;
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int start = layout->lineAt(i).textStart();
+            if (start - last < SplitLength || text.size() - start < SplitLength / 2 ||
+                text[start - 1] != u' ')
+                continue;
+            splits.push_back(block.position() + start - 1);
+            last = start;
+        }
+    }
+    if (splits.empty()) return;
+
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = doc->isModified();
+    const int anchor = m_resizeAnchor;
+    const bool runOpen = m_runOpen;
+    QTextCharFormat split;
+    split.setProperty(BreakKindProperty, int(LineBreak::Space));
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const int at : splits) {
+        // The separator goes in after the space before the space goes, so
+        // that a caret on either side of it stays there.
+        cursor.setPosition(at + 1);
+        cursor.insertBlock(paragraphFormat(true), split);
+        cursor.setPosition(at);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    m_marksBreaks = true;
+    doc->setModified(modified);
+    m_resizeAnchor = anchor;
+    m_runOpen = runOpen;
+}
+
+void MemoView::mergeSplits() {
+    if (!m_marksBreaks) return;
+    QTextDocument* doc = document();
+    std::vector<int> splits;
+    for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+        if (block.charFormat().property(BreakKindProperty).toInt() == int(LineBreak::Space))
+            splits.push_back(block.position() - 1);
+    }
+    if (splits.empty()) return;
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = doc->isModified();
+    const int anchor = m_resizeAnchor;
+    const bool runOpen = m_runOpen;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const int at : splits) {
+        cursor.setPosition(at + 1);
+        cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+        cursor.setPosition(at);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    doc->setModified(modified);
+    m_resizeAnchor = anchor;
+    m_runOpen = runOpen;
+}
+
+void MemoView::resplit() {
+    mergeSplits();
+    splitLongBlocks(0, document()->characterCount());
 }
 
 // Makes the viewport a whole number of lines tall, inside the page margins;
@@ -1016,8 +1148,10 @@ void MemoView::insertAtCaret(const QString& text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    const int from = cursor.position();
     insertShadowText(cursor, shadowOfTyped(inserted));
     cursor.endEditBlock();
+    splitLongBlocks(from, cursor.position());
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -1149,6 +1283,9 @@ MemoView::Shadow MemoView::shadowOf(int from, int count) const {
             break;
         case LineBreak::Lf:
             shadow[at] = u'\n';
+            break;
+        case LineBreak::Space:
+            shadow[at] = u' ';
             break;
         }
         if (!oneKind) block = block.next();
@@ -1312,7 +1449,12 @@ void MemoView::insertShadowText(QTextCursor& cursor, const Shadow& text) {
             const LineBreak kind = c == CrLfBreak ? LineBreak::CrLf
                                    : c == u'\r'   ? LineBreak::Cr
                                                   : LineBreak::Lf;
-            cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(kind));
+            // A new paragraph, with its first-line indent even where it
+            // comes out of a paragraph's continuation block.
+            if (m_style)
+                cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(kind));
+            else
+                cursor.insertBlock(paragraphFormat(false), breakFormat(kind));
         } else if (needsMark(char16_t(c))) {
             flush();
             cursor.insertText(QString(QChar(markOf(char16_t(c)))), markFormat(char16_t(c)));
@@ -1343,6 +1485,7 @@ void MemoView::undoLastChange() {
     }
     m_shadow.replace(change.from, change.inserted.size(), change.removed);
     std::swap(change.removed, change.inserted);
+    splitLongBlocks(change.from, change.from + int(change.inserted.size()));
     m_runOpen = false;
     QTextCursor caret = textCursor();
     caret.setPosition(change.from + int(change.inserted.size()));
@@ -1378,6 +1521,7 @@ void MemoView::setParagraphLook(Qt::Alignment alignment, int firstLineIndent) {
         applyStyle();
     }
     setModified(modified);
+    resplit();
     m_resizeAnchor = -1;
     placeLineAtTop(firstShown, pixelOffset);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 class QTextBlock;
+class QTextBlockFormat;
 class QTextDocument;
 class QTextCharFormat;
 
@@ -269,7 +270,9 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    enum class LineBreak { CrLf, Cr, Lf };
+    // How a block ends: a line break of the text, or (Space) a space of the
+    // text that the view shows as the end of a layout block, no line break.
+    enum class LineBreak { CrLf, Cr, Lf, Space };
 
     // How an edit came about, for grouping runs into one change.
     enum class EditKind { Other, Typing, Backspace, Delete };
@@ -320,6 +323,12 @@ private:
     void handleKey(QKeyEvent* event);
 
     void setLinePitchOfBlocks();
+    // Long paragraphs in layout blocks of their own (see memoview.cpp).
+    bool splitsParagraphs() const;
+    void splitLongBlocks(int from, int to);
+    void mergeSplits();
+    void resplit();
+    QTextBlockFormat paragraphFormat(bool continuation) const;
     void takeLinePitch(qint32 pitch);
     void applyStyle();
     // The link the caret stands on, or before; empty where there is none.
