@@ -101,8 +101,9 @@ QString longParagraph(qsizetype size) {
     return text;
 }
 
-// The offsets of the spaces the view shows as the ends of layout blocks of
-// a long paragraph, none for a text that has none.
+// The offsets where the view ends a layout block of a long paragraph or
+// word, no line break of the text: each a space shown as the block's end,
+// or the first letter after the end of a block inside a word.
 QList<qsizetype> splitOffsets(MemoView& view) {
     QList<qsizetype> offsets;
     const QString text = view.text();
@@ -114,7 +115,8 @@ QList<qsizetype> splitOffsets(MemoView& view) {
         at.setPosition(block.position() + block.length() - 1);
         view.setTextCursor(at);
         const qsizetype offset = view.selStart();
-        if (offset < text.size() && text[offset] == u' ') offsets << offset;
+        if (offset < text.size() && text[offset] != u'\r' && text[offset] != u'\n')
+            offsets << offset;
     }
     view.setTextCursor(kept);
     return offsets;
@@ -1552,14 +1554,13 @@ void TestMemoView::longParagraphEditsMatchAPlainModel() {
     QVERIFY(w.showWithFocus());
     view.setParagraphLook(Qt::AlignLeft, indent);
     view.setText(text);
-    const bool unbroken = !text.contains(u' ');
-    QVERIFY(unbroken || splitOffsets(view).size() >= 4);
+    QVERIFY(splitOffsets(view).size() >= 4);
     const QString newBreak =
         text.contains(u"\r\n"_s) || !text.contains(u'\n') ? u"\r\n"_s : u"\n"_s;
 
     enum Action { Type, Backspace, Delete, Enter, Paste, Undo };
     // Where an edit is: `at` characters after the second split of the text
-    // as it is then (the middle of an unbroken word), or from its start.
+    // as it is then, or from its start.
     struct Edit {
         const char* name;
         bool fromSplit;
@@ -1567,12 +1568,17 @@ void TestMemoView::longParagraphEditsMatchAPlainModel() {
         qsizetype selected;
         Action action;
         QString typed;
+        int steps = 0; // Right (Left where less than 0) presses before the typing
     };
     const QString pasted = u"вставка\nс переносом "_s + longParagraph(6000);
     const Edit edits[] = {
         {"letter before a split", true, 0, 0, Type, u"ю"_s},
         {"letters after a split", true, 1, 0, Type, u"яя"_s},
+        {"Right over a split, then a letter", true, -1, 0, Type, u"щ"_s, 2},
+        {"Left over a split, then a letter", true, 2, 0, Type, u"ш"_s, -3},
         {"Backspace after a split", true, 1, 0, Backspace, {}},
+        {"Backspace at a split", true, 0, 0, Backspace, {}},
+        {"Delete at a split", true, 0, 0, Delete, {}},
         {"undo the Backspace", false, 0, 0, Undo, {}},
         {"Delete before a split", true, 0, 0, Delete, {}},
         {"undo the Delete", false, 0, 0, Undo, {}},
@@ -1599,9 +1605,7 @@ void TestMemoView::longParagraphEditsMatchAPlainModel() {
             model = afterLast;
         } else {
             const QList<qsizetype> splits = splitOffsets(view);
-            const qsizetype base = !edit.fromSplit ? 0
-                                   : unbroken      ? model.size() / 2
-                                                   : splits.value(1, model.size() / 2);
+            const qsizetype base = edit.fromSplit ? splits.value(1, model.size() / 2) : 0;
             const qsizetype at = edit.at == -1 && !edit.fromSplit
                                      ? model.size()
                                      : std::clamp<qsizetype>(base + edit.at, 0, model.size());
@@ -1611,11 +1615,14 @@ void TestMemoView::longParagraphEditsMatchAPlainModel() {
             beforeLast = model;
             switch (edit.action) {
             case Type:
+                for (int i = 0; i < std::abs(edit.steps); ++i)
+                    QTest::keyClick(&view, edit.steps > 0 ? Qt::Key_Right : Qt::Key_Left);
+                QVERIFY2(view.selStart() == at + edit.steps, where);
                 for (const QChar c : edit.typed)
                     QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c),
                                         Qt::NoModifier);
-                model.replace(at, selected, edit.typed);
-                QVERIFY2(view.selStart() == at + edit.typed.size(), where);
+                model.replace(at + edit.steps, selected, edit.typed);
+                QVERIFY2(view.selStart() == at + edit.steps + edit.typed.size(), where);
                 break;
             case Backspace:
                 QTest::keyClick(&view, Qt::Key_Backspace);
@@ -1662,18 +1669,19 @@ void TestMemoView::longParagraphEditsMatchAPlainModel() {
         }
     }
     // Every block is short enough to be laid out fast.
-    if (!unbroken) {
-        QVERIFY(view.document()->blockCount() > expectedLines(model).size());
-        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
-            QVERIFY(block.length() <= 4097);
-    }
+    QVERIFY(view.document()->blockCount() > expectedLines(model).size());
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= 4097);
 }
 
 void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves_data() {
-    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("indent");
-    QTest::newRow("left") << Qt::Alignment(Qt::AlignLeft) << 0;
-    QTest::newRow("left, first-line indent") << Qt::Alignment(Qt::AlignLeft) << 30;
+    const QString paragraph = u"начало\r\n"_s + longParagraph(30000) + u"\r\nконец"_s;
+    QTest::newRow("a paragraph") << paragraph << 0;
+    QTest::newRow("a paragraph, first-line indent") << paragraph << 30;
+    QTest::newRow("an unbroken word")
+        << u"начало\r\n"_s + QString(30000, u'ж') + u"\r\nконец"_s << 0;
 }
 
 // The splits of a long paragraph are where its lines wrap anyway: the lines
@@ -1681,14 +1689,13 @@ void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves_data() {
 // whole), and Home, End, Up and Down go where they go there, across the
 // splits too.
 void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves() {
-    QFETCH(Qt::Alignment, alignment);
+    QFETCH(QString, text);
     QFETCH(int, indent);
-    const QString text = u"начало\r\n"_s + longParagraph(30000) + u"\r\nконец"_s;
     Window edited;
     Window whole;
     whole.view->setReadOnly(true);
     for (Window* w : {&edited, &whole}) {
-        w->view->setParagraphLook(alignment, indent);
+        w->view->setParagraphLook(Qt::AlignLeft, indent);
         w->view->setText(text);
         w->window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w->window));
@@ -1713,7 +1720,8 @@ void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves() {
     QCOMPARE(edited.view->document()->size(), whole.view->document()->size());
 
     const std::pair<Qt::Key, const char*> keys[] = {
-        {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"}, {Qt::Key_Up, "Up"}, {Qt::Key_Down, "Down"}};
+        {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"},     {Qt::Key_Up, "Up"},
+        {Qt::Key_Down, "Down"}, {Qt::Key_Right, "Right"}, {Qt::Key_Left, "Left"}};
     for (const qsizetype split : splits.mid(0, 6)) {
         for (const qsizetype at : {split - 3, split, split + 1, split + 4}) {
             for (const auto& [key, name] : keys) {

@@ -51,6 +51,8 @@ constexpr int MarkedCharProperty = QTextFormat::UserProperty + 2;
 
 // A line break CR LF in the shadow; '\r' and '\n' stand for lone ones.
 constexpr char32_t CrLfBreak = 0x10000;
+// What shadowOf() reads for a separator of LineBreak::None before it drops it.
+constexpr char32_t NoCharacter = 0x10001;
 
 bool isBreakInShadow(char32_t c) {
     return c == CrLfBreak || c == u'\r' || c == u'\n';
@@ -225,6 +227,8 @@ QString MemoView::text() const {
         case LineBreak::Space:
             text.append(u' ');
             break;
+        case LineBreak::None:
+            break;
         }
         if (m_marksBreaks) block = block.next();
     }
@@ -238,8 +242,10 @@ qsizetype MemoView::textLength() const {
     qsizetype length = doc->characterCount() - 1;
     if (!m_marksBreaks)
         return length + (m_defaultBreak == LineBreak::CrLf ? doc->blockCount() - 1 : 0);
-    for (QTextBlock block = doc->begin(); block.next().isValid(); block = block.next())
-        length += breakAfter(block) == LineBreak::CrLf;
+    for (QTextBlock block = doc->begin(); block.next().isValid(); block = block.next()) {
+        const LineBreak kind = breakAfter(block);
+        length += kind == LineBreak::CrLf ? 1 : kind == LineBreak::None ? -1 : 0;
+    }
     return length;
 }
 
@@ -331,6 +337,7 @@ void MemoView::load(QStringView text) {
         for (QChar& c : shown)
             c = markOf(c.unicode());
     }
+    m_wordSplits = false;
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
@@ -418,10 +425,33 @@ qsizetype MemoView::offsetOf(int position) const {
     if (!m_marksBreaks) {
         crLfBefore = m_defaultBreak == LineBreak::CrLf ? block.blockNumber() : 0;
     } else {
-        for (QTextBlock b = document()->begin(); b != block; b = b.next())
-            crLfBefore += breakAfter(b) == LineBreak::CrLf;
+        for (QTextBlock b = document()->begin(); b != block; b = b.next()) {
+            const LineBreak kind = breakAfter(b);
+            crLfBefore += kind == LineBreak::CrLf ? 1 : kind == LineBreak::None ? -1 : 0;
+        }
     }
     return position + crLfBefore;
+}
+
+int MemoView::indexOf(int position) const {
+    if (!m_wordSplits) return position;
+    const QTextBlock block = document()->findBlock(position);
+    int splits = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
+        splits += breakAfter(b) == LineBreak::None;
+    return position - splits;
+}
+
+int MemoView::positionOfIndex(int index) const {
+    if (!m_wordSplits) return index;
+    int start = 0; // the index of the block's first character
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const int length = b.length() - 1;
+        if (!b.next().isValid() || index <= start + length)
+            return b.position() + std::clamp(index - start, 0, length);
+        start += length + (breakAfter(b) == LineBreak::None ? 0 : 1);
+    }
+    return index;
 }
 
 int MemoView::positionAt(qsizetype offset) const {
@@ -448,8 +478,11 @@ int MemoView::positionAt(qsizetype offset) const {
     } else {
         block = doc->begin();
         while (block.next().isValid()) {
-            const qsizetype next =
-                blockStart + block.length() - 1 + (breakAfter(block) == LineBreak::CrLf ? 2 : 1);
+            const LineBreak kind = breakAfter(block);
+            const qsizetype next = blockStart + block.length() - 1 +
+                                   (kind == LineBreak::CrLf   ? 2
+                                    : kind == LineBreak::None ? 0
+                                                              : 1);
             if (offset < next) break;
             blockStart = next;
             block = block.next();
@@ -687,7 +720,34 @@ void MemoView::handleKey(QKeyEvent* event) {
         event->accept();
         return;
     }
+    stepOverSplit(event);
     QTextEdit::keyPressEvent(event);
+}
+
+// The separator in a long word is no character: Right and Left would stop
+// on both sides of it, and Delete or Backspace would take it away and leave
+// the text as it was. The caret goes over it first.
+void MemoView::stepOverSplit(const QKeyEvent* event) {
+    if (!m_wordSplits) return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & ~Qt::ShiftModifier) return;
+    QTextCursor cursor = textCursor();
+    const int key = event->key();
+    const bool erases = key == Qt::Key_Delete || key == Qt::Key_Backspace;
+    if (cursor.hasSelection() && (erases || !(modifiers & Qt::ShiftModifier))) return;
+    if (erases && modifiers != Qt::NoModifier) return;
+    const QTextCursor::MoveMode mode =
+        modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const QTextBlock block = cursor.block();
+    if ((key == Qt::Key_Right || key == Qt::Key_Delete) && cursor.atBlockEnd() &&
+        block.next().isValid() && breakAfter(block) == LineBreak::None)
+        cursor.setPosition(cursor.position() + 1, mode);
+    else if ((key == Qt::Key_Left || key == Qt::Key_Backspace) && cursor.atBlockStart() &&
+             block.previous().isValid() && breakAfter(block.previous()) == LineBreak::None)
+        cursor.setPosition(cursor.position() - 1, mode);
+    else
+        return;
+    setTextCursor(cursor);
 }
 
 void MemoView::wheelEvent(QWheelEvent* event) {
@@ -851,8 +911,8 @@ void MemoView::setLinePitchOfBlocks() {
     all.mergeBlockFormat(paragraphFormat(false));
     if (!m_marksBreaks || m_textIndent == 0) return;
     for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next()) {
-        if (block.charFormat().property(BreakKindProperty).toInt() != int(LineBreak::Space))
-            continue;
+        const QVariant kind = block.charFormat().property(BreakKindProperty);
+        if (kind != int(LineBreak::Space) && kind != int(LineBreak::None)) continue;
         QTextCursor continuation(block);
         continuation.mergeBlockFormat(paragraphFormat(true));
     }
@@ -888,7 +948,7 @@ bool MemoView::splitsParagraphs() const {
 void MemoView::splitLongBlocks(int from, int to) {
     if (!splitsParagraphs()) return;
     QTextDocument* doc = document();
-    std::vector<int> splits;
+    std::vector<std::pair<int, LineBreak>> splits;
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         if (block.length() - 1 <= MaxBlockLength) continue;
@@ -901,11 +961,15 @@ void MemoView::splitLongBlocks(int from, int to) {
         int last = 0;
         for (int i = 1; i < layout->lineCount(); ++i) {
             const int start = layout->lineAt(i).textStart();
-            if (start - last < SplitLength || text.size() - start < SplitLength / 2 ||
-                text[start - 1] != u' ')
-                continue;
-            splits.push_back(block.position() + start - 1);
-            last = start;
+            if (start - last < SplitLength || text.size() - start < SplitLength / 2) continue;
+            if (text[start - 1] == u' ') {
+                splits.emplace_back(block.position() + start - 1, LineBreak::Space);
+                last = start;
+            } else if (!QStringView(text).sliced(last, start - last).contains(u' ')) {
+                // A word as long as a block: a separator of its own.
+                splits.emplace_back(block.position() + start, LineBreak::None);
+                last = start;
+            }
         }
     }
     if (splits.empty()) return;
@@ -914,15 +978,24 @@ void MemoView::splitLongBlocks(int from, int to) {
     const bool modified = doc->isModified();
     const int anchor = m_resizeAnchor;
     const bool runOpen = m_runOpen;
-    QTextCharFormat split;
-    split.setProperty(BreakKindProperty, int(LineBreak::Space));
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const int at : splits) {
+    // From the end, so that the separators put in move no position still to
+    // come.
+    for (auto split = splits.rbegin(); split != splits.rend(); ++split) {
+        const auto [at, kind] = *split;
+        QTextCharFormat format;
+        format.setProperty(BreakKindProperty, int(kind));
+        if (kind == LineBreak::None) {
+            cursor.setPosition(at);
+            cursor.insertBlock(paragraphFormat(true), format);
+            m_wordSplits = true;
+            continue;
+        }
         // The separator goes in after the space before the space goes, so
         // that a caret on either side of it stays there.
         cursor.setPosition(at + 1);
-        cursor.insertBlock(paragraphFormat(true), split);
+        cursor.insertBlock(paragraphFormat(true), format);
         cursor.setPosition(at);
         cursor.deleteChar();
     }
@@ -936,10 +1009,11 @@ void MemoView::splitLongBlocks(int from, int to) {
 void MemoView::mergeSplits() {
     if (!m_marksBreaks) return;
     QTextDocument* doc = document();
-    std::vector<int> splits;
+    std::vector<std::pair<int, LineBreak>> splits;
     for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
-        if (block.charFormat().property(BreakKindProperty).toInt() == int(LineBreak::Space))
-            splits.push_back(block.position() - 1);
+        const QVariant kind = block.charFormat().property(BreakKindProperty);
+        if (kind == int(LineBreak::Space) || kind == int(LineBreak::None))
+            splits.emplace_back(block.position() - 1, LineBreak(kind.toInt()));
     }
     if (splits.empty()) return;
     const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
@@ -948,13 +1022,17 @@ void MemoView::mergeSplits() {
     const bool runOpen = m_runOpen;
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
-    for (const int at : splits) {
-        cursor.setPosition(at + 1);
-        cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+    for (auto split = splits.rbegin(); split != splits.rend(); ++split) {
+        const auto [at, kind] = *split;
+        if (kind == LineBreak::Space) {
+            cursor.setPosition(at + 1);
+            cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+        }
         cursor.setPosition(at);
         cursor.deleteChar();
     }
     cursor.endEditBlock();
+    m_wordSplits = false;
     doc->setModified(modified);
     m_resizeAnchor = anchor;
     m_runOpen = runOpen;
@@ -1287,10 +1365,14 @@ MemoView::Shadow MemoView::shadowOf(int from, int count) const {
         case LineBreak::Space:
             shadow[at] = u' ';
             break;
+        case LineBreak::None:
+            shadow[at] = NoCharacter;
+            break;
         }
         if (!oneKind) block = block.next();
     }
     if (m_holdsMarks) restoreMarked(from, shadow);
+    if (m_wordSplits) std::erase(shadow, NoCharacter);
     return shadow;
 }
 
@@ -1370,18 +1452,30 @@ void MemoView::forgetChange() {
 
 void MemoView::trackChange(int from, int charsRemoved, int charsAdded) {
     if (m_untracked) return;
-    const int size = document()->characterCount() - 1;
+    const int documentSize = document()->characterCount() - 1;
     const int oldSize = int(m_shadow.size());
     // Qt counts the document's closing separator in some reports; it is in
     // neither text.
-    const int added = std::min(charsAdded, size - from);
-    const int removed = std::min(charsRemoved, oldSize - from);
-    if (from >= 0 && added >= 0 && removed >= 0 && oldSize - removed + added == size) {
-        Shadow before = m_shadow.substr(from, removed);
-        Shadow after = shadowOf(from, added);
-        m_shadow.replace(from, removed, after);
+    const int documentAdded = std::min(charsAdded, documentSize - from);
+    int at = from;
+    int size = documentSize;
+    int added = documentAdded;
+    int removed = std::min(charsRemoved, oldSize - from);
+    if (m_wordSplits) {
+        // In characters of the text: the separators of a long word are
+        // none, and what was removed is what the text lost.
+        at = indexOf(from);
+        size = indexOf(documentSize);
+        added = indexOf(from + documentAdded) - at;
+        removed = oldSize - size + added;
+    }
+    if (from >= 0 && added >= 0 && removed >= 0 && at + removed <= oldSize &&
+        oldSize - removed + added == size) {
+        Shadow before = m_shadow.substr(at, removed);
+        Shadow after = shadowOf(from, documentAdded);
+        m_shadow.replace(at, removed, after);
         // A format applied to the range changes no character.
-        if (before != after) recordChange(from, std::move(before), std::move(after));
+        if (before != after) recordChange(at, std::move(before), std::move(after));
         return;
     }
     // A report that does not add up: the whole texts tell what changed,
@@ -1477,18 +1571,20 @@ void MemoView::undoLastChange() {
         const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        cursor.setPosition(change.from);
-        cursor.setPosition(change.from + int(change.inserted.size()), QTextCursor::KeepAnchor);
+        cursor.setPosition(positionOfIndex(change.from));
+        cursor.setPosition(positionOfIndex(change.from + int(change.inserted.size())),
+                           QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         insertShadowText(cursor, change.removed);
         cursor.endEditBlock();
     }
     m_shadow.replace(change.from, change.inserted.size(), change.removed);
     std::swap(change.removed, change.inserted);
-    splitLongBlocks(change.from, change.from + int(change.inserted.size()));
+    splitLongBlocks(positionOfIndex(change.from),
+                    positionOfIndex(change.from + int(change.inserted.size())));
     m_runOpen = false;
     QTextCursor caret = textCursor();
-    caret.setPosition(change.from + int(change.inserted.size()));
+    caret.setPosition(positionOfIndex(change.from + int(change.inserted.size())));
     setTextCursor(caret);
     ensureCursorVisible();
     setModified(true);

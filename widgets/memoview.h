@@ -270,9 +270,11 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    // How a block ends: a line break of the text, or (Space) a space of the
-    // text that the view shows as the end of a layout block, no line break.
-    enum class LineBreak { CrLf, Cr, Lf, Space };
+    // How a block ends: a line break of the text; (Space) a space of the
+    // text that the view shows as the end of a layout block, no line break;
+    // (None) the end of a layout block inside an unbroken word, a separator
+    // that is no character of the text.
+    enum class LineBreak { CrLf, Cr, Lf, Space, None };
 
     // How an edit came about, for grouping runs into one change.
     enum class EditKind { Other, Typing, Backspace, Delete };
@@ -307,6 +309,13 @@ private:
     void recordChange(int from, Shadow removed, Shadow inserted);
     void insertShadowText(QTextCursor& cursor, const Shadow& text);
     qsizetype offsetOf(int position) const;
+    // Between document positions and indexes into the text's characters
+    // (m_shadow), which differ by the separators of LineBreak::None.
+    int indexOf(int position) const;
+    int positionOfIndex(int index) const;
+    // Moves the caret over a separator of LineBreak::None that the key would
+    // otherwise take as a character.
+    void stepOverSplit(const QKeyEvent* event);
     int positionAt(qsizetype offset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
     void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
@@ -353,6 +362,8 @@ private:
     // Whether the document may hold marks (markOf()): text() then reads the
     // characters they stand for from their formats.
     bool m_holdsMarks = false;
+    // Whether the document may hold separators of LineBreak::None.
+    bool m_wordSplits = false;
 
     // The document's characters as the text holds them. What an edit removed
     // is read here, since the document has forgotten it by the time it
