@@ -1,5 +1,6 @@
 #include "widgets/memoview.h"
 
+#include "document/hyphenation.h"
 #include "settings/readinglook.h"
 #include "widgets/qtcolors.h"
 
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -115,6 +117,57 @@ bool isTyping(const QString& text) {
     return QChar::isPrint(first) || first == u'\t';
 }
 
+// Display hyphens. Justified text of a read-only view is hyphenated: a soft
+// hyphen (U+00AD) goes in the document at each hyphenation point of every
+// word long enough, and Qt's layout shows it as a hyphen only where it
+// breaks a line there, as nothing elsewhere. Such a hyphen is no character
+// of the text: the view keeps its positions (m_hyphens), and text(), the
+// offsets, the selection, copy and so find and speech read the text
+// without it. An editable view shows none: typing beside a hidden hyphen
+// would have to keep it out of every edit Qt makes.
+
+// The places of a language's dictionary, loaded the first time it is
+// needed; none where it is not installed.
+HyphenPlaces* hyphenPlacesOf(HyphenLanguage language) {
+    struct Dictionary {
+        Hyphenator hyphenator;
+        HyphenPlaces places;
+        explicit Dictionary(const QString& path)
+            : hyphenator(path)
+            , places(hyphenator) {}
+    };
+    static std::unique_ptr<Dictionary> dictionaries[2];
+    std::unique_ptr<Dictionary>& dictionary = dictionaries[int(language)];
+    if (!dictionary) dictionary = std::make_unique<Dictionary>(hyphenDictionaryPath(language));
+    return dictionary->hyphenator.isValid() ? &dictionary->places : nullptr;
+}
+
+// `shown` (the text as it goes into the document, CR LF as two characters)
+// with a soft hyphen at each hyphenation point; `positions` gets each
+// hyphen's position in the document, where a CR LF is one separator.
+QString withDisplayHyphens(const QString& shown, std::vector<int>& positions) {
+    HyphenPlaces* places = hyphenPlacesOf(hyphenLanguageOf(shown));
+    if (!places) return shown;
+    const std::vector<qsizetype> at = places->in(shown);
+    if (at.empty()) return shown;
+    QString hyphenated;
+    hyphenated.reserve(shown.size() + qsizetype(at.size()));
+    positions.reserve(at.size());
+    qsizetype from = 0;
+    qsizetype crLfs = 0;
+    for (const qsizetype place : at) {
+        // A place is inside a word: no CR LF pair reaches over it.
+        for (qsizetype i = from; i + 1 < place; ++i)
+            crLfs += shown[i] == u'\r' && shown[i + 1] == u'\n';
+        hyphenated.append(QStringView(shown).sliced(from, place - from));
+        positions.push_back(int(place - crLfs + qsizetype(positions.size())));
+        hyphenated.append(QChar(0x00AD));
+        from = place;
+    }
+    hyphenated.append(QStringView(shown).sliced(from));
+    return hyphenated;
+}
+
 } // namespace
 
 char16_t MemoView::markOf(char16_t c) {
@@ -186,6 +239,9 @@ MemoView::MemoView(QWidget* parent)
 }
 
 QString MemoView::text() const {
+    // A text shown with display hyphens is read-only: its characters as
+    // they were loaded.
+    if (!m_hyphens.empty()) return textOfShadow(m_shadow, false);
     if (m_holdsMarks) return textOfShadow(shadowOf(0, document()->characterCount() - 1), false);
     const QString shown = document()->toRawText();
     if (document()->blockCount() == 1) return shown;
@@ -239,7 +295,7 @@ QString MemoView::text() const {
 qsizetype MemoView::textLength() const {
     const QTextDocument* doc = document();
     // Characters, each separator counted once; a CR LF pair adds one more.
-    qsizetype length = doc->characterCount() - 1;
+    qsizetype length = doc->characterCount() - 1 - qsizetype(m_hyphens.size());
     if (!m_marksBreaks)
         return length + (m_defaultBreak == LineBreak::CrLf ? doc->blockCount() - 1 : 0);
     for (QTextBlock block = doc->begin(); block.next().isValid(); block = block.next()) {
@@ -338,6 +394,9 @@ void MemoView::load(QStringView text) {
             c = markOf(c.unicode());
     }
     m_wordSplits = false;
+    m_hyphenated = hyphenates();
+    m_hyphens.clear();
+    if (m_hyphenated) shown = withDisplayHyphens(shown, m_hyphens);
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
@@ -355,8 +414,10 @@ void MemoView::load(QStringView text) {
             if (!kind || *kind == m_defaultBreak) continue;
             QTextCharFormat mark;
             mark.setProperty(BreakKindProperty, int(*kind));
-            cursor.setPosition(position);
-            cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            // No display hyphen stands before a line break.
+            const int at = positionOfIndex(position);
+            cursor.setPosition(at);
+            cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(mark);
         }
         cursor.endEditBlock();
@@ -394,8 +455,10 @@ void MemoView::markOriginals(QStringView text) {
         qsizetype run = 1;
         while (i + run < text.size() && text[i + run] == c)
             ++run;
-        cursor.setPosition(position);
-        cursor.setPosition(position + int(run), QTextCursor::KeepAnchor);
+        // Display hyphens stand inside words only, never among marks.
+        const int at = positionOfIndex(position);
+        cursor.setPosition(at);
+        cursor.setPosition(at + int(run), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(markFormat(c));
         i += run;
         position += int(run);
@@ -430,11 +493,15 @@ qsizetype MemoView::offsetOf(int position) const {
             crLfBefore += kind == LineBreak::CrLf ? 1 : kind == LineBreak::None ? -1 : 0;
         }
     }
+    if (!m_hyphens.empty()) return indexOf(position) + crLfBefore;
     return position + crLfBefore;
 }
 
 int MemoView::indexOf(int position) const {
-    if (!m_wordSplits) return position;
+    if (!m_hyphens.empty())
+        return position - int(std::lower_bound(m_hyphens.begin(), m_hyphens.end(), position) -
+                              m_hyphens.begin());
+    if (!m_wordSplits || position < 0) return position;
     const QTextBlock block = document()->findBlock(position);
     int splits = 0;
     for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
@@ -443,6 +510,20 @@ int MemoView::indexOf(int position) const {
 }
 
 int MemoView::positionOfIndex(int index) const {
+    if (!m_hyphens.empty()) {
+        // The hyphens before the character: the first hyphen j not before
+        // it stands before character m_hyphens[j] - j or a later one.
+        size_t low = 0;
+        size_t high = m_hyphens.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            if (m_hyphens[middle] - int(middle) < index)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return index + int(low);
+    }
     if (!m_wordSplits) return index;
     int start = 0; // the index of the block's first character
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
@@ -457,6 +538,18 @@ int MemoView::positionOfIndex(int index) const {
 int MemoView::positionAt(qsizetype offset) const {
     const QTextDocument* doc = document();
     offset = std::max<qsizetype>(offset, 0);
+    if (!m_hyphens.empty()) {
+        // The text's own characters tell the index: a CR LF counts two in
+        // offsets, and an offset between its CR and LF is the line's end.
+        qsizetype passed = 0;
+        size_t index = 0;
+        for (; index < m_shadow.size(); ++index) {
+            const qsizetype width = m_shadow[index] == CrLfBreak ? 2 : 1;
+            if (passed + width > offset) break;
+            passed += width;
+        }
+        return positionOfIndex(int(index));
+    }
     if (!m_marksBreaks && m_defaultBreak != LineBreak::CrLf)
         return int(std::min<qsizetype>(offset, doc->characterCount() - 1));
 
@@ -520,7 +613,37 @@ void MemoView::setReadOnly(bool readOnly) {
     // QTextEdit's read-only mode selects with the mouse only; the caret keys
     // must keep working for the reader.
     if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    refreshHyphens();
     splitLongBlocks(0, document()->characterCount());
+}
+
+bool MemoView::hyphenates() const {
+    return !m_style && isReadOnly() && (m_alignment & Qt::AlignJustify);
+}
+
+void MemoView::refreshHyphens() {
+    if (hyphenates() == m_hyphenated) return;
+    // The text loaded anew as it is, the caret, the selection, the line at
+    // the top and the change to undo kept.
+    const qint32 pixelOffset = m_pixelOffset;
+    const int top = topLinePosition();
+    const QTextCursor caret = textCursor();
+    const int anchor = indexOf(caret.anchor());
+    const int position = indexOf(caret.position());
+    const bool modified = isModified();
+    const std::optional<Change> change = m_lastChange;
+    const auto [spokenFrom, spokenTo] = m_spokenMark;
+    load(textOfShadow(m_shadow, false));
+    m_lastChange = change;
+    setModified(modified);
+    QTextCursor restored(document());
+    restored.setPosition(positionOfIndex(anchor));
+    restored.setPosition(positionOfIndex(position), QTextCursor::KeepAnchor);
+    setTextCursor(restored);
+    setSpokenMark(spokenFrom, spokenTo);
+    // The scroll range must reach the line, as in scrollToOffset().
+    document()->documentLayout()->documentSize();
+    if (top >= 0) placeLineAtTop(top, pixelOffset);
 }
 
 void MemoView::setColorValue(qint32 value) {
@@ -594,13 +717,13 @@ void MemoView::restoreScroll(int horizontal, int vertical, qint32 pixelOffset) {
 // `pixelOffset` pixels where the range allows.
 int MemoView::topLinePosition() const {
     const int lineTop = verticalScrollBar()->value() - m_pixelOffset;
-    return document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2),
-                                                 Qt::FuzzyHit);
+    return indexOf(
+        document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit));
 }
 
-void MemoView::placeLineAtTop(int position, qint32 pixelOffset) {
+void MemoView::placeLineAtTop(int index, qint32 pixelOffset) {
     QTextCursor shown(document());
-    shown.setPosition(position);
+    shown.setPosition(positionOfIndex(index));
     const int top = cursorRect(shown).top() + verticalScrollBar()->value();
     placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
 }
@@ -693,10 +816,12 @@ void MemoView::handleKey(QKeyEvent* event) {
     if (isReadOnly()) {
         // A read-only edit control takes no characters: Space does not
         // scroll a page and Tab does not leave the view.
-        if (key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        if (key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             event->accept();
-        else
+        } else {
+            stepOverSplit(event);
             QTextEdit::keyPressEvent(event);
+        }
         return;
     }
 
@@ -728,7 +853,7 @@ void MemoView::handleKey(QKeyEvent* event) {
 // on both sides of it, and Delete or Backspace would take it away and leave
 // the text as it was. The caret goes over it first.
 void MemoView::stepOverSplit(const QKeyEvent* event) {
-    if (!m_wordSplits) return;
+    if (!m_wordSplits && m_hyphens.empty()) return;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers & ~Qt::ShiftModifier) return;
     QTextCursor cursor = textCursor();
@@ -739,12 +864,18 @@ void MemoView::stepOverSplit(const QKeyEvent* event) {
     const QTextCursor::MoveMode mode =
         modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
     const QTextBlock block = cursor.block();
-    if ((key == Qt::Key_Right || key == Qt::Key_Delete) && cursor.atBlockEnd() &&
-        block.next().isValid() && breakAfter(block) == LineBreak::None)
-        cursor.setPosition(cursor.position() + 1, mode);
-    else if ((key == Qt::Key_Left || key == Qt::Key_Backspace) && cursor.atBlockStart() &&
-             block.previous().isValid() && breakAfter(block.previous()) == LineBreak::None)
-        cursor.setPosition(cursor.position() - 1, mode);
+    const int at = cursor.position();
+    const auto hyphenAt = [this](int position) {
+        return std::binary_search(m_hyphens.begin(), m_hyphens.end(), position);
+    };
+    if ((key == Qt::Key_Right || key == Qt::Key_Delete) &&
+        (hyphenAt(at) ||
+         (cursor.atBlockEnd() && block.next().isValid() && breakAfter(block) == LineBreak::None)))
+        cursor.setPosition(at + 1, mode);
+    else if ((key == Qt::Key_Left || key == Qt::Key_Backspace) &&
+             (hyphenAt(at - 1) || (cursor.atBlockStart() && block.previous().isValid() &&
+                                   breakAfter(block.previous()) == LineBreak::None)))
+        cursor.setPosition(at - 1, mode);
     else
         return;
     setTextCursor(cursor);
@@ -1149,7 +1280,7 @@ void MemoView::scrollToOffset(qsizetype offset) {
     // The scroll range must reach that far: the layout goes on in slices
     // from the event loop otherwise.
     document()->documentLayout()->documentSize();
-    placeLineAtTop(positionAt(offset), 0);
+    placeLineAtTop(indexOf(positionAt(offset)), 0);
 }
 
 void MemoView::setSpokenMark(qsizetype from, qsizetype to) {
@@ -1337,6 +1468,10 @@ MemoView::EditKind MemoView::editKindOf(const QKeyEvent* event) {
 // The characters from `from` on, in the form of m_shadow.
 MemoView::Shadow MemoView::shadowOf(int from, int count) const {
     if (count <= 0) return {};
+    if (!m_hyphens.empty()) {
+        const int first = indexOf(from);
+        return m_shadow.substr(first, indexOf(from + count) - first);
+    }
     QTextCursor range(document());
     range.setPosition(from);
     range.setPosition(from + count, QTextCursor::KeepAnchor);
@@ -1617,6 +1752,7 @@ void MemoView::setParagraphLook(Qt::Alignment alignment, int firstLineIndent) {
         applyStyle();
     }
     setModified(modified);
+    refreshHyphens();
     resplit();
     m_resizeAnchor = -1;
     placeLineAtTop(firstShown, pixelOffset);

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include <utility>
+#include <vector>
 
 #include <functional>
 #include <optional>
@@ -310,21 +311,29 @@ private:
     void insertShadowText(QTextCursor& cursor, const Shadow& text);
     qsizetype offsetOf(int position) const;
     // Between document positions and indexes into the text's characters
-    // (m_shadow), which differ by the separators of LineBreak::None.
+    // (m_shadow), which differ by the separators of LineBreak::None and the
+    // display hyphens.
     int indexOf(int position) const;
     int positionOfIndex(int index) const;
     // Moves the caret over a separator of LineBreak::None that the key would
     // otherwise take as a character.
     void stepOverSplit(const QKeyEvent* event);
+    // Display hyphens (see memoview.cpp): whether the text is shown with
+    // them, and a new load of the text where that changed.
+    bool hyphenates() const;
+    void refreshHyphens();
     int positionAt(qsizetype offset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
     void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
     void placeAt(int top, qint32 pixelOffset);
-    // A character of the top line in sight, as the text is laid out now.
+    // A character of the top line in sight, as the text is laid out now: its
+    // index into the text's characters (see indexOf()), which a new layout
+    // of the same text keeps.
     int topLinePosition() const;
-    // Rests the view on the line that holds `position`, with the picture
-    // moved `pixelOffset` into it where that stays inside the line.
-    void placeLineAtTop(int position, qint32 pixelOffset);
+    // Rests the view on the line that holds the character of index `index`,
+    // with the picture moved `pixelOffset` into it where that stays inside
+    // the line.
+    void placeLineAtTop(int index, qint32 pixelOffset);
 
     QString asStored(const QString& typed) const;
     QString fittedToRoom(QString text);
@@ -364,6 +373,10 @@ private:
     bool m_holdsMarks = false;
     // Whether the document may hold separators of LineBreak::None.
     bool m_wordSplits = false;
+    // The positions of the display hyphens in the document, ascending, and
+    // whether the text was loaded to be shown with them.
+    std::vector<int> m_hyphens;
+    bool m_hyphenated = false;
 
     // The document's characters as the text holds them. What an edit removed
     // is read here, since the document has forgotten it by the time it
@@ -382,7 +395,7 @@ private:
     bool m_movingPicture = false;
     int m_updatesSuspended = 0;
     bool m_fittingViewport = false;
-    // The character a resize kept at the top, and the scroll value that left
+    // The character (its index) a resize kept at the top, and the scroll value that left
     // it there. While the view stays at that value and its text unchanged,
     // the next resize keeps the same character: going full screen and back
     // comes back to the very lines, instead of the top line's first
