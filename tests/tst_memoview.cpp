@@ -194,6 +194,7 @@ private slots:
     void longParagraphEditsMatchAPlainModel_data();
     void longParagraphEditsMatchAPlainModel();
     void longParagraphKeepsItsLinesAndCaretMoves_data();
+    void randomEditsOfLongParagraphsMatchAPlainModel();
     void longParagraphKeepsItsLinesAndCaretMoves();
 };
 
@@ -1741,4 +1742,81 @@ void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves() {
             }
         }
     }
+}
+
+// Random keys over a text of a long paragraph and a long word (a NUL in it,
+// breaks of two kinds), each step compared with a plain string model.
+void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel() {
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    QString model = u"начало\r\n"_s + longParagraph(9000) + u"\r\n"_s + QString(4000, u'ж') +
+                    QChar(u'\0') + QString(5000, u'ш') + u"\nконец"_s;
+    view.setText(model);
+    QVERIFY(splitOffsets(view).size() >= 6);
+    QRandomGenerator random(20270104);
+    for (int step = 0; step < 1500; ++step) {
+        const QString where = QStringLiteral("step %1").arg(step);
+        const qsizetype at = random.bounded(model.size() + 1);
+        // Not inside a CR LF pair: the view takes that for the line's end.
+        const qsizetype caret =
+            at > 0 && at < model.size() && model[at - 1] == u'\r' && model[at] == u'\n' ? at - 1
+                                                                                        : at;
+        view.setSelStart(caret);
+        QCOMPARE(view.selStart(), caret);
+        switch (random.bounded(6)) {
+        case 0: {
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, u"ы"_s, Qt::NoModifier);
+            model.insert(caret, u'ы');
+            break;
+        }
+        case 1:
+            QTest::keyClick(&view, Qt::Key_Backspace);
+            if (caret > 0) {
+                const bool pair =
+                    caret > 1 && model[caret - 2] == u'\r' && model[caret - 1] == u'\n';
+                model.remove(caret - (pair ? 2 : 1), pair ? 2 : 1);
+            }
+            break;
+        case 2:
+            QTest::keyClick(&view, Qt::Key_Delete);
+            if (caret < model.size()) {
+                const bool pair =
+                    model[caret] == u'\r' && caret + 1 < model.size() && model[caret + 1] == u'\n';
+                model.remove(caret, pair ? 2 : 1);
+            }
+            break;
+        case 3:
+            QTest::keyClick(&view, Qt::Key_Return);
+            model.insert(caret, u"\r\n"_s);
+            break;
+        case 4: {
+            qsizetype count = std::min<qsizetype>(random.bounded(300), model.size() - caret);
+            // A selection ends at a line's end, never between CR and LF.
+            const qsizetype end = caret + count;
+            if (end > 0 && end < model.size() && model[end - 1] == u'\r' && model[end] == u'\n')
+                --count;
+            view.setSelLength(count);
+            QVERIFY2(view.selText() == model.mid(caret, count), qPrintable(where));
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, u"й"_s, Qt::NoModifier);
+            model.replace(caret, view.selLength() == 0 ? count : 0, u"й"_s);
+            break;
+        }
+        default: {
+            const QString before = model;
+            view.undoLastChange();
+            // What undo brings back is checked by the steps before: here
+            // the view's text becomes the model.
+            model = view.text();
+            view.undoLastChange();
+            QVERIFY2(view.text() == before, qPrintable(where));
+            model = before;
+            break;
+        }
+        }
+        QVERIFY2(view.text() == model, qPrintable(where));
+        QCOMPARE(view.textLength(), model.size());
+    }
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= 4097);
 }
