@@ -195,6 +195,7 @@ private slots:
     void longParagraphEditsMatchAPlainModel();
     void longParagraphKeepsItsLinesAndCaretMoves_data();
     void randomEditsOfLongParagraphsMatchAPlainModel();
+    void displayHyphensTakeNoOffset();
     void longParagraphKeepsItsLinesAndCaretMoves();
 };
 
@@ -1819,4 +1820,53 @@ void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel() {
     }
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         QVERIFY(block.length() <= 4097);
+}
+
+// A justified read-only view shows soft hyphens in its long words; every
+// offset, selection, caret key and copy is that of the text without them.
+void TestMemoView::displayHyphensTakeNoOffset() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setReadOnly(true);
+    view.setParagraphLook(Qt::AlignJustify, 0);
+    QString text;
+    for (int line = 0; line < 40; ++line)
+        text += longParagraph(200 + line * 7) + (line % 3 == 0 ? u"\n"_s : u"\r\n"_s);
+    text.insert(500, QChar(u'\0'));
+    view.setText(text);
+    QVERIFY(w.showWithFocus());
+    QVERIFY(view.document()->toRawText().count(QChar(0x00AD)) > 100);
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.textLength(), text.size());
+    QRandomGenerator random(20270105);
+    for (int step = 0; step < 300; ++step) {
+        const QString where = QStringLiteral("step %1").arg(step);
+        qsizetype at = random.bounded(text.size());
+        if (at > 0 && text[at - 1] == u'\r' && text[at] == u'\n') --at;
+        view.setSelStart(at);
+        QVERIFY2(view.selStart() == at, qPrintable(where));
+        qsizetype count = std::min<qsizetype>(random.bounded(80), text.size() - at);
+        const qsizetype end = at + count;
+        if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n') --count;
+        view.setSelLength(count);
+        QVERIFY2(view.selText() == text.mid(at, count), qPrintable(where));
+        if (QGuiApplication::clipboard() && count > 0) {
+            QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+            QVERIFY2(QGuiApplication::clipboard()->text() ==
+                         text.mid(at, count).replace(u"\r\n"_s, u"\n"_s),
+                     qPrintable(where));
+        }
+        // Right and Left move a character a press, hidden hyphens or not.
+        view.setSelStart(at);
+        const bool overPair = at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n';
+        if (at < text.size() && !overPair && text[at] != u'\r' && text[at] != u'\n') {
+            QTest::keyClick(&view, Qt::Key_Right);
+            QVERIFY2(view.selStart() == at + 1, qPrintable(where));
+            QTest::keyClick(&view, Qt::Key_Left);
+            QVERIFY2(view.selStart() == at, qPrintable(where));
+        }
+        view.scrollToOffset(at);
+        QVERIFY2(view.firstVisibleOffset() <= at, qPrintable(where));
+        QVERIFY2(view.offsetInView(at), qPrintable(where));
+    }
 }
