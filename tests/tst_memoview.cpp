@@ -194,6 +194,7 @@ private slots:
     void longParagraphEditsMatchAPlainModel_data();
     void longParagraphEditsMatchAPlainModel();
     void longParagraphKeepsItsLinesAndCaretMoves_data();
+    void randomEditsOfLongParagraphsMatchAPlainModel_data();
     void randomEditsOfLongParagraphsMatchAPlainModel();
     void displayHyphensTakeNoOffset();
     void longParagraphKeepsItsLinesAndCaretMoves();
@@ -1745,18 +1746,29 @@ void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves() {
     }
 }
 
+void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel_data() {
+    QTest::addColumn<bool>("justified");
+    QTest::newRow("left: split for layout") << false;
+    QTest::newRow("justified: display hyphens") << true;
+}
+
 // Random keys over a text of a long paragraph and a long word (a NUL in it,
 // breaks of two kinds), each step compared with a plain string model.
 void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel() {
+    QFETCH(bool, justified);
     Window w;
     MemoView& view = *w.view;
     QVERIFY(w.showWithFocus());
+    if (justified) view.setParagraphLook(Qt::AlignJustify, 0);
     QString model = u"начало\r\n"_s + longParagraph(9000) + u"\r\n"_s + QString(4000, u'ж') +
                     QChar(u'\0') + QString(5000, u'ш') + u"\nконец"_s;
     view.setText(model);
-    QVERIFY(splitOffsets(view).size() >= 6);
+    QVERIFY(justified ? view.document()->toRawText().contains(QChar(0x00AD))
+                      : splitOffsets(view).size() >= 6);
     QRandomGenerator random(20270104);
-    for (int step = 0; step < 1500; ++step) {
+    // Justified text is laid out a paragraph a key: fewer steps.
+    const int steps = justified ? 400 : 1500;
+    for (int step = 0; step < steps; ++step) {
         const QString where = QStringLiteral("step %1").arg(step);
         const qsizetype at = random.bounded(model.size() + 1);
         // Not inside a CR LF pair: the view takes that for the line's end.
@@ -1817,6 +1829,14 @@ void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel() {
         }
         QVERIFY2(view.text() == model, qPrintable(where));
         QCOMPARE(view.textLength(), model.size());
+    }
+    if (justified) {
+        // The hyphens are those of the words as they are now.
+        MemoView fresh;
+        fresh.setParagraphLook(Qt::AlignJustify, 0);
+        fresh.setText(model);
+        QCOMPARE(view.document()->toRawText(), fresh.document()->toRawText());
+        return;
     }
     for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
         QVERIFY(block.length() <= 4097);

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollBar>
@@ -169,7 +170,7 @@ private slots:
     void pageInEachThemeAndAlignment();
     void centredColumnLeavesEqualRoom();
     void displayHyphensAreNeverText();
-    void notepadShowsNoDisplayHyphens();
+    void notepadIsHyphenatedAndKeepsItsText();
     void cancelBringsBackThePictureToThePixel();
 
 private:
@@ -700,21 +701,74 @@ void ReadingLookViewTest::displayHyphensAreNeverText() {
     QCOMPARE(f.memo1->text(), shown);
 }
 
-// The notepad is edited with the look on: its text, undo and what is saved
-// hold no hyphen, and its picture shows none.
-void ReadingLookViewTest::notepadShowsNoDisplayHyphens() {
+// The notepad is hyphenated too and edited with the look on: keys next to
+// a hidden hyphen, undo, Copy and Save see the text alone.
+void ReadingLookViewTest::notepadIsHyphenatedAndKeepsItsText() {
     TForm1& f = start();
+    const QString text = paragraphs(6);
+    const QString path = writeFixture(m_dir, QStringLiteral("notes.txt"), text.toUtf8());
+    f.runCommand([&] { f.Readfile(requestIn(path, false, TextEncoding::Utf8)); });
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(!f.document.isBook());
     f.applyLook(wideLook());
     f.memo1->setFocus();
-    const QString typed = paragraphs(1).trimmed();
-    for (const QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, f.memo1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QCOMPARE(f.memo1->text(), typed);
-    QVERIFY(!f.memo1->document()->toRawText().contains(QChar(0x00AD)));
+    QCOMPARE(f.memo1->text(), text);
+    QString model = text;
+    const auto typeLetter = [&](const QString& letter) {
+        QTest::sendKeyEvent(QTest::Click, f.memo1, Qt::Key_unknown, letter, Qt::NoModifier);
+    };
+    // The caret on each side of a hidden hyphen in turn, a few times over.
+    for (int round = 0; round < 6; ++round) {
+        const int hyphen = int(f.memo1->document()->toRawText().indexOf(QChar(0x00AD), 40 * round));
+        QVERIFY(hyphen > 0);
+        for (const int side : {0, 1}) {
+            QTextCursor at(f.memo1->document());
+            at.setPosition(hyphen + side);
+            f.memo1->setTextCursor(at);
+            const qsizetype offset = f.memo1->selStart();
+            switch ((round + side) % 3) {
+            case 0:
+                typeLetter(QStringLiteral("ю"));
+                model.insert(offset, u'ю');
+                QCOMPARE(f.memo1->selStart(), offset + 1);
+                break;
+            case 1:
+                QTest::keyClick(f.memo1, Qt::Key_Backspace);
+                model.remove(offset - 1, 1);
+                QCOMPARE(f.memo1->selStart(), offset - 1);
+                break;
+            default:
+                QTest::keyClick(f.memo1, Qt::Key_Delete);
+                model.remove(offset, 1);
+                QCOMPARE(f.memo1->selStart(), offset);
+                break;
+            }
+            QCOMPARE(f.memo1->text(), model);
+        }
+    }
+    // The hyphens are those of the words as they are now.
+    MemoView fresh;
+    fresh.setParagraphLook(Qt::AlignJustify, 0);
+    fresh.setText(model);
+    QCOMPARE(f.memo1->document()->toRawText(), fresh.document()->toRawText());
+    QVERIFY(fresh.document()->toRawText().contains(QChar(0x00AD)));
+    // Undo takes back the last key, and again brings it back.
+    const QString last = model;
     f.memo1->undoLastChange();
-    QCOMPARE(f.memo1->text(), QString());
+    QVERIFY(f.memo1->text() != last);
     f.memo1->undoLastChange();
-    QCOMPARE(f.memo1->text(), typed);
+    QCOMPARE(f.memo1->text(), last);
+    // Copy of the whole text, and Save.
+    if (QGuiApplication::clipboard()) {
+        f.memo1->selectAll();
+        f.EditCopyItem->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(model).replace("\r\n", "\n"));
+    }
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_log.errors.isEmpty());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), model.toUtf8());
 }
 
 QTEST_MAIN(ReadingLookViewTest)

@@ -117,14 +117,17 @@ bool isTyping(const QString& text) {
     return QChar::isPrint(first) || first == u'\t';
 }
 
-// Display hyphens. Justified text of a read-only view is hyphenated: a soft
-// hyphen (U+00AD) goes in the document at each hyphenation point of every
-// word long enough, and Qt's layout shows it as a hyphen only where it
-// breaks a line there, as nothing elsewhere. Such a hyphen is no character
-// of the text: the view keeps its positions (m_hyphens), and text(), the
-// offsets, the selection, copy and so find and speech read the text
-// without it. An editable view shows none: typing beside a hidden hyphen
-// would have to keep it out of every edit Qt makes.
+// Display hyphens. Justified text is hyphenated (a styled text, which has
+// formats at positions of its own, is not): a soft hyphen (U+00AD) goes in
+// the document at each hyphenation point of every word long enough, and
+// Qt's layout shows it as a hyphen only where it breaks a line there, as
+// nothing elsewhere. Such a hyphen is no character of the text: the view
+// keeps its positions (m_hyphens), and text(), the offsets, the selection,
+// copy and so find and speech read the text without it. An edit moves the
+// positions after it and drops those of what it removed (trackChange(),
+// undoLastChange()); the caret keys, Delete and Backspace step over a
+// hidden hyphen (stepOverSplit()); and once the edit is done the words it
+// touched get their hyphens anew (hyphenateEdited()).
 
 // The places of a language's dictionary, loaded the first time it is
 // needed; none where it is not installed.
@@ -396,6 +399,7 @@ void MemoView::load(QStringView text) {
     m_wordSplits = false;
     m_hyphenated = hyphenates();
     m_hyphens.clear();
+    m_hyphenEdit = {INT_MAX, -1};
     if (m_hyphenated) shown = withDisplayHyphens(shown, m_hyphens);
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
@@ -618,7 +622,68 @@ void MemoView::setReadOnly(bool readOnly) {
 }
 
 bool MemoView::hyphenates() const {
-    return !m_style && isReadOnly() && (m_alignment & Qt::AlignJustify);
+    return !m_style && (m_alignment & Qt::AlignJustify);
+}
+
+// After an edit of a hyphenated text: the words it touched get the hyphens
+// of what they are now. Inserting a hyphen where the caret is moves the
+// caret after it, and taking one away moves it back: the caret stays
+// between the same characters of the text.
+void MemoView::hyphenateEdited() {
+    const auto [from, to] = std::exchange(m_hyphenEdit, {INT_MAX, -1});
+    if (!m_hyphenated || from > to) return;
+    HyphenPlaces* places = hyphenPlacesOf(hyphenLanguageOf(textOfShadow(m_shadow, false)));
+    if (!places) return;
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = isModified();
+    const bool runOpen = m_runOpen;
+    QTextDocument* doc = document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const QString shown = block.text();
+        const int base = block.position();
+        const auto inWord = [&shown](int i) {
+            return shown[i].isLetter() || shown[i] == QChar(0x00AD);
+        };
+        int start = std::clamp(from - base, 0, int(shown.size()));
+        int end = std::clamp(to - base, 0, int(shown.size()));
+        while (start > 0 && inWord(start - 1))
+            --start;
+        while (end < shown.size() && inWord(end))
+            ++end;
+        // The hyphens of those words out, from the last.
+        const auto first = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), base + start);
+        const auto last = std::lower_bound(first, m_hyphens.end(), base + end);
+        const std::vector<int> old(first, last);
+        for (auto hyphen = old.rbegin(); hyphen != old.rend(); ++hyphen) {
+            cursor.setPosition(*hyphen);
+            cursor.deleteChar();
+        }
+        auto after = m_hyphens.erase(first, last);
+        for (auto moved = after; moved != m_hyphens.end(); ++moved)
+            *moved -= int(old.size());
+        end -= int(old.size());
+        // And the words' own in.
+        QString words = shown.mid(start, end - start + int(old.size()));
+        words.remove(QChar(0x00AD));
+        const std::vector<qsizetype> at = places->in(words);
+        std::vector<int> put;
+        for (size_t i = 0; i < at.size(); ++i) {
+            const int position = base + start + int(at[i]) + int(i);
+            cursor.setPosition(position);
+            cursor.insertText(QString(QChar(0x00AD)), QTextCharFormat());
+            put.push_back(position);
+        }
+        const auto place = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), base + start);
+        for (auto moved = place; moved != m_hyphens.end(); ++moved)
+            *moved += int(put.size());
+        m_hyphens.insert(place, put.begin(), put.end());
+    }
+    cursor.endEditBlock();
+    setModified(modified);
+    m_runOpen = runOpen;
 }
 
 void MemoView::refreshHyphens() {
@@ -791,6 +856,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
     const QScopedValueRollback inKey(m_inKey, true);
     const QScopedValueRollback keyEdit(m_keyEdit, kind);
     handleKey(event);
+    hyphenateEdited();
 }
 
 void MemoView::handleKey(QKeyEvent* event) {
@@ -1362,6 +1428,7 @@ void MemoView::insertAtCaret(const QString& text) {
     cursor.endEditBlock();
     splitLongBlocks(from, cursor.position());
     setTextCursor(cursor);
+    hyphenateEdited();
     ensureCursorVisible();
 }
 
@@ -1434,6 +1501,7 @@ void MemoView::removeSelection() {
     m_runOpen = false;
     cursor.removeSelectedText();
     setTextCursor(cursor);
+    hyphenateEdited();
     ensureCursorVisible();
 }
 
@@ -1468,10 +1536,6 @@ MemoView::EditKind MemoView::editKindOf(const QKeyEvent* event) {
 // The characters from `from` on, in the form of m_shadow.
 MemoView::Shadow MemoView::shadowOf(int from, int count) const {
     if (count <= 0) return {};
-    if (!m_hyphens.empty()) {
-        const int first = indexOf(from);
-        return m_shadow.substr(first, indexOf(from + count) - first);
-    }
     QTextCursor range(document());
     range.setPosition(from);
     range.setPosition(from + count, QTextCursor::KeepAnchor);
@@ -1507,7 +1571,12 @@ MemoView::Shadow MemoView::shadowOf(int from, int count) const {
         if (!oneKind) block = block.next();
     }
     if (m_holdsMarks) restoreMarked(from, shadow);
-    if (m_wordSplits) std::erase(shadow, NoCharacter);
+    if (!m_hyphens.empty()) {
+        for (auto hyphen = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), from);
+             hyphen != m_hyphens.end() && *hyphen < from + count; ++hyphen)
+            shadow[*hyphen - from] = NoCharacter;
+    }
+    if (m_wordSplits || !m_hyphens.empty()) std::erase(shadow, NoCharacter);
     return shadow;
 }
 
@@ -1603,6 +1672,20 @@ void MemoView::trackChange(int from, int charsRemoved, int charsAdded) {
         size = indexOf(documentSize);
         added = indexOf(from + documentAdded) - at;
         removed = oldSize - size + added;
+    } else if (m_hyphenated) {
+        // The hyphens before the edit stay, those in what it removed went,
+        // and those after it moved; what it added holds none.
+        at = indexOf(from);
+        const auto first = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), from);
+        const auto last = std::lower_bound(first, m_hyphens.end(), from + charsRemoved);
+        const int gone = int(last - first);
+        for (auto after = last; after != m_hyphens.end(); ++after)
+            *after += charsAdded - charsRemoved;
+        m_hyphens.erase(first, last);
+        m_hyphenEdit = {std::min(m_hyphenEdit.first, from),
+                        std::max(m_hyphenEdit.second, from + documentAdded)};
+        size = documentSize - int(m_hyphens.size());
+        removed = std::min(charsRemoved, oldSize - at + gone) - gone;
     }
     if (from >= 0 && added >= 0 && removed >= 0 && at + removed <= oldSize &&
         oldSize - removed + added == size) {
@@ -1706,12 +1789,23 @@ void MemoView::undoLastChange() {
         const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        cursor.setPosition(positionOfIndex(change.from));
-        cursor.setPosition(positionOfIndex(change.from + int(change.inserted.size())),
-                           QTextCursor::KeepAnchor);
+        const int from = positionOfIndex(change.from);
+        const int to = positionOfIndex(change.from + int(change.inserted.size()));
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         insertShadowText(cursor, change.removed);
         cursor.endEditBlock();
+        if (m_hyphenated) {
+            // The hyphens of what went went with it; what came back has
+            // none until hyphenateEdited().
+            const auto first = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), from);
+            const auto last = std::lower_bound(first, m_hyphens.end(), to);
+            for (auto after = last; after != m_hyphens.end(); ++after)
+                *after += int(change.removed.size()) - (to - from);
+            m_hyphens.erase(first, last);
+            m_hyphenEdit = {from, from + int(change.removed.size())};
+        }
     }
     m_shadow.replace(change.from, change.inserted.size(), change.removed);
     std::swap(change.removed, change.inserted);
@@ -1721,6 +1815,7 @@ void MemoView::undoLastChange() {
     QTextCursor caret = textCursor();
     caret.setPosition(positionOfIndex(change.from + int(change.inserted.size())));
     setTextCursor(caret);
+    hyphenateEdited();
     ensureCursorVisible();
     setModified(true);
 }

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <QTextEdit>
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -322,6 +323,7 @@ private:
     // them, and a new load of the text where that changed.
     bool hyphenates() const;
     void refreshHyphens();
+    void hyphenateEdited();
     int positionAt(qsizetype offset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
     void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
@@ -377,6 +379,9 @@ private:
     // whether the text was loaded to be shown with them.
     std::vector<int> m_hyphens;
     bool m_hyphenated = false;
+    // The positions an edit of a hyphenated text touched, for
+    // hyphenateEdited(); empty (first > second) when there is none.
+    std::pair<int, int> m_hyphenEdit{INT_MAX, -1};
 
     // The document's characters as the text holds them. What an edit removed
     // is read here, since the document has forgotten it by the time it
