@@ -148,8 +148,8 @@ HyphenPlaces* hyphenPlacesOf(HyphenLanguage language) {
 // `shown` (the text as it goes into the document, CR LF as two characters)
 // with a soft hyphen at each hyphenation point; `positions` gets each
 // hyphen's position in the document, where a CR LF is one separator.
-QString withDisplayHyphens(const QString& shown, std::vector<int>& positions) {
-    HyphenPlaces* places = hyphenPlacesOf(hyphenLanguageOf(shown));
+QString withDisplayHyphens(const QString& shown, HyphenPlaces* places,
+                           std::vector<int>& positions) {
     if (!places) return shown;
     const std::vector<qsizetype> at = places->in(shown);
     if (at.empty()) return shown;
@@ -400,7 +400,8 @@ void MemoView::load(QStringView text) {
     m_hyphenated = hyphenates();
     m_hyphens.clear();
     m_hyphenEdit = {INT_MAX, -1};
-    if (m_hyphenated) shown = withDisplayHyphens(shown, m_hyphens);
+    m_hyphenPlaces = m_hyphenated ? hyphenPlacesOf(hyphenLanguageOf(shown)) : nullptr;
+    if (m_hyphenated) shown = withDisplayHyphens(shown, m_hyphenPlaces, m_hyphens);
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
@@ -631,9 +632,8 @@ bool MemoView::hyphenates() const {
 // between the same characters of the text.
 void MemoView::hyphenateEdited() {
     const auto [from, to] = std::exchange(m_hyphenEdit, {INT_MAX, -1});
-    if (!m_hyphenated || from > to) return;
-    HyphenPlaces* places = hyphenPlacesOf(hyphenLanguageOf(textOfShadow(m_shadow, false)));
-    if (!places) return;
+    HyphenPlaces* places = m_hyphenPlaces;
+    if (!m_hyphenated || !places || from > to) return;
     const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
     const bool modified = isModified();
     const bool runOpen = m_runOpen;

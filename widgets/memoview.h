@@ -17,6 +17,7 @@
 
 class QTextBlock;
 class QTextBlockFormat;
+class HyphenPlaces;
 class QTextDocument;
 class QTextCharFormat;
 
@@ -379,6 +380,9 @@ private:
     // whether the text was loaded to be shown with them.
     std::vector<int> m_hyphens;
     bool m_hyphenated = false;
+    // The hyphenation of the text's language (by its letters when it was
+    // loaded); none where its dictionary is not installed.
+    HyphenPlaces* m_hyphenPlaces = nullptr;
     // The positions an edit of a hyphenated text touched, for
     // hyphenateEdited(); empty (first > second) when there is none.
     std::pair<int, int> m_hyphenEdit{INT_MAX, -1};
