@@ -13,18 +13,26 @@
 //                   paint it leaves) with either look: median and p99 of the
 //                   GUI thread's CPU time, and the jitter p99 / median.
 //
-// The justified look has no hyphens: the view does not show them yet.
+//       hyphens     the hyphenation places of a 16 KiB page (HyphenPlaces::in)
+//                   whose words were never seen, and the same page again,
+//                   its words known: median wall time.
+//
+// The justified look is hyphenated (display hyphens at the hyphenation
+// points of the words); the benchmark checks that its pages show some.
 #include "app/folxmain.h"
 #include "autoscroll/intervaltimer.h"
 #include "bench/benchdialogs.h"
 #include "bench/benchtiming.h"
+#include "document/hyphenation.h"
 #include "tests/support/opening.h"
 #include "widgets/memoview.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <vector>
@@ -145,6 +153,9 @@ int main(int argc, char* argv[]) {
                                        some.samples.end());
         }
     }
+    form.applyLook(justified);
+    if (!form.memo1->document()->toRawText().contains(QChar(0x00AD)))
+        fail("the justified page shows no hyphens", shown);
     print("page turn", "plain", turns[0]);
     print("page turn", "left", turns[1]);
     print("page turn", "justified", turns[2]);
@@ -169,6 +180,35 @@ int main(int argc, char* argv[]) {
     std::printf("tick jitter (p99/median) justified / plain: %.2f\n",
                 (justifiedTicks.p99() / justifiedTicks.median()) /
                     (plainTicks.p99() / plainTicks.median()));
+
+    // Words made of Russian syllables, none of them seen before.
+    const Hyphenator hyphenator(hyphenDictionaryPath(HyphenLanguage::Russian));
+    if (hyphenator.isValid()) {
+        static const char16_t* const syllables[] = {u"ка",  u"ро", u"ви",  u"ст", u"ле",  u"но",
+                                                    u"пра", u"ду", u"мы",  u"зе", u"тор", u"ль",
+                                                    u"ше",  u"гу", u"бре", u"ой", u"ча",  u"ми"};
+        QRandomGenerator random(20270104);
+        Row unseen;
+        Row known;
+        for (int i = 0; i < 20; ++i) {
+            QString page;
+            while (page.size() < 16384 / 2) {
+                const int count = 1 + random.bounded(5);
+                for (int s = 0; s < count; ++s)
+                    page += QString::fromUtf16(syllables[random.bounded(18)]);
+                page += u' ';
+            }
+            HyphenPlaces places(hyphenator);
+            double start = wallMicros();
+            const size_t found = places.in(page).size();
+            unseen.samples.push_back(wallMicros() - start);
+            start = wallMicros();
+            if (places.in(page).size() != found) fail("the places changed", shown);
+            known.samples.push_back(wallMicros() - start);
+        }
+        print("hyphens", "unseen", unseen);
+        print("hyphens", "known", known);
+    }
     if (!shown.shown.isEmpty()) fail("something went wrong", shown);
     return 0;
 }

@@ -12,7 +12,9 @@
 //   press and release delivered to the view), taken back by Backspace between
 //   samples; on text of short lines, on the same words as one paragraph of
 //   65,534 bytes, and on one word of that length, the worst case for the
-//   layout.
+//   layout; beside each, the same text typed into the same way in a plain
+//   Qt editor (folivex_bare_editor, a bare QPlainTextEdit of the view's size
+//   and font), its CPU time a key against ours.
 //
 // Each is timed alone ("call") and with what it leaves for later ("settled":
 // the events pending after it, the paint of the view and the rest of the
@@ -28,6 +30,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -148,7 +151,14 @@ int main(int argc, char* argv[]) {
     printRow("paste 60K empty", pasted.size(), intoEmpty);
     printRow("paste 60K over", pasted.size(), overAll);
 
-    // A character typed at the end, then taken back with Backspace.
+    // A character typed at the end, then taken back with Backspace; the
+    // same in the plain Qt editor.
+    struct Typing {
+        const char* what;
+        CommandSamples ours;
+        QString plain;
+    };
+    std::vector<Typing> typings;
     const auto typing = [&](const char* what, const QString& text) {
         view->setText(text);
         view->setSelStart(text.size());
@@ -164,11 +174,47 @@ int main(int argc, char* argv[]) {
             QCoreApplication::processEvents();
         }
         printRow(what, text.size() + 1, typed);
+
+        const QString file = files.filePath(QStringLiteral("typed.txt"));
+        QFile written(file);
+        if (!written.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            written.write(text.toUtf8()) != text.toUtf8().size())
+            fail("the text for the plain editor could not be written", dialogs);
+        written.close();
+        QProcess plain;
+        plain.start(QCoreApplication::applicationDirPath() + QStringLiteral("/folivex_bare_editor"),
+                    {file, QString::number(samples), view->font().toString(),
+                     QString::number(view->viewport()->width()),
+                     QString::number(view->viewport()->height())});
+        if (!plain.waitForFinished(600000) || plain.exitCode() != 0)
+            fail("the plain Qt editor did not run", dialogs);
+        typings.push_back(
+            {what, typed, QString::fromUtf8(plain.readAllStandardOutput()).trimmed()});
     };
     typing("type at end", fullText.left(65534));
     // The same words as one paragraph, and one word of 65,534 letters.
     typing("type, one para", QString(fullText.left(65534)).replace(u"\r\n"_s, u"  "_s));
     typing("type, one word", QString(65534, u'a'));
+
+    // A key, settled (painted and laid out), ours beside the plain editor's.
+    std::printf("\nkey typed, settled, ms   ours wall med    p99 | cpu med    p99 | plain Qt cpu "
+                "med    p99 | ours/plain cpu med\n");
+    for (const Typing& t : typings) {
+        double plainCpu = 0;
+        double plainCpuP99 = 0;
+        for (const QString& field : t.plain.split(u' ')) {
+            if (field.startsWith(QLatin1String("cpu_median=")))
+                plainCpu = field.mid(11).toDouble();
+            else if (field.startsWith(QLatin1String("cpu_p99=")))
+                plainCpuP99 = field.mid(8).toDouble();
+        }
+        const double cpu = percentile(t.ours.settledCpu, 0.5) / 1000;
+        std::printf("%-24s %15.3f %6.3f | %7.3f %6.3f | %16.3f %6.3f | %18.3f\n", t.what,
+                    percentile(t.ours.settledWall, 0.5) / 1000,
+                    percentile(t.ours.settledWall, 0.99) / 1000, cpu,
+                    percentile(t.ours.settledCpu, 0.99) / 1000, plainCpu, plainCpuP99,
+                    plainCpu > 0 ? cpu / plainCpu : 0.0);
+    }
 
     if (!dialogs.shown.isEmpty()) fail("a command showed a box", dialogs);
     return 0;

@@ -76,3 +76,26 @@ QList<qsizetype> Hyphenator::points(QStringView word) const {
     }
     return points;
 }
+
+std::vector<qsizetype> HyphenPlaces::in(QStringView text) {
+    std::vector<qsizetype> places;
+    for (qsizetype at = 0; at < text.size();) {
+        if (!text[at].isLetter()) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < text.size() && text[end].isLetter())
+            ++end;
+        if (end - at >= MinLetters) {
+            const QString word = text.sliced(at, end - at).toString();
+            auto known = m_known.constFind(word);
+            if (known == m_known.constEnd())
+                known = m_known.insert(word, m_hyphenator.points(word));
+            for (const qsizetype point : *known)
+                places.push_back(at + point);
+        }
+        at = end;
+    }
+    return places;
+}

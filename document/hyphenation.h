@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <vector>
 
 struct _HyphenDict;
 
@@ -36,4 +39,22 @@ public:
 
 private:
     _HyphenDict* m_dictionary = nullptr;
+};
+
+// Where a text shows display hyphens: at the hyphenation points of each of
+// its words (runs of letters) of at least MinLetters letters, as indexes
+// into the text of the letter each hyphen goes before, ascending. A word's
+// points are looked up once and kept.
+class HyphenPlaces {
+public:
+    static constexpr int MinLetters = 5;
+
+    explicit HyphenPlaces(const Hyphenator& hyphenator)
+        : m_hyphenator(hyphenator) {}
+
+    std::vector<qsizetype> in(QStringView text);
+
+private:
+    const Hyphenator& m_hyphenator;
+    QHash<QString, QList<qsizetype>> m_known;
 };

@@ -817,6 +817,14 @@ void FileCommandsTest::savedBytesAreTheViewsText_data() {
     QTest::newRow("a file named безымянный.txt is saved without a dialog")
         << "безымянный.txt"_bytes
         << "a\r\n"_bytes << QStringLiteral("b") << "a\r\nb"_bytes;
+    // The view keeps a long paragraph in blocks of its own for layout; the
+    // spaces at its splits are saved as the spaces they are.
+    const QString paragraph = Sample + u"Он шёл по берегу реки, "_s.repeated(900) + Sample;
+    QTest::newRow("a long paragraph saved unchanged")
+        << "long.txt"_bytes << win(paragraph) << QString() << win(paragraph);
+    QTest::newRow("a long paragraph with a line typed at its end")
+        << "long2.txt"_bytes << win(paragraph) << QStringLiteral("и ещё\nконец")
+        << win(paragraph + u"и ещё\r\nконец"_s);
     QTest::newRow("a name in code page 1251 bytes")
         << "\xCA\xED\xE8\xE3\xE0.txt"_bytes
         << "a"_bytes << QStringLiteral("b") << "ab"_bytes;

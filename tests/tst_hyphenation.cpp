@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(HyphenLanguage)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -30,6 +34,8 @@ private slots:
     void languageFollowsTheLetters();
     void aMissingDictionaryGivesNoPoints();
     void whatIsNoWordOfTheLanguageGivesNoPoints();
+    void placesInATextAreThoseOfItsLongWords_data();
+    void placesInATextAreThoseOfItsLongWords();
 };
 
 void HyphenationTest::wordsBreakWhereCheckedByHand_data() {
@@ -114,3 +120,31 @@ void HyphenationTest::whatIsNoWordOfTheLanguageGivesNoPoints() {
 
 QTEST_GUILESS_MAIN(HyphenationTest)
 #include "tst_hyphenation.moc"
+
+void HyphenationTest::placesInATextAreThoseOfItsLongWords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hyphenated");
+    QTest::newRow("words in a sentence, short ones left whole")
+        << u"Мы шли через лес, читатель.\r\nМолоко"_s
+        << u"Мы шли че-рез лес, чи-татель.\r\nМо-локо"_s;
+    QTest::newRow("a word seen twice breaks alike")
+        << u"молоко и молоко"_s << u"мо-локо и мо-локо"_s;
+    QTest::newRow("a word joined by a hyphen is two words")
+        << u"северо-западный"_s << u"се-ве-ро-за-пад-ный"_s;
+    QTest::newRow("no letters") << u"12345 ... 678910"_s << u"12345 ... 678910"_s;
+}
+
+// The places go between letters of words long enough, never elsewhere.
+void HyphenationTest::placesInATextAreThoseOfItsLongWords() {
+    QFETCH(QString, text);
+    QFETCH(QString, hyphenated);
+    const Hyphenator hyphenator(hyphenDictionaryPath(HyphenLanguage::Russian));
+    QVERIFY(hyphenator.isValid());
+    HyphenPlaces places(hyphenator);
+    const std::vector<qsizetype> at = places.in(text);
+    QString marked = text;
+    for (auto place = at.rbegin(); place != at.rend(); ++place)
+        marked.insert(*place, u'-');
+    QCOMPARE(marked, hyphenated);
+    QVERIFY(std::is_sorted(at.begin(), at.end()));
+}

@@ -90,6 +90,38 @@ struct PaintCounter : QObject {
     }
 };
 
+// A paragraph of Russian words of about `size` characters, no line break.
+QString longParagraph(qsizetype size) {
+    static const char16_t* const words[] = {u"когда", u"мы",    u"вышли", u"из",     u"дома,",
+                                            u"над",   u"рекой", u"стоял", u"туман,", u"и"};
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text += QString::fromUtf16(words[(i * 7) % 10]) + u' ';
+    text.truncate(size);
+    return text;
+}
+
+// The offsets where the view ends a layout block of a long paragraph or
+// word, no line break of the text: each a space shown as the block's end,
+// or the first letter after the end of a block inside a word.
+QList<qsizetype> splitOffsets(MemoView& view) {
+    QList<qsizetype> offsets;
+    const QString text = view.text();
+    const QTextCursor kept = view.textCursor();
+    for (QTextBlock block = view.document()->begin(); block.next().isValid();
+         block = block.next()) {
+        // The separator's offset, read back through the selection.
+        QTextCursor at(view.document());
+        at.setPosition(block.position() + block.length() - 1);
+        view.setTextCursor(at);
+        const qsizetype offset = view.selStart();
+        if (offset < text.size() && text[offset] != u'\r' && text[offset] != u'\n')
+            offsets << offset;
+    }
+    view.setTextCursor(kept);
+    return offsets;
+}
+
 // The ways a text comes in from the user.
 enum class Entry { Key, InputMethod, Paste, Drop };
 
@@ -159,6 +191,13 @@ private slots:
     void resizesKeepLayoutAtViewportWidth_data();
     void resizesKeepLayoutAtViewportWidth();
     void suspendedViewDrawsOnceOnResume();
+    void longParagraphEditsMatchAPlainModel_data();
+    void longParagraphEditsMatchAPlainModel();
+    void longParagraphKeepsItsLinesAndCaretMoves_data();
+    void randomEditsOfLongParagraphsMatchAPlainModel_data();
+    void randomEditsOfLongParagraphsMatchAPlainModel();
+    void displayHyphensTakeNoOffset();
+    void longParagraphKeepsItsLinesAndCaretMoves();
 };
 
 void TestMemoView::everyCharacterRoundTrips_data() {
@@ -1494,3 +1533,360 @@ void TestMemoView::suspendedViewDrawsOnceOnResume() {
 
 QTEST_MAIN(TestMemoView)
 #include "tst_memoview.moc"
+
+void TestMemoView::longParagraphEditsMatchAPlainModel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("a paragraph of 20000 characters between two lines")
+        << u"первая строка\r\n"_s + longParagraph(20000) + u"\r\nпоследняя"_s << 0;
+    QTest::newRow("the same with a first-line indent")
+        << u"первая строка\r\n"_s + longParagraph(20000) + u"\r\nпоследняя"_s << 24;
+    QTest::newRow("one paragraph of 55000 characters, LF text")
+        << longParagraph(55000) + u"\nконец"_s << 0;
+    QTest::newRow("one unbroken word of 20000 letters") << QString(20000, u'ж') << 0;
+}
+
+// A long paragraph is kept in layout blocks of its own; every edit there,
+// at its splits above all, must leave the text, the caret and the change to
+// undo exactly what a plain string model of the text says.
+void TestMemoView::longParagraphEditsMatchAPlainModel() {
+    QFETCH(QString, text);
+    QFETCH(int, indent);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    view.setParagraphLook(Qt::AlignLeft, indent);
+    view.setText(text);
+    QVERIFY(splitOffsets(view).size() >= 4);
+    const QString newBreak =
+        text.contains(u"\r\n"_s) || !text.contains(u'\n') ? u"\r\n"_s : u"\n"_s;
+
+    enum Action { Type, Backspace, Delete, Enter, Paste, Undo };
+    // Where an edit is: `at` characters after the second split of the text
+    // as it is then, or from its start.
+    struct Edit {
+        const char* name;
+        bool fromSplit;
+        qsizetype at;
+        qsizetype selected;
+        Action action;
+        QString typed;
+        int steps = 0; // Right (Left where less than 0) presses before the typing
+    };
+    const QString pasted = u"вставка\nс переносом "_s + longParagraph(6000);
+    const Edit edits[] = {
+        {"letter before a split", true, 0, 0, Type, u"ю"_s},
+        {"letters after a split", true, 1, 0, Type, u"яя"_s},
+        {"Right over a split, then a letter", true, -1, 0, Type, u"щ"_s, 2},
+        {"Left over a split, then a letter", true, 2, 0, Type, u"ш"_s, -3},
+        {"Backspace after a split", true, 1, 0, Backspace, {}},
+        {"Backspace at a split", true, 0, 0, Backspace, {}},
+        {"Delete at a split", true, 0, 0, Delete, {}},
+        {"undo the Backspace", false, 0, 0, Undo, {}},
+        {"Delete before a split", true, 0, 0, Delete, {}},
+        {"undo the Delete", false, 0, 0, Undo, {}},
+        {"undo the undo", false, 0, 0, Undo, {}},
+        {"selection over a split typed over", true, -5, 12, Type, u"ё"_s},
+        {"Enter at a split", true, 0, 0, Enter, {}},
+        {"Enter after a split", true, 1, 0, Enter, {}},
+        {"paste of a long paragraph", false, text.size() / 3, 0, Paste, pasted},
+        {"undo the paste", false, 0, 0, Undo, {}},
+        {"undo the undo of the paste", false, 0, 0, Undo, {}},
+        {"selection over two splits removed", true, -3000, 6000, Backspace, {}},
+        {"undo the removal", false, 0, 0, Undo, {}},
+        {"letter at the end", false, -1, 0, Type, u"ь"_s},
+        {"letter at the start", false, 0, 0, Type, u"ъ"_s},
+    };
+    QString model = text;
+    QString beforeLast;
+    QString afterLast;
+    for (const Edit& edit : edits) {
+        const char* where = edit.name;
+        if (edit.action == Undo) {
+            view.undoLastChange();
+            std::swap(beforeLast, afterLast);
+            model = afterLast;
+        } else {
+            const QList<qsizetype> splits = splitOffsets(view);
+            const qsizetype base = edit.fromSplit ? splits.value(1, model.size() / 2) : 0;
+            const qsizetype at = edit.at == -1 && !edit.fromSplit
+                                     ? model.size()
+                                     : std::clamp<qsizetype>(base + edit.at, 0, model.size());
+            const qsizetype selected = std::min(edit.selected, model.size() - at);
+            view.setSelStart(at);
+            if (selected > 0) view.setSelLength(selected);
+            beforeLast = model;
+            switch (edit.action) {
+            case Type:
+                for (int i = 0; i < std::abs(edit.steps); ++i)
+                    QTest::keyClick(&view, edit.steps > 0 ? Qt::Key_Right : Qt::Key_Left);
+                QVERIFY2(view.selStart() == at + edit.steps, where);
+                for (const QChar c : edit.typed)
+                    QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
+                model.replace(at + edit.steps, selected, edit.typed);
+                QVERIFY2(view.selStart() == at + edit.steps + edit.typed.size(), where);
+                break;
+            case Backspace:
+                QTest::keyClick(&view, Qt::Key_Backspace);
+                if (selected > 0)
+                    model.remove(at, selected);
+                else if (at > 0)
+                    model.remove(at - 1, 1);
+                break;
+            case Delete:
+                QTest::keyClick(&view, Qt::Key_Delete);
+                model.remove(at, std::max<qsizetype>(selected, 1));
+                break;
+            case Enter:
+                QTest::keyClick(&view, Qt::Key_Return);
+                model.replace(at, selected, newBreak);
+                break;
+            case Paste: {
+                view.replaceSelection(edit.typed);
+                QString breaks = edit.typed;
+                breaks.replace(u"\n"_s, newBreak);
+                model.replace(at, selected, breaks);
+                break;
+            }
+            case Undo:
+                break;
+            }
+            afterLast = model;
+        }
+        QVERIFY2(view.text() == model, where);
+        QCOMPARE(view.textLength(), model.size());
+        QVERIFY(view.isModified());
+        // A selection over the splits is the model's text, and so is what
+        // the Copy key puts on the clipboard (line breaks as LF).
+        const qsizetype from = std::max<qsizetype>(model.size() / 2 - 2500, 0);
+        view.setSelStart(from);
+        view.setSelLength(5000);
+        QCOMPARE(view.selStart(), from);
+        QVERIFY2(view.selText() == model.mid(from, 5000), where);
+        if (QGuiApplication::clipboard()) {
+            QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+            QVERIFY2(QGuiApplication::clipboard()->text() ==
+                         model.mid(from, 5000).replace(u"\r\n"_s, u"\n"_s),
+                     where);
+        }
+    }
+    // Every block is short enough to be laid out fast.
+    QVERIFY(view.document()->blockCount() > expectedLines(model).size());
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= 4097);
+}
+
+void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("indent");
+    const QString paragraph = u"начало\r\n"_s + longParagraph(30000) + u"\r\nконец"_s;
+    QTest::newRow("a paragraph") << paragraph << 0;
+    QTest::newRow("a paragraph, first-line indent") << paragraph << 30;
+    QTest::newRow("an unbroken word")
+        << u"начало\r\n"_s + QString(30000, u'ж') + u"\r\nконец"_s << 0;
+}
+
+// The splits of a long paragraph are where its lines wrap anyway: the lines
+// are those of the paragraph laid out whole (a read-only view keeps it
+// whole), and Home, End, Up and Down go where they go there, across the
+// splits too.
+void TestMemoView::longParagraphKeepsItsLinesAndCaretMoves() {
+    QFETCH(QString, text);
+    QFETCH(int, indent);
+    Window edited;
+    Window whole;
+    whole.view->setReadOnly(true);
+    for (Window* w : {&edited, &whole}) {
+        w->view->setParagraphLook(Qt::AlignLeft, indent);
+        w->view->setText(text);
+        w->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w->window));
+    }
+    const QList<qsizetype> splits = splitOffsets(*edited.view);
+    QVERIFY(splits.size() >= 8);
+    QVERIFY(splitOffsets(*whole.view).isEmpty());
+    const auto lines = [](const MemoView& view) {
+        QStringList shown;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            for (int i = 0; i < block.layout()->lineCount(); ++i) {
+                const QTextLine line = block.layout()->lineAt(i);
+                shown << block.text().mid(line.textStart(), line.textLength()).trimmed();
+            }
+        }
+        return shown;
+    };
+    // Qt finishes the layout in slices from the event loop.
+    for (MemoView* view : {edited.view, whole.view})
+        QTRY_VERIFY(view->document()->lastBlock().layout()->lineCount() == 1);
+    QCOMPARE(lines(*edited.view), lines(*whole.view));
+    QCOMPARE(edited.view->document()->size(), whole.view->document()->size());
+
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"},     {Qt::Key_Up, "Up"},
+        {Qt::Key_Down, "Down"}, {Qt::Key_Right, "Right"}, {Qt::Key_Left, "Left"}};
+    for (const qsizetype split : splits.mid(0, 6)) {
+        for (const qsizetype at : {split - 3, split, split + 1, split + 4}) {
+            for (const auto& [key, name] : keys) {
+                for (MemoView* view : {edited.view, whole.view}) {
+                    view->setSelStart(at);
+                    QTest::keyClick(view, key);
+                }
+                QVERIFY2(edited.view->selStart() == whole.view->selStart(),
+                         qPrintable(QStringLiteral("%1 at %2").arg(name).arg(at)));
+                // With Shift, the selection too.
+                for (MemoView* view : {edited.view, whole.view}) {
+                    view->setSelStart(at);
+                    QTest::keyClick(view, key, Qt::ShiftModifier);
+                }
+                QCOMPARE(edited.view->selStart(), whole.view->selStart());
+                QCOMPARE(edited.view->selLength(), whole.view->selLength());
+            }
+        }
+    }
+}
+
+void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel_data() {
+    QTest::addColumn<bool>("justified");
+    QTest::newRow("left: split for layout") << false;
+    QTest::newRow("justified: display hyphens") << true;
+}
+
+// Random keys over a text of a long paragraph and a long word (a NUL in it,
+// breaks of two kinds), each step compared with a plain string model.
+void TestMemoView::randomEditsOfLongParagraphsMatchAPlainModel() {
+    QFETCH(bool, justified);
+    Window w;
+    MemoView& view = *w.view;
+    QVERIFY(w.showWithFocus());
+    if (justified) view.setParagraphLook(Qt::AlignJustify, 0);
+    QString model = u"начало\r\n"_s + longParagraph(9000) + u"\r\n"_s + QString(4000, u'ж') +
+                    QChar(u'\0') + QString(5000, u'ш') + u"\nконец"_s;
+    view.setText(model);
+    QVERIFY(justified ? view.document()->toRawText().contains(QChar(0x00AD))
+                      : splitOffsets(view).size() >= 6);
+    QRandomGenerator random(20270104);
+    // Justified text is laid out a paragraph a key: fewer steps.
+    const int steps = justified ? 400 : 1500;
+    for (int step = 0; step < steps; ++step) {
+        const QString where = QStringLiteral("step %1").arg(step);
+        const qsizetype at = random.bounded(model.size() + 1);
+        // Not inside a CR LF pair: the view takes that for the line's end.
+        const qsizetype caret =
+            at > 0 && at < model.size() && model[at - 1] == u'\r' && model[at] == u'\n' ? at - 1
+                                                                                        : at;
+        view.setSelStart(caret);
+        QCOMPARE(view.selStart(), caret);
+        switch (random.bounded(6)) {
+        case 0: {
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, u"ы"_s, Qt::NoModifier);
+            model.insert(caret, u'ы');
+            break;
+        }
+        case 1:
+            QTest::keyClick(&view, Qt::Key_Backspace);
+            if (caret > 0) {
+                const bool pair =
+                    caret > 1 && model[caret - 2] == u'\r' && model[caret - 1] == u'\n';
+                model.remove(caret - (pair ? 2 : 1), pair ? 2 : 1);
+            }
+            break;
+        case 2:
+            QTest::keyClick(&view, Qt::Key_Delete);
+            if (caret < model.size()) {
+                const bool pair =
+                    model[caret] == u'\r' && caret + 1 < model.size() && model[caret + 1] == u'\n';
+                model.remove(caret, pair ? 2 : 1);
+            }
+            break;
+        case 3:
+            QTest::keyClick(&view, Qt::Key_Return);
+            model.insert(caret, u"\r\n"_s);
+            break;
+        case 4: {
+            qsizetype count = std::min<qsizetype>(random.bounded(300), model.size() - caret);
+            // A selection ends at a line's end, never between CR and LF.
+            const qsizetype end = caret + count;
+            if (end > 0 && end < model.size() && model[end - 1] == u'\r' && model[end] == u'\n')
+                --count;
+            view.setSelLength(count);
+            QVERIFY2(view.selText() == model.mid(caret, count), qPrintable(where));
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, u"й"_s, Qt::NoModifier);
+            model.replace(caret, view.selLength() == 0 ? count : 0, u"й"_s);
+            break;
+        }
+        default: {
+            const QString before = model;
+            view.undoLastChange();
+            // What undo brings back is checked by the steps before: here
+            // the view's text becomes the model.
+            model = view.text();
+            view.undoLastChange();
+            QVERIFY2(view.text() == before, qPrintable(where));
+            model = before;
+            break;
+        }
+        }
+        QVERIFY2(view.text() == model, qPrintable(where));
+        QCOMPARE(view.textLength(), model.size());
+    }
+    if (justified) {
+        // The hyphens are those of the words as they are now.
+        MemoView fresh;
+        fresh.setParagraphLook(Qt::AlignJustify, 0);
+        fresh.setText(model);
+        QCOMPARE(view.document()->toRawText(), fresh.document()->toRawText());
+        return;
+    }
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= 4097);
+}
+
+// A justified read-only view shows soft hyphens in its long words; every
+// offset, selection, caret key and copy is that of the text without them.
+void TestMemoView::displayHyphensTakeNoOffset() {
+    Window w;
+    MemoView& view = *w.view;
+    view.setReadOnly(true);
+    view.setParagraphLook(Qt::AlignJustify, 0);
+    QString text;
+    for (int line = 0; line < 40; ++line)
+        text += longParagraph(200 + line * 7) + (line % 3 == 0 ? u"\n"_s : u"\r\n"_s);
+    text.insert(500, QChar(u'\0'));
+    view.setText(text);
+    QVERIFY(w.showWithFocus());
+    QVERIFY(view.document()->toRawText().count(QChar(0x00AD)) > 100);
+    QCOMPARE(view.text(), text);
+    QCOMPARE(view.textLength(), text.size());
+    QRandomGenerator random(20270105);
+    for (int step = 0; step < 300; ++step) {
+        const QString where = QStringLiteral("step %1").arg(step);
+        qsizetype at = random.bounded(text.size());
+        if (at > 0 && text[at - 1] == u'\r' && text[at] == u'\n') --at;
+        view.setSelStart(at);
+        QVERIFY2(view.selStart() == at, qPrintable(where));
+        qsizetype count = std::min<qsizetype>(random.bounded(80), text.size() - at);
+        const qsizetype end = at + count;
+        if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n') --count;
+        view.setSelLength(count);
+        QVERIFY2(view.selText() == text.mid(at, count), qPrintable(where));
+        if (QGuiApplication::clipboard() && count > 0) {
+            QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+            QVERIFY2(QGuiApplication::clipboard()->text() ==
+                         text.mid(at, count).replace(u"\r\n"_s, u"\n"_s),
+                     qPrintable(where));
+        }
+        // Right and Left move a character a press, hidden hyphens or not.
+        view.setSelStart(at);
+        const bool overPair = at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n';
+        if (at < text.size() && !overPair && text[at] != u'\r' && text[at] != u'\n') {
+            QTest::keyClick(&view, Qt::Key_Right);
+            QVERIFY2(view.selStart() == at + 1, qPrintable(where));
+            QTest::keyClick(&view, Qt::Key_Left);
+            QVERIFY2(view.selStart() == at, qPrintable(where));
+        }
+        view.scrollToOffset(at);
+        QVERIFY2(view.firstVisibleOffset() <= at, qPrintable(where));
+        QVERIFY2(view.offsetInView(at), qPrintable(where));
+    }
+}

@@ -4,6 +4,7 @@
 // dialog and the service gone.
 #include "app/folxmain.h"
 #include "autoscroll/intervaltimer.h"
+#include "settings/readinglook.h"
 #include "speech/speaker.h"
 #include "speech/voicesettings.h"
 #include "store/registry.h"
@@ -56,6 +57,7 @@ private slots:
     void cleanup();
 
     void readsThreePagesThroughTheirEdges();
+    void aJustifiedPageIsSpokenWithoutItsHyphens();
     void secondF10PausesAndThirdResumes();
     void escapeStopsReading();
     void autoScrollAndReadingAloudNeverRunAtOnce();
@@ -200,6 +202,45 @@ void ReadAloudTest::readsThreePagesThroughTheirEdges() {
     QCOMPARE(f.memo1->spokenMark().first, f.memo1->spokenMark().second);
     QCOMPARE(f.StatusBar1->panelText(2), QString());
     QVERIFY(!f.ReadAloud1->isChecked());
+}
+
+// A justified book page shows hyphens in its long words; the sentences
+// handed to the voice and the mark over them are the text's, without any.
+void ReadAloudTest::aJustifiedPageIsSpokenWithoutItsHyphens() {
+    QStringList sentences;
+    QString text;
+    for (int n = 1; n <= 12; ++n) {
+        sentences << QStringLiteral("Достопримечательность номер %1 обыкновенно выравнивается "
+                                    "читателем по ширине страницы.")
+                         .arg(n);
+        text += sentences.back() + QLatin1Char(' ');
+    }
+    const QString path = m_dir.filePath("justified.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    TForm1& f = *m_form;
+    ReadingLook look;
+    look.alignment = LookAlignment::Justified;
+    look.columnChars = 30;
+    f.applyLook(look);
+    f.runCommand([&] { f.Readfile(requestIn(path, true, TextEncoding::Utf8)); });
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(f.memo1->document()->toRawText().contains(QChar(0x00AD)));
+    f.memo1->setFocus();
+    f.memo1->setSelStart(0);
+
+    listen();
+    pressReadAloud();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.readingAloud(), Generous);
+    QCOMPARE(m_log.errors, QStringList());
+    QStringList heard;
+    for (const Heard& h : m_heard) {
+        heard << h.text;
+        QCOMPARE(h.marked, h.text);
+    }
+    QCOMPARE(heard, sentences);
 }
 
 void ReadAloudTest::secondF10PausesAndThirdResumes() {

@@ -11,15 +11,19 @@
 #include "support/scripteddialogs.h"
 #include "support/shownpicture.h"
 #include "support/showwindow.h"
+#include "widgets/finddialog.h"
 #include "widgets/lookbox.h"
 #include "widgets/memoview.h"
 #include "widgets/statuspanels.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -165,6 +169,8 @@ private slots:
     void pageInEachThemeAndAlignment_data();
     void pageInEachThemeAndAlignment();
     void centredColumnLeavesEqualRoom();
+    void displayHyphensAreNeverText();
+    void notepadIsHyphenatedAndKeepsItsText();
     void cancelBringsBackThePictureToThePixel();
 
 private:
@@ -606,6 +612,163 @@ void ReadingLookViewTest::cancelBringsBackThePictureToThePixel() {
         QVERIFY2(changed[at] != (at == 0 ? reference : changed[at - 1]),
                  qPrintable(QStringLiteral("change %1 shows no difference").arg(at)));
     QCOMPARE(pictureOf(*f.memo1), reference);
+}
+
+namespace {
+
+// The words of `view` whose hyphen is shown at a line's end: each as the
+// offset of its first letter in the text and the word.
+QList<std::pair<qsizetype, QString>> wordsBrokenAtLineEnds(MemoView& view) {
+    QList<std::pair<qsizetype, QString>> words;
+    const QString text = view.text();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QString shown = block.text();
+        for (int i = 0; i + 1 < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            if (end < 1 || shown[end - 1] != QChar(0x00AD)) continue;
+            // The letters of the word on both sides of the break.
+            int first = end - 1;
+            while (first > 0 && (shown[first - 1].isLetter() || shown[first - 1] == QChar(0x00AD)))
+                --first;
+            int last = end;
+            while (last < shown.size() && (shown[last].isLetter() || shown[last] == QChar(0x00AD)))
+                ++last;
+            QString word = shown.mid(first, last - first);
+            word.remove(QChar(0x00AD));
+            QTextCursor at(view.document());
+            at.setPosition(block.position() + first);
+            view.setTextCursor(at);
+            words.append({view.selStart(), word});
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+// Justified book pages break long words with hyphens that only the picture
+// holds: the text, the selection by keys, Copy and Find see the words whole.
+void ReadingLookViewTest::displayHyphensAreNeverText() {
+    TForm1& f = start();
+    // One page: Right and Left would turn pages of a longer book.
+    const QString text = paragraphs(12);
+    openBook(f, text);
+    QCOMPARE(f.document.pageCount(), 1);
+    const QString shown = f.memo1->text();
+    f.applyLook(wideLook());
+    QCOMPARE(f.memo1->text(), shown);
+    QVERIFY(!f.memo1->text().contains(QChar(0x00AD)));
+    QCOMPARE(f.memo1->textLength(), shown.size());
+    const QList<std::pair<qsizetype, QString>> broken = wordsBrokenAtLineEnds(*f.memo1);
+    QVERIFY2(broken.size() >= 5, qPrintable(QString::number(broken.size())));
+
+    for (const auto& [offset, word] : broken.mid(0, 5)) {
+        QCOMPARE(shown.mid(offset, word.size()), word);
+        // Shift+Right a letter a press: the hidden hyphens take no press.
+        f.memo1->setSelStart(offset);
+        for (qsizetype i = 0; i < word.size(); ++i)
+            QTest::keyClick(f.memo1, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(f.memo1->selText(), word);
+        QCOMPARE(f.memo1->selLength(), word.size());
+        // The Copy command puts the word on the clipboard as it is.
+        if (QGuiApplication::clipboard()) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("-"));
+            f.EditCopyItem->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), word);
+        }
+        // Find finds the word where it is broken, from the page's top.
+        f.memo1->setSelStart(0);
+        f.N1->trigger();
+        f.FindDialog1->setFindText(word + QLatin1Char(' '));
+        QTest::mouseClick(f.FindDialog1->findNextButton(), Qt::LeftButton);
+        QVERIFY(m_log.errors.isEmpty());
+        QCOMPARE(f.memo1->selText(), word + QLatin1Char(' '));
+        QCOMPARE(f.memo1->selText(), shown.mid(f.memo1->selStart(), word.size() + 1));
+        f.FindDialog1->hide();
+    }
+    // The whole page copied is the text, line breaks as LF.
+    if (QGuiApplication::clipboard()) {
+        f.memo1->selectAll();
+        f.EditCopyItem->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(shown).replace("\r\n", "\n"));
+    }
+    // Left aligned again, the page has no hyphen left.
+    ReadingLook left = wideLook();
+    left.alignment = LookAlignment::Left;
+    f.applyLook(left);
+    QVERIFY(!f.memo1->document()->toRawText().contains(QChar(0x00AD)));
+    QCOMPARE(f.memo1->text(), shown);
+}
+
+// The notepad is hyphenated too and edited with the look on: keys next to
+// a hidden hyphen, undo, Copy and Save see the text alone.
+void ReadingLookViewTest::notepadIsHyphenatedAndKeepsItsText() {
+    TForm1& f = start();
+    const QString text = paragraphs(6);
+    const QString path = writeFixture(m_dir, QStringLiteral("notes.txt"), text.toUtf8());
+    f.runCommand([&] { f.Readfile(requestIn(path, false, TextEncoding::Utf8)); });
+    QVERIFY(m_log.errors.isEmpty());
+    QVERIFY(!f.document.isBook());
+    f.applyLook(wideLook());
+    f.memo1->setFocus();
+    QCOMPARE(f.memo1->text(), text);
+    QString model = text;
+    const auto typeLetter = [&](const QString& letter) {
+        QTest::sendKeyEvent(QTest::Click, f.memo1, Qt::Key_unknown, letter, Qt::NoModifier);
+    };
+    // The caret on each side of a hidden hyphen in turn, a few times over.
+    for (int round = 0; round < 6; ++round) {
+        const int hyphen = int(f.memo1->document()->toRawText().indexOf(QChar(0x00AD), 40 * round));
+        QVERIFY(hyphen > 0);
+        for (const int side : {0, 1}) {
+            QTextCursor at(f.memo1->document());
+            at.setPosition(hyphen + side);
+            f.memo1->setTextCursor(at);
+            const qsizetype offset = f.memo1->selStart();
+            switch ((round + side) % 3) {
+            case 0:
+                typeLetter(QStringLiteral("ю"));
+                model.insert(offset, u'ю');
+                QCOMPARE(f.memo1->selStart(), offset + 1);
+                break;
+            case 1:
+                QTest::keyClick(f.memo1, Qt::Key_Backspace);
+                model.remove(offset - 1, 1);
+                QCOMPARE(f.memo1->selStart(), offset - 1);
+                break;
+            default:
+                QTest::keyClick(f.memo1, Qt::Key_Delete);
+                model.remove(offset, 1);
+                QCOMPARE(f.memo1->selStart(), offset);
+                break;
+            }
+            QCOMPARE(f.memo1->text(), model);
+        }
+    }
+    // The hyphens are those of the words as they are now.
+    MemoView fresh;
+    fresh.setParagraphLook(Qt::AlignJustify, 0);
+    fresh.setText(model);
+    QCOMPARE(f.memo1->document()->toRawText(), fresh.document()->toRawText());
+    QVERIFY(fresh.document()->toRawText().contains(QChar(0x00AD)));
+    // Undo takes back the last key, and again brings it back.
+    const QString last = model;
+    f.memo1->undoLastChange();
+    QVERIFY(f.memo1->text() != last);
+    f.memo1->undoLastChange();
+    QCOMPARE(f.memo1->text(), last);
+    // Copy of the whole text, and Save.
+    if (QGuiApplication::clipboard()) {
+        f.memo1->selectAll();
+        f.EditCopyItem->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString(model).replace("\r\n", "\n"));
+    }
+    QTest::keyClick(f.memo1, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(m_log.errors.isEmpty());
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), model.toUtf8());
 }
 
 QTEST_MAIN(ReadingLookViewTest)

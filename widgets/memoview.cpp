@@ -1,5 +1,6 @@
 #include "widgets/memoview.h"
 
+#include "document/hyphenation.h"
 #include "settings/readinglook.h"
 #include "widgets/qtcolors.h"
 
@@ -16,12 +17,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtMath>
 #include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // How the text lives in the document: every character but a line break is
 // itself, and every line break, CR LF or lone CR or lone LF, ends a block, so
@@ -49,6 +53,8 @@ constexpr int MarkedCharProperty = QTextFormat::UserProperty + 2;
 
 // A line break CR LF in the shadow; '\r' and '\n' stand for lone ones.
 constexpr char32_t CrLfBreak = 0x10000;
+// What shadowOf() reads for a separator of LineBreak::None before it drops it.
+constexpr char32_t NoCharacter = 0x10001;
 
 bool isBreakInShadow(char32_t c) {
     return c == CrLfBreak || c == u'\r' || c == u'\n';
@@ -109,6 +115,60 @@ bool isTyping(const QString& text) {
     if (text.size() > 1 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
         first = QChar::surrogateToUcs4(text[0], text[1]);
     return QChar::isPrint(first) || first == u'\t';
+}
+
+// Display hyphens. Justified text is hyphenated (a styled text, which has
+// formats at positions of its own, is not): a soft hyphen (U+00AD) goes in
+// the document at each hyphenation point of every word long enough, and
+// Qt's layout shows it as a hyphen only where it breaks a line there, as
+// nothing elsewhere. Such a hyphen is no character of the text: the view
+// keeps its positions (m_hyphens), and text(), the offsets, the selection,
+// copy and so find and speech read the text without it. An edit moves the
+// positions after it and drops those of what it removed (trackChange(),
+// undoLastChange()); the caret keys, Delete and Backspace step over a
+// hidden hyphen (stepOverSplit()); and once the edit is done the words it
+// touched get their hyphens anew (hyphenateEdited()).
+
+// The places of a language's dictionary, loaded the first time it is
+// needed; none where it is not installed.
+HyphenPlaces* hyphenPlacesOf(HyphenLanguage language) {
+    struct Dictionary {
+        Hyphenator hyphenator;
+        HyphenPlaces places;
+        explicit Dictionary(const QString& path)
+            : hyphenator(path)
+            , places(hyphenator) {}
+    };
+    static std::unique_ptr<Dictionary> dictionaries[2];
+    std::unique_ptr<Dictionary>& dictionary = dictionaries[int(language)];
+    if (!dictionary) dictionary = std::make_unique<Dictionary>(hyphenDictionaryPath(language));
+    return dictionary->hyphenator.isValid() ? &dictionary->places : nullptr;
+}
+
+// `shown` (the text as it goes into the document, CR LF as two characters)
+// with a soft hyphen at each hyphenation point; `positions` gets each
+// hyphen's position in the document, where a CR LF is one separator.
+QString withDisplayHyphens(const QString& shown, HyphenPlaces* places,
+                           std::vector<int>& positions) {
+    if (!places) return shown;
+    const std::vector<qsizetype> at = places->in(shown);
+    if (at.empty()) return shown;
+    QString hyphenated;
+    hyphenated.reserve(shown.size() + qsizetype(at.size()));
+    positions.reserve(at.size());
+    qsizetype from = 0;
+    qsizetype crLfs = 0;
+    for (const qsizetype place : at) {
+        // A place is inside a word: no CR LF pair reaches over it.
+        for (qsizetype i = from; i + 1 < place; ++i)
+            crLfs += shown[i] == u'\r' && shown[i + 1] == u'\n';
+        hyphenated.append(QStringView(shown).sliced(from, place - from));
+        positions.push_back(int(place - crLfs + qsizetype(positions.size())));
+        hyphenated.append(QChar(0x00AD));
+        from = place;
+    }
+    hyphenated.append(QStringView(shown).sliced(from));
+    return hyphenated;
 }
 
 } // namespace
@@ -182,6 +242,9 @@ MemoView::MemoView(QWidget* parent)
 }
 
 QString MemoView::text() const {
+    // A text shown with display hyphens is read-only: its characters as
+    // they were loaded.
+    if (!m_hyphens.empty()) return textOfShadow(m_shadow, false);
     if (m_holdsMarks) return textOfShadow(shadowOf(0, document()->characterCount() - 1), false);
     const QString shown = document()->toRawText();
     if (document()->blockCount() == 1) return shown;
@@ -220,6 +283,11 @@ QString MemoView::text() const {
         case LineBreak::Lf:
             text.append(u'\n');
             break;
+        case LineBreak::Space:
+            text.append(u' ');
+            break;
+        case LineBreak::None:
+            break;
         }
         if (m_marksBreaks) block = block.next();
     }
@@ -230,11 +298,13 @@ QString MemoView::text() const {
 qsizetype MemoView::textLength() const {
     const QTextDocument* doc = document();
     // Characters, each separator counted once; a CR LF pair adds one more.
-    qsizetype length = doc->characterCount() - 1;
+    qsizetype length = doc->characterCount() - 1 - qsizetype(m_hyphens.size());
     if (!m_marksBreaks)
         return length + (m_defaultBreak == LineBreak::CrLf ? doc->blockCount() - 1 : 0);
-    for (QTextBlock block = doc->begin(); block.next().isValid(); block = block.next())
-        length += breakAfter(block) == LineBreak::CrLf;
+    for (QTextBlock block = doc->begin(); block.next().isValid(); block = block.next()) {
+        const LineBreak kind = breakAfter(block);
+        length += kind == LineBreak::CrLf ? 1 : kind == LineBreak::None ? -1 : 0;
+    }
     return length;
 }
 
@@ -326,6 +396,12 @@ void MemoView::load(QStringView text) {
         for (QChar& c : shown)
             c = markOf(c.unicode());
     }
+    m_wordSplits = false;
+    m_hyphenated = hyphenates();
+    m_hyphens.clear();
+    m_hyphenEdit = {INT_MAX, -1};
+    m_hyphenPlaces = m_hyphenated ? hyphenPlacesOf(hyphenLanguageOf(shown)) : nullptr;
+    if (m_hyphenated) shown = withDisplayHyphens(shown, m_hyphenPlaces, m_hyphens);
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
@@ -343,8 +419,10 @@ void MemoView::load(QStringView text) {
             if (!kind || *kind == m_defaultBreak) continue;
             QTextCharFormat mark;
             mark.setProperty(BreakKindProperty, int(*kind));
-            cursor.setPosition(position);
-            cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+            // No display hyphen stands before a line break.
+            const int at = positionOfIndex(position);
+            cursor.setPosition(at);
+            cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(mark);
         }
         cursor.endEditBlock();
@@ -356,6 +434,7 @@ void MemoView::load(QStringView text) {
     applyStyle();
     batch.endEditBlock();
     m_shadow = shadowOfLoaded(text);
+    splitLongBlocks(0, document()->characterCount());
     forgetChange();
     document()->setModified(false);
     m_pixelOffset = 0;
@@ -381,8 +460,10 @@ void MemoView::markOriginals(QStringView text) {
         qsizetype run = 1;
         while (i + run < text.size() && text[i + run] == c)
             ++run;
-        cursor.setPosition(position);
-        cursor.setPosition(position + int(run), QTextCursor::KeepAnchor);
+        // Display hyphens stand inside words only, never among marks.
+        const int at = positionOfIndex(position);
+        cursor.setPosition(at);
+        cursor.setPosition(at + int(run), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(markFormat(c));
         i += run;
         position += int(run);
@@ -412,15 +493,68 @@ qsizetype MemoView::offsetOf(int position) const {
     if (!m_marksBreaks) {
         crLfBefore = m_defaultBreak == LineBreak::CrLf ? block.blockNumber() : 0;
     } else {
-        for (QTextBlock b = document()->begin(); b != block; b = b.next())
-            crLfBefore += breakAfter(b) == LineBreak::CrLf;
+        for (QTextBlock b = document()->begin(); b != block; b = b.next()) {
+            const LineBreak kind = breakAfter(b);
+            crLfBefore += kind == LineBreak::CrLf ? 1 : kind == LineBreak::None ? -1 : 0;
+        }
     }
+    if (!m_hyphens.empty()) return indexOf(position) + crLfBefore;
     return position + crLfBefore;
+}
+
+int MemoView::indexOf(int position) const {
+    if (!m_hyphens.empty())
+        return position - int(std::lower_bound(m_hyphens.begin(), m_hyphens.end(), position) -
+                              m_hyphens.begin());
+    if (!m_wordSplits || position < 0) return position;
+    const QTextBlock block = document()->findBlock(position);
+    int splits = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && b != block; b = b.next())
+        splits += breakAfter(b) == LineBreak::None;
+    return position - splits;
+}
+
+int MemoView::positionOfIndex(int index) const {
+    if (!m_hyphens.empty()) {
+        // The hyphens before the character: the first hyphen j not before
+        // it stands before character m_hyphens[j] - j or a later one.
+        size_t low = 0;
+        size_t high = m_hyphens.size();
+        while (low < high) {
+            const size_t middle = (low + high) / 2;
+            if (m_hyphens[middle] - int(middle) < index)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return index + int(low);
+    }
+    if (!m_wordSplits) return index;
+    int start = 0; // the index of the block's first character
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const int length = b.length() - 1;
+        if (!b.next().isValid() || index <= start + length)
+            return b.position() + std::clamp(index - start, 0, length);
+        start += length + (breakAfter(b) == LineBreak::None ? 0 : 1);
+    }
+    return index;
 }
 
 int MemoView::positionAt(qsizetype offset) const {
     const QTextDocument* doc = document();
     offset = std::max<qsizetype>(offset, 0);
+    if (!m_hyphens.empty()) {
+        // The text's own characters tell the index: a CR LF counts two in
+        // offsets, and an offset between its CR and LF is the line's end.
+        qsizetype passed = 0;
+        size_t index = 0;
+        for (; index < m_shadow.size(); ++index) {
+            const qsizetype width = m_shadow[index] == CrLfBreak ? 2 : 1;
+            if (passed + width > offset) break;
+            passed += width;
+        }
+        return positionOfIndex(int(index));
+    }
     if (!m_marksBreaks && m_defaultBreak != LineBreak::CrLf)
         return int(std::min<qsizetype>(offset, doc->characterCount() - 1));
 
@@ -442,8 +576,11 @@ int MemoView::positionAt(qsizetype offset) const {
     } else {
         block = doc->begin();
         while (block.next().isValid()) {
-            const qsizetype next =
-                blockStart + block.length() - 1 + (breakAfter(block) == LineBreak::CrLf ? 2 : 1);
+            const LineBreak kind = breakAfter(block);
+            const qsizetype next = blockStart + block.length() - 1 +
+                                   (kind == LineBreak::CrLf   ? 2
+                                    : kind == LineBreak::None ? 0
+                                                              : 1);
             if (offset < next) break;
             blockStart = next;
             block = block.next();
@@ -455,11 +592,12 @@ int MemoView::positionAt(qsizetype offset) const {
 
 void MemoView::setInputEncoding(TextEncoding encoding) {
     m_inputEncoding = encoding;
-    // A text with no line break has no style of its own to keep.
-    if (document()->blockCount() == 1) {
+    // A text with no line break has no style of its own to keep; the blocks
+    // of a long paragraph split for layout are no line breaks.
+    if (std::none_of(m_shadow.begin(), m_shadow.end(), isBreakInShadow)) {
         m_newBreak = breaksWithCrLf(encoding) ? LineBreak::CrLf : LineBreak::Lf;
         m_defaultBreak = m_newBreak;
-        m_marksBreaks = false;
+        m_marksBreaks = document()->blockCount() > 1;
     }
 }
 
@@ -480,6 +618,97 @@ void MemoView::setReadOnly(bool readOnly) {
     // QTextEdit's read-only mode selects with the mouse only; the caret keys
     // must keep working for the reader.
     if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    refreshHyphens();
+    splitLongBlocks(0, document()->characterCount());
+}
+
+bool MemoView::hyphenates() const {
+    return !m_style && (m_alignment & Qt::AlignJustify);
+}
+
+// After an edit of a hyphenated text: the words it touched get the hyphens
+// of what they are now. Inserting a hyphen where the caret is moves the
+// caret after it, and taking one away moves it back: the caret stays
+// between the same characters of the text.
+void MemoView::hyphenateEdited() {
+    const auto [from, to] = std::exchange(m_hyphenEdit, {INT_MAX, -1});
+    HyphenPlaces* places = m_hyphenPlaces;
+    if (!m_hyphenated || !places || from > to) return;
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = isModified();
+    const bool runOpen = m_runOpen;
+    QTextDocument* doc = document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const QString shown = block.text();
+        const int base = block.position();
+        const auto inWord = [&shown](int i) {
+            return shown[i].isLetter() || shown[i] == QChar(0x00AD);
+        };
+        int start = std::clamp(from - base, 0, int(shown.size()));
+        int end = std::clamp(to - base, 0, int(shown.size()));
+        while (start > 0 && inWord(start - 1))
+            --start;
+        while (end < shown.size() && inWord(end))
+            ++end;
+        // The hyphens of those words out, from the last.
+        const auto first = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), base + start);
+        const auto last = std::lower_bound(first, m_hyphens.end(), base + end);
+        const std::vector<int> old(first, last);
+        for (auto hyphen = old.rbegin(); hyphen != old.rend(); ++hyphen) {
+            cursor.setPosition(*hyphen);
+            cursor.deleteChar();
+        }
+        auto after = m_hyphens.erase(first, last);
+        for (auto moved = after; moved != m_hyphens.end(); ++moved)
+            *moved -= int(old.size());
+        end -= int(old.size());
+        // And the words' own in.
+        QString words = shown.mid(start, end - start + int(old.size()));
+        words.remove(QChar(0x00AD));
+        const std::vector<qsizetype> at = places->in(words);
+        std::vector<int> put;
+        for (size_t i = 0; i < at.size(); ++i) {
+            const int position = base + start + int(at[i]) + int(i);
+            cursor.setPosition(position);
+            cursor.insertText(QString(QChar(0x00AD)), QTextCharFormat());
+            put.push_back(position);
+        }
+        const auto place = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), base + start);
+        for (auto moved = place; moved != m_hyphens.end(); ++moved)
+            *moved += int(put.size());
+        m_hyphens.insert(place, put.begin(), put.end());
+    }
+    cursor.endEditBlock();
+    setModified(modified);
+    m_runOpen = runOpen;
+}
+
+void MemoView::refreshHyphens() {
+    if (hyphenates() == m_hyphenated) return;
+    // The text loaded anew as it is, the caret, the selection, the line at
+    // the top and the change to undo kept.
+    const qint32 pixelOffset = m_pixelOffset;
+    const int top = topLinePosition();
+    const QTextCursor caret = textCursor();
+    const int anchor = indexOf(caret.anchor());
+    const int position = indexOf(caret.position());
+    const bool modified = isModified();
+    const std::optional<Change> change = m_lastChange;
+    const auto [spokenFrom, spokenTo] = m_spokenMark;
+    load(textOfShadow(m_shadow, false));
+    m_lastChange = change;
+    setModified(modified);
+    QTextCursor restored(document());
+    restored.setPosition(positionOfIndex(anchor));
+    restored.setPosition(positionOfIndex(position), QTextCursor::KeepAnchor);
+    setTextCursor(restored);
+    setSpokenMark(spokenFrom, spokenTo);
+    // The scroll range must reach the line, as in scrollToOffset().
+    document()->documentLayout()->documentSize();
+    if (top >= 0) placeLineAtTop(top, pixelOffset);
 }
 
 void MemoView::setColorValue(qint32 value) {
@@ -504,6 +733,7 @@ void MemoView::setWordWrap(bool wrap) {
     m_resizeAnchor = -1; // the lines are laid out anew
     setLineWrapMode(wrap ? WidgetWidth : NoWrap);
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    resplit();
 }
 
 qsizetype MemoView::selStart() const {
@@ -552,13 +782,13 @@ void MemoView::restoreScroll(int horizontal, int vertical, qint32 pixelOffset) {
 // `pixelOffset` pixels where the range allows.
 int MemoView::topLinePosition() const {
     const int lineTop = verticalScrollBar()->value() - m_pixelOffset;
-    return document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2),
-                                                 Qt::FuzzyHit);
+    return indexOf(
+        document()->documentLayout()->hitTest(QPointF(0, lineTop + m_linePitch / 2), Qt::FuzzyHit));
 }
 
-void MemoView::placeLineAtTop(int position, qint32 pixelOffset) {
+void MemoView::placeLineAtTop(int index, qint32 pixelOffset) {
     QTextCursor shown(document());
-    shown.setPosition(position);
+    shown.setPosition(positionOfIndex(index));
     const int top = cursorRect(shown).top() + verticalScrollBar()->value();
     placeAt(top, pixelOffset < m_linePitch ? pixelOffset : 0);
 }
@@ -626,6 +856,7 @@ void MemoView::keyPressEvent(QKeyEvent* event) {
     const QScopedValueRollback inKey(m_inKey, true);
     const QScopedValueRollback keyEdit(m_keyEdit, kind);
     handleKey(event);
+    hyphenateEdited();
 }
 
 void MemoView::handleKey(QKeyEvent* event) {
@@ -651,10 +882,12 @@ void MemoView::handleKey(QKeyEvent* event) {
     if (isReadOnly()) {
         // A read-only edit control takes no characters: Space does not
         // scroll a page and Tab does not leave the view.
-        if (key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        if (key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             event->accept();
-        else
+        } else {
+            stepOverSplit(event);
             QTextEdit::keyPressEvent(event);
+        }
         return;
     }
 
@@ -678,7 +911,40 @@ void MemoView::handleKey(QKeyEvent* event) {
         event->accept();
         return;
     }
+    stepOverSplit(event);
     QTextEdit::keyPressEvent(event);
+}
+
+// The separator in a long word is no character: Right and Left would stop
+// on both sides of it, and Delete or Backspace would take it away and leave
+// the text as it was. The caret goes over it first.
+void MemoView::stepOverSplit(const QKeyEvent* event) {
+    if (!m_wordSplits && m_hyphens.empty()) return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers & ~Qt::ShiftModifier) return;
+    QTextCursor cursor = textCursor();
+    const int key = event->key();
+    const bool erases = key == Qt::Key_Delete || key == Qt::Key_Backspace;
+    if (cursor.hasSelection() && (erases || !(modifiers & Qt::ShiftModifier))) return;
+    if (erases && modifiers != Qt::NoModifier) return;
+    const QTextCursor::MoveMode mode =
+        modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    const QTextBlock block = cursor.block();
+    const int at = cursor.position();
+    const auto hyphenAt = [this](int position) {
+        return std::binary_search(m_hyphens.begin(), m_hyphens.end(), position);
+    };
+    if ((key == Qt::Key_Right || key == Qt::Key_Delete) &&
+        (hyphenAt(at) ||
+         (cursor.atBlockEnd() && block.next().isValid() && breakAfter(block) == LineBreak::None)))
+        cursor.setPosition(at + 1, mode);
+    else if ((key == Qt::Key_Left || key == Qt::Key_Backspace) &&
+             (hyphenAt(at - 1) || (cursor.atBlockStart() && block.previous().isValid() &&
+                                   breakAfter(block.previous()) == LineBreak::None)))
+        cursor.setPosition(at - 1, mode);
+    else
+        return;
+    setTextCursor(cursor);
 }
 
 void MemoView::wheelEvent(QWheelEvent* event) {
@@ -760,6 +1026,7 @@ void MemoView::changeEvent(QEvent* event) {
     setTabStopDistance(8 * fontMetrics().averageCharWidth());
 
     takeLinePitch(spacedPitch(pitchOf(font()), m_lineSpacing, MaxLinePitch));
+    resplit();
     // The line that held the first character in sight stays at the top: the
     // old scroll position would be another line at another pitch. A picture
     // moved inside its line stays moved, so that auto-scroll's count of
@@ -800,7 +1067,9 @@ void MemoView::resizeEvent(QResizeEvent* event) {
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
-    if (fitted.size().width() != fitted.oldSize().width() && firstShown >= 0) {
+    const bool newWidth = fitted.size().width() != fitted.oldSize().width();
+    if (newWidth) resplit();
+    if (newWidth && firstShown >= 0) {
         placeLineAtTop(firstShown, pixelOffset);
         m_resizeAnchor = firstShown;
         m_anchoredValue = verticalScrollBar()->value();
@@ -822,15 +1091,153 @@ void MemoView::takeLinePitch(qint32 pitch) {
     setModified(modified);
 }
 
+// The format of a block of the view's own text: the pitch, and the reading
+// look's paragraphs. A block that goes on with a paragraph split for layout
+// (a continuation) has no first-line indent.
+QTextBlockFormat MemoView::paragraphFormat(bool continuation) const {
+    QTextBlockFormat format;
+    format.setLineHeight(m_linePitch, QTextBlockFormat::FixedHeight);
+    format.setAlignment(m_alignment);
+    format.setTextIndent(continuation ? 0 : m_textIndent);
+    return format;
+}
+
 void MemoView::setLinePitchOfBlocks() {
-    QTextBlockFormat pitch;
-    pitch.setLineHeight(m_linePitch, QTextBlockFormat::FixedHeight);
-    // The reading look's paragraphs, set with the pitch on every text.
-    pitch.setAlignment(m_alignment);
-    pitch.setTextIndent(m_textIndent);
     QTextCursor all(document());
     all.select(QTextCursor::Document);
-    all.mergeBlockFormat(pitch);
+    all.mergeBlockFormat(paragraphFormat(false));
+    if (!m_marksBreaks || m_textIndent == 0) return;
+    for (QTextBlock block = document()->begin().next(); block.isValid(); block = block.next()) {
+        const QVariant kind = block.charFormat().property(BreakKindProperty);
+        if (kind != int(LineBreak::Space) && kind != int(LineBreak::None)) continue;
+        QTextCursor continuation(block);
+        continuation.mergeBlockFormat(paragraphFormat(true));
+    }
+}
+
+// Long paragraphs of an editable text. Qt lays out the whole block a key
+// goes into, so a key in a paragraph of 65,535 characters would lay out all
+// of them. The view therefore keeps such a paragraph in blocks of some
+// thousand characters: at a space where the line wraps anyway, that space
+// is a block separator in the document, whose format says it stands for the
+// space (LineBreak::Space). It takes one position, as the space did, so
+// positions and offsets stay those of the text; text(), the shadow, copy
+// and undo read it as the space; the lines stay where the wrap had them,
+// and the caret keys, Delete and Backspace treat it as the space between two
+// lines of a paragraph. A new wrap width (a resize, a font, the look) joins
+// the blocks and splits them again where the lines then wrap; an edit that
+// makes a block too long splits it.
+
+namespace {
+
+// A block longer than this is split; the blocks made are about this long.
+constexpr int MaxBlockLength = 4096;
+constexpr int SplitLength = 2048;
+
+} // namespace
+
+// Not in justified text: Qt sets the last line of a block flush left, so the
+// line before each split would stand out of the justified lines.
+bool MemoView::splitsParagraphs() const {
+    return !m_style && !isReadOnly() && wordWrap() && !(m_alignment & Qt::AlignJustify);
+}
+
+void MemoView::splitLongBlocks(int from, int to) {
+    if (!splitsParagraphs()) return;
+    QTextDocument* doc = document();
+    std::vector<std::pair<int, LineBreak>> splits;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.length() - 1 <= MaxBlockLength) continue;
+        // The whole layout, not the block's alone: an edit made while Qt's
+        // layout in slices has not reached the end would leave the blocks
+        // after the edit unlaid for good.
+        doc->documentLayout()->documentSize();
+        const QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        int last = 0;
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int start = layout->lineAt(i).textStart();
+            if (start - last < SplitLength || text.size() - start < SplitLength / 2) continue;
+            if (text[start - 1] == u' ') {
+                splits.emplace_back(block.position() + start - 1, LineBreak::Space);
+                last = start;
+            } else if (!QStringView(text).sliced(last, start - last).contains(u' ')) {
+                // A word as long as a block: a separator of its own.
+                splits.emplace_back(block.position() + start, LineBreak::None);
+                last = start;
+            }
+        }
+    }
+    if (splits.empty()) return;
+
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = doc->isModified();
+    const int anchor = m_resizeAnchor;
+    const bool runOpen = m_runOpen;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    // From the end, so that the separators put in move no position still to
+    // come.
+    for (auto split = splits.rbegin(); split != splits.rend(); ++split) {
+        const auto [at, kind] = *split;
+        QTextCharFormat format;
+        format.setProperty(BreakKindProperty, int(kind));
+        if (kind == LineBreak::None) {
+            cursor.setPosition(at);
+            cursor.insertBlock(paragraphFormat(true), format);
+            m_wordSplits = true;
+            continue;
+        }
+        // The separator goes in after the space before the space goes, so
+        // that a caret on either side of it stays there.
+        cursor.setPosition(at + 1);
+        cursor.insertBlock(paragraphFormat(true), format);
+        cursor.setPosition(at);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    m_marksBreaks = true;
+    doc->setModified(modified);
+    m_resizeAnchor = anchor;
+    m_runOpen = runOpen;
+}
+
+void MemoView::mergeSplits() {
+    if (!m_marksBreaks) return;
+    QTextDocument* doc = document();
+    std::vector<std::pair<int, LineBreak>> splits;
+    for (QTextBlock block = doc->begin().next(); block.isValid(); block = block.next()) {
+        const QVariant kind = block.charFormat().property(BreakKindProperty);
+        if (kind == int(LineBreak::Space) || kind == int(LineBreak::None))
+            splits.emplace_back(block.position() - 1, LineBreak(kind.toInt()));
+    }
+    if (splits.empty()) return;
+    const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
+    const bool modified = doc->isModified();
+    const int anchor = m_resizeAnchor;
+    const bool runOpen = m_runOpen;
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (auto split = splits.rbegin(); split != splits.rend(); ++split) {
+        const auto [at, kind] = *split;
+        if (kind == LineBreak::Space) {
+            cursor.setPosition(at + 1);
+            cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+        }
+        cursor.setPosition(at);
+        cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    m_wordSplits = false;
+    doc->setModified(modified);
+    m_resizeAnchor = anchor;
+    m_runOpen = runOpen;
+}
+
+void MemoView::resplit() {
+    mergeSplits();
+    splitLongBlocks(0, document()->characterCount());
 }
 
 // Makes the viewport a whole number of lines tall, inside the page margins;
@@ -939,7 +1346,7 @@ void MemoView::scrollToOffset(qsizetype offset) {
     // The scroll range must reach that far: the layout goes on in slices
     // from the event loop otherwise.
     document()->documentLayout()->documentSize();
-    placeLineAtTop(positionAt(offset), 0);
+    placeLineAtTop(indexOf(positionAt(offset)), 0);
 }
 
 void MemoView::setSpokenMark(qsizetype from, qsizetype to) {
@@ -1016,9 +1423,12 @@ void MemoView::insertAtCaret(const QString& text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
+    const int from = cursor.position();
     insertShadowText(cursor, shadowOfTyped(inserted));
     cursor.endEditBlock();
+    splitLongBlocks(from, cursor.position());
     setTextCursor(cursor);
+    hyphenateEdited();
     ensureCursorVisible();
 }
 
@@ -1091,6 +1501,7 @@ void MemoView::removeSelection() {
     m_runOpen = false;
     cursor.removeSelectedText();
     setTextCursor(cursor);
+    hyphenateEdited();
     ensureCursorVisible();
 }
 
@@ -1150,10 +1561,22 @@ MemoView::Shadow MemoView::shadowOf(int from, int count) const {
         case LineBreak::Lf:
             shadow[at] = u'\n';
             break;
+        case LineBreak::Space:
+            shadow[at] = u' ';
+            break;
+        case LineBreak::None:
+            shadow[at] = NoCharacter;
+            break;
         }
         if (!oneKind) block = block.next();
     }
     if (m_holdsMarks) restoreMarked(from, shadow);
+    if (!m_hyphens.empty()) {
+        for (auto hyphen = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), from);
+             hyphen != m_hyphens.end() && *hyphen < from + count; ++hyphen)
+            shadow[*hyphen - from] = NoCharacter;
+    }
+    if (m_wordSplits || !m_hyphens.empty()) std::erase(shadow, NoCharacter);
     return shadow;
 }
 
@@ -1233,18 +1656,44 @@ void MemoView::forgetChange() {
 
 void MemoView::trackChange(int from, int charsRemoved, int charsAdded) {
     if (m_untracked) return;
-    const int size = document()->characterCount() - 1;
+    const int documentSize = document()->characterCount() - 1;
     const int oldSize = int(m_shadow.size());
     // Qt counts the document's closing separator in some reports; it is in
     // neither text.
-    const int added = std::min(charsAdded, size - from);
-    const int removed = std::min(charsRemoved, oldSize - from);
-    if (from >= 0 && added >= 0 && removed >= 0 && oldSize - removed + added == size) {
-        Shadow before = m_shadow.substr(from, removed);
-        Shadow after = shadowOf(from, added);
-        m_shadow.replace(from, removed, after);
+    const int documentAdded = std::min(charsAdded, documentSize - from);
+    int at = from;
+    int size = documentSize;
+    int added = documentAdded;
+    int removed = std::min(charsRemoved, oldSize - from);
+    if (m_wordSplits) {
+        // In characters of the text: the separators of a long word are
+        // none, and what was removed is what the text lost.
+        at = indexOf(from);
+        size = indexOf(documentSize);
+        added = indexOf(from + documentAdded) - at;
+        removed = oldSize - size + added;
+    } else if (m_hyphenated) {
+        // The hyphens before the edit stay, those in what it removed went,
+        // and those after it moved; what it added holds none.
+        at = indexOf(from);
+        const auto first = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), from);
+        const auto last = std::lower_bound(first, m_hyphens.end(), from + charsRemoved);
+        const int gone = int(last - first);
+        for (auto after = last; after != m_hyphens.end(); ++after)
+            *after += charsAdded - charsRemoved;
+        m_hyphens.erase(first, last);
+        m_hyphenEdit = {std::min(m_hyphenEdit.first, from),
+                        std::max(m_hyphenEdit.second, from + documentAdded)};
+        size = documentSize - int(m_hyphens.size());
+        removed = std::min(charsRemoved, oldSize - at + gone) - gone;
+    }
+    if (from >= 0 && added >= 0 && removed >= 0 && at + removed <= oldSize &&
+        oldSize - removed + added == size) {
+        Shadow before = m_shadow.substr(at, removed);
+        Shadow after = shadowOf(from, documentAdded);
+        m_shadow.replace(at, removed, after);
         // A format applied to the range changes no character.
-        if (before != after) recordChange(from, std::move(before), std::move(after));
+        if (before != after) recordChange(at, std::move(before), std::move(after));
         return;
     }
     // A report that does not add up: the whole texts tell what changed,
@@ -1312,7 +1761,12 @@ void MemoView::insertShadowText(QTextCursor& cursor, const Shadow& text) {
             const LineBreak kind = c == CrLfBreak ? LineBreak::CrLf
                                    : c == u'\r'   ? LineBreak::Cr
                                                   : LineBreak::Lf;
-            cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(kind));
+            // A new paragraph, with its first-line indent even where it
+            // comes out of a paragraph's continuation block.
+            if (m_style)
+                cursor.insertText(QString(QChar::ParagraphSeparator), breakFormat(kind));
+            else
+                cursor.insertBlock(paragraphFormat(false), breakFormat(kind));
         } else if (needsMark(char16_t(c))) {
             flush();
             cursor.insertText(QString(QChar(markOf(char16_t(c)))), markFormat(char16_t(c)));
@@ -1335,18 +1789,33 @@ void MemoView::undoLastChange() {
         const QScopedValueRollback untracked(m_untracked, m_untracked + 1);
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        cursor.setPosition(change.from);
-        cursor.setPosition(change.from + int(change.inserted.size()), QTextCursor::KeepAnchor);
+        const int from = positionOfIndex(change.from);
+        const int to = positionOfIndex(change.from + int(change.inserted.size()));
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         insertShadowText(cursor, change.removed);
         cursor.endEditBlock();
+        if (m_hyphenated) {
+            // The hyphens of what went went with it; what came back has
+            // none until hyphenateEdited().
+            const auto first = std::lower_bound(m_hyphens.begin(), m_hyphens.end(), from);
+            const auto last = std::lower_bound(first, m_hyphens.end(), to);
+            for (auto after = last; after != m_hyphens.end(); ++after)
+                *after += int(change.removed.size()) - (to - from);
+            m_hyphens.erase(first, last);
+            m_hyphenEdit = {from, from + int(change.removed.size())};
+        }
     }
     m_shadow.replace(change.from, change.inserted.size(), change.removed);
     std::swap(change.removed, change.inserted);
+    splitLongBlocks(positionOfIndex(change.from),
+                    positionOfIndex(change.from + int(change.inserted.size())));
     m_runOpen = false;
     QTextCursor caret = textCursor();
-    caret.setPosition(change.from + int(change.inserted.size()));
+    caret.setPosition(positionOfIndex(change.from + int(change.inserted.size())));
     setTextCursor(caret);
+    hyphenateEdited();
     ensureCursorVisible();
     setModified(true);
 }
@@ -1378,6 +1847,8 @@ void MemoView::setParagraphLook(Qt::Alignment alignment, int firstLineIndent) {
         applyStyle();
     }
     setModified(modified);
+    refreshHyphens();
+    resplit();
     m_resizeAnchor = -1;
     placeLineAtTop(firstShown, pixelOffset);
 }

@@ -7,13 +7,17 @@
 #include <QStringView>
 #include <QTextEdit>
 
+#include <climits>
 #include <utility>
+#include <vector>
 
 #include <functional>
 #include <optional>
 #include <string>
 
 class QTextBlock;
+class QTextBlockFormat;
+class HyphenPlaces;
 class QTextDocument;
 class QTextCharFormat;
 
@@ -269,7 +273,11 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    enum class LineBreak { CrLf, Cr, Lf };
+    // How a block ends: a line break of the text; (Space) a space of the
+    // text that the view shows as the end of a layout block, no line break;
+    // (None) the end of a layout block inside an unbroken word, a separator
+    // that is no character of the text.
+    enum class LineBreak { CrLf, Cr, Lf, Space, None };
 
     // How an edit came about, for grouping runs into one change.
     enum class EditKind { Other, Typing, Backspace, Delete };
@@ -304,15 +312,31 @@ private:
     void recordChange(int from, Shadow removed, Shadow inserted);
     void insertShadowText(QTextCursor& cursor, const Shadow& text);
     qsizetype offsetOf(int position) const;
+    // Between document positions and indexes into the text's characters
+    // (m_shadow), which differ by the separators of LineBreak::None and the
+    // display hyphens.
+    int indexOf(int position) const;
+    int positionOfIndex(int index) const;
+    // Moves the caret over a separator of LineBreak::None that the key would
+    // otherwise take as a character.
+    void stepOverSplit(const QKeyEvent* event);
+    // Display hyphens (see memoview.cpp): whether the text is shown with
+    // them, and a new load of the text where that changed.
+    bool hyphenates() const;
+    void refreshHyphens();
+    void hyphenateEdited();
     int positionAt(qsizetype offset) const;
     void setCursorKeepingScroll(const QTextCursor& cursor);
     void restoreScroll(int horizontal, int vertical, qint32 pixelOffset);
     void placeAt(int top, qint32 pixelOffset);
-    // A character of the top line in sight, as the text is laid out now.
+    // A character of the top line in sight, as the text is laid out now: its
+    // index into the text's characters (see indexOf()), which a new layout
+    // of the same text keeps.
     int topLinePosition() const;
-    // Rests the view on the line that holds `position`, with the picture
-    // moved `pixelOffset` into it where that stays inside the line.
-    void placeLineAtTop(int position, qint32 pixelOffset);
+    // Rests the view on the line that holds the character of index `index`,
+    // with the picture moved `pixelOffset` into it where that stays inside
+    // the line.
+    void placeLineAtTop(int index, qint32 pixelOffset);
 
     QString asStored(const QString& typed) const;
     QString fittedToRoom(QString text);
@@ -320,6 +344,12 @@ private:
     void handleKey(QKeyEvent* event);
 
     void setLinePitchOfBlocks();
+    // Long paragraphs in layout blocks of their own (see memoview.cpp).
+    bool splitsParagraphs() const;
+    void splitLongBlocks(int from, int to);
+    void mergeSplits();
+    void resplit();
+    QTextBlockFormat paragraphFormat(bool continuation) const;
     void takeLinePitch(qint32 pitch);
     void applyStyle();
     // The link the caret stands on, or before; empty where there is none.
@@ -344,6 +374,18 @@ private:
     // Whether the document may hold marks (markOf()): text() then reads the
     // characters they stand for from their formats.
     bool m_holdsMarks = false;
+    // Whether the document may hold separators of LineBreak::None.
+    bool m_wordSplits = false;
+    // The positions of the display hyphens in the document, ascending, and
+    // whether the text was loaded to be shown with them.
+    std::vector<int> m_hyphens;
+    bool m_hyphenated = false;
+    // The hyphenation of the text's language (by its letters when it was
+    // loaded); none where its dictionary is not installed.
+    HyphenPlaces* m_hyphenPlaces = nullptr;
+    // The positions an edit of a hyphenated text touched, for
+    // hyphenateEdited(); empty (first > second) when there is none.
+    std::pair<int, int> m_hyphenEdit{INT_MAX, -1};
 
     // The document's characters as the text holds them. What an edit removed
     // is read here, since the document has forgotten it by the time it
@@ -362,7 +404,7 @@ private:
     bool m_movingPicture = false;
     int m_updatesSuspended = 0;
     bool m_fittingViewport = false;
-    // The character a resize kept at the top, and the scroll value that left
+    // The character (its index) a resize kept at the top, and the scroll value that left
     // it there. While the view stays at that value and its text unchanged,
     // the next resize keeps the same character: going full screen and back
     // comes back to the very lines, instead of the top line's first
