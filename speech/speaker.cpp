@@ -67,7 +67,8 @@ std::optional<QString> serviceUnreachable() {
 } // namespace
 
 SpeechError::SpeechError(const QString& reason)
-    : FolivexError(QStringLiteral("Синтезатор речи недоступен: ") + reason) {}
+    : FolivexError(
+          QCoreApplication::translate("Speech", "Синтезатор речи недоступен: %1").arg(reason)) {}
 
 Speaker::Speaker(QObject* parent)
     : QObject(parent)
@@ -91,10 +92,12 @@ Speaker::Speaker(QObject* parent)
         m_broken = true;
         m_probe->stop();
         emit failed(m_began
-                        ? QStringLiteral(
+                        ? QCoreApplication::translate(
+                              "Speech",
                               "speech-dispatcher не сообщил о конце фразы (нет звукового вывода?)")
-                        : QStringLiteral("speech-dispatcher не начал произносить фразу за %1 с "
-                                         "(нет звукового вывода?)")
+                        : QCoreApplication::translate(
+                              "Speech", "speech-dispatcher не начал произносить фразу за %1 с "
+                                        "(нет звукового вывода?)")
                               .arg(StartPatience / 1000));
     });
 }
@@ -157,7 +160,8 @@ void Speaker::connectService() {
     // instead of failing the call. Nothing in the program wants that signal.
     std::signal(SIGPIPE, SIG_IGN);
     if (!QTextToSpeech::availableEngines().contains(Engine))
-        throw SpeechError(QStringLiteral(
+        throw SpeechError(QCoreApplication::translate(
+            "Speech",
             "нет модуля speech-dispatcher для Qt TextToSpeech (qt6-speech-speechd-plugin)"));
     QTextToSpeech* engine = prepared;
     if (engine && engine->state() == QTextToSpeech::Error) {
@@ -172,11 +176,14 @@ void Speaker::connectService() {
         const QString reason = engine->errorString();
         delete engine;
         throw SpeechError(serviceUnreachable().value_or(
-            reason.isEmpty() ? QStringLiteral("speech-dispatcher не отвечает") : reason));
+            reason.isEmpty()
+                ? QCoreApplication::translate("Speech", "speech-dispatcher не отвечает")
+                : reason));
     }
     if (engine->availableLocales().isEmpty()) {
         delete engine;
-        throw SpeechError(QStringLiteral("в speech-dispatcher нет ни одного голоса"));
+        throw SpeechError(
+            QCoreApplication::translate("Speech", "в speech-dispatcher нет ни одного голоса"));
     }
     m_engine = engine;
     connect(engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {

@@ -2,6 +2,7 @@
 #include "widgets/dialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,10 +30,10 @@ QSlider* slider(int low, int high, int value, QWidget* parent) {
 
 bool QtDialogs::execute(VoiceDialog& dialog) {
     QDialog box(m_parent);
-    box.setWindowTitle(QStringLiteral("Голос"));
+    box.setWindowTitle(QCoreApplication::translate("VoiceDialog", "Голос"));
     auto* voices = new QComboBox(&box);
     voices->setObjectName(QStringLiteral("voices"));
-    voices->addItem(QStringLiteral("Русский голос по умолчанию"));
+    voices->addItem(QCoreApplication::translate("VoiceDialog", "Русский голос по умолчанию"));
     int current = 0;
     for (const VoiceDialog::Voice& voice : dialog.voices) {
         voices->addItem(voice.name + QStringLiteral(" (") + voice.locale + u')');
@@ -48,15 +49,16 @@ bool QtDialogs::execute(VoiceDialog& dialog) {
     volume->setObjectName(QStringLiteral("volume"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Голос:"), voices);
-    form->addRow(QStringLiteral("Скорость:"), rate);
-    form->addRow(QStringLiteral("Высота:"), pitch);
-    form->addRow(QStringLiteral("Громкость:"), volume);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Голос:"), voices);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Скорость:"), rate);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Высота:"), pitch);
+    form->addRow(QCoreApplication::translate("VoiceDialog", "Громкость:"), volume);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    QPushButton* listen =
-        buttons->addButton(QStringLiteral("Прослушать"), QDialogButtonBox::ActionRole);
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("VoiceDialog", "Отмена"));
+    QPushButton* listen = buttons->addButton(
+        QCoreApplication::translate("VoiceDialog", "Прослушать"), QDialogButtonBox::ActionRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
 

@@ -207,7 +207,7 @@ entry_lists() {
         wc -l) -eq $1 ]]
 }
 
-# Chooses item $2 (1 the first) of the "Сервис" menu, the fourth on the
+# Chooses item $2 (1 the first) of the "Сервис" menu, the fifth on the
 # menu bar, in the window named $1 with the keyboard, until "${@:3}" holds.
 # Keys that come before the window can take them are lost, so the choice is
 # made again while nothing came of it (Escape first closes a menu left open);
@@ -220,7 +220,7 @@ choose_service_item_until() {
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         window=$(window_named "$name") &&
-            xdotool windowfocus --sync "$window" key Escape Escape alt Right Right Right \
+            xdotool windowfocus --sync "$window" key Escape Escape alt Right Right Right Right \
                 "${downs[@]}" Return 2>/dev/null || true
         for _ in $(seq 50); do
             "$@" && return 0

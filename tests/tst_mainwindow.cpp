@@ -162,7 +162,7 @@ private slots:
     void pageStatusIsShownWhole();
     void viewStartsWithItsDefaults();
 
-    void printAndLanguageItemsDoNothing();
+    void printDoesNothingAndLanguagesComeBack();
     void encodingItemsKeepTheirRadioMarks_data();
     void encodingItemsKeepTheirRadioMarks();
     void encodingButtonsServeBothModes();
@@ -196,6 +196,8 @@ void MainWindowTest::initTestCase() {
     // Qt's file dialog stores its history: keep it away from the user's
     // settings also when the test runs outside ctest.
     QStandardPaths::setTestModeEnabled(true);
+    // The language items load the translations the build compiled.
+    TForm1::setTranslationFolder(QStringLiteral(FOLIVEX_TRANSLATIONS_DIR));
 }
 
 void MainWindowTest::menuBarHoldsTheMenusInOrder() {
@@ -208,9 +210,8 @@ void MainWindowTest::menuBarHoldsTheMenusInOrder() {
     }
     QCOMPARE(captions, QStringList({"&Файл", "&Правка", "&Вид", "&Язык", "С&ервис", "&Закладки",
                                     "П&рокрутка", "&Чтение вслух", "&Справка"}));
-    // The language menu exists but is neither shown nor usable.
-    QCOMPARE(hidden, QStringList{"lang1"});
-    QVERIFY(!w.form.lang1->menuAction()->isEnabled());
+    // Every menu is shown and usable, the language menu too.
+    QCOMPARE(hidden, QStringList());
 }
 
 void MainWindowTest::menuItems_data() {
@@ -285,9 +286,10 @@ void MainWindowTest::menuItems_data() {
         {"view1", &TForm1::RemainTimeShow, "Время до конца книги", {}, true, false},
         {"view1", separator, ""},
         {"view1", &TForm1::FullScreen1, "Во весь экран", QKeySequence(Qt::Key_F11), true, false},
-        {"lang1", &TForm1::Russian, "Русский"},
-        {"lang1", &TForm1::Ukrainian, "Українська"},
-        {"lang1", &TForm1::English, "English"},
+        // Each language in its own, Russian the program's.
+        {"lang1", &TForm1::Russian, "Русский", {}, true, true},
+        {"lang1", &TForm1::Ukrainian, "Українська", {}, true, false},
+        {"lang1", &TForm1::English, "English", {}, true, false},
         {"service1", &TForm1::nfodiz1, ".nfo и .diz ассоциировать"},
         {"service1", &TForm1::ztkoem1, ".ztk и .oem ассоциировать"},
         {"service1", &TForm1::RememberPlace1, "Запоминать место в книгах", {}, true, true},
@@ -434,8 +436,8 @@ void MainWindowTest::toolBarButtons_data() {
     // 16 x 20 at the bottom of a face as high as the button's inside.
     QTest::newRow("AutoScroll") << &TForm1::AutoScroll << 344 << 26 << "Авто прокрутка (F9)" << true
                                 << true << "" << QSize(16, 22);
-    QTest::newRow("ReadAloudButton") << &TForm1::ReadAloudButton << 370 << 26 << "Читать вслух (F10)"
-                                     << true << true << "" << QSize(16, 16);
+    QTest::newRow("ReadAloudButton") << &TForm1::ReadAloudButton << 370 << 26
+                                     << "Читать вслух (F10)" << true << true << "" << QSize(16, 16);
 }
 
 void MainWindowTest::toolBarButtons() {
@@ -590,7 +592,7 @@ void MainWindowTest::pageStatusIsShownWhole() {
     QCOMPARE(w.form.width(), 630);
 
     // Back to a short text, back to the panel's own width.
-    bar->setPanelText(0, NotepadStatusText);
+    bar->setPanelText(0, NotepadStatusText());
     QCoreApplication::processEvents();
     QCOMPARE(panel->width(), 150);
 }
@@ -621,7 +623,7 @@ void MainWindowTest::viewStartsWithItsDefaults() {
     QCOMPARE(memo->text(), QStringLiteral("\t"));
 }
 
-void MainWindowTest::printAndLanguageItemsDoNothing() {
+void MainWindowTest::printDoesNothingAndLanguagesComeBack() {
     Window w;
     TForm1& form = w.form;
     QVERIFY(showAndActivate(form));
@@ -637,7 +639,9 @@ void MainWindowTest::printAndLanguageItemsDoNothing() {
     QTest::mouseClick(form.PrintButton, Qt::LeftButton);
     QCOMPARE(clicked.count(), 0);
     QVERIFY(!form.PrintButton->isEnabled());
-    for (QAction* item : {form.Russian, form.Ukrainian, form.English})
+    // The language items change the texts alone: back in Russian the
+    // panels say what they said.
+    for (QAction* item : {form.Ukrainian, form.English, form.Russian})
         item->trigger();
 
     QCOMPARE(QStringList({form.StatusBar1->panelText(0), form.StatusBar1->panelText(1),
