@@ -134,6 +134,15 @@ check_one_version() {
         grep -qF "<h1>Folivex v$version</h1>" "$share/folivex/folx.html"
 }
 
+# The program looks in ../share/folivex/translations from its folder.
+check_translations_installed() {
+    local language
+    for language in uk en; do
+        [[ -s $share/folivex/translations/folivex_$language.qm ]] ||
+            { echo "no folivex_$language.qm" >&2; return 1; }
+    done
+}
+
 types_of_entry() {
     sed -n 's/^MimeType=//p' "$1" | tr ';' '\n' | grep . | sort
 }
@@ -285,6 +294,8 @@ checked "appstreamcli validate passes the AppStream metadata" appstreamcli -- \
 checked "the manual page renders without a groff warning" man groff -- check_manual_renders
 checked "the metadata, manual page, changelog and help name --version's version" -- \
     check_one_version
+checked "the interface's translations are installed where the program looks" -- \
+    check_translations_installed
 checked "the entry, the metadata and the media-type package name the same four types" -- \
     check_same_types_everywhere
 checked "shared-mime-info gives each extension its type" update-mime-database xdg-mime mimetype -- \
