@@ -127,7 +127,7 @@ const QSet<QString> SameInUkrainian{
     QStringLiteral(" мм"),      QStringLiteral("Тема:"),        QStringLiteral("Тема: %1"),
     QStringLiteral("День"),     QStringLiteral("БЛОКНОТ"),      QStringLiteral("КНИГА"),
     QStringLiteral("Режим"),    QStringLiteral("Шрифт (F3)"),   QStringLiteral("Голос"),
-    QStringLiteral("Голос:"),
+    QStringLiteral("Голос:"),   QStringLiteral("П&рокрутка"),   QStringLiteral("Прокрутка"),
 };
 
 // The language items are named in their own languages, in every language.

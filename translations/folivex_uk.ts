@@ -89,7 +89,7 @@
     <name>Autoscroll</name>
     <message>
         <source>Скроллинг включен</source>
-        <translation>Прокручування увімкнено</translation>
+        <translation>Прокрутку увімкнено</translation>
     </message>
     <message>
         <source>[стр = %1 книга ~ %2]</source>
@@ -101,27 +101,27 @@
     </message>
     <message>
         <source>скорость прокрутки %1%</source>
-        <translation>швидкість прокручування %1%</translation>
+        <translation>швидкість прокрутки %1%</translation>
     </message>
     <message>
         <source>скорость прокрутки</source>
-        <translation>швидкість прокручування</translation>
+        <translation>швидкість прокрутки</translation>
     </message>
     <message>
         <source>скорость прокрутки уже наибольшая: %1%</source>
-        <translation>швидкість прокручування вже найбільша: %1%</translation>
+        <translation>швидкість прокрутки вже найбільша: %1%</translation>
     </message>
     <message>
         <source>скорость прокрутки уже наибольшая</source>
-        <translation>швидкість прокручування вже найбільша</translation>
+        <translation>швидкість прокрутки вже найбільша</translation>
     </message>
     <message>
         <source>скорость прокрутки уже наименьшая: %1%</source>
-        <translation>швидкість прокручування вже найменша: %1%</translation>
+        <translation>швидкість прокрутки вже найменша: %1%</translation>
     </message>
     <message>
         <source>скорость прокрутки уже наименьшая</source>
-        <translation>швидкість прокручування вже найменша</translation>
+        <translation>швидкість прокрутки вже найменша</translation>
     </message>
 </context>
 <context>
@@ -358,7 +358,7 @@
     </message>
     <message>
         <source>П&amp;рокрутка</source>
-        <translation>П&amp;рокручування</translation>
+        <translation>П&amp;рокрутка</translation>
     </message>
     <message>
         <source>Многостраничная</source>
@@ -366,11 +366,11 @@
     </message>
     <message>
         <source>Скорость прокрутки</source>
-        <translation>Швидкість прокручування</translation>
+        <translation>Швидкість прокрутки</translation>
     </message>
     <message>
         <source>Прокрутка вкл./выкл.</source>
-        <translation>Прокручування увімк./вимк.</translation>
+        <translation>Прокрутка увімк./вимк.</translation>
     </message>
     <message>
         <source>Быстрее</source>
@@ -947,7 +947,7 @@
     </message>
     <message>
         <source>Прокрутка</source>
-        <translation>Прокручування</translation>
+        <translation>Прокрутка</translation>
     </message>
 </context>
 <context>
@@ -998,7 +998,7 @@
     </message>
     <message>
         <source>Авто прокрутка (F9)</source>
-        <translation>Автопрокручування (F9)</translation>
+        <translation>Автопрокрутка (F9)</translation>
     </message>
     <message>
         <source>Читать вслух (F10)</source>
