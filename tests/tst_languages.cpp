@@ -318,6 +318,12 @@ void LanguagesTest::everyTextOfTheWindowSpeaksTheLanguage() {
     for (QAction* item : form.menuBar()->actions())
         bar << item->text();
     QCOMPARE(clashingAccelerator(bar), QString());
+    // Every menu fits on the bar at the window's first width: none behind
+    // the bar's extension button.
+    QTRY_VERIFY(form.menuBar()->actionGeometry(form.Help1->menuAction()).right() <
+                form.menuBar()->width());
+    for (QAction* item : form.menuBar()->actions())
+        QVERIFY2(!form.menuBar()->actionGeometry(item).isEmpty(), qPrintable(item->text()));
     for (QMenu* menu : form.findChildren<QMenu*>()) {
         QStringList captions;
         for (QAction* item : menu->actions())
