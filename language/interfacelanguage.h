@@ -58,3 +58,13 @@ InterfaceLanguage currentInterfaceLanguage();
 // program's translation file was found nowhere in `folders`: the texts then
 // stay Russian (Qt's own still follow).
 bool applyInterfaceLanguage(InterfaceLanguage language, const QStringList& folders);
+
+// A text shown before the language changed, in the language installed now:
+// a text the program made from one of its texts (through the translation,
+// in any language chosen since the first), its arguments put back in place
+// and translated too where they are such texts. Any other text, a file's
+// name or a text the user typed, comes back as it is.
+QString retranslatedText(const QString& shown);
+// Makes the texts given from now on known to retranslatedText() before any
+// language was applied (applyInterfaceLanguage() does it too).
+void rememberTranslatedTexts();

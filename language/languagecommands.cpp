@@ -4,7 +4,6 @@
 #include "platform/errors.h"
 #include "settings/storedsettings.h"
 #include "store/registry.h"
-#include "store/storekeys.h"
 #include "widgets/statuspanels.h"
 
 #include <QAction>
@@ -76,6 +75,8 @@ void TForm1::retranslate() {
     Ukrainian->setChecked(language == InterfaceLanguage::Ukrainian);
     English->setChecked(language == InterfaceLanguage::English);
     if (m_modeShown != ShownMode::None) StatusBar1->setPanelText(0, modeStatusText());
+    // The message of the moment, in the new language.
+    StatusBar1->setPanelText(2, retranslatedText(StatusBar1->panelText(2)));
     if (auto* viewer =
             findChild<QTextBrowser*>(QStringLiteral("helpViewer"), Qt::FindDirectChildrenOnly))
         viewer->setWindowTitle(QCoreApplication::translate("About", "Folivex — справка"));

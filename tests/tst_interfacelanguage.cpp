@@ -26,6 +26,8 @@ private slots:
     void translationsAreInstalledAndTakenBack();
     void qtsOwnTextsFollow();
     void missingTranslationIsSaid();
+    void shownTextsAreMadeAgain_data();
+    void shownTextsAreMadeAgain();
 };
 
 void InterfaceLanguageTest::codesAreStoredAsTheyAre() {
@@ -215,6 +217,64 @@ void InterfaceLanguageTest::missingTranslationIsSaid() {
     QVERIFY(!applyInterfaceLanguage(InterfaceLanguage::English, {empty.path()}));
     QCOMPARE(QCoreApplication::translate("Commands", "&Вид"), QStringLiteral("&Вид"));
     QVERIFY(applyInterfaceLanguage(InterfaceLanguage::Russian, {empty.path()}));
+}
+
+void InterfaceLanguageTest::shownTextsAreMadeAgain_data() {
+    QTest::addColumn<QString>("ukrainian");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("russian");
+    const QString path = QStringLiteral("/tmp/Тема: %1 книга.txt");
+    QTest::newRow("a text alone") << "реєстр очищено"
+                                  << "registry cleared"
+                                  << "реестр очищен";
+    QTest::newRow("an argument that is a text too") << "Тема: Ніч"
+                                                    << "Theme: Night"
+                                                    << "Тема: Ночь";
+    QTest::newRow("a number") << "продовжено зі стор 12"
+                              << "continued from page 12"
+                              << "продолжено со стр 12";
+    QTest::newRow("a file name with a placeholder and a colon")
+        << "немає файлу " + path + ": його прибрано з останніх"
+        << path + " is gone: it was removed from the recent files"
+        << "нет файла " + path + ": он убран из последних";
+    QTest::newRow("two arguments") << "FB2: помилка в рядку 3: bad: tag"
+                                   << "FB2: error on line 3: bad: tag"
+                                   << "FB2: ошибка в строке 3: bad: tag";
+    QTest::newRow("no text of the program") << "Привіт, світе"
+                                            << "Привіт, світе"
+                                            << "Привіт, світе";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "";
+}
+
+// A message made in one language is made again in the next: the window's
+// status panel is not left in the language the user left.
+void InterfaceLanguageTest::shownTextsAreMadeAgain() {
+    QFETCH(QString, ukrainian);
+    QFETCH(QString, english);
+    QFETCH(QString, russian);
+    const QStringList folders{QStringLiteral(FOLIVEX_TRANSLATIONS_DIR)};
+    QVERIFY(applyInterfaceLanguage(InterfaceLanguage::Ukrainian, folders));
+    // The texts as the program makes them.
+    const QString path = QStringLiteral("/tmp/Тема: %1 книга.txt");
+    const QStringList made{
+        QCoreApplication::translate("Settings", "реестр очищен"),
+        QCoreApplication::translate("Settings", "Тема: %1")
+            .arg(QCoreApplication::translate("Settings", "Ночь")),
+        QCoreApplication::translate("Settings", "продолжено со стр %1").arg(12),
+        QCoreApplication::translate("Settings", "нет файла %1: он убран из последних").arg(path),
+        QCoreApplication::translate("Fb2", "FB2: ошибка в строке %1: %2").arg(3).arg("bad: tag"),
+    };
+    // The rows' Ukrainian is what the program makes.
+    if (english != ukrainian) QVERIFY2(made.contains(ukrainian), qPrintable(made.join(u'\n')));
+    QVERIFY(applyInterfaceLanguage(InterfaceLanguage::English, folders));
+    QCOMPARE(retranslatedText(ukrainian), english);
+    QVERIFY(applyInterfaceLanguage(InterfaceLanguage::Russian, folders));
+    QCOMPARE(retranslatedText(english), russian);
+    QVERIFY(applyInterfaceLanguage(InterfaceLanguage::Ukrainian, folders));
+    QCOMPARE(retranslatedText(russian), ukrainian);
+    QVERIFY(applyInterfaceLanguage(InterfaceLanguage::Russian, folders));
 }
 
 QTEST_GUILESS_MAIN(InterfaceLanguageTest)

@@ -193,6 +193,7 @@ private slots:
     void menuChangesAtOnceAndTheChoiceComesBack();
     void openFindDialogFollows();
     void questionsAreAskedInTheLanguage();
+    void statusMessageIsSaidAgain();
     void qtsOwnButtonsFollow();
     void firstStartFollowsTheSystem_data();
     void firstStartFollowsTheSystem();
@@ -449,6 +450,30 @@ void LanguagesTest::questionsAreAskedInTheLanguage() {
     m_answers.enqueue(false);
     form.New1->trigger();
     QCOMPARE(m_log.questions.last(), QStringLiteral("Сохранить файл?"));
+}
+
+// The message in status panel 2 when the language changes is said again in
+// the new one, its argument too.
+void LanguagesTest::statusMessageIsSaidAgain() {
+    TForm1& form = start();
+    form.NextTheme1->trigger();
+    const QString russian = form.StatusBar1->panelText(2);
+    QVERIFY2(russian.startsWith(QStringLiteral("Тема: ")), qPrintable(russian));
+    form.English->trigger();
+    QVERIFY2(QStringList({"Theme: Day", "Theme: Night", "Theme: Sepia", "Theme: Custom"})
+                 .contains(form.StatusBar1->panelText(2)),
+             qPrintable(form.StatusBar1->panelText(2)));
+    QCoreApplication::processEvents();
+    form.Ukrainian->trigger();
+    QVERIFY2(form.StatusBar1->panelText(2).startsWith(QStringLiteral("Тема: ")) &&
+                 !form.StatusBar1->panelText(2).contains(RussianOnly),
+             qPrintable(form.StatusBar1->panelText(2)));
+    form.Russian->trigger();
+    QCOMPARE(form.StatusBar1->panelText(2), russian);
+    form.ClearRegestry1->trigger();
+    QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("реестр очищен"));
+    form.English->trigger();
+    QCOMPARE(form.StatusBar1->panelText(2), QStringLiteral("registry cleared"));
 }
 
 // Qt's own buttons (Yes, No, Cancel of every box and dialog) follow the
