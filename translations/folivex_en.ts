@@ -302,7 +302,7 @@
     </message>
     <message>
         <source>Время до конца книги</source>
-        <translation>Time to the End of the Book</translation>
+        <translation>Time to End of Book</translation>
     </message>
     <message>
         <source>Во весь экран</source>
@@ -334,7 +334,7 @@
     </message>
     <message>
         <source>Запоминать место в книгах</source>
-        <translation>Remember the Place in Books</translation>
+        <translation>Remember Place in Books</translation>
     </message>
     <message>
         <source>Сохранить настройки</source>
@@ -342,7 +342,7 @@
     </message>
     <message>
         <source>Очистить реестр</source>
-        <translation>Clear the Registry</translation>
+        <translation>Clear Registry</translation>
     </message>
     <message>
         <source>&amp;Закладки</source>
@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Многостраничная</source>
-        <translation>Across Pages</translation>
+        <translation>Multi-Page</translation>
     </message>
     <message>
         <source>Скорость прокрутки</source>
@@ -879,7 +879,7 @@ Put the damaged file aside as %2 and start a new one?</translation>
     </message>
     <message>
         <source>Загрузка текстового файла</source>
-        <translation>Open a Text File</translation>
+        <translation>Open Text File</translation>
     </message>
     <message>
         <source>текстовые файлы</source>
@@ -895,11 +895,11 @@ Put the damaged file aside as %2 and start a new one?</translation>
     </message>
     <message>
         <source>Сохранение текстового файла</source>
-        <translation>Save a Text File</translation>
+        <translation>Save Text File</translation>
     </message>
     <message>
         <source>Загрузка закладки из файла</source>
-        <translation>Open a Bookmark File</translation>
+        <translation>Open Bookmark File</translation>
     </message>
     <message>
         <source>Закладки</source>
@@ -907,7 +907,7 @@ Put the damaged file aside as %2 and start a new one?</translation>
     </message>
     <message>
         <source>Сохранение закладки в файл</source>
-        <translation>Save the Bookmark to a File</translation>
+        <translation>Save Bookmark to File</translation>
     </message>
     <message>
         <source>Не найден файл перевода %1 в папках:
