@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Многостраничная</source>
-        <translation>Багатосторінкове</translation>
+        <translation>Багатосторінкова</translation>
     </message>
     <message>
         <source>Скорость прокрутки</source>
@@ -570,7 +570,7 @@
     </message>
     <message>
         <source>Не удаётся найти &quot;%1&quot;</source>
-        <translation>Не вдається знайти &quot;%1&quot;</translation>
+        <translation>Не вдається знайти «%1»</translation>
     </message>
     <message>
         <source>в данной версии не реализован такой поиск</source>
