@@ -95,8 +95,9 @@ int main(int argc, char* argv[]) {
     if (line.request != CommandLineRequest::OpenWindow) return answer(line);
     // The window is made in the language it will speak, so that it never
     // shows in another; its start reads the store again and reports what
-    // cannot be read there.
-    applyInterfaceLanguage(startLanguage(), TForm1::translationFolders());
+    // cannot be read there, or the translation that is missing.
+    if (!applyInterfaceLanguage(startLanguage(), TForm1::translationFolders()))
+        applyInterfaceLanguage(InterfaceLanguage::Russian, {});
     TForm1 form1(line.files, programFolder());
     form1.show();
 
