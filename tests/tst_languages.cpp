@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +198,7 @@ private slots:
     void qtsOwnButtonsFollow();
     void firstStartFollowsTheSystem_data();
     void firstStartFollowsTheSystem();
+    void missingTranslationIsSaid();
 
 private:
     TForm1& start();
@@ -525,6 +527,27 @@ void LanguagesTest::firstStartFollowsTheSystem() {
     QCOMPARE(form.English->isChecked(), expected == InterfaceLanguage::English);
     QCOMPARE(form.Russian->isChecked(), expected == InterfaceLanguage::Russian);
     QVERIFY(!readBytes(storePath()).contains("Language"));
+}
+
+// A program installed without its translations says which file it missed
+// and where it looked, and the window opens all the same.
+void LanguagesTest::missingTranslationIsSaid() {
+    QTemporaryDir empty;
+    TForm1::setTranslationFolder(empty.path());
+    const auto back =
+        qScopeGuard([] { TForm1::setTranslationFolder(QStringLiteral(FOLIVEX_TRANSLATIONS_DIR)); });
+    qputenv("LANGUAGE", "en");
+    TForm1& form = start();
+    QCOMPARE(m_log.errors, QStringList{QStringLiteral("Не найден файл перевода folivex_en.qm в "
+                                                      "папках:\n") +
+                                       empty.path()});
+    QVERIFY(form.isVisible());
+    form.Russian->trigger();
+    QCOMPARE(m_log.errors.size(), 1);
+    QCOMPARE(form.view1->title(), QStringLiteral("&Вид"));
+    form.Ukrainian->trigger();
+    QCOMPARE(m_log.errors.size(), 2);
+    QVERIFY(m_log.errors.last().contains(QStringLiteral("folivex_uk.qm")));
 }
 
 QTEST_MAIN(LanguagesTest)
