@@ -26,7 +26,6 @@ TForm2::TForm2(TForm1& form1)
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint)
     , m_form1(form1) {
-    setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(260, 120);
     setFont(fontOfPixels(QStringLiteral("MS Sans Serif"), 11));
 
@@ -43,14 +42,12 @@ TForm2::TForm2(TForm1& form1)
     title->setPalette(titlePalette);
 
     // Two blanks after the comma, as the text has always read.
-    description = new QLabel(
-        QStringLiteral("Программа предназначена для чтения книг с DOS/WIN текстом,  используя "
-                       "графический интерфейс ОС Windows."),
-        this);
+    description = new QLabel(this);
     description->setGeometry(8, 56, 241, 57);
     description->setFont(fontOfPixels(QStringLiteral("Arial"), 13));
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    translateTexts();
 
     // Labels never take the focus, so the box itself receives the keys.
 
@@ -60,6 +57,12 @@ TForm2::TForm2(TForm1& form1)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TForm2::translateTexts() {
+    setWindowTitle(tr("О программе"));
+    description->setText(tr("Программа предназначена для чтения книг с DOS/WIN текстом,  используя "
+                            "графический интерфейс ОС Windows."));
 }
 
 void TForm2::FormDeactivate(QObject*) {
@@ -79,6 +82,7 @@ bool TForm2::event(QEvent* event) {
     // active) has nothing left to close.
     if (event->type() == QEvent::WindowDeactivate && isVisible())
         m_form1.runCommand([this] { FormDeactivate(this); });
+    if (event->type() == QEvent::LanguageChange) translateTexts();
     return QWidget::event(event);
 }
 

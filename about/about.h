@@ -28,5 +28,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The box's texts, in the interface's language.
+    void translateTexts();
     TForm1& m_form1;
 };

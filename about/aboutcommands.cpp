@@ -57,7 +57,7 @@ void TForm1::HelpClick(QObject*) {
         viewer = new QTextBrowser(this);
         viewer->setObjectName(HelpViewerName);
         viewer->setWindowFlag(Qt::Window);
-        viewer->setWindowTitle(QStringLiteral("Folivex — справка"));
+        viewer->setWindowTitle(QCoreApplication::translate("About", "Folivex — справка"));
         viewer->resize(640, 520);
     }
 
@@ -76,7 +76,8 @@ void TForm1::HelpClick(QObject*) {
             viewer->setSource(url);
     } else {
         // Every place looked in, one a line.
-        viewer->setPlainText(QStringLiteral("Файл справки не найден:\n") + candidates.join(u'\n'));
+        viewer->setPlainText(QCoreApplication::translate("About", "Файл справки не найден:\n%1")
+                                 .arg(candidates.join(u'\n')));
     }
     viewer->show();
     viewer->raise();

@@ -185,7 +185,7 @@ int printDetectedEncodings(const QStringList& files, std::FILE* out, std::FILE* 
             // An archive: a line for each book in it, "a.zip » name: cp866".
             const ZipArchive archive(path);
             const QList<ZipArchive::Book> books = archive.books();
-            if (books.isEmpty()) throw ArchiveError(path, {}, NoBooksReason);
+            if (books.isEmpty()) throw ArchiveError(path, {}, NoBooksReason());
             for (const ZipArchive::Book& book : books) {
                 const QByteArray start = archive.readStart(book.member, DetectionSampleSize);
                 writeLine(out, nativePath(path) + MemberSeparator.toString().toUtf8() +

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -76,129 +77,130 @@ struct Command {
 // comment names the method the row will run.
 // clang-format off
 const Command Commands[] = {
-    {Kind::Menu,      &TForm1::file1,           "file1",           "&Файл"},
-    {Kind::Plain,     &TForm1::New1,            "New1",            "Новый",                  Ctrl(Qt::Key_N), Normal,   &TForm1::NewClick},
+    {Kind::Menu,      &TForm1::file1,           "file1",           QT_TRANSLATE_NOOP("Commands", "&Файл")},
+    {Kind::Plain,     &TForm1::New1,            "New1",            QT_TRANSLATE_NOOP("Commands", "Новый"),                  Ctrl(Qt::Key_N), Normal,   &TForm1::NewClick},
     {Kind::Button,    &TForm1::NewButton,       "NewButton",       "",                       NoKey,           Normal,   &TForm1::NewClick},
-    {Kind::Plain,     &TForm1::Load1,           "Load1",           "Открыть ...",            Ctrl(Qt::Key_O), Normal,   &TForm1::Load1Click},
+    {Kind::Plain,     &TForm1::Load1,           "Load1",           QT_TRANSLATE_NOOP("Commands", "Открыть ..."),            Ctrl(Qt::Key_O), Normal,   &TForm1::Load1Click},
     {Kind::Button,    &TForm1::OpenButton,      "OpenButton",      "",                       NoKey,           Normal,   &TForm1::Load1Click},
-    {Kind::Plain,     &TForm1::bmLoad,          "bmLoad",          "Открыть закладку ...",   NoKey,           Normal,   &TForm1::bmLoadClick},
-    {Kind::Submenu,   &TForm1::RecentFiles1,    "RecentFiles1",    "Последние файлы",        NoKey,           Normal,   &TForm1::RecentFiles1Click},
+    {Kind::Plain,     &TForm1::bmLoad,          "bmLoad",          QT_TRANSLATE_NOOP("Commands", "Открыть закладку ..."),   NoKey,           Normal,   &TForm1::bmLoadClick},
+    {Kind::Submenu,   &TForm1::RecentFiles1,    "RecentFiles1",    QT_TRANSLATE_NOOP("Commands", "Последние файлы"),        NoKey,           Normal,   &TForm1::RecentFiles1Click},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::save,            "save",            "Сохранить",              Ctrl(Qt::Key_S), Normal,   &TForm1::saveClick},
+    {Kind::Plain,     &TForm1::save,            "save",            QT_TRANSLATE_NOOP("Commands", "Сохранить"),              Ctrl(Qt::Key_S), Normal,   &TForm1::saveClick},
     {Kind::Button,    &TForm1::SaveButton,      "SaveButton",      "",                       NoKey,           Normal,   &TForm1::saveClick},
-    {Kind::Plain,     &TForm1::Save1,           "Save1",           "Сохранить ...",          NoKey,           Normal,   &TForm1::Save1Click},
-    {Kind::Plain,     &TForm1::bmSave,          "bmSave",          "Сохранить закладку ...", NoKey,           Normal,   &TForm1::bmSaveClick},
-    {Kind::Plain,     &TForm1::SaveAsText1,     "SaveAsText1",     "Сохранить как текст ...", NoKey,          Disabled, &TForm1::SaveAsText1Click},
+    {Kind::Plain,     &TForm1::Save1,           "Save1",           QT_TRANSLATE_NOOP("Commands", "Сохранить ..."),          NoKey,           Normal,   &TForm1::Save1Click},
+    {Kind::Plain,     &TForm1::bmSave,          "bmSave",          QT_TRANSLATE_NOOP("Commands", "Сохранить закладку ..."), NoKey,           Normal,   &TForm1::bmSaveClick},
+    {Kind::Plain,     &TForm1::SaveAsText1,     "SaveAsText1",     QT_TRANSLATE_NOOP("Commands", "Сохранить как текст ..."), NoKey,          Disabled, &TForm1::SaveAsText1Click},
     {Kind::Separator},
     // Printing is never enabled: the item's command never runs, and the
     // button has none.
-    {Kind::Plain,     &TForm1::Print1,          "Print1",          "Печать",                 Ctrl(Qt::Key_P), Disabled, &TForm1::Print1Click},
+    {Kind::Plain,     &TForm1::Print1,          "Print1",          QT_TRANSLATE_NOOP("Commands", "Печать"),                 Ctrl(Qt::Key_P), Disabled, &TForm1::Print1Click},
     {Kind::Button,    &TForm1::PrintButton,     "PrintButton",     "",                       NoKey,           Disabled, nullptr},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::exit,            "exit",            "Выход",                  NoKey,           Normal,   &TForm1::exitClick},
+    {Kind::Plain,     &TForm1::exit,            "exit",            QT_TRANSLATE_NOOP("Commands", "Выход"),                  NoKey,           Normal,   &TForm1::exitClick},
 
-    {Kind::Menu,      &TForm1::Edit1,           "Edit1",           "&Правка"},
-    {Kind::Plain,     &TForm1::Undo1,           "Undo1",           "&Undo",                  Ctrl(Qt::Key_Z), Normal,   &TForm1::EditUndo},
+    {Kind::Menu,      &TForm1::Edit1,           "Edit1",           QT_TRANSLATE_NOOP("Commands", "&Правка")},
+    {Kind::Plain,     &TForm1::Undo1,           "Undo1",           QT_TRANSLATE_NOOP("Commands", "&Undo"),                  Ctrl(Qt::Key_Z), Normal,   &TForm1::EditUndo},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::EditCutItem,     "EditCutItem",     "Вырезать",               Ctrl(Qt::Key_X), Normal,   &TForm1::EditCut},
-    {Kind::Plain,     &TForm1::EditCopyItem,    "EditCopyItem",    "Копировать",             Ctrl(Qt::Key_C), Normal,   &TForm1::EditCopy},
-    {Kind::Plain,     &TForm1::EditPasteItem,   "EditPasteItem",   "Вставить",               Ctrl(Qt::Key_V), Normal,   &TForm1::EditPaste},
+    {Kind::Plain,     &TForm1::EditCutItem,     "EditCutItem",     QT_TRANSLATE_NOOP("Commands", "Вырезать"),               Ctrl(Qt::Key_X), Normal,   &TForm1::EditCut},
+    {Kind::Plain,     &TForm1::EditCopyItem,    "EditCopyItem",    QT_TRANSLATE_NOOP("Commands", "Копировать"),             Ctrl(Qt::Key_C), Normal,   &TForm1::EditCopy},
+    {Kind::Plain,     &TForm1::EditPasteItem,   "EditPasteItem",   QT_TRANSLATE_NOOP("Commands", "Вставить"),               Ctrl(Qt::Key_V), Normal,   &TForm1::EditPaste},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::Font1,           "Font1",           "Шрифт ...",              Qt::Key_F3,      Normal,   &TForm1::Font1Click},
+    {Kind::Plain,     &TForm1::Font1,           "Font1",           QT_TRANSLATE_NOOP("Commands", "Шрифт ..."),              Qt::Key_F3,      Normal,   &TForm1::Font1Click},
     {Kind::Button,    &TForm1::FontButton,      "FontButton",      "F",                      NoKey,           Normal,   &TForm1::Font1Click},
-    {Kind::Plain,     &TForm1::Color1,          "Color1",          "Цвет фона ...",          Qt::Key_F4,      Normal,   &TForm1::Color1Click},
+    {Kind::Plain,     &TForm1::Color1,          "Color1",          QT_TRANSLATE_NOOP("Commands", "Цвет фона ..."),          Qt::Key_F4,      Normal,   &TForm1::Color1Click},
     {Kind::Button,    &TForm1::BGcolorButton,   "BGcolorButton",   "",                       NoKey,           Normal,   &TForm1::Color1Click},
-    {Kind::Plain,     &TForm1::FontColor1,      "FontColor1",      "Цвет шрифта ...",        Qt::Key_F5,      Normal,   &TForm1::FontColor1Click},
+    {Kind::Plain,     &TForm1::FontColor1,      "FontColor1",      QT_TRANSLATE_NOOP("Commands", "Цвет шрифта ..."),        Qt::Key_F5,      Normal,   &TForm1::FontColor1Click},
     {Kind::Button,    &TForm1::FontColorButton, "FontColorButton", "",                       NoKey,           Normal,   &TForm1::FontColor1Click},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::N1,              "N1",              "Найти ...",              Ctrl(Qt::Key_F), Normal,   &TForm1::FindClick},
+    {Kind::Plain,     &TForm1::N1,              "N1",              QT_TRANSLATE_NOOP("Commands", "Найти ..."),              Ctrl(Qt::Key_F), Normal,   &TForm1::FindClick},
     {Kind::Button,    &TForm1::FindButton,      "FindButton",      "",                       NoKey,           Normal,   &TForm1::FindClick},
-    {Kind::Plain,     &TForm1::GoTo1,           "GoTo1",           "Перейти ...",            Ctrl(Qt::Key_G), Normal,   &TForm1::GoTo1Click},
-    {Kind::Plain,     &TForm1::Contents1,       "Contents1",       "Содержание ...",         Ctrl(Qt::Key_T), Disabled, &TForm1::Contents1Click},
+    {Kind::Plain,     &TForm1::GoTo1,           "GoTo1",           QT_TRANSLATE_NOOP("Commands", "Перейти ..."),            Ctrl(Qt::Key_G), Normal,   &TForm1::GoTo1Click},
+    {Kind::Plain,     &TForm1::Contents1,       "Contents1",       QT_TRANSLATE_NOOP("Commands", "Содержание ..."),         Ctrl(Qt::Key_T), Disabled, &TForm1::Contents1Click},
 
-    {Kind::Menu,      &TForm1::view1,           "view1",           "&Вид"},
-    {Kind::Radio,     &TForm1::DOS1,            "DOS1",            "OEM кодировка",          NoKey,           Checked,  &TForm1::DOS1Click},
+    {Kind::Menu,      &TForm1::view1,           "view1",           QT_TRANSLATE_NOOP("Commands", "&Вид")},
+    {Kind::Radio,     &TForm1::DOS1,            "DOS1",            QT_TRANSLATE_NOOP("Commands", "OEM кодировка"),          NoKey,           Checked,  &TForm1::DOS1Click},
     {Kind::Button,    &TForm1::OEMButton,       "OEMButton",       "OEM",                    NoKey,           Normal,   &TForm1::DOS1Click},
-    {Kind::Radio,     &TForm1::WIN1,            "WIN1",            "WIN кодировка",          NoKey,           Normal,   &TForm1::WIN1Click},
+    {Kind::Radio,     &TForm1::WIN1,            "WIN1",            QT_TRANSLATE_NOOP("Commands", "WIN кодировка"),          NoKey,           Normal,   &TForm1::WIN1Click},
     {Kind::Button,    &TForm1::WINButton,       "WINButton",       "WIN",                    NoKey,           Normal,   &TForm1::WIN1Click},
     {Kind::Radio,     &TForm1::KOI8R1,          "KOI8R1",          "KOI8-R",                 NoKey,           Normal,   &TForm1::KOI8R1Click},
     {Kind::Radio,     &TForm1::KOI8U1,          "KOI8U1",          "KOI8-U",                 NoKey,           Normal,   &TForm1::KOI8U1Click},
-    {Kind::Radio,     &TForm1::CP11251,         "CP11251",         "CP1125 (украинская DOS)", NoKey,          Normal,   &TForm1::CP11251Click},
+    {Kind::Radio,     &TForm1::CP11251,         "CP11251",         QT_TRANSLATE_NOOP("Commands", "CP1125 (украинская DOS)"), NoKey,          Normal,   &TForm1::CP11251Click},
     {Kind::Radio,     &TForm1::ISO885951,       "ISO885951",       "ISO-8859-5",             NoKey,           Normal,   &TForm1::ISO885951Click},
-    {Kind::Radio,     &TForm1::MAC1,            "MAC1",            "MAC (кириллица Mac)",    NoKey,           Normal,   &TForm1::MAC1Click},
+    {Kind::Radio,     &TForm1::MAC1,            "MAC1",            QT_TRANSLATE_NOOP("Commands", "MAC (кириллица Mac)"),    NoKey,           Normal,   &TForm1::MAC1Click},
     {Kind::Radio,     &TForm1::UTF81,           "UTF81",           "UTF-8",                  NoKey,           Normal,   &TForm1::UTF81Click},
     {Kind::Radio,     &TForm1::UTF161,          "UTF161",          "UTF-16",                 NoKey,           Normal,   &TForm1::UTF161Click},
-    {Kind::Plain,     &TForm1::NextEncoding1,   "NextEncoding1",   "Следующая кодировка",    Ctrl(Qt::Key_E), Normal,   &TForm1::NextEncoding1Click},
+    {Kind::Plain,     &TForm1::NextEncoding1,   "NextEncoding1",   QT_TRANSLATE_NOOP("Commands", "Следующая кодировка"),    Ctrl(Qt::Key_E), Normal,   &TForm1::NextEncoding1Click},
     {Kind::Separator},
-    {Kind::Check,     &TForm1::ToolShow,        "ToolShow",        "Панель инструментов",    NoKey,           Checked,  &TForm1::ToolShowClick},
-    {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      "Строка состояния",       NoKey,           Checked,  &TForm1::StatusShowClick},
-    {Kind::Check,     &TForm1::hints1,          "hints1",          "Всплывающие подсказки",  NoKey,           Checked,  &TForm1::hints1Click},
-    {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       "Перенос по словам",      NoKey,           Checked,  &TForm1::Wordwrap1Click},
-    {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  "Время до конца книги",   NoKey,           Normal,   &TForm1::RemainTimeShowClick},
+    {Kind::Check,     &TForm1::ToolShow,        "ToolShow",        QT_TRANSLATE_NOOP("Commands", "Панель инструментов"),    NoKey,           Checked,  &TForm1::ToolShowClick},
+    {Kind::Check,     &TForm1::StatusShow,      "StatusShow",      QT_TRANSLATE_NOOP("Commands", "Строка состояния"),       NoKey,           Checked,  &TForm1::StatusShowClick},
+    {Kind::Check,     &TForm1::hints1,          "hints1",          QT_TRANSLATE_NOOP("Commands", "Всплывающие подсказки"),  NoKey,           Checked,  &TForm1::hints1Click},
+    {Kind::Check,     &TForm1::Wordwrap1,       "Wordwrap1",       QT_TRANSLATE_NOOP("Commands", "Перенос по словам"),      NoKey,           Checked,  &TForm1::Wordwrap1Click},
+    {Kind::Check,     &TForm1::RemainTimeShow,  "RemainTimeShow",  QT_TRANSLATE_NOOP("Commands", "Время до конца книги"),   NoKey,           Normal,   &TForm1::RemainTimeShowClick},
     {Kind::Separator},
-    {Kind::Check,     &TForm1::FullScreen1,     "FullScreen1",     "Во весь экран",          Qt::Key_F11,     Normal,   &TForm1::FullScreen1Click},
-    {Kind::Plain,     &TForm1::Look1,           "Look1",           "Оформление ...",         NoKey,           Normal,   &TForm1::Look1Click},
-    {Kind::Plain,     &TForm1::NextTheme1,      "NextTheme1",      "Следующая тема",         Ctrl(Qt::Key_D), Normal,   &TForm1::NextTheme1Click},
+    {Kind::Check,     &TForm1::FullScreen1,     "FullScreen1",     QT_TRANSLATE_NOOP("Commands", "Во весь экран"),          Qt::Key_F11,     Normal,   &TForm1::FullScreen1Click},
+    {Kind::Plain,     &TForm1::Look1,           "Look1",           QT_TRANSLATE_NOOP("Commands", "Оформление ..."),         NoKey,           Normal,   &TForm1::Look1Click},
+    {Kind::Plain,     &TForm1::NextTheme1,      "NextTheme1",      QT_TRANSLATE_NOOP("Commands", "Следующая тема"),         Ctrl(Qt::Key_D), Normal,   &TForm1::NextTheme1Click},
 
-    // Kept from an unfinished translation: never shown, and its items run nothing.
-    {Kind::Menu,      &TForm1::lang1,           "lang1",           "&Язык",                  NoKey,           Disabled | Hidden},
-    {Kind::Plain,     &TForm1::Russian,         "Russian",         "Русский"},
-    {Kind::Plain,     &TForm1::Ukrainian,       "Ukrainian",       "Українська"},
-    {Kind::Plain,     &TForm1::English,         "English",         "English"},
+    // The interface's language, each named in its own; the choice applies
+    // to the open window at once and is stored.
+    {Kind::Menu,      &TForm1::lang1,           "lang1",           QT_TRANSLATE_NOOP("Commands", "&Язык")},
+    {Kind::Radio,     &TForm1::Russian,         "Russian",         "Русский",                NoKey,           Checked,  &TForm1::RussianClick},
+    {Kind::Radio,     &TForm1::Ukrainian,       "Ukrainian",       "Українська",             NoKey,           Normal,   &TForm1::UkrainianClick},
+    {Kind::Radio,     &TForm1::English,         "English",         "English",                NoKey,           Normal,   &TForm1::EnglishClick},
 
-    {Kind::Menu,      &TForm1::service1,        "service1",        "С&ервис"},
-    {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         ".nfo и .diz ассоциировать", NoKey,        Normal,   &TForm1::nfodiz1Click},
-    {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         ".ztk и .oem ассоциировать", NoKey,        Normal,   &TForm1::ztkoem1Click},
-    {Kind::Check,     &TForm1::RememberPlace1,  "RememberPlace1",  "Запоминать место в книгах", NoKey,        Checked,  &TForm1::RememberPlace1Click},
-    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    "Сохранить настройки",    NoKey,           Normal,   &TForm1::WriteOptions},
+    {Kind::Menu,      &TForm1::service1,        "service1",        QT_TRANSLATE_NOOP("Commands", "С&ервис")},
+    {Kind::Plain,     &TForm1::nfodiz1,         "nfodiz1",         QT_TRANSLATE_NOOP("Commands", ".nfo и .diz ассоциировать"), NoKey,        Normal,   &TForm1::nfodiz1Click},
+    {Kind::Plain,     &TForm1::ztkoem1,         "ztkoem1",         QT_TRANSLATE_NOOP("Commands", ".ztk и .oem ассоциировать"), NoKey,        Normal,   &TForm1::ztkoem1Click},
+    {Kind::Check,     &TForm1::RememberPlace1,  "RememberPlace1",  QT_TRANSLATE_NOOP("Commands", "Запоминать место в книгах"), NoKey,        Checked,  &TForm1::RememberPlace1Click},
+    {Kind::Plain,     &TForm1::SaveSetting1,    "SaveSetting1",    QT_TRANSLATE_NOOP("Commands", "Сохранить настройки"),    NoKey,           Normal,   &TForm1::WriteOptions},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  "Очистить реестр",        NoKey,           Normal,   &TForm1::ClearRegestry1Click},
+    {Kind::Plain,     &TForm1::ClearRegestry1,  "ClearRegestry1",  QT_TRANSLATE_NOOP("Commands", "Очистить реестр"),        NoKey,           Normal,   &TForm1::ClearRegestry1Click},
 
-    {Kind::Menu,      &TForm1::TABs1,           "TABs1",           "&Закладки"},
-    {Kind::Plain,     &TForm1::AddBookmark1,    "AddBookmark1",    "Поставить закладку ",    Qt::Key_F6,      Normal,   &TForm1::AddBookmark1Click},
+    {Kind::Menu,      &TForm1::TABs1,           "TABs1",           QT_TRANSLATE_NOOP("Commands", "&Закладки")},
+    {Kind::Plain,     &TForm1::AddBookmark1,    "AddBookmark1",    QT_TRANSLATE_NOOP("Commands", "Поставить закладку "),    Qt::Key_F6,      Normal,   &TForm1::AddBookmark1Click},
     {Kind::Button,    &TForm1::wrBookmarkButton, "wrBookmarkButton", "",                     NoKey,           Normal,   &TForm1::AddBookmark1Click},
-    {Kind::Plain,     &TForm1::GoToBookmark1,   "GoToBookmark1",   "Перейти на закладку",    Qt::Key_F7,      Normal,   &TForm1::GoToBookmark1Click},
+    {Kind::Plain,     &TForm1::GoToBookmark1,   "GoToBookmark1",   QT_TRANSLATE_NOOP("Commands", "Перейти на закладку"),    Qt::Key_F7,      Normal,   &TForm1::GoToBookmark1Click},
     {Kind::Button,    &TForm1::rdBookmarkButton, "rdBookmarkButton", "",                     NoKey,           Normal,   &TForm1::GoToBookmark1Click},
 
-    {Kind::Menu,      &TForm1::N8,              "N8",              "П&рокрутка"},
-    {Kind::Check,     &TForm1::multipageScroll, "multipageScroll", "Многостраничная",        NoKey,           Normal,   &TForm1::multipageScrollClick},
-    {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     "Скорость прокрутки",     Qt::Key_F8,      Normal,   &TForm1::ScrollSpeedClick},
-    {Kind::Check,     &TForm1::Scroll,          "Scroll",          "Прокрутка вкл./выкл.",   Qt::Key_F9,      Normal,   &TForm1::AutoScrollClick},
+    {Kind::Menu,      &TForm1::N8,              "N8",              QT_TRANSLATE_NOOP("Commands", "П&рокрутка")},
+    {Kind::Check,     &TForm1::multipageScroll, "multipageScroll", QT_TRANSLATE_NOOP("Commands", "Многостраничная"),        NoKey,           Normal,   &TForm1::multipageScrollClick},
+    {Kind::Plain,     &TForm1::ScrollSpeed,     "ScrollSpeed",     QT_TRANSLATE_NOOP("Commands", "Скорость прокрутки"),     Qt::Key_F8,      Normal,   &TForm1::ScrollSpeedClick},
+    {Kind::Check,     &TForm1::Scroll,          "Scroll",          QT_TRANSLATE_NOOP("Commands", "Прокрутка вкл./выкл."),   Qt::Key_F9,      Normal,   &TForm1::AutoScrollClick},
     {Kind::Button,    &TForm1::AutoScroll,      "AutoScroll",      "",                       NoKey,           Normal,   &TForm1::AutoScrollClick},
     {Kind::Separator},
     // Enabled while auto-scroll runs (AutoScrollClick); stopped, the keys
     // are typed into the notepad.
-    {Kind::Plain,     &TForm1::Faster1,         "Faster1",         "Быстрее",                Qt::Key_Plus,    Disabled, &TForm1::Faster1Click},
-    {Kind::Plain,     &TForm1::Slower1,         "Slower1",         "Медленнее",              Qt::Key_Minus,   Disabled, &TForm1::Slower1Click},
+    {Kind::Plain,     &TForm1::Faster1,         "Faster1",         QT_TRANSLATE_NOOP("Commands", "Быстрее"),                Qt::Key_Plus,    Disabled, &TForm1::Faster1Click},
+    {Kind::Plain,     &TForm1::Slower1,         "Slower1",         QT_TRANSLATE_NOOP("Commands", "Медленнее"),              Qt::Key_Minus,   Disabled, &TForm1::Slower1Click},
 
     // Esc stops reading while it runs; otherwise the key is Escape1's.
-    {Kind::Menu,      &TForm1::Aloud1,          "Aloud1",          "&Чтение вслух"},
-    {Kind::Check,     &TForm1::ReadAloud1,      "ReadAloud1",      "Читать вслух",           Qt::Key_F10,     Normal,   &TForm1::ReadAloudClick},
+    {Kind::Menu,      &TForm1::Aloud1,          "Aloud1",          QT_TRANSLATE_NOOP("Commands", "&Чтение вслух")},
+    {Kind::Check,     &TForm1::ReadAloud1,      "ReadAloud1",      QT_TRANSLATE_NOOP("Commands", "Читать вслух"),           Qt::Key_F10,     Normal,   &TForm1::ReadAloudClick},
     {Kind::Button,    &TForm1::ReadAloudButton, "ReadAloudButton", "",                       NoKey,           Normal,   &TForm1::ReadAloudClick},
-    {Kind::Plain,     &TForm1::StopReading1,    "StopReading1",    "Остановить чтение",      Qt::Key_Escape,  Disabled, &TForm1::StopReadingClick},
+    {Kind::Plain,     &TForm1::StopReading1,    "StopReading1",    QT_TRANSLATE_NOOP("Commands", "Остановить чтение"),      Qt::Key_Escape,  Disabled, &TForm1::StopReadingClick},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::Voice1,          "Voice1",          "Голос ...",              NoKey,           Normal,   &TForm1::VoiceClick},
+    {Kind::Plain,     &TForm1::Voice1,          "Voice1",          QT_TRANSLATE_NOOP("Commands", "Голос ..."),              NoKey,           Normal,   &TForm1::VoiceClick},
 
-    {Kind::Menu,      &TForm1::Help1,           "Help1",           "&Справка"},
-    {Kind::Plain,     &TForm1::Help,            "Help",            "Помощь",                 Qt::Key_F1,      Normal,   &TForm1::HelpClick},
-    {Kind::Plain,     &TForm1::About1,          "About1",          "О Программе",            NoKey,           Normal,   &TForm1::About1Click},
+    {Kind::Menu,      &TForm1::Help1,           "Help1",           QT_TRANSLATE_NOOP("Commands", "&Справка")},
+    {Kind::Plain,     &TForm1::Help,            "Help",            QT_TRANSLATE_NOOP("Commands", "Помощь"),                 Qt::Key_F1,      Normal,   &TForm1::HelpClick},
+    {Kind::Plain,     &TForm1::About1,          "About1",          QT_TRANSLATE_NOOP("Commands", "О Программе"),            NoKey,           Normal,   &TForm1::About1Click},
 
     // The pop-up items are never disabled: they stay available in both modes.
     {Kind::PopupMenu, &TForm1::PopupMenu1,      "PopupMenu1",      ""},
-    {Kind::Plain,     &TForm1::pm_undo,         "pm_undo",         "Undo",                   NoKey,           Normal,   &TForm1::EditUndo},
+    {Kind::Plain,     &TForm1::pm_undo,         "pm_undo",         QT_TRANSLATE_NOOP("Commands", "Undo"),                   NoKey,           Normal,   &TForm1::EditUndo},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::pm_setBM,        "pm_setBM",        "Поставить закладку",     NoKey,           Normal,   &TForm1::AddBookmark1Click},
-    {Kind::Plain,     &TForm1::pm_gotoBM,       "pm_gotoBM",       "Перейти на закладку",    NoKey,           Normal,   &TForm1::GoToBookmark1Click},
+    {Kind::Plain,     &TForm1::pm_setBM,        "pm_setBM",        QT_TRANSLATE_NOOP("Commands", "Поставить закладку"),     NoKey,           Normal,   &TForm1::AddBookmark1Click},
+    {Kind::Plain,     &TForm1::pm_gotoBM,       "pm_gotoBM",       QT_TRANSLATE_NOOP("Commands", "Перейти на закладку"),    NoKey,           Normal,   &TForm1::GoToBookmark1Click},
     {Kind::Separator},
-    {Kind::Plain,     &TForm1::pm_cut,          "pm_cut",          "Вырезать",               NoKey,           Normal,   &TForm1::EditCut},
-    {Kind::Plain,     &TForm1::pm_copy,         "pm_copy",         "Копировать",             NoKey,           Normal,   &TForm1::EditCopy},
-    {Kind::Plain,     &TForm1::pm_paste,        "pm_paste",        "Вставить",               NoKey,           Normal,   &TForm1::EditPaste},
-    {Kind::Plain,     &TForm1::pm_SelectAll,    "pm_SelectAll",    "Выделить всё",           NoKey,           Normal,   &TForm1::pm_SelectAllClick},
+    {Kind::Plain,     &TForm1::pm_cut,          "pm_cut",          QT_TRANSLATE_NOOP("Commands", "Вырезать"),               NoKey,           Normal,   &TForm1::EditCut},
+    {Kind::Plain,     &TForm1::pm_copy,         "pm_copy",         QT_TRANSLATE_NOOP("Commands", "Копировать"),             NoKey,           Normal,   &TForm1::EditCopy},
+    {Kind::Plain,     &TForm1::pm_paste,        "pm_paste",        QT_TRANSLATE_NOOP("Commands", "Вставить"),               NoKey,           Normal,   &TForm1::EditPaste},
+    {Kind::Plain,     &TForm1::pm_SelectAll,    "pm_SelectAll",    QT_TRANSLATE_NOOP("Commands", "Выделить всё"),           NoKey,           Normal,   &TForm1::pm_SelectAllClick},
 
     // Actions of the window itself, in no menu. Esc in the program's other
     // windows, or in an open menu, stays theirs; Escape1 is enabled only
     // while the window has a use for the key (enableEscapeKey).
-    {Kind::WindowKey, &TForm1::Escape1,         "Escape1",         "Отмена",                 Qt::Key_Escape,  Disabled, &TForm1::EscapeClick},
+    {Kind::WindowKey, &TForm1::Escape1,         "Escape1",         QT_TRANSLATE_NOOP("Commands", "Отмена"),                 Qt::Key_Escape,  Disabled, &TForm1::EscapeClick},
 };
 // clang-format on
 
@@ -225,20 +227,20 @@ struct ToolBarFace {
 // The gaps at 106, 138, 200, 284 and 340 split the strip into groups.
 // clang-format off
 const ToolBarFace ToolBarFaces[] = {
-    {&TForm1::NewButton,         2, 26, Face::Picture,         ":/toolbar/new.xpm",          nullptr, "Новый (CTRL-N)",           true},
-    {&TForm1::OpenButton,       28, 26, Face::Picture,         ":/toolbar/open.xpm",         nullptr, "Открыть (CTRL-O)",         true},
-    {&TForm1::SaveButton,       54, 26, Face::Picture,         ":/toolbar/save.xpm",         nullptr, "Запись (CTRL-S)",          true},
-    {&TForm1::PrintButton,      80, 26, Face::Picture,         ":/toolbar/print.xpm",        nullptr, "Печать (CTRL-P)",          false},
-    {&TForm1::FindButton,      112, 26, Face::Picture,         ":/toolbar/find.xpm",         nullptr, "Поиск (CTRL-F)",           true},
-    {&TForm1::OEMButton,       144, 28, Face::CharsetCaption,  nullptr,                      nullptr, "DOS charset",              true},
-    {&TForm1::WINButton,       172, 28, Face::CharsetCaption,  nullptr,                      nullptr, "WIN charset",              true},
-    {&TForm1::FontButton,      206, 26, Face::FontCaption,     nullptr,                      nullptr, "Шрифт (F3)",               true},
-    {&TForm1::BGcolorButton,   232, 26, Face::Picture,         ":/toolbar/bgcolor.xpm",      nullptr, "Цвет фона (F4)",           true},
-    {&TForm1::FontColorButton, 258, 26, Face::Picture,         ":/toolbar/fontcolor.xpm",    nullptr, "Цвет шрифта (F5)",         true},
-    {&TForm1::wrBookmarkButton, 288, 26, Face::Picture,        ":/toolbar/setbookmark.xpm",  ":/toolbar/setbookmark_disabled.xpm",  "Поставить закладку (F6)", true},
-    {&TForm1::rdBookmarkButton, 314, 26, Face::Picture,        ":/toolbar/gotobookmark.xpm", ":/toolbar/gotobookmark_disabled.xpm", "Перейти на закладку (F7)", true},
-    {&TForm1::AutoScroll,      344, 26, Face::PictureAtBottom, ":/toolbar/autoscroll.xpm",   nullptr, "Авто прокрутка (F9)",      true},
-    {&TForm1::ReadAloudButton, 370, 26, Face::Picture,         ":/toolbar/readaloud.xpm",    nullptr, "Читать вслух (F10)",       true},
+    {&TForm1::NewButton,         2, 26, Face::Picture,         ":/toolbar/new.xpm",          nullptr, QT_TRANSLATE_NOOP("ToolBar", "Новый (CTRL-N)"),           true},
+    {&TForm1::OpenButton,       28, 26, Face::Picture,         ":/toolbar/open.xpm",         nullptr, QT_TRANSLATE_NOOP("ToolBar", "Открыть (CTRL-O)"),         true},
+    {&TForm1::SaveButton,       54, 26, Face::Picture,         ":/toolbar/save.xpm",         nullptr, QT_TRANSLATE_NOOP("ToolBar", "Запись (CTRL-S)"),          true},
+    {&TForm1::PrintButton,      80, 26, Face::Picture,         ":/toolbar/print.xpm",        nullptr, QT_TRANSLATE_NOOP("ToolBar", "Печать (CTRL-P)"),          false},
+    {&TForm1::FindButton,      112, 26, Face::Picture,         ":/toolbar/find.xpm",         nullptr, QT_TRANSLATE_NOOP("ToolBar", "Поиск (CTRL-F)"),           true},
+    {&TForm1::OEMButton,       144, 28, Face::CharsetCaption,  nullptr,                      nullptr, QT_TRANSLATE_NOOP("ToolBar", "DOS charset"),              true},
+    {&TForm1::WINButton,       172, 28, Face::CharsetCaption,  nullptr,                      nullptr, QT_TRANSLATE_NOOP("ToolBar", "WIN charset"),              true},
+    {&TForm1::FontButton,      206, 26, Face::FontCaption,     nullptr,                      nullptr, QT_TRANSLATE_NOOP("ToolBar", "Шрифт (F3)"),               true},
+    {&TForm1::BGcolorButton,   232, 26, Face::Picture,         ":/toolbar/bgcolor.xpm",      nullptr, QT_TRANSLATE_NOOP("ToolBar", "Цвет фона (F4)"),           true},
+    {&TForm1::FontColorButton, 258, 26, Face::Picture,         ":/toolbar/fontcolor.xpm",    nullptr, QT_TRANSLATE_NOOP("ToolBar", "Цвет шрифта (F5)"),         true},
+    {&TForm1::wrBookmarkButton, 288, 26, Face::Picture,        ":/toolbar/setbookmark.xpm",  ":/toolbar/setbookmark_disabled.xpm",  QT_TRANSLATE_NOOP("ToolBar", "Поставить закладку (F6)"), true},
+    {&TForm1::rdBookmarkButton, 314, 26, Face::Picture,        ":/toolbar/gotobookmark.xpm", ":/toolbar/gotobookmark_disabled.xpm", QT_TRANSLATE_NOOP("ToolBar", "Перейти на закладку (F7)"), true},
+    {&TForm1::AutoScroll,      344, 26, Face::PictureAtBottom, ":/toolbar/autoscroll.xpm",   nullptr, QT_TRANSLATE_NOOP("ToolBar", "Авто прокрутка (F9)"),      true},
+    {&TForm1::ReadAloudButton, 370, 26, Face::Picture,         ":/toolbar/readaloud.xpm",    nullptr, QT_TRANSLATE_NOOP("ToolBar", "Читать вслух (F10)"),       true},
 };
 // clang-format on
 
@@ -268,13 +270,18 @@ QPixmap atBottom(const QPixmap& picture) {
     return face;
 }
 
-void dress(QToolButton* button, const ToolBarFace& face) {
-    button->setGeometry(face.left, ButtonTop, face.width, ButtonHeight);
-    const QString hint = QString::fromUtf8(face.hint);
-    // The hint flag is the button's own: it does not follow the window's.
-    WindowHints::keepOwnSetting(button);
+// The button's hint, in the interface's language.
+void showButtonHint(QToolButton* button, const ToolBarFace& face) {
+    const QString hint = QCoreApplication::translate("ToolBar", face.hint);
     if (face.hintShown) button->setToolTip(hint);
     button->setAccessibleName(hint);
+}
+
+void dress(QToolButton* button, const ToolBarFace& face) {
+    button->setGeometry(face.left, ButtonTop, face.width, ButtonHeight);
+    // The hint flag is the button's own: it does not follow the window's.
+    WindowHints::keepOwnSetting(button);
+    showButtonHint(button, face);
     switch (face.face) {
     case Face::Picture:
     case Face::PictureAtBottom: {
@@ -356,11 +363,7 @@ void TForm1::createComponents() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFont(QApplication::font(StatusBar1));
     StatusBar1->setFixedHeight(StatusBarHeight);
-    StatusBar1->setPanelText(0, QStringLiteral("КНИГА"));
     StatusBar1->setPanelText(1, QStringLiteral("DOS"));
-    StatusBar1->setPanelName(0, QStringLiteral("Режим"));
-    StatusBar1->setPanelName(1, QStringLiteral("Кодировка"));
-    StatusBar1->setPanelName(2, QStringLiteral("Сообщение"));
     setStatusBar(StatusBar1);
 
     AStimer = new IntervalTimer(this);
@@ -381,7 +384,7 @@ void TForm1::createComponents() {
     QMenu* menu = nullptr;
     for (const Command& command : Commands) {
         const QString name = QString::fromLatin1(command.name);
-        const QString caption = QString::fromUtf8(command.caption);
+        const QString caption = QCoreApplication::translate("Commands", command.caption);
         const bool enabled = !(command.state & Disabled);
         const bool visible = !(command.state & Hidden);
         switch (command.kind) {
@@ -491,32 +494,21 @@ void TForm1::createComponents() {
     });
     memo1->setFocus();
 
-    OpenTXTDialog.title = QStringLiteral("Загрузка текстового файла");
-    OpenTXTDialog.filter = QStringLiteral(
-        "текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|архивы zip|*.zip;|все файлы|*.*");
     OpenTXTDialog.readOnlyBoxShown = true;
     OpenTXTDialog.readOnlyChecked = true;
-
-    SaveTXTdialog.title = QStringLiteral("Сохранение текстового файла");
     // A save writes a text, never an archive.
-    SaveTXTdialog.filter =
-        QStringLiteral("текстовые файлы|*.txt; *.oem; *.diz; *.nfo;|все файлы|*.*");
     SaveTXTdialog.defaultExt = QStringLiteral("txt");
     // A text saved under another file's name replaces it only when the user
     // says so.
     SaveTXTdialog.askBeforeOverwrite = true;
-
     // A name typed without an extension gets ".zkl": under any other one
     // (the original's ".закладка") the bookmark would be hidden by the
     // dialogs' own filter, and a start with it would open it as a text.
-    OpenBMDialog.title = QStringLiteral("Загрузка закладки из файла");
-    OpenBMDialog.filter = QStringLiteral("Закладки|*.zkl|все файлы|*.*");
     OpenBMDialog.defaultExt = QStringLiteral("zkl");
-
-    SaveBMdialog.title = QStringLiteral("Сохранение закладки в файл");
-    SaveBMdialog.filter = OpenBMDialog.filter;
     SaveBMdialog.defaultExt = QStringLiteral("zkl");
     SaveBMdialog.askBeforeOverwrite = true;
+    StatusBar1->setPanelText(0, tr("КНИГА"));
+    translateComponents();
 
     // Replaced by the view's font before each use.
     FontDialog1.font = QFont(QStringLiteral("MS Sans Serif"));
@@ -551,4 +543,39 @@ void TForm1::createComponents() {
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     setFormColor(DefaultColor);
+}
+
+void TForm1::translateComponents() {
+    for (const Command& command : Commands) {
+        if (!*command.caption) continue;
+        const QString caption = QCoreApplication::translate("Commands", command.caption);
+        if (const auto* menu = std::get_if<MenuMember>(&command.component)) {
+            (this->*(*menu))->setTitle(caption);
+        } else if (const auto* action = std::get_if<ActionMember>(&command.component)) {
+            (this->*(*action))->setText(caption);
+        } else if (const auto* button = std::get_if<ButtonMember>(&command.component)) {
+            (this->*(*button))->setText(caption);
+        }
+    }
+    for (const ToolBarFace& face : ToolBarFaces)
+        showButtonHint(this->*face.button, face);
+
+    StatusBar1->setPanelName(0, tr("Режим"));
+    StatusBar1->setPanelName(1, tr("Кодировка"));
+    StatusBar1->setPanelName(2, tr("Сообщение"));
+
+    // The file dialogs' captions and filters ("name|patterns|..."): the
+    // patterns stay as they are.
+    OpenTXTDialog.title = tr("Загрузка текстового файла");
+    OpenTXTDialog.filter = tr("текстовые файлы") + QStringLiteral("|*.txt; *.oem; *.diz; *.nfo;|") +
+                           tr("архивы zip") + QStringLiteral("|*.zip;|") + tr("все файлы") +
+                           QStringLiteral("|*.*");
+    SaveTXTdialog.title = tr("Сохранение текстового файла");
+    SaveTXTdialog.filter = tr("текстовые файлы") + QStringLiteral("|*.txt; *.oem; *.diz; *.nfo;|") +
+                           tr("все файлы") + QStringLiteral("|*.*");
+    OpenBMDialog.title = tr("Загрузка закладки из файла");
+    OpenBMDialog.filter =
+        tr("Закладки") + QStringLiteral("|*.zkl|") + tr("все файлы") + QStringLiteral("|*.*");
+    SaveBMdialog.title = tr("Сохранение закладки в файл");
+    SaveBMdialog.filter = OpenBMDialog.filter;
 }

@@ -23,6 +23,8 @@ TForm1::TForm1(QStringList arguments, QString executableDir, std::unique_ptr<Dia
     , m_executableDir(std::move(executableDir))
     , m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this))
     , m_storePath(defaultStorePath()) {
+    // A message shown now can be shown again in the next language chosen.
+    rememberTranslatedTexts();
     createComponents();
     connect(&document, &OpenDocument::changed, this, &TForm1::showDocument);
     m_placeTimer = new QTimer(this);

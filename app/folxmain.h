@@ -6,6 +6,7 @@
 #include "document/paging.h"
 #include "editing/booksearch.h"
 #include "editing/documentfile.h"
+#include "language/interfacelanguage.h"
 #include "settings/readinglook.h"
 #include "settings/readingplaces.h"
 #include "speech/sentences.h"
@@ -254,6 +255,18 @@ public:
     // The same with the store object of a command that reads more of it.
     void readOptionsFrom(TRegistry& reg);
 
+    // The interface's language (language/languagecommands.cpp): each item
+    // makes its language the window's at once and stores it.
+    void RussianClick(QObject* sender = nullptr);
+    void UkrainianClick(QObject* sender = nullptr);
+    void EnglishClick(QObject* sender = nullptr);
+    // Makes `language` the application's and the window's, not stored.
+    void applyLanguage(InterfaceLanguage language);
+    // The folders the translations are looked for in (beside the program);
+    // tests point them at the build's.
+    static QStringList translationFolders();
+    static void setTranslationFolder(const QString& folder);
+
     // File associations, and the clean-up of everything the program stored.
     void ztkoem1Click(QObject* sender = nullptr);
     void nfodiz1Click(QObject* sender = nullptr);
@@ -443,6 +456,22 @@ private:
     // Builds the components, the menus, the tool bar and the pop-up menu from
     // the command table (app/commandtable.cpp).
     void createComponents();
+    // Gives every caption, hint and dialog text of the table and the window
+    // in the interface's language, again after each change of it.
+    void translateComponents();
+    // The window in the language installed now: the table's texts, the
+    // language items' marks, the texts of panel 0 and of the help viewer.
+    void retranslate();
+    // At the start's reading of the settings: the stored language
+    // (`stored`), or the system's when none is stored or the store could not
+    // be read.
+    void applyStartLanguage(std::optional<InterfaceLanguage> stored);
+    void chooseLanguage(InterfaceLanguage language);
+    // Status panel 0 for the mode the window shows.
+    QString modeStatusText() const;
+    enum class ShownMode { None, Book, Notepad };
+    ShownMode m_modeShown = ShownMode::None; // set by bookmode() and notepadmode()
+    bool m_startLanguageApplied = false;
     void handleCommandLine();
     // The empty untitled text of a start without a document, with the
     // stored settings applied.

@@ -1,8 +1,12 @@
 #include "app/commandline.h"
 #include "app/folxmain.h"
+#include "language/interfacelanguage.h"
+#include "platform/errors.h"
 #include "platform/fileio.h"
 #include "platform/nativepath.h"
 #include "platform/quitsignals.h"
+#include "store/registry.h"
+#include "store/storekeys.h"
 
 #include <QApplication>
 
@@ -55,6 +59,18 @@ void keepPlaceOfWindowInLoop() {
     }
 }
 
+// The language stored in the settings, or the system's.
+InterfaceLanguage startLanguage() {
+    try {
+        TRegistry store(defaultStorePath());
+        store.LimitReadsTo(StoreKeys::Program);
+        if (const std::optional<InterfaceLanguage> stored = storedLanguage(store)) return *stored;
+    } catch (const FolivexError&) {
+        // Named in the box the window's start shows.
+    }
+    return systemLanguage();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -77,6 +93,11 @@ int main(int argc, char* argv[]) {
     // what is left is looked at again.
     const CommandLine line = parseCommandLine(argumentsOf(argc, argv));
     if (line.request != CommandLineRequest::OpenWindow) return answer(line);
+    // The window is made in the language it will speak, so that it never
+    // shows in another; its start reads the store again and reports what
+    // cannot be read there, or the translation that is missing.
+    if (!applyInterfaceLanguage(startLanguage(), TForm1::translationFolders()))
+        applyInterfaceLanguage(InterfaceLanguage::Russian, {});
     TForm1 form1(line.files, programFolder());
     form1.show();
 

@@ -4,6 +4,7 @@
 #include "archive/ziparchive.h"
 #include "platform/nativepath.h"
 #include "widgets/dialogs.h"
+#include <QCoreApplication>
 
 OpenRequest TForm1::archiveRequest(const OpenRequest& request) {
     if (request.member) return request;
@@ -18,13 +19,13 @@ OpenRequest TForm1::archiveRequest(const OpenRequest& request) {
         const std::optional<ArchiveMember> member = archive.memberNamed(parts->member);
         if (!member)
             throw ArchiveError(archivePath, parts->member,
-                               QStringLiteral("в архиве нет этой книги"));
+                               QCoreApplication::translate("Archive", "в архиве нет этой книги"));
         const QByteArray start =
             member->encrypted ? QByteArray() : archive.readStart(*member, DetectionSampleSize);
         book = ZipArchive::Book{*member, bookKindOf(member->name, start).value_or(BookKind::Text)};
     } else {
         const QList<ZipArchive::Book> books = archive.books();
-        if (books.isEmpty()) throw ArchiveError(archivePath, {}, NoBooksReason);
+        if (books.isEmpty()) throw ArchiveError(archivePath, {}, NoBooksReason());
         if (books.size() == 1) {
             book = books.first();
         } else {

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace {
 
@@ -59,11 +60,11 @@ void TForm1::inflatingTick() {
     switch (member->state()) {
     case MemberBytes::State::Stopped:
         StatusBar1->setPanelText(
-            2,
-            QStringLiteral("Распаковка остановлена: прочитано %1 байт").arg(member->available()));
+            2, QCoreApplication::translate("Archive", "Распаковка остановлена: прочитано %1 байт")
+                   .arg(member->available()));
         break;
     case MemberBytes::State::Failed:
-        StatusBar1->setPanelText(2, QStringLiteral("Архив повреждён"));
+        StatusBar1->setPanelText(2, QCoreApplication::translate("Archive", "Архив повреждён"));
         if (const std::optional<FolivexError> failure = member->failure()) throw *failure;
         break;
     default:

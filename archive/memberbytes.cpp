@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <QCoreApplication>
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
@@ -59,17 +60,18 @@ void MemberBytes::checkFreeSpace(const QString& folder, const QString& archive,
     const auto free = qint64(std::min<unsigned long long>(
         (unsigned long long)fs.f_bavail * fs.f_frsize, std::numeric_limits<qint64>::max()));
     if (size > free)
-        throw ArchiveError(archive, member,
-                           QStringLiteral("во временной папке %1 свободно %2 байт, нужно %3")
-                               .arg(displayPath(folder))
-                               .arg(free)
-                               .arg(size));
+        throw ArchiveError(
+            archive, member,
+            QCoreApplication::translate("Archive",
+                                        "во временной папке %1 свободно %2 байт, нужно %3")
+                .arg(displayPath(folder), QString::number(free), QString::number(size)));
 }
 
 std::shared_ptr<MemberBytes> MemberBytes::open(const ZipArchive& archive,
                                                const ArchiveMember& member) {
     if (member.encrypted)
-        throw ArchiveError(archive.path(), member.name, QStringLiteral("архив зашифрован"));
+        throw ArchiveError(archive.path(), member.name,
+                           QCoreApplication::translate("Archive", "архив зашифрован"));
     std::shared_ptr<MemberBytes> bytes(new MemberBytes(archive.path(), member));
     if (member.stored) bytes->m_offset = archive.storedDataOffset(member);
     if (bytes->m_offset) {
@@ -79,7 +81,8 @@ std::shared_ptr<MemberBytes> MemberBytes::open(const ZipArchive& archive,
     }
     if (member.size > MaxInflateRatio * std::max<qint64>(member.compressedSize, 1))
         throw ArchiveError(archive.path(), member.name,
-                           QStringLiteral("распакованный, он был бы больше сжатого в %1 раз: "
+                           QCoreApplication::translate(
+                               "Archive", "распакованный, он был бы больше сжатого в %1 раз: "
                                           "это похоже на zip-бомбу")
                                .arg(member.size / std::max<qint64>(member.compressedSize, 1)));
     const QString folder = QDir::tempPath();
@@ -105,7 +108,9 @@ void MemberBytes::inflate() {
         std::optional<ArchiveMember> same;
         for (const ArchiveMember& member : archive.members())
             if (member.index == m_member.index && member.rawName == m_member.rawName) same = member;
-        if (!same) throw ArchiveError(m_archive, m_member.name, QStringLiteral("архив изменился"));
+        if (!same)
+            throw ArchiveError(m_archive, m_member.name,
+                               QCoreApplication::translate("Archive", "архив изменился"));
         ZipArchive::Reader reader = archive.open(*same);
         const qint64 limit =
             std::min(m_member.size, MaxInflateRatio * std::max<qint64>(m_member.compressedSize, 1));
@@ -132,7 +137,8 @@ void MemberBytes::inflate() {
             shared.grown.notify_all();
             if (keep < got)
                 throw ArchiveError(m_archive, m_member.name,
-                                   QStringLiteral("распаковывается больше, чем указано в архиве "
+                                   QCoreApplication::translate(
+                                       "Archive", "распаковывается больше, чем указано в архиве "
                                                   "(%1 байт): распаковка остановлена")
                                        .arg(m_member.size));
         }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <QCoreApplication>
 
 namespace {
 
@@ -23,23 +24,24 @@ zip_t* zipOf(void* zip) {
 QString reasonOf(int zipError, int systemError) {
     switch (zipError) {
     case ZIP_ER_NOZIP:
-        return QStringLiteral("это не архив zip");
+        return QCoreApplication::translate("Archive", "это не архив zip");
     case ZIP_ER_INCONS:
     case ZIP_ER_COMPRESSED_DATA:
     case ZIP_ER_ZLIB:
-        return QStringLiteral("архив повреждён");
+        return QCoreApplication::translate("Archive", "архив повреждён");
     case ZIP_ER_CRC:
-        return QStringLiteral("архив повреждён: контрольная сумма не сходится");
+        return QCoreApplication::translate("Archive",
+                                           "архив повреждён: контрольная сумма не сходится");
     case ZIP_ER_EOF:
-        return QStringLiteral("архив обрывается");
+        return QCoreApplication::translate("Archive", "архив обрывается");
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD:
-        return QStringLiteral("архив зашифрован");
+        return QCoreApplication::translate("Archive", "архив зашифрован");
     case ZIP_ER_COMPNOTSUPP:
-        return QStringLiteral("такое сжатие не поддерживается");
+        return QCoreApplication::translate("Archive", "такое сжатие не поддерживается");
     case ZIP_ER_MULTIDISK:
-        return QStringLiteral("многотомный архив не поддерживается");
+        return QCoreApplication::translate("Archive", "многотомный архив не поддерживается");
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
         if (systemError != 0) return qt_error_string(systemError);
@@ -140,7 +142,7 @@ struct ZipArchive::Source {
 
 ArchiveError::ArchiveError(const QString& archive, const QString& member, const QString& reason)
     : FolivexError(
-          QStringLiteral("Ошибка архива"),
+          QCoreApplication::translate("Archive", "Ошибка архива"),
           fileErrorDetails(member.isEmpty() ? archive : memberPath(archive, member), reason)) {}
 
 QString decodeMemberName(QByteArrayView raw, bool utf8Flag) {
@@ -219,7 +221,7 @@ QString bookChoiceLine(const ArchiveMember& member) {
     QString digits = QString::number(member.size);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, u'\u00A0');
-    return QStringLiteral("%1 \u2014 %2 байт").arg(member.name, digits);
+    return QCoreApplication::translate("Archive", "%1 \u2014 %2 байт").arg(member.name, digits);
 }
 
 bool documentExists(const QString& path) {

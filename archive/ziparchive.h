@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/errors.h"
 #include "platform/fileio.h"
 
@@ -41,7 +43,9 @@ public:
 };
 
 // Why an archive opens no book.
-inline const QString NoBooksReason = QStringLiteral("в архиве нет книг");
+inline QString NoBooksReason() {
+    return QCoreApplication::translate("Archive", "в архиве нет книг");
+}
 
 // A member's name: UTF-8 when the archive's flag says so, and also without
 // the flag when its bytes are UTF-8 with a character above ASCII, which no

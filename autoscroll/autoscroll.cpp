@@ -7,12 +7,14 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 void TForm1::AutoScrollClick(QObject*) {
     const bool starting = !AStimer->isEnabled();
     // Auto-scroll and reading aloud never run at once.
     if (starting && readingAloud()) stopReading();
-    StatusBar1->setPanelText(2, starting ? QStringLiteral("Скроллинг включен") : QString());
+    StatusBar1->setPanelText(
+        2, starting ? QCoreApplication::translate("Autoscroll", "Скроллинг включен") : QString());
     setFormColor(memo1->colorValue());
     memo1->setDoubleBuffered(starting);
     AStimer->setEnabled(starting);

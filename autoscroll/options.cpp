@@ -38,7 +38,6 @@ QLabel* staticText(const QString& text, int left, int top, QWidget* parent) {
 TForm3::TForm3(TForm1& form1)
     : QWidget(&form1, Qt::Dialog)
     , m_form1(form1) {
-    setWindowTitle(QStringLiteral("Настройки"));
     move(373, 322);
     resize(450, 300);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -52,9 +51,9 @@ TForm3::TForm3(TForm1& form1)
     TabSheet1 = new QWidget;
     TabSheet2 = new QWidget;
     TabSheet3 = new QWidget;
-    PageControl1->addTab(TabSheet1, QStringLiteral("Общие"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Шрифты и цвета"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("Прокрутка"));
+    PageControl1->addTab(TabSheet1, QString());
+    PageControl1->addTab(TabSheet2, QString());
+    PageControl1->addTab(TabSheet3, QString());
     for (int index : {0, 1}) {
         PageControl1->widget(index)->setEnabled(false);
         PageControl1->setTabEnabled(index, false);
@@ -76,13 +75,14 @@ TForm3::TForm3(TForm1& form1)
     StaticText2 = staticText(QStringLiteral("50%"), 184, 104, TabSheet3);
     StaticText3 = staticText(QStringLiteral("100%"), 384, 104, TabSheet3);
 
-    Label1 = new QLabel(QStringLiteral("Интервал таймера 000"), TabSheet3);
+    Label1 = new QLabel(TabSheet3);
     QFont labelFont(QStringLiteral("MS Sans Serif"));
     labelFont.setPixelSize(13);
     Label1->setFont(labelFont);
     Label1->move(228, 216);
     Label1->adjustSize();
     Label1->setEnabled(false);
+    translateTexts();
 
     connect(TrackBar1, &QSlider::valueChanged, this,
             [this] { m_form1.runCommand([this] { TrackBar1Change(TrackBar1); }); });
@@ -93,8 +93,22 @@ TForm3::TForm3(TForm1& form1)
         child->installEventFilter(this);
 }
 
+QString TForm3::intervalText(const QString& interval) {
+    return tr("Интервал таймера %1").arg(interval);
+}
+
+void TForm3::translateTexts() {
+    setWindowTitle(tr("Настройки"));
+    PageControl1->setTabText(0, tr("Общие"));
+    PageControl1->setTabText(1, tr("Шрифты и цвета"));
+    PageControl1->setTabText(2, tr("Прокрутка"));
+    Label1->setText(intervalText(m_intervalShown));
+    Label1->adjustSize();
+}
+
 void TForm3::showInterval(quint32 interval) {
-    Label1->setText(QStringLiteral("Интервал таймера ") + QString::number(interval));
+    m_intervalShown = QString::number(interval);
+    Label1->setText(intervalText(m_intervalShown));
     Label1->adjustSize();
 }
 
@@ -130,6 +144,9 @@ bool TForm3::event(QEvent* event) {
         break;
     case QEvent::WindowDeactivate:
         m_form1.runCommand([this] { FormDeactivate(this); });
+        break;
+    case QEvent::LanguageChange:
+        translateTexts();
         break;
     default:
         break;

@@ -47,6 +47,10 @@ protected:
 
 private:
     void showInterval(quint32 interval);
+    // The window's texts, in the interface's language.
+    void translateTexts();
+    static QString intervalText(const QString& interval);
+    QString m_intervalShown = QStringLiteral("000");
 
     TForm1& m_form1;
 };

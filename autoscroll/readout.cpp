@@ -3,6 +3,7 @@
 #include "platform/checkedint.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -59,8 +60,8 @@ QString bookTimeText(qint64 seconds) {
 QString remainingTimeReadout(const ReadoutInputs& in) {
     const qint32 pageSeconds = remainingPageSeconds(in);
     const qint64 bookSeconds = remainingBookSeconds(in, pageSeconds);
-    return QStringLiteral("[стр = ") + pageTimeText(pageSeconds) + QLatin1Char(' ') +
-           QStringLiteral("книга ~ ") + bookTimeText(bookSeconds) + QStringLiteral("]   (") +
-           QString::number(in.EndPause) + QLatin1Char('|') + QString::number(in.StartPause) +
-           QStringLiteral(")  ");
+    return QCoreApplication::translate("Autoscroll", "[стр = %1 книга ~ %2]")
+               .arg(pageTimeText(pageSeconds), bookTimeText(bookSeconds)) +
+           QStringLiteral("   (") + QString::number(in.EndPause) + QLatin1Char('|') +
+           QString::number(in.StartPause) + QStringLiteral(")  ");
 }

@@ -1,6 +1,7 @@
 #include "autoscroll/speedscale.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 using namespace SpeedScale;
 
@@ -9,7 +10,7 @@ namespace {
 constexpr qint64 NoticeMilliseconds = 2000;
 
 QString intervalText(quint32 interval) {
-    return QStringLiteral(" (интервал %1 мс)").arg(interval);
+    return QCoreApplication::translate("Autoscroll", " (интервал %1 мс)").arg(interval);
 }
 
 } // namespace
@@ -38,16 +39,28 @@ std::optional<int> scalePercent(quint32 interval) {
 
 QString speedChangedText(quint32 interval) {
     const std::optional<int> percent = scalePercent(interval);
-    return QStringLiteral("скорость прокрутки") +
-           (percent ? QStringLiteral(" %1%").arg(*percent) : QString()) + intervalText(interval);
+    return (percent
+                ? QCoreApplication::translate("Autoscroll", "скорость прокрутки %1%").arg(*percent)
+                : QCoreApplication::translate("Autoscroll", "скорость прокрутки")) +
+           intervalText(interval);
 }
 
 QString speedAtLimitText(quint32 interval, SpeedStep step) {
     const std::optional<int> percent = scalePercent(interval);
-    return QStringLiteral("скорость прокрутки уже ") +
-           (step == SpeedStep::Faster ? QStringLiteral("наибольшая")
-                                      : QStringLiteral("наименьшая")) +
-           (percent ? QStringLiteral(": %1%").arg(*percent) : QString()) + intervalText(interval);
+    QString text;
+    if (step == SpeedStep::Faster)
+        text = percent
+                   ? QCoreApplication::translate("Autoscroll",
+                                                 "скорость прокрутки уже наибольшая: %1%")
+                         .arg(*percent)
+                   : QCoreApplication::translate("Autoscroll", "скорость прокрутки уже наибольшая");
+    else
+        text = percent
+                   ? QCoreApplication::translate("Autoscroll",
+                                                 "скорость прокрутки уже наименьшая: %1%")
+                         .arg(*percent)
+                   : QCoreApplication::translate("Autoscroll", "скорость прокрутки уже наименьшая");
+    return text + intervalText(interval);
 }
 
 qint32 speedNoticeTicks(quint32 interval) {

@@ -18,7 +18,7 @@
 
 void TForm1::bmSaveClick(QObject*) {
     if (!namesADocument(document.path())) {
-        StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile);
+        StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile());
         RedrawMemo();
         return;
     }
@@ -28,7 +28,7 @@ void TForm1::bmSaveClick(QObject*) {
     const QString onDisk = document.member() ? document.member()->archivePath() : document.path();
     if (onDisk.contains(u'/')) SaveBMdialog.initialDir = folderOf(onDisk);
     if (!dialogs().execute(SaveBMdialog)) {
-        StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
+        StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed());
         RedrawMemo();
         return;
     }
@@ -70,7 +70,7 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
     std::optional<qint64> storedPage;
     bool found = false;
     if (bookmarkPath.isEmpty()) {
-        StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile);
+        StatusBar1->setPanelText(2, BookmarkTexts::NoBookmarkFile());
     } else {
         {
             TIniFile ini(bookmarkPath);
@@ -79,7 +79,7 @@ void TForm1::restoreBookmarkFile(const QString& bookmarkPath) {
                 ini.ReadString(BookmarkSection.toString(), BookmarkNames::Page.toString(), {}));
         }
         if (!namesADocument(stored.file) || !documentExists(stored.file)) {
-            StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
+            StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound());
         } else {
             found = true;
             // The place of the document shown is kept before anything of

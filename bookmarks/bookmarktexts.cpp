@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <limits>
+#include <QCoreApplication>
 #include <vector>
 
 QString bookmarkNamePart(QStringView path) {
@@ -67,25 +68,27 @@ bool namesADocument(const QString& fileName) {
 }
 
 QString bookmarkMessage(BookmarkDone done, qint32 page, qint64 position, QStringView fileName) {
-    QString start;
-    QString positionMark = QStringLiteral("/поз ");
+    QString text;
     switch (done) {
     case BookmarkDone::RegistryStored:
-        start = QStringLiteral("записана реестровая закладка [стр ");
+        text = QCoreApplication::translate("Bookmarks",
+                                           "записана реестровая закладка [стр %1/поз %2] of %3");
         break;
     case BookmarkDone::RegistryRead:
-        start = QStringLiteral("прочтена реестровая закладка [стр ");
+        text = QCoreApplication::translate("Bookmarks",
+                                           "прочтена реестровая закладка [стр %1/поз %2] of %3");
         break;
     case BookmarkDone::FileStored:
-        start = QStringLiteral("записана файловая закладка [стр ");
+        text = QCoreApplication::translate("Bookmarks",
+                                           "записана файловая закладка [стр %1/поз %2] of %3");
         break;
     case BookmarkDone::FileRead:
-        start = QStringLiteral("прочтена файловая закладка [стр ");
-        positionMark = QStringLiteral(" /поз ");
+        text = QCoreApplication::translate("Bookmarks",
+                                           "прочтена файловая закладка [стр %1 /поз %2] of %3");
         break;
     }
-    return start + QString::number(page) + positionMark + QString::number(position) +
-           QStringLiteral("] of ") + displayPath(bookmarkNamePart(fileName));
+    return text.arg(QString::number(page), QString::number(position),
+                    displayPath(bookmarkNamePart(fileName)));
 }
 
 std::optional<qint64> storedPageNumber(QStringView text) {

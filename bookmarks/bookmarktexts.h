@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QString>
 #include <QStringView>
 
@@ -53,9 +55,19 @@ enum class BookmarkDone { RegistryStored, RegistryRead, FileStored, FileRead };
 QString bookmarkMessage(BookmarkDone done, qint32 page, qint64 position, QStringView fileName);
 
 namespace BookmarkTexts {
-inline const QString WriteFailed = QStringLiteral("Ошибка записи закладки");
-inline const QString ReadFailed = QStringLiteral("Ошибка чтения закладки");
-inline const QString DocumentNotFound = QStringLiteral("не найден файл указанный в закладке");
-inline const QString NoBookmarkFile = QStringLiteral("глюки..");
-inline const QString NoDocumentFile = QStringLiteral("закладка не записана: у текста нет файла");
+inline QString WriteFailed() {
+    return QCoreApplication::translate("Bookmarks", "Ошибка записи закладки");
+}
+inline QString ReadFailed() {
+    return QCoreApplication::translate("Bookmarks", "Ошибка чтения закладки");
+}
+inline QString DocumentNotFound() {
+    return QCoreApplication::translate("Bookmarks", "не найден файл указанный в закладке");
+}
+inline QString NoBookmarkFile() {
+    return QCoreApplication::translate("Bookmarks", "глюки..");
+}
+inline QString NoDocumentFile() {
+    return QCoreApplication::translate("Bookmarks", "закладка не записана: у текста нет файла");
+}
 } // namespace BookmarkTexts

@@ -28,7 +28,7 @@ QString name(QStringView value) {
 void TForm1::AddBookmark1Click(QObject*) {
     if (!namesADocument(document.path())) {
         // Nothing a later F7 could open: the stored bookmark stays as it was.
-        StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile);
+        StatusBar1->setPanelText(2, BookmarkTexts::NoDocumentFile());
         return;
     }
     // One cause, one message, whether a slot was stored before or not: a
@@ -52,7 +52,7 @@ void TForm1::AddBookmark1Click(QObject*) {
         if (!error.notWritten() || error.lockHeld()) throw;
     }
     if (!stored) {
-        StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed);
+        StatusBar1->setPanelText(2, BookmarkTexts::WriteFailed());
         return;
     }
     setGoToBookmarkEnabled(true);
@@ -76,7 +76,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
             if (registry.OpenKey(StoreKeys::Bookmark, false)) {
                 storedFile = registry.ReadString(name(N::File));
                 if (!namesADocument(storedFile) || !documentExists(storedFile)) {
-                    StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound);
+                    StatusBar1->setPanelText(2, BookmarkTexts::DocumentNotFound());
                 } else {
                     found = true;
                     // The place of the document shown is kept before anything of
@@ -120,7 +120,7 @@ void TForm1::GoToBookmark1Click(QObject*) {
                             Wordwrap1Click();
                     } else {
                         // An older slot: the place comes back, the look it lacks stays.
-                        readMessage = BookmarkTexts::ReadFailed;
+                        readMessage = BookmarkTexts::ReadFailed();
                     }
                 }
                 registry.CloseKey();

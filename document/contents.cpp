@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <array>
+#include <QCoreApplication>
 
 void TForm1::Contents1Click(QObject*) {
     if (!document.isBook()) return;
@@ -118,6 +119,6 @@ void TForm1::SaveAsText1Click(QObject*) {
         text.replace(u'\n', QStringLiteral("\r\n"));
     const TextFormat format{encoding, isUtf16(encoding)};
     saveFileAtomically(dialog.fileName, fileBytesOf(encodeText(text, encoding), format));
-    StatusBar1->setPanelText(
-        2, QStringLiteral("сохранено как текст: %1").arg(displayPath(dialog.fileName)));
+    StatusBar1->setPanelText(2, QCoreApplication::translate("Document", "сохранено как текст: %1")
+                                    .arg(displayPath(dialog.fileName)));
 }

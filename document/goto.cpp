@@ -3,6 +3,7 @@
 #include "state/readerstate.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -17,16 +18,21 @@ bool allDigits(QStringView text) {
 }
 
 QString notUnderstood(qint32 pageCount) {
-    return QStringLiteral("Введите номер страницы %1 или процент, например 37% или 37,5%")
+    return QCoreApplication::translate(
+               "Document", "Введите номер страницы %1 или процент, например 37% или 37,5%")
         .arg(pageRangeText(pageCount));
 }
 
 QString noSuchPage(qint32 pageCount) {
-    if (pageCount == 1) return QStringLiteral("Такой страницы нет: в книге одна страница");
-    return QStringLiteral("Такой страницы нет: номер страницы от 1 до %1").arg(pageCount);
+    if (pageCount == 1)
+        return QCoreApplication::translate("Document", "Такой страницы нет: в книге одна страница");
+    return QCoreApplication::translate("Document", "Такой страницы нет: номер страницы от 1 до %1")
+        .arg(pageCount);
 }
 
-const QString PercentOver100 = QStringLiteral("Процент не может быть больше 100");
+QString percentOver100() {
+    return QCoreApplication::translate("Document", "Процент не может быть больше 100");
+}
 
 GoToReading refused(QString why) {
     return {std::nullopt, std::move(why)};
@@ -45,11 +51,11 @@ GoToReading readPercent(QStringView number, qint32 pageCount) {
     QStringView significant = whole;
     while (!significant.isEmpty() && significant.front() == u'0')
         significant = significant.sliced(1);
-    if (significant.size() > 3) return refused(PercentOver100);
+    if (significant.size() > 3) return refused(percentOver100());
     const qint64 percent = significant.isEmpty() ? 0 : significant.toLongLong();
     const bool fractionIsZero =
         std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
-    if (percent > 100 || (percent == 100 && !fractionIsZero)) return refused(PercentOver100);
+    if (percent > 100 || (percent == 100 && !fractionIsZero)) return refused(percentOver100());
 
     qint64 billionths = percent * 1'000'000'000;
     qint64 scale = 100'000'000;
@@ -63,7 +69,8 @@ GoToReading readPercent(QStringView number, qint32 pageCount) {
 } // namespace
 
 QString pageRangeText(qint32 pageCount) {
-    return pageCount == 1 ? QStringLiteral("1") : QStringLiteral("от 1 до %1").arg(pageCount);
+    return pageCount == 1 ? QStringLiteral("1")
+                          : QCoreApplication::translate("Document", "от 1 до %1").arg(pageCount);
 }
 
 GoToReading readGoTo(QStringView typed, qint32 pageCount) {

@@ -41,7 +41,7 @@ bool TForm1::storePlace() {
     // Left without its place, the file still goes first among the recent
     // ones, to open at its start.
     if (!RememberPlace1->isChecked()) place = {place.path, place.book, 1, 0, 0};
-    m_placeNotKept = ReadingPlaceNotStored;
+    m_placeNotKept = ReadingPlaceNotStored();
     try {
         TRegistry reg(storePath());
         const bool stored = storeReadingPlace(reg, place);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace {
 
@@ -16,7 +17,8 @@ namespace {
 // message panel says which size that is.
 void takeChosenFont(MemoView* view, StatusPanels* status, const QFont& chosen) {
     if (!view->setFont(chosen)) {
-        status->setPanelText(2, QStringLiteral("шрифт уменьшен до %1 пт: больше не помещается")
+        status->setPanelText(2, QCoreApplication::translate(
+                                    "Editing", "шрифт уменьшен до %1 пт: больше не помещается")
                                     .arg(storedFontSize(view->font(), view->logicalDpiY())));
     }
 }

@@ -1,4 +1,5 @@
 #include "editing/clipboardtext.h"
+#include <QCoreApplication>
 
 QString clipboardTextOf(QStringView selected) {
     QString text = selected.toString();
@@ -14,5 +15,7 @@ QString pastedTextOf(QStringView clipboardText) {
 }
 
 QString inputCutMessage(int maxLength) {
-    return QStringLiteral("текст не длиннее %1 символов: лишнее не вставлено").arg(maxLength);
+    return QCoreApplication::translate("Editing",
+                                       "текст не длиннее %1 символов: лишнее не вставлено")
+        .arg(maxLength);
 }

@@ -1,4 +1,5 @@
 #include "editing/documentfile.h"
+#include <QCoreApplication>
 
 QString unencodableQuestion(QStringView text, qsizetype at, TextEncoding encoding) {
     qsizetype line = 1;
@@ -9,7 +10,8 @@ QString unencodableQuestion(QStringView text, qsizetype at, TextEncoding encodin
     const char32_t character = text[at].isHighSurrogate() && at + 1 < text.size()
                                    ? QChar::surrogateToUcs4(text[at], text[at + 1])
                                    : text[at].unicode();
-    return QStringLiteral("Символ «%1» (U+%2) в строке %3 нельзя записать в кодировке %4.\n"
+    return QCoreApplication::translate(
+               "Editing", "Символ «%1» (U+%2) в строке %3 нельзя записать в кодировке %4.\n"
                           "Сохранить текст в UTF-8?")
         .arg(QString::fromUcs4(&character, 1),
              QStringLiteral("%1").arg(quint32(character), 4, 16, QLatin1Char('0')).toUpper())

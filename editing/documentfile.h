@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/fileio.h"
 #include "platform/textcodec.h"
 #include "state/readerstate.h"
@@ -12,22 +14,29 @@
 #include <optional>
 
 // The question asked before a modified notepad text is dropped.
-inline const QString SaveQuestion = QStringLiteral("Сохранить файл?");
+inline QString SaveQuestion() {
+    return QCoreApplication::translate("Editing", "Сохранить файл?");
+}
 
 // Asked before a save writes over the file the text was loaded from, when
 // that file's size or change time is no longer what it was at the load.
-inline const QString ChangedOnDiskQuestion =
-    QStringLiteral("Файл изменён другой программой. Сохранить поверх?");
+inline QString ChangedOnDiskQuestion() {
+    return QCoreApplication::translate("Editing",
+                                       "Файл изменён другой программой. Сохранить поверх?");
+}
 
 // Asked before a save writes a text that was cut at a NUL byte over the file
 // it came from, which goes on past that byte.
-inline const QString CutTextQuestion =
-    QStringLiteral("Текст был обрезан при загрузке. Записать его поверх файла?");
+inline QString CutTextQuestion() {
+    return QCoreApplication::translate(
+        "Editing", "Текст был обрезан при загрузке. Записать его поверх файла?");
+}
 
 // Status panel 2 after a notepad load whose text ends at the NUL byte at
 // `offset` (counted from 0) while the file goes on.
 inline QString cutAtNulNotice(qint64 offset) {
-    return QStringLiteral("текст обрезан на нулевом байте (позиция %1)").arg(offset);
+    return QCoreApplication::translate("Editing", "текст обрезан на нулевом байте (позиция %1)")
+        .arg(offset);
 }
 
 // Asked when a save meets a character the text's encoding cannot hold:

@@ -107,8 +107,8 @@ bool TForm1::confirmWriteOver(const QString& target) {
     if (!now) return true;
     if (target != loaded.path && !sameFile(target, loaded.path)) return true;
     const std::optional<FileStamp>& stamp = document.stamp();
-    if (stamp && *now != *stamp && !dialogs().askYesNo(ChangedOnDiskQuestion)) return false;
-    return loaded.cutAt < 0 || dialogs().askYesNo(CutTextQuestion);
+    if (stamp && *now != *stamp && !dialogs().askYesNo(ChangedOnDiskQuestion())) return false;
+    return loaded.cutAt < 0 || dialogs().askYesNo(CutTextQuestion());
 }
 
 bool TForm1::writeText(const QString& path, TextFormat format) {
@@ -144,7 +144,7 @@ bool TForm1::AskSaveFile() {
     if (document.isBook()) return true;
     if (!memo1->isModified()) return true;
     // No drops the text; Yes goes on only once it is saved.
-    if (!dialogs().askYesNo(SaveQuestion)) return true;
+    if (!dialogs().askYesNo(SaveQuestion())) return true;
     return saveDocument();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/fileurls.h"
 #include "widgets/statuspanels.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -35,7 +36,8 @@ void acceptAsCopy(QDropEvent* event) {
 }
 
 QString othersLeftMessage(qsizetype count) {
-    return QStringLiteral("открыт первый файл, остальные (%1) оставлены").arg(count);
+    return QCoreApplication::translate("Editing", "открыт первый файл, остальные (%1) оставлены")
+        .arg(count);
 }
 
 } // namespace

@@ -11,15 +11,19 @@
 #include <QTimer>
 
 #include <cmath>
+#include <QCoreApplication>
 
 namespace {
 
 // Status panel 2 while a search goes through the book.
 QString searchingText(double progress) {
-    return QStringLiteral("поиск по книге: %1%").arg(int(std::floor(progress * 100)));
+    return QCoreApplication::translate("Find", "поиск по книге: %1%")
+        .arg(int(std::floor(progress * 100)));
 }
 
-const QString SearchStoppedText = QStringLiteral("поиск остановлен");
+QString searchStoppedText() {
+    return QCoreApplication::translate("Find", "поиск остановлен");
+}
 
 } // namespace
 
@@ -192,7 +196,7 @@ void TForm1::endBookSearch() {
 bool TForm1::stopBookSearch() {
     if (!m_bookSearch) return false;
     endBookSearch();
-    StatusBar1->setPanelText(2, SearchStoppedText);
+    StatusBar1->setPanelText(2, searchStoppedText());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/codepages.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 SearchText searchText(const QString& typed, TextEncoding encoding) {
     if (!isSingleByte(encoding)) return {typed, true};
@@ -149,13 +150,13 @@ QString findStatusLine(qint32 lastColumn, qint32 lastLine, QStringView searched,
 }
 
 QString notFoundMessage(const QString& typed) {
-    return QStringLiteral("Не удаётся найти \"") + typed + QLatin1Char('"');
+    return QCoreApplication::translate("Find", "Не удаётся найти \"%1\"").arg(typed);
 }
 
 std::optional<QString> findBoxText(bool supported, bool found, const QString& typed) {
-    if (found) return supported ? std::nullopt : std::optional(UnsupportedFindMessage);
+    if (found) return supported ? std::nullopt : std::optional(UnsupportedFindMessage());
     if (supported) return notFoundMessage(typed);
-    return UnsupportedFindMessage + QLatin1Char('\n') + notFoundMessage(typed);
+    return UnsupportedFindMessage() + QLatin1Char('\n') + notFoundMessage(typed);
 }
 
 void forgetLastHit(ReaderState& state) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/textcodec.h"
 #include "state/readerstate.h"
 
@@ -20,8 +22,9 @@
 
 // The message shown before a search upward, which then runs downward all the
 // same.
-inline const QString UnsupportedFindMessage =
-    QStringLiteral("в данной версии не реализован такой поиск");
+inline QString UnsupportedFindMessage() {
+    return QCoreApplication::translate("Find", "в данной версии не реализован такой поиск");
+}
 
 // The typed text as the scan compares it, in the document's encoding, its
 // length unchanged. In Windows text and KOI8-R a character the encoding

@@ -33,4 +33,6 @@ void TForm1::changeEvent(QEvent* event) {
     // The window system may end full screen by itself (a key of its own):
     // the mark follows what the window is.
     if (event->type() == QEvent::WindowStateChange && FullScreen1) showFullScreenState();
+    // Another language installed: the captions and panels follow at once.
+    if (event->type() == QEvent::LanguageChange && Russian) retranslate();
 }

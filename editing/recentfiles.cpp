@@ -33,7 +33,7 @@ void TForm1::RecentFiles1Click(QObject*) {
     } catch (const FolivexError&) {
     }
     if (entries.empty()) {
-        RecentFiles1->addAction(NoRecentFiles)->setEnabled(false);
+        RecentFiles1->addAction(NoRecentFiles())->setEnabled(false);
         return;
     }
     int number = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <QCoreApplication>
 
 namespace {
 
@@ -260,15 +261,18 @@ Fb2Index Indexer::run() {
     if (fault) {
         const QString reason = m_xml.errorString();
         if (!m_rootSeen) {
-            throw Fb2FormatError(
-                m_path,
-                QStringLiteral("это не XML: строка %1: %2").arg(m_xml.lineNumber()).arg(reason));
+            throw Fb2FormatError(m_path,
+                                 QCoreApplication::translate("Fb2", "это не XML: строка %1: %2")
+                                     .arg(m_xml.lineNumber())
+                                     .arg(reason));
         }
-        m_index.fault =
-            QStringLiteral("FB2: ошибка в строке %1: %2").arg(m_xml.lineNumber()).arg(reason);
+        m_index.fault = QCoreApplication::translate("Fb2", "FB2: ошибка в строке %1: %2")
+                            .arg(m_xml.lineNumber())
+                            .arg(reason);
         if (!m_bodiesClosed) m_index.end = {tokenStart(), openTags()};
     } else if (!m_rootSeen) {
-        throw Fb2FormatError(m_path, QStringLiteral("в файле нет ни одного элемента XML"));
+        throw Fb2FormatError(
+            m_path, QCoreApplication::translate("Fb2", "в файле нет ни одного элемента XML"));
     } else if (!m_bodiesClosed) {
         m_index.end = {tokenStart(), openTags()};
     }
@@ -281,7 +285,8 @@ void Indexer::startElement() {
     if (!m_rootSeen) {
         if (name != u"FictionBook") {
             throw Fb2FormatError(m_path,
-                                 QStringLiteral("это XML, но не FictionBook: корневой элемент <%1>")
+                                 QCoreApplication::translate(
+                                     "Fb2", "это XML, но не FictionBook: корневой элемент <%1>")
                                      .arg(m_xml.qualifiedName()));
         }
         m_rootSeen = true;

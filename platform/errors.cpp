@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <QCoreApplication>
 
 FolivexError::FolivexError(QString message, QString details)
     : m_message(std::move(message))
@@ -68,4 +69,5 @@ MemoCapacityError::MemoCapacityError(QString details)
     : FolivexError(QStringLiteral("Text exceeds memo capacity"), std::move(details)) {}
 
 Fb2FormatError::Fb2FormatError(const QString& path, const QString& reason)
-    : FolivexError(QStringLiteral("Файл не является книгой FB2"), fileErrorDetails(path, reason)) {}
+    : FolivexError(QCoreApplication::translate("Errors", "Файл не является книгой FB2"),
+                   fileErrorDetails(path, reason)) {}

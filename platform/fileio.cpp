@@ -192,7 +192,8 @@ QString resolveLossyPath(const QString& path) {
 }
 
 UnresolvedNameError::UnresolvedNameError(QString details)
-    : FolivexError(QStringLiteral("Не удаётся определить выбранный файл"), std::move(details)) {}
+    : FolivexError(QCoreApplication::translate("Errors", "Не удаётся определить выбранный файл"),
+                   std::move(details)) {}
 
 std::optional<FileStamp> fileStamp(const QString& path) {
     const QByteArray native = nativePath(path);

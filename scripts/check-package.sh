@@ -56,6 +56,7 @@ check_control_fields() {
     done
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' &&
         dpkg-deb -f "$deb" Depends | grep -q 'libzip4' &&
+        dpkg-deb -f "$deb" Depends | grep -q 'qt6-translations-l10n' &&
         apt-get install --simulate --quiet=2 "./$deb" >/dev/null
 }
 

@@ -16,6 +16,8 @@ packages=(
     xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils
     appstream man-db libglib2.0-bin
     libzip-dev
+    # The interface's translations: lrelease and lupdate, and Qt's own texts.
+    qt6-l10n-tools qt6-translations-l10n
     "$@" # what the caller needs besides: scripts/fuzz.sh adds clang,
          # scripts/package.sh dpkg-dev, scripts/check-package.sh lintian
 )

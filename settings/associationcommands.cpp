@@ -40,7 +40,7 @@ void TForm1::ClearRegestry1Click(QObject*) {
                 damagedStoreQuestion(error.message(), storeAsideName(storePath(), today)))) {
             // Nothing was deleted: the bookmark's controls stay as they are.
             disableGoTo.dismiss();
-            StatusBar1->setPanelText(2, NotClearedText);
+            StatusBar1->setPanelText(2, NotClearedText());
             return;
         }
         moveStoreAside(storePath(), today);
@@ -53,5 +53,5 @@ void TForm1::ClearRegestry1Click(QObject*) {
     // The desktop's side of the associations comes after their keys, and
     // goes only while everything before it went.
     if (cleared) cleared = unregisterFromDesktop(DesktopFolders::current());
-    StatusBar1->setPanelText(2, cleared ? ClearedText : NotClearedText);
+    StatusBar1->setPanelText(2, cleared ? ClearedText() : NotClearedText());
 }

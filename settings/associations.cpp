@@ -3,6 +3,7 @@
 #include "platform/nativepath.h"
 #include "store/registry.h"
 #include "store/storekeys.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -59,8 +60,9 @@ QStringList mimeTypesOf(const QList<FileAssociation>& associations) {
 }
 
 QString associatedText(AssociationPair pair) {
-    return pair == AssociationPair::ZklOem ? QStringLiteral(".zkl & .oem ассоциированы")
-                                           : QStringLiteral(".nfo & .diz ассоциированы");
+    return pair == AssociationPair::ZklOem
+               ? QCoreApplication::translate("Settings", ".zkl & .oem ассоциированы")
+               : QCoreApplication::translate("Settings", ".nfo & .diz ассоциированы");
 }
 
 QString openCommand(const QString& executable) {
@@ -110,6 +112,7 @@ bool clearStore(TRegistry& reg) {
 
 QString damagedStoreQuestion(const QString& damage, const QString& asideName) {
     const QString shown = displayPath(asideName);
-    return damage + QStringLiteral(".\nОтложить испорченный файл как ") +
-           shown.sliced(shown.lastIndexOf(u'/') + 1) + QStringLiteral(" и начать новый?");
+    return QCoreApplication::translate("Settings",
+                                       "%1.\nОтложить испорченный файл как %2 и начать новый?")
+        .arg(damage, shown.sliced(shown.lastIndexOf(u'/') + 1));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -96,8 +97,12 @@ inline const QStringList ClassKeysToClear{".oem", "folx_oem", ".zkl", "folx_zkl"
 bool clearStore(TRegistry& reg);
 
 // The clean-up's answers in status panel 2.
-inline const QString ClearedText = QStringLiteral("реестр очищен");
-inline const QString NotClearedText = QStringLiteral("ошибка очистки реестра");
+inline QString ClearedText() {
+    return QCoreApplication::translate("Settings", "реестр очищен");
+}
+inline QString NotClearedText() {
+    return QCoreApplication::translate("Settings", "ошибка очистки реестра");
+}
 
 // The clean-up's question when the store's file cannot be parsed: `damage`
 // is the store's own message, which names the file and the line, and

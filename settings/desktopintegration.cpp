@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <QCoreApplication>
 
 namespace {
 
@@ -116,7 +117,8 @@ QString DesktopFolders::mimeapps() const {
 }
 
 AssociationError::AssociationError(QString details)
-    : FolivexError(QStringLiteral("Не удаётся ассоциировать файлы"), std::move(details)) {}
+    : FolivexError(QCoreApplication::translate("Settings", "Не удаётся ассоциировать файлы"),
+                   std::move(details)) {}
 
 void registerOnDesktop(const DesktopFolders& folders, AssociationPair pair,
                        const QString& executable) {

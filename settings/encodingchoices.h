@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/textcodec.h"
 #include "store/registry.h"
 
@@ -28,5 +30,7 @@ std::optional<TextEncoding> storedEncodingChoice(TRegistry& reg, const QString& 
 bool storeEncodingChoice(TRegistry& reg, const QString& path, TextEncoding encoding);
 
 // Status panel 2 when a choice could not be kept.
-inline const QString EncodingChoiceNotStored =
-    QStringLiteral("кодировка файла не запомнена: настройки недоступны для записи");
+inline QString EncodingChoiceNotStored() {
+    return QCoreApplication::translate(
+        "Settings", "кодировка файла не запомнена: настройки недоступны для записи");
+}

@@ -8,6 +8,7 @@
 #include "widgets/statuspanels.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 void TForm1::applyLook(const ReadingLook& look) {
     m_look = boundedLook(look);
@@ -57,7 +58,7 @@ void TForm1::applyThemeColors() {
 void TForm1::storeLook() {
     TRegistry reg(storePath());
     if (!reg.OpenKey(StoreKeys::Options, true)) {
-        StatusBar1->setPanelText(2, OptionMessages::NotSaved);
+        StatusBar1->setPanelText(2, OptionMessages::NotSaved());
         return;
     }
     writeReadingLook(reg, m_look);
@@ -83,7 +84,8 @@ void TForm1::NextTheme1Click(QObject*) {
     look.theme = nextTheme(look.theme);
     applyLook(look);
     storeLook();
-    StatusBar1->setPanelText(2, QStringLiteral("Тема: %1").arg(themeName(m_look.theme)));
+    StatusBar1->setPanelText(
+        2, QCoreApplication::translate("Settings", "Тема: %1").arg(themeName(m_look.theme)));
 }
 
 void TForm1::takeOwnColours() {

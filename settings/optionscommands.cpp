@@ -41,13 +41,13 @@ void TForm1::WriteOptions(QObject*) {
     if (!reg.OpenKey(StoreKeys::Options, true)) {
         // The config folder cannot be written, or another copy holds the
         // store's lock.
-        StatusBar1->setPanelText(2, OptionMessages::NotSaved);
+        StatusBar1->setPanelText(2, OptionMessages::NotSaved());
         return;
     }
     writeStoredSettings(reg, currentSettings());
     writeReadingLook(reg, m_look);
     reg.CloseKey();
-    StatusBar1->setPanelText(2, OptionMessages::Saved);
+    StatusBar1->setPanelText(2, OptionMessages::Saved());
 }
 
 void TForm1::applySettings(const SettingsReading& read) {
@@ -98,12 +98,35 @@ void TForm1::readOptionsFrom(TRegistry& reg) {
     std::exception_ptr failure;
     try {
         bool opened = false;
+        // The language first, so that the messages below speak it too; a
+        // value of the wrong type fails like the other settings, after
+        // the rest was read.
+        std::exception_ptr languageFailure;
+        std::optional<InterfaceLanguage> storedLanguage;
+        const bool languageRead = !m_startLanguageApplied;
         try {
+            if (languageRead && reg.OpenKey(StoreKeys::Program, false)) {
+                if (reg.ValueExists(LanguageValueName)) {
+                    try {
+                        storedLanguage = languageOfCode(reg.ReadString(LanguageValueName));
+                    } catch (const RegistryError&) {
+                        languageFailure = std::current_exception();
+                    }
+                }
+                reg.CloseKey();
+            }
             opened = reg.OpenKey(StoreKeys::Options, false);
         } catch (...) {
             // A store that cannot be read or parsed: the box names the file.
-            StatusBar1->setPanelText(2, OptionMessages::NotRead);
+            StatusBar1->setPanelText(2, OptionMessages::NotRead());
             throw;
+        }
+        if (languageRead) {
+            try {
+                applyStartLanguage(storedLanguage);
+            } catch (...) {
+                if (!languageFailure) languageFailure = std::current_exception();
+            }
         }
         if (opened) {
             const SettingsReading read = readStoredSettings(reg);
@@ -113,9 +136,11 @@ void TForm1::readOptionsFrom(TRegistry& reg) {
             applyLook(look.look);
             if (read.failure) std::rethrow_exception(read.failure);
             if (look.failure) std::rethrow_exception(look.failure);
-            StatusBar1->setPanelText(2, OptionMessages::Read);
+            if (languageFailure) std::rethrow_exception(languageFailure);
+            StatusBar1->setPanelText(2, OptionMessages::Read());
         } else {
-            StatusBar1->setPanelText(2, OptionMessages::NotRead);
+            if (languageFailure) std::rethrow_exception(languageFailure);
+            StatusBar1->setPanelText(2, OptionMessages::NotRead());
         }
     } catch (...) {
         // Raised again below, once the steps that run on every path ran.
@@ -128,6 +153,15 @@ void TForm1::readOptionsFrom(TRegistry& reg) {
         // Only a store that could not be read fails here, and its error is
         // the one already on its way.
         if (!failure) failure = std::current_exception();
+    }
+    // A store without settings, or one that could not be read: the
+    // system's language.
+    if (!m_startLanguageApplied) {
+        try {
+            applyStartLanguage(std::nullopt);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
     }
     // Also after a failure: the font may have changed before it, and the
     // line measurements must follow it.

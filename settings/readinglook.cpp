@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 ReadingLook boundedLook(ReadingLook look) {
     look.lineSpacing =
@@ -30,15 +31,15 @@ LookTheme nextTheme(LookTheme theme) {
 QString themeName(LookTheme theme) {
     switch (theme) {
     case LookTheme::Day:
-        return QStringLiteral("День");
+        return QCoreApplication::translate("Settings", "День");
     case LookTheme::Night:
-        return QStringLiteral("Ночь");
+        return QCoreApplication::translate("Settings", "Ночь");
     case LookTheme::Sepia:
-        return QStringLiteral("Сепия");
+        return QCoreApplication::translate("Settings", "Сепия");
     case LookTheme::Own:
         break;
     }
-    return QStringLiteral("Свои");
+    return QCoreApplication::translate("Settings", "Свои");
 }
 
 ThemeColors themeColors(LookTheme theme) {

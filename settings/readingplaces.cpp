@@ -5,6 +5,7 @@
 #include "store/storekeys.h"
 
 #include <limits>
+#include <QCoreApplication>
 #include <utility>
 
 namespace {
@@ -90,7 +91,7 @@ QString recentFileCaption(int number, const ReadingPlace& place) {
     QString digits = QString::number(number);
     digits.insert(digits.size() - 1, u'&');
     QString caption = digits + u' ' + name;
-    if (place.book) caption += QStringLiteral(" — стр %1").arg(place.page);
+    if (place.book) caption += QCoreApplication::translate("Settings", " — стр %1").arg(place.page);
     return caption;
 }
 
@@ -99,15 +100,17 @@ QString recentFileHint(const ReadingPlace& place) {
 }
 
 QString recentFileGoneMessage(const QString& path) {
-    return QStringLiteral("нет файла %1: он убран из последних").arg(displayPath(path));
+    return QCoreApplication::translate("Settings", "нет файла %1: он убран из последних")
+        .arg(displayPath(path));
 }
 
 QString continuedMessage(qint32 page) {
-    return QStringLiteral("продолжено со стр %1").arg(page);
+    return QCoreApplication::translate("Settings", "продолжено со стр %1").arg(page);
 }
 
 QString readingPlaceNotStored(const FolivexError& error) {
     const auto* storeError = dynamic_cast<const RegistryError*>(&error);
-    if (storeError && storeError->notWritten()) return ReadingPlaceNotStored;
-    return QStringLiteral("место в книге не запомнено: ") + error.message();
+    if (storeError && storeError->notWritten()) return ReadingPlaceNotStored();
+    return QCoreApplication::translate("Settings", "место в книге не запомнено: %1")
+        .arg(error.message());
 }

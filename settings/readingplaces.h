@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "platform/errors.h"
 #include "store/registry.h"
 
@@ -66,7 +68,9 @@ QString recentFileCaption(int number, const ReadingPlace& place);
 // Its hint: the folder, as displayPath() shows it.
 QString recentFileHint(const ReadingPlace& place);
 // The one disabled item of an empty list.
-inline const QString NoRecentFiles = QStringLiteral("(пусто)");
+inline QString NoRecentFiles() {
+    return QCoreApplication::translate("Settings", "(пусто)");
+}
 // Status panel 2 for a recent file that is there no more.
 QString recentFileGoneMessage(const QString& path);
 
@@ -74,8 +78,10 @@ QString recentFileGoneMessage(const QString& path);
 QString continuedMessage(qint32 page);
 // Status panel 2 when the place of the file left could not be kept: the
 // store could not be written.
-inline const QString ReadingPlaceNotStored =
-    QStringLiteral("место в книге не запомнено: настройки недоступны для записи");
+inline QString ReadingPlaceNotStored() {
+    return QCoreApplication::translate(
+        "Settings", "место в книге не запомнено: настройки недоступны для записи");
+}
 // The same for a place the store refused with `error`: its own words for
 // a file that cannot be read or parsed, the words above for one that
 // cannot be written.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "settings/storedlook.h"
 
 #include <QString>
@@ -38,10 +40,18 @@ inline const QString KeepPlaces = QStringLiteral("KeepPlaces");
 
 // The texts of the message panel.
 namespace OptionMessages {
-inline const QString Saved = QStringLiteral("Установки сохранены");
-inline const QString NotSaved = QStringLiteral("Установки не сохранены");
-inline const QString Read = QStringLiteral("Установки прочтены");
-inline const QString NotRead = QStringLiteral("Установки не прочтены");
+inline QString Saved() {
+    return QCoreApplication::translate("Settings", "Установки сохранены");
+}
+inline QString NotSaved() {
+    return QCoreApplication::translate("Settings", "Установки не сохранены");
+}
+inline QString Read() {
+    return QCoreApplication::translate("Settings", "Установки прочтены");
+}
+inline QString NotRead() {
+    return QCoreApplication::translate("Settings", "Установки не прочтены");
+}
 } // namespace OptionMessages
 
 // What the settings store, as the window holds it.

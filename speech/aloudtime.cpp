@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 
 double charactersPerSecond(qint32 rate) {
     rate = std::clamp(rate, -100, 100);
@@ -18,8 +19,7 @@ QString aloudReadout(qint64 pageCharactersLeft, qint64 pageCharacters, qint32 pa
     const double pageSeconds = double(std::max<qint64>(pageCharactersLeft, 0)) / speed;
     const double bookSeconds = pageSeconds + double(std::max<qint64>(pageCharacters, 0)) *
                                                  std::max(pagesToCome, 0) / speed;
-    return QStringLiteral("чтение вслух [стр = ") +
-           pageTimeText(qint32(std::min(std::lround(pageSeconds), long(INT32_MAX)))) +
-           QStringLiteral(" книга ~ ") + bookTimeText(qint64(std::llround(bookSeconds))) +
-           QLatin1Char(']');
+    return QCoreApplication::translate("Speech", "чтение вслух [стр = %1 книга ~ %2]")
+        .arg(pageTimeText(qint32(std::min(std::lround(pageSeconds), long(INT32_MAX)))),
+             bookTimeText(qint64(std::llround(bookSeconds))));
 }

@@ -11,13 +11,18 @@
 #include "widgets/statuspanels.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QToolButton>
 
 namespace {
 
-const QString ReadingNotice = QStringLiteral("чтение вслух");
-// Both start with ReadingNotice, and so does the readout (speech/aloudtime.h).
-const QString PausedNotice = QStringLiteral("чтение вслух: пауза");
+QString readingNotice() {
+    return QCoreApplication::translate("Speech", "чтение вслух");
+}
+// Both start with readingNotice(), and so does the readout (speech/aloudtime.h).
+QString pausedNotice() {
+    return QCoreApplication::translate("Speech", "чтение вслух: пауза");
+}
 
 } // namespace
 
@@ -152,7 +157,7 @@ void TForm1::stopReading() {
     memo1->setSpokenMark(0, 0);
     if (wasReading) {
         const QString shown = StatusBar1->panelText(2);
-        if (shown.startsWith(ReadingNotice)) StatusBar1->setPanelText(2, QString());
+        if (shown.startsWith(readingNotice())) StatusBar1->setPanelText(2, QString());
     }
     showReadingState();
 }
@@ -163,7 +168,7 @@ void TForm1::showReadingState() {
     switch (m_aloud.phase) {
     case AloudPlace::Phase::Reading: {
         if (!RemainTimeShow->isChecked()) {
-            StatusBar1->setPanelText(2, ReadingNotice);
+            StatusBar1->setPanelText(2, readingNotice());
             break;
         }
         const qsizetype length = memo1->textLength();
@@ -173,7 +178,7 @@ void TForm1::showReadingState() {
         break;
     }
     case AloudPlace::Phase::Paused:
-        StatusBar1->setPanelText(2, PausedNotice);
+        StatusBar1->setPanelText(2, pausedNotice());
         break;
     case AloudPlace::Phase::Stopped:
         break;
@@ -196,7 +201,7 @@ void TForm1::VoiceClick(QObject*) {
         runCommand([this, choice] {
             if (readingAloud()) stopReading();
             speaker().apply(choice);
-            speaker().say(QStringLiteral("Так будет звучать чтение вслух."));
+            speaker().say(QCoreApplication::translate("Speech", "Так будет звучать чтение вслух."));
         });
     };
     const bool chosen = dialogs().execute(dialog);

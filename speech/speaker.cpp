@@ -111,8 +111,8 @@ QHash<std::size_t, QPointer<Speaker>>& listeners() {
 } // namespace
 
 SpeechError::SpeechError(const QString& reason)
-    : FolivexError(QCoreApplication::translate("Speaker", "Синтезатор речи недоступен: ") +
-                   reason) {}
+    : FolivexError(
+          QCoreApplication::translate("Speech", "Синтезатор речи недоступен: %1").arg(reason)) {}
 
 VoiceListing::VoiceListing(QObject* parent)
     : QObject(parent) {}

@@ -100,8 +100,8 @@ bool QtDialogs::execute(VoiceDialog& dialog) {
             const bool failed =
                 dialog.voices && dialog.voices->state() == VoiceListing::State::Failed;
             auto* note = new QListWidgetItem(
-                failed ? QCoreApplication::translate("VoiceDialog", "Список голосов не получен: ") +
-                             dialog.voices->failure()
+                failed ? QCoreApplication::translate("VoiceDialog", "Список голосов не получен: %1")
+                             .arg(dialog.voices->failure())
                        : QCoreApplication::translate("VoiceDialog", "Загрузка списка голосов…"),
                 voices);
             note->setFlags(Qt::NoItemFlags);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QCoreApplication>
 
 void TForm1::bookmode() {
     Save1->setEnabled(false);
@@ -24,11 +25,17 @@ void TForm1::bookmode() {
     bmSave->setEnabled(true);
     GoTo1->setEnabled(true);
     memo1->setReadOnly(true);
+    m_modeShown = ShownMode::Book;
+    StatusBar1->setPanelText(0, modeStatusText());
+}
+
+QString TForm1::modeStatusText() const {
+    if (m_modeShown != ShownMode::Book) return NotepadStatusText();
     // An FB2 book's page count is told once the whole book is indexed.
     const Fb2Index* book = document.fb2();
-    StatusBar1->setPanelText(0, book && !book->complete
-                                    ? QStringLiteral("КНИГА стр[%1/?]").arg(document.page())
-                                    : bookStatusText(document.page(), document.pageCount()));
+    return book && !book->complete
+               ? QCoreApplication::translate("State", "КНИГА стр[%1/?]").arg(document.page())
+               : bookStatusText(document.page(), document.pageCount());
 }
 
 void TForm1::notepadmode() {
@@ -40,7 +47,8 @@ void TForm1::notepadmode() {
     bmSave->setEnabled(false);
     GoTo1->setEnabled(false);
     memo1->setReadOnly(false);
-    StatusBar1->setPanelText(0, NotepadStatusText);
+    m_modeShown = ShownMode::Notepad;
+    StatusBar1->setPanelText(0, modeStatusText());
 }
 
 namespace {
@@ -73,7 +81,8 @@ static_assert(inTheOrderOfAllEncodings());
 // Status panel 2 when a notepad text read in `encoding` would be longer than
 // the notepad holds.
 QString tooLongInEncodingNotice(TextEncoding encoding, int maxLength) {
-    return QStringLiteral("в кодировке %1 текст длиннее %2 символов: откройте его как книгу")
+    return QCoreApplication::translate(
+               "State", "в кодировке %1 текст длиннее %2 символов: откройте его как книгу")
         .arg(statusName(encoding))
         .arg(maxLength);
 }
@@ -160,7 +169,7 @@ void TForm1::chooseEncoding(TextEncoding encoding) {
         TRegistry reg(storePath());
         if (!storeEncodingChoice(reg, storedDocumentPath(document.path(), currentFolder()),
                                  format.encoding))
-            StatusBar1->setPanelText(2, EncodingChoiceNotStored);
+            StatusBar1->setPanelText(2, EncodingChoiceNotStored());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QByteArray>
 #include <QString>
 
@@ -49,4 +51,6 @@ inline const QString UntitledName = QStringLiteral("безымянный.txt");
 // Status panel 0 in book mode: "КНИГА стр[1/5]".
 QString bookStatusText(qint32 currentPage, qint32 pageCount);
 // Status panel 0 in notepad mode.
-inline const QString NotepadStatusText = QStringLiteral("БЛОКНОТ");
+inline QString NotepadStatusText() {
+    return QCoreApplication::translate("State", "БЛОКНОТ");
+}

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <QCoreApplication>
 
 namespace {
 
@@ -52,9 +53,8 @@ RegistryError::RegistryError(QString message, const SaveError& failure)
 RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
                                    const QString& reason) {
     RegistryError error(
-        QStringLiteral("Ошибка в файле настроек %1, строка %2")
-            .arg(displayPath(storePath))
-            .arg(line),
+        QCoreApplication::translate("Store", "Ошибка в файле настроек %1, строка %2")
+            .arg(displayPath(storePath), QString::number(line)),
         fileErrorDetails(storePath, QStringLiteral("line %1: %2").arg(line).arg(reason)));
     error.m_damaged = true;
     return error;
@@ -62,7 +62,8 @@ RegistryError RegistryError::parse(const QString& storePath, qsizetype line,
 
 RegistryError RegistryError::unreadable(const QString& storePath, const QString& details) {
     return RegistryError(
-        QStringLiteral("Не удаётся прочесть файл настроек %1").arg(displayPath(storePath)),
+        QCoreApplication::translate("Store", "Не удаётся прочесть файл настроек %1")
+            .arg(displayPath(storePath)),
         details);
 }
 

@@ -264,7 +264,7 @@ void FindTest::findNextSteps_data() {
 
     const FindOptions plain;
     const QString notFoundAbc = notFoundMessage(QStringLiteral("abc"));
-    const QString unsupported = UnsupportedFindMessage;
+    const QString unsupported = UnsupportedFindMessage();
 
     QTest::newRow("DOS word in a book page")
         << dos(u"Первая строка\r\nздесь Привет, тут Привет\r\nи Привет"_qs) << Shown::BookDos

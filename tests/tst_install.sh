@@ -198,6 +198,15 @@ folx.uk.html uk
 folx.en.html en'
 }
 
+# The program looks in ../share/folivex/translations from its folder.
+check_translations_installed() {
+    local language
+    for language in uk en; do
+        [[ -s $share/folivex/translations/folivex_$language.qm ]] ||
+            { echo "no folivex_$language.qm" >&2; return 1; }
+    done
+}
+
 types_of_entry() {
     sed -n 's/^MimeType=//p' "$1" | tr ';' '\n' | grep . | sort
 }
@@ -314,7 +323,7 @@ entry_lists() {
         wc -l) -eq $1 ]]
 }
 
-# Chooses item $2 (1 the first) of the "Сервис" menu, the fourth on the
+# Chooses item $2 (1 the first) of the "Сервис" menu, the fifth on the
 # menu bar, in the window named $1 with the keyboard, until "${@:3}" holds.
 # Keys that come before the window can take them are lost, so the choice is
 # made again while nothing came of it (Escape first closes a menu left open);
@@ -327,7 +336,7 @@ choose_service_item_until() {
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         window=$(window_named "$name") &&
-            xdotool windowfocus --sync "$window" key Escape Escape alt Right Right Right \
+            xdotool windowfocus --sync "$window" key Escape Escape alt Right Right Right Right \
                 "${downs[@]}" Return 2>/dev/null || true
         for _ in $(seq 50); do
             "$@" && return 0
@@ -413,6 +422,8 @@ checked "appstreamcli validate passes the AppStream metadata" appstreamcli -- \
 checked "the manual page renders without a groff warning" man groff -- check_manual_renders
 checked "the metadata, manual page, changelog and help name --version's version" -- \
     check_one_version
+checked "the interface's translations are installed where the program looks" -- \
+    check_translations_installed
 checked "the entry and the metadata name the table's types and no others" -- \
     check_no_other_types
 # The table on its own descriptor: a program a check starts may read stdin.

@@ -162,7 +162,7 @@ private slots:
     void pageStatusIsShownWhole();
     void viewStartsWithItsDefaults();
 
-    void printAndLanguageItemsDoNothing();
+    void printDoesNothingAndLanguagesComeBack();
     void encodingItemsKeepTheirRadioMarks_data();
     void encodingItemsKeepTheirRadioMarks();
     void encodingButtonsServeBothModes();
@@ -197,6 +197,8 @@ void MainWindowTest::initTestCase() {
     // Qt's file dialog stores its history: keep it away from the user's
     // settings also when the test runs outside ctest.
     QStandardPaths::setTestModeEnabled(true);
+    // The language items load the translations the build compiled.
+    TForm1::setTranslationFolder(QStringLiteral(FOLIVEX_TRANSLATIONS_DIR));
 }
 
 void MainWindowTest::menuBarHoldsTheMenusInOrder() {
@@ -209,9 +211,8 @@ void MainWindowTest::menuBarHoldsTheMenusInOrder() {
     }
     QCOMPARE(captions, QStringList({"&Файл", "&Правка", "&Вид", "&Язык", "С&ервис", "&Закладки",
                                     "П&рокрутка", "&Чтение вслух", "&Справка"}));
-    // The language menu exists but is neither shown nor usable.
-    QCOMPARE(hidden, QStringList{"lang1"});
-    QVERIFY(!w.form.lang1->menuAction()->isEnabled());
+    // Every menu is shown and usable, the language menu too.
+    QCOMPARE(hidden, QStringList());
 }
 
 void MainWindowTest::menuItems_data() {
@@ -286,9 +287,10 @@ void MainWindowTest::menuItems_data() {
         {"view1", &TForm1::RemainTimeShow, "Время до конца книги", {}, true, false},
         {"view1", separator, ""},
         {"view1", &TForm1::FullScreen1, "Во весь экран", QKeySequence(Qt::Key_F11), true, false},
-        {"lang1", &TForm1::Russian, "Русский"},
-        {"lang1", &TForm1::Ukrainian, "Українська"},
-        {"lang1", &TForm1::English, "English"},
+        // Each language in its own, Russian the program's.
+        {"lang1", &TForm1::Russian, "Русский", {}, true, true},
+        {"lang1", &TForm1::Ukrainian, "Українська", {}, true, false},
+        {"lang1", &TForm1::English, "English", {}, true, false},
         {"service1", &TForm1::nfodiz1, ".nfo и .diz ассоциировать"},
         {"service1", &TForm1::ztkoem1, ".ztk и .oem ассоциировать"},
         {"service1", &TForm1::RememberPlace1, "Запоминать место в книгах", {}, true, true},
@@ -591,7 +593,7 @@ void MainWindowTest::pageStatusIsShownWhole() {
     QCOMPARE(w.form.width(), 630);
 
     // Back to a short text, back to the panel's own width.
-    bar->setPanelText(0, NotepadStatusText);
+    bar->setPanelText(0, NotepadStatusText());
     QCoreApplication::processEvents();
     QCOMPARE(panel->width(), 150);
 }
@@ -622,7 +624,7 @@ void MainWindowTest::viewStartsWithItsDefaults() {
     QCOMPARE(memo->text(), QStringLiteral("\t"));
 }
 
-void MainWindowTest::printAndLanguageItemsDoNothing() {
+void MainWindowTest::printDoesNothingAndLanguagesComeBack() {
     Window w;
     TForm1& form = w.form;
     QVERIFY(showAndActivate(form));
@@ -638,7 +640,9 @@ void MainWindowTest::printAndLanguageItemsDoNothing() {
     QTest::mouseClick(form.PrintButton, Qt::LeftButton);
     QCOMPARE(clicked.count(), 0);
     QVERIFY(!form.PrintButton->isEnabled());
-    for (QAction* item : {form.Russian, form.Ukrainian, form.English})
+    // The language items change the texts alone: back in Russian the
+    // panels say what they said.
+    for (QAction* item : {form.Ukrainian, form.English, form.Russian})
         item->trigger();
 
     QCOMPARE(QStringList({form.StatusBar1->panelText(0), form.StatusBar1->panelText(1),

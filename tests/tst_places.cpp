@@ -588,9 +588,9 @@ void PlacesTest::aStoreThatCannotBeWritten() {
     turnTo(2);
     open(m_notes, false);
     QCOMPARE(f().document.path(), m_notes);
-    QCOMPARE(panel(2), ReadingPlaceNotStored);
+    QCOMPARE(panel(2), ReadingPlaceNotStored());
     QTest::keyClick(f().memo1, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(panel(2), ReadingPlaceNotStored);
+    QCOMPARE(panel(2), ReadingPlaceNotStored());
     open(m_book, true);
     closeWindow();
     QVERIFY(m_log.errors.isEmpty());
@@ -695,7 +695,7 @@ void PlacesTest::anEmptyListShowsOneDisabledItem() {
     start();
     const QList<QAction*> items = recentItems();
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items[0]->text(), NoRecentFiles);
+    QCOMPARE(items[0]->text(), NoRecentFiles());
     QVERIFY(!items[0]->isEnabled());
 }
 

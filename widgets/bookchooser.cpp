@@ -7,7 +7,7 @@
 BookChooser::BookChooser(const QString& archive, const QStringList& books, QWidget* parent)
     : QDialog(parent)
     , m_list(new QListWidget(this)) {
-    setWindowTitle(QStringLiteral("Выберите книгу"));
+    setWindowTitle(tr("Выберите книгу"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(archive, this);
     label->setTextFormat(Qt::PlainText);

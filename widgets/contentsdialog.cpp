@@ -1,5 +1,6 @@
 #include "widgets/contentsdialog.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -13,10 +14,9 @@ ContentsDialog::ContentsDialog(QWidget* parent)
     : QDialog(parent)
     , m_list(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("ContentsDialog"));
-    setWindowTitle(QStringLiteral("Содержание"));
     setModal(false);
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Раздел"), QStringLiteral("Стр.")});
+    translateTexts();
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -27,6 +27,16 @@ ContentsDialog::ContentsDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     resize(480, 420);
+}
+
+void ContentsDialog::translateTexts() {
+    setWindowTitle(tr("Содержание"));
+    m_list->setHeaderLabels({tr("Раздел"), tr("Стр.")});
+}
+
+void ContentsDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) translateTexts();
 }
 
 void ContentsDialog::setEntries(const QList<Entry>& entries, qsizetype current) {

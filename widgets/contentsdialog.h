@@ -27,9 +27,12 @@ signals:
     void chosen(qsizetype entry);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The dialog's texts, in the interface's language.
+    void translateTexts();
     void choose();
     QTreeWidget* m_list;
 };

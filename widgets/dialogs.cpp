@@ -45,7 +45,7 @@ QStringList qtNameFilters(const QString& filter) {
 }
 
 QString overwriteQuestion(const QString& path) {
-    return QStringLiteral("%1 уже существует.\nЗаменить его?")
+    return QCoreApplication::translate("Dialogs", "%1 уже существует.\nЗаменить его?")
         .arg(displayPath(path.mid(path.lastIndexOf(u'/') + 1)));
 }
 
@@ -145,7 +145,7 @@ bool QtDialogs::execute(OpenFileDialog& dialog) {
     box.setFileMode(QFileDialog::ExistingFile);
     QCheckBox* readOnly = nullptr;
     if (dialog.readOnlyBoxShown) {
-        readOnly = new QCheckBox(QStringLiteral("Только для чтения"), &box);
+        readOnly = new QCheckBox(QCoreApplication::translate("Dialogs", "Только для чтения"), &box);
         readOnly->setChecked(dialog.readOnlyChecked);
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
             grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
@@ -173,7 +173,7 @@ bool QtDialogs::execute(SaveFileDialog& dialog) {
         encodings->setObjectName(QStringLiteral("encodings"));
         encodings->addItems(dialog.encodings);
         encodings->setCurrentIndex(dialog.encoding);
-        auto* label = new QLabel(QStringLiteral("Кодировка:"), &box);
+        auto* label = new QLabel(QCoreApplication::translate("Dialogs", "Кодировка:"), &box);
         label->setBuddy(encodings);
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
             const int row = grid->rowCount();

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <QCoreApplication>
 
 namespace {
 
@@ -26,7 +27,7 @@ qreal titleScale(int level) {
 }
 
 QImage placeholder(const QFont& font) {
-    const QString text = QStringLiteral("[рисунок]");
+    const QString text = QCoreApplication::translate("Fb2PageView", "[рисунок]");
     const QFontMetrics metrics(font);
     QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 2,
                  QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #include "widgets/finddialog.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,21 +14,23 @@
 FindDialog::FindDialog(QWidget* parent)
     : QDialog(parent)
     , m_findEdit(new QLineEdit(this))
-    , m_findNext(new QPushButton(QStringLiteral("&Найти далее"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
-    , m_wholeWord(new QCheckBox(QStringLiteral("Только &слово целиком"), this))
-    , m_matchCase(new QCheckBox(QStringLiteral("С &учетом регистра"), this))
-    , m_up(new QRadioButton(QStringLiteral("&Вверх"), this))
-    , m_down(new QRadioButton(QStringLiteral("Вн&из"), this)) {
-    setWindowTitle(QStringLiteral("Найти"));
+    , m_findNext(new QPushButton(this))
+    , m_cancel(new QPushButton(this))
+    , m_wholeWord(new QCheckBox(this))
+    , m_matchCase(new QCheckBox(this))
+    , m_up(new QRadioButton(this))
+    , m_down(new QRadioButton(this))
+    , m_label(new QLabel(this))
+    , m_direction(new QGroupBox(this)) {
+    translateTexts();
     setModal(false);
     setSizeGripEnabled(false);
 
     m_findEdit->setMaxLength(MaxTextLength);
-    auto* label = new QLabel(QStringLiteral("&Что:"), this);
+    QLabel* label = m_label;
     label->setBuddy(m_findEdit);
 
-    auto* direction = new QGroupBox(QStringLiteral("Направление"), this);
+    QGroupBox* direction = m_direction;
     auto* directionLayout = new QHBoxLayout(direction);
     directionLayout->addWidget(m_up);
     directionLayout->addWidget(m_down);
@@ -56,6 +59,24 @@ FindDialog::FindDialog(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setOptions(FindOptions{});
+}
+
+void FindDialog::translateTexts() {
+    setWindowTitle(tr("Найти"));
+    m_findNext->setText(tr("&Найти далее"));
+    m_cancel->setText(tr("Отмена"));
+    m_wholeWord->setText(tr("Только &слово целиком"));
+    m_matchCase->setText(tr("С &учетом регистра"));
+    m_up->setText(tr("&Вверх"));
+    m_down->setText(tr("Вн&из"));
+    m_label->setText(tr("&Что:"));
+    m_direction->setTitle(tr("Направление"));
+}
+
+void FindDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Open while the user chooses another language, it speaks it at once.
+    if (event->type() == QEvent::LanguageChange) translateTexts();
 }
 
 QString FindDialog::findText() const {

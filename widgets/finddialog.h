@@ -3,6 +3,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -49,7 +51,13 @@ public:
 signals:
     void findNext();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Every text of the dialog, in the interface's language.
+    void translateTexts();
+
     QLineEdit* m_findEdit;
     QPushButton* m_findNext;
     QPushButton* m_cancel;
@@ -57,4 +65,6 @@ private:
     QCheckBox* m_matchCase;
     QRadioButton* m_up;
     QRadioButton* m_down;
+    QLabel* m_label;
+    QGroupBox* m_direction;
 };

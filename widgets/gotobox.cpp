@@ -11,13 +11,13 @@ GoToBox::GoToBox(qint32 pageCount, QWidget* parent)
     , m_pageCount(pageCount)
     , m_field(new QLineEdit(this))
     , m_refusal(new QLabel(this))
-    , m_go(new QPushButton(QStringLiteral("Перейти"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Отмена"), this)) {
-    setWindowTitle(QStringLiteral("Перейти"));
+    , m_go(new QPushButton(tr("Перейти"), this))
+    , m_cancel(new QPushButton(tr("Отмена"), this)) {
+    setWindowTitle(tr("Перейти"));
     setModal(true);
 
     const QString caption =
-        QStringLiteral("&Страница (%1) или процент (37%, 37,5%):").arg(pageRangeText(pageCount));
+        tr("&Страница (%1) или процент (37%, 37,5%):").arg(pageRangeText(pageCount));
     auto* label = new QLabel(caption, this);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("field"));

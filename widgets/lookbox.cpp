@@ -12,7 +12,7 @@ namespace {
 QSpinBox* millimetres(int value, int maximum, QWidget* parent) {
     auto* field = new QSpinBox(parent);
     field->setRange(0, maximum);
-    field->setSuffix(QStringLiteral(" мм"));
+    field->setSuffix(LookBox::tr(" мм"));
     field->setValue(value);
     return field;
 }
@@ -21,7 +21,7 @@ QSpinBox* millimetres(int value, int maximum, QWidget* parent) {
 
 LookBox::LookBox(const ReadingLook& look, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Оформление"));
+    setWindowTitle(tr("Оформление"));
     auto* form = new QFormLayout;
 
     m_spacing = new QDoubleSpinBox(this);
@@ -30,33 +30,33 @@ LookBox::LookBox(const ReadingLook& look, QWidget* parent)
     m_spacing->setRange(ReadingLook::MinSpacing / 10.0, ReadingLook::MaxSpacing / 10.0);
     m_spacing->setSingleStep(0.1);
     m_spacing->setValue(look.lineSpacing / 10.0);
-    form->addRow(QStringLiteral("Межстрочный интервал:"), m_spacing);
+    form->addRow(tr("Межстрочный интервал:"), m_spacing);
 
     m_sides = millimetres(look.marginSides, ReadingLook::MaxMargin, this);
     m_sides->setObjectName(QStringLiteral("sides"));
-    form->addRow(QStringLiteral("Поля слева и справа:"), m_sides);
+    form->addRow(tr("Поля слева и справа:"), m_sides);
     m_topBottom = millimetres(look.marginTopBottom, ReadingLook::MaxMargin, this);
     m_topBottom->setObjectName(QStringLiteral("topBottom"));
-    form->addRow(QStringLiteral("Поля сверху и снизу:"), m_topBottom);
+    form->addRow(tr("Поля сверху и снизу:"), m_topBottom);
 
     // Below the narrowest column the field shows "без ограничения".
     m_column = new QSpinBox(this);
     m_column->setObjectName(QStringLiteral("column"));
     m_column->setRange(ReadingLook::MinColumn - 1, ReadingLook::MaxColumn);
-    m_column->setSpecialValueText(QStringLiteral("без ограничения"));
-    m_column->setSuffix(QStringLiteral(" знаков"));
+    m_column->setSpecialValueText(tr("без ограничения"));
+    m_column->setSuffix(tr(" знаков"));
     m_column->setValue(look.columnChars == 0 ? ReadingLook::MinColumn - 1 : look.columnChars);
-    form->addRow(QStringLiteral("Ширина колонки не более:"), m_column);
+    form->addRow(tr("Ширина колонки не более:"), m_column);
 
     m_indent = millimetres(look.firstLineIndent, ReadingLook::MaxIndent, this);
     m_indent->setObjectName(QStringLiteral("indent"));
-    form->addRow(QStringLiteral("Отступ первой строки:"), m_indent);
+    form->addRow(tr("Отступ первой строки:"), m_indent);
 
     m_alignment = new QComboBox(this);
     m_alignment->setObjectName(QStringLiteral("alignment"));
-    m_alignment->addItems({QStringLiteral("по левому краю"), QStringLiteral("по ширине")});
+    m_alignment->addItems({tr("по левому краю"), tr("по ширине")});
     m_alignment->setCurrentIndex(int(look.alignment));
-    form->addRow(QStringLiteral("Выравнивание:"), m_alignment);
+    form->addRow(tr("Выравнивание:"), m_alignment);
 
     m_theme = new QComboBox(this);
     m_theme->setObjectName(QStringLiteral("theme"));
@@ -64,7 +64,7 @@ LookBox::LookBox(const ReadingLook& look, QWidget* parent)
          {LookTheme::Day, LookTheme::Night, LookTheme::Sepia, LookTheme::Own})
         m_theme->addItem(themeName(theme));
     m_theme->setCurrentIndex(int(look.theme));
-    form->addRow(QStringLiteral("Тема:"), m_theme);
+    form->addRow(tr("Тема:"), m_theme);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -29,7 +29,7 @@ StatusPanels::StatusPanels(std::array<int, 2> widths, QWidget* parent)
     m_progress->setRange(0, 100);
     m_progress->setMaximumWidth(120);
     m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(QStringLiteral("Ход поиска"));
+    m_progress->setAccessibleName(tr("Ход поиска"));
     m_progress->hide();
     addPermanentWidget(m_progress);
 }
