@@ -402,7 +402,7 @@
     </message>
     <message>
         <source>Помощь</source>
-        <translation>Help</translation>
+        <translation>Help Contents</translation>
     </message>
     <message>
         <source>О Программе</source>

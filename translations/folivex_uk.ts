@@ -159,7 +159,7 @@
     </message>
     <message>
         <source>не найден файл указанный в закладке</source>
-        <translation>не знайдено файл, указаний у закладці</translation>
+        <translation>не знайдено файл, зазначений у закладці</translation>
     </message>
     <message>
         <source>глюки..</source>
@@ -402,7 +402,7 @@
     </message>
     <message>
         <source>Помощь</source>
-        <translation>Довідка</translation>
+        <translation>Зміст довідки</translation>
     </message>
     <message>
         <source>О Программе</source>
