@@ -1,6 +1,7 @@
 // An FB2 book in the window, opened and read as a user does: Open, the
 // status panels, page keys, a broken book and a file that is no book.
 #include "app/folxmain.h"
+#include "settings/readinglook.h"
 #include "support/fb2books.h"
 #include "support/fixtures.h"
 #include "support/scripteddialogs.h"
@@ -39,6 +40,8 @@ private slots:
     void fileThatIsNoBookIsRefused();
     void chosenEncodingWinsOverAWrongDeclaration();
     void pageLooksLikeABook();
+    void justifiedPageIsHyphenatedWithItsLookInPlace();
+    void pageTurnedWithTheCaretInItalicsKeepsItsLook();
     void noteOpensOnClickAndOnEnter();
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
@@ -323,6 +326,110 @@ void Fb2BookTest::pageLooksLikeABook() {
     QVERIFY(retitled.blockFormat().lineHeight() >= 2 * f.memo1->linePitch());
     QVERIFY(f.memo1->text().contains(u"текст1.\n\uFFFC\n\uFFFC\nЦитата"_s));
     QVERIFY(!f.memo1->text().contains(u'<'));
+}
+
+namespace {
+
+// Each character the document shows, but its display hyphens, with whether
+// it is shown in italics or bold: what the look puts where.
+QList<std::tuple<QChar, bool, bool>> lettersWithTheirLook(const QTextDocument& doc) {
+    QList<std::tuple<QChar, bool, bool>> letters;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            for (const QChar c : it.fragment().text())
+                if (c != QChar(0x00AD))
+                    letters.append({c, format.fontItalic(), format.fontWeight() == QFont::Bold});
+        }
+        letters.append({QChar(u'\n'), false, false});
+    }
+    return letters;
+}
+
+} // namespace
+
+// A justified FB2 page breaks long words with display hyphens, which take
+// no place of the text: each emphasis stays on its words, through a change
+// of font too, and the text the commands see has no hyphen.
+void Fb2BookTest::justifiedPageIsHyphenatedWithItsLookInPlace() {
+    QString body = u"<section><title><p>Глава</p></title>"_s;
+    for (int i = 0; i < 6; ++i)
+        body += u"<p>Обыкновенное <emphasis>предварительное рассмотрение</emphasis> "
+                "достопримечательностей <strong>самостоятельно выбранного</strong> "
+                "направления продолжалось, несмотря на многочисленные препятствия.</p>"_s;
+    body += u"</section>"_s;
+    const QString path = writeFixture(m_dir, u"переносы.fb2"_s,
+                                      withDeclaration(fb2Book(body), "UTF-8", TextEncoding::Utf8));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    f.memo1->resize(420, f.memo1->height());
+    const QString text = f.memo1->text();
+    const QTextDocument* doc = f.memo1->document();
+    const auto look = lettersWithTheirLook(*doc);
+    QVERIFY(!doc->toRawText().contains(QChar(0x00AD)));
+
+    ReadingLook justified;
+    justified.alignment = LookAlignment::Justified;
+    f.applyLook(justified);
+    const qsizetype hyphens = doc->toRawText().count(QChar(0x00AD));
+    QVERIFY(hyphens > 20);
+    QCOMPARE(lettersWithTheirLook(*doc), look);
+    QCOMPARE(f.memo1->text(), text);
+    QVERIFY(formatOf(doc, u"Глава"_s).fontWeight() == int(QFont::Bold));
+
+    // Another font puts the look in again: the same hyphens, no more.
+    QFont larger = f.memo1->font();
+    larger.setPointSize(larger.pointSize() > 0 ? larger.pointSize() + 4 : 18);
+    f.memo1->setFont(larger);
+    QCOMPARE(doc->toRawText().count(QChar(0x00AD)), hyphens);
+    QCOMPARE(lettersWithTheirLook(*doc), look);
+    QCOMPARE(f.memo1->text(), text);
+
+    // The emphasised words found and selected as the text has them.
+    const qsizetype at = text.indexOf(u"предварительное"_s);
+    f.memo1->setSelStart(at);
+    f.memo1->setSelLength(15);
+    QCOMPARE(f.memo1->selText(), u"предварительное"_s);
+    QVERIFY(f.memo1->textCursor().charFormat().fontItalic());
+
+    ReadingLook left;
+    f.applyLook(left);
+    QVERIFY(!doc->toRawText().contains(QChar(0x00AD)));
+    QCOMPARE(lettersWithTheirLook(*doc), look);
+}
+
+// The caret on a word in italics when the page is turned: the next page
+// shows its own look, not the caret's italics over all its text.
+void Fb2BookTest::pageTurnedWithTheCaretInItalicsKeepsItsLook() {
+    QString body = u"<section><title><p>Глава</p></title>"_s;
+    for (int i = 0; i < 600; ++i)
+        body += u"<p>Абзац %1: <emphasis>курсив</emphasis> и обычный текст, который идёт "
+                "дальше без всякого выделения.</p>"_s.arg(i);
+    body += u"</section>"_s;
+    const QString path = writeFixture(m_dir, u"курсив.fb2"_s,
+                                      withDeclaration(fb2Book(body), "UTF-8", TextEncoding::Utf8));
+    openWithDialog(path);
+    TForm1& f = *m_form;
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(f.document.pageCount() >= 3, 30'000);
+    const auto looksRight = [&f] {
+        const QString text = f.memo1->text();
+        const qsizetype plain = text.indexOf(u"обычный"_s);
+        const qsizetype italic = text.indexOf(u"курсив"_s);
+        if (plain < 0 || italic < 0) return false;
+        f.memo1->setSelStart(plain + 1);
+        const bool plainShown = !f.memo1->textCursor().charFormat().fontItalic();
+        f.memo1->setSelStart(italic + 1);
+        return plainShown && f.memo1->textCursor().charFormat().fontItalic();
+    };
+    const qint32 page = f.document.page();
+    QVERIFY(looksRight());
+    // The caret is now inside "курсив".
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QCOMPARE(f.document.page(), page + 1);
+    QVERIFY(looksRight());
 }
 
 void Fb2BookTest::noteOpensOnClickAndOnEnter() {

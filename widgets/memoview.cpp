@@ -117,9 +117,10 @@ bool isTyping(const QString& text) {
     return QChar::isPrint(first) || first == u'\t';
 }
 
-// Display hyphens. Justified text is hyphenated (a styled text, which has
-// formats at positions of its own, is not): a soft hyphen (U+00AD) goes in
-// the document at each hyphenation point of every word long enough, and
+// Display hyphens. Justified text is hyphenated: a soft hyphen (U+00AD)
+// goes in the document at each hyphenation point of every word long enough
+// (into a styled text once its style is in, as the style's positions are
+// those of the text; see applyStyle()), and
 // Qt's layout shows it as a hyphen only where it breaks a line there, as
 // nothing elsewhere. Such a hyphen is no character of the text: the view
 // keeps its positions (m_hyphens), and text(), the offsets, the selection,
@@ -145,16 +146,12 @@ HyphenPlaces* hyphenPlacesOf(HyphenLanguage language) {
     return dictionary->hyphenator.isValid() ? &dictionary->places : nullptr;
 }
 
-// `shown` (the text as it goes into the document, CR LF as two characters)
-// with a soft hyphen at each hyphenation point; `positions` gets each
-// hyphen's position in the document, where a CR LF is one separator.
-QString withDisplayHyphens(const QString& shown, HyphenPlaces* places,
-                           std::vector<int>& positions) {
-    if (!places) return shown;
-    const std::vector<qsizetype> at = places->in(shown);
-    if (at.empty()) return shown;
-    QString hyphenated;
-    hyphenated.reserve(shown.size() + qsizetype(at.size()));
+// The positions in the document of soft hyphens put into `shown` (the text
+// as it goes into the document, CR LF as two characters) at its indexes
+// `at`, inside words: a CR LF is one separator there, and each position
+// counts the hyphens before it.
+std::vector<int> hyphenPositions(const QString& shown, const std::vector<qsizetype>& at) {
+    std::vector<int> positions;
     positions.reserve(at.size());
     qsizetype from = 0;
     qsizetype crLfs = 0;
@@ -162,8 +159,32 @@ QString withDisplayHyphens(const QString& shown, HyphenPlaces* places,
         // A place is inside a word: no CR LF pair reaches over it.
         for (qsizetype i = from; i + 1 < place; ++i)
             crLfs += shown[i] == u'\r' && shown[i + 1] == u'\n';
-        hyphenated.append(QStringView(shown).sliced(from, place - from));
         positions.push_back(int(place - crLfs + qsizetype(positions.size())));
+        from = place;
+    }
+    return positions;
+}
+
+// Where the soft hyphens of `shown` go in the document, one at each of its
+// hyphenation points.
+std::vector<int> displayHyphenPositions(const QString& shown, HyphenPlaces* places) {
+    if (!places) return {};
+    return hyphenPositions(shown, places->in(shown));
+}
+
+// `shown` with a soft hyphen at each hyphenation point; `positions` gets
+// their positions in the document.
+QString withDisplayHyphens(const QString& shown, HyphenPlaces* places,
+                           std::vector<int>& positions) {
+    if (!places) return shown;
+    const std::vector<qsizetype> at = places->in(shown);
+    if (at.empty()) return shown;
+    positions = hyphenPositions(shown, at);
+    QString hyphenated;
+    hyphenated.reserve(shown.size() + qsizetype(at.size()));
+    qsizetype from = 0;
+    for (const qsizetype place : at) {
+        hyphenated.append(QStringView(shown).sliced(from, place - from));
         hyphenated.append(QChar(0x00AD));
         from = place;
     }
@@ -327,7 +348,25 @@ void MemoView::applyStyle() {
     const bool modified = document()->isModified();
     QTextCursor batch(document());
     batch.beginEditBlock();
+    // The style places its formats by the text's positions: the hyphens go
+    // while it runs and come back after it, at the words as they are.
+    QTextCursor cursor(document());
+    for (auto hyphen = m_hyphens.rbegin(); hyphen != m_hyphens.rend(); ++hyphen) {
+        cursor.setPosition(*hyphen);
+        cursor.deleteChar();
+    }
+    m_hyphens.clear();
     m_style(*document(), m_linePitch, viewport()->width());
+    if (m_hyphenated) {
+        // Each position counts the hyphens before it: they go in in order.
+        // A hyphen takes the format of the letter before it.
+        std::vector<int> places = displayHyphenPositions(document()->toRawText(), m_hyphenPlaces);
+        for (const int place : places) {
+            cursor.setPosition(place);
+            cursor.insertText(QString(QChar(0x00AD)));
+        }
+        m_hyphens = std::move(places);
+    }
     batch.endEditBlock();
     document()->setModified(modified);
 }
@@ -401,7 +440,13 @@ void MemoView::load(QStringView text) {
     m_hyphens.clear();
     m_hyphenEdit = {INT_MAX, -1};
     m_hyphenPlaces = m_hyphenated ? hyphenPlacesOf(hyphenLanguageOf(shown)) : nullptr;
-    if (m_hyphenated) shown = withDisplayHyphens(shown, m_hyphenPlaces, m_hyphens);
+    if (m_hyphenated && !m_style) shown = withDisplayHyphens(shown, m_hyphenPlaces, m_hyphens);
+    // Qt gives a new plain text the format at the caret: the italics or the
+    // title of a styled page would spread over the next text.
+    QTextCursor plain = textCursor();
+    plain.clearSelection();
+    plain.setCharFormat(QTextCharFormat());
+    setTextCursor(plain);
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
     setLinePitchOfBlocks();
@@ -623,7 +668,7 @@ void MemoView::setReadOnly(bool readOnly) {
 }
 
 bool MemoView::hyphenates() const {
-    return !m_style && (m_alignment & Qt::AlignJustify);
+    return m_alignment & Qt::AlignJustify;
 }
 
 // After an edit of a hyphenated text: the words it touched get the hyphens
