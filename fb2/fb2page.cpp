@@ -34,15 +34,16 @@ private:
         quint16 containers = 0;
         QString href;
         bool block = false;
+        // Inside a binary or the description: no text of the page.
+        bool hidden = false;
+        // The sections this element is in, itself included.
+        int sections = 0;
     };
 
     quint16 containers() const { return m_stack.isEmpty() ? 0 : m_stack.last().containers; }
     quint8 style() const { return m_stack.isEmpty() ? 0 : m_stack.last().style; }
     QString href() const { return m_stack.isEmpty() ? QString() : m_stack.last().href; }
-    int sectionDepth() const {
-        return int(std::count_if(m_stack.begin(), m_stack.end(),
-                                 [](const Open& open) { return open.name == u"section"; }));
-    }
+    int sectionDepth() const { return m_stack.isEmpty() ? 0 : m_stack.last().sections; }
     bool inside(QStringView name) const {
         return std::any_of(m_stack.begin(), m_stack.end(),
                            [&](const Open& open) { return open.name == name; });
@@ -88,20 +89,21 @@ private:
             startBlock(m_inTitle ? Fb2Block::Title : Fb2Block::Paragraph);
         }
         Fb2Block& block = m_page.blocks.last();
-        QString collapsed;
-        collapsed.reserve(text.size());
+        QString collapsed(text.size(), Qt::Uninitialized);
         bool space = !block.runs.isEmpty() && block.runs.last().image.isEmpty() &&
                      block.runs.last().text.endsWith(u' ');
         if (block.runs.isEmpty()) space = true;
+        QChar* out = collapsed.data();
         for (const QChar c : text) {
             if (c == u'\n' || c == u'\r' || c == u'\t' || c == u' ') {
-                if (!space) collapsed += u' ';
+                if (!space) *out++ = u' ';
                 space = true;
             } else {
-                collapsed += c;
+                *out++ = c;
                 space = false;
             }
         }
+        collapsed.truncate(out - collapsed.constData());
         if (collapsed.isEmpty()) return;
         const quint8 runStyle = style();
         const QString runHref = href();
@@ -124,8 +126,7 @@ void PageBuilder::read(QXmlStreamReader& xml) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (xml.hasError()) break;
         if (token == QXmlStreamReader::Characters) {
-            if (!m_stack.isEmpty() && !inside(u"binary") && !inside(u"description"))
-                addText(xml.text());
+            if (!m_stack.isEmpty() && !m_stack.last().hidden) addText(xml.text());
             continue;
         }
         if (token == QXmlStreamReader::EndElement) {
@@ -147,7 +148,11 @@ void PageBuilder::read(QXmlStreamReader& xml) {
         open.style = style();
         open.containers = containers();
         open.href = href();
+        open.hidden = !m_stack.isEmpty() && m_stack.last().hidden;
+        open.sections = sectionDepth();
         const QString& name = open.name;
+        if (name == u"binary" || name == u"description") open.hidden = true;
+        if (name == u"section") ++open.sections;
         if (name == u"epigraph")
             open.containers |= Fb2Container::Epigraph;
         else if (name == u"cite")
@@ -253,10 +258,20 @@ QString Fb2Block::text() const {
 }
 
 QString Fb2Page::plainText() const {
+    qsizetype length = blocks.size();
+    for (const Fb2Block& block : blocks)
+        for (const Fb2Run& run : block.runs)
+            length += run.text.size();
     QString text;
+    text.reserve(length);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         if (i > 0) text += u'\n';
-        text += blocks[i].text();
+        if (blocks[i].kind == Fb2Block::Image) {
+            text += QChar(0xFFFC);
+            continue;
+        }
+        for (const Fb2Run& run : blocks[i].runs)
+            text += run.text;
     }
     return text;
 }

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,7 +62,8 @@ struct PageImages {
 void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>& blocks,
            PageImages& images) {
     const QFont base = document.defaultFont();
-    const QImage broken = placeholder(base);
+    // Made once, for the first image that cannot be shown.
+    std::optional<QImage> broken;
     const int indent = 2 * pitch;
     QTextBlock textBlock = document.begin();
     for (const Fb2Block& block : blocks) {
@@ -104,9 +106,9 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
 
         // The characters: each run's look over the block's look.
         int position = textBlock.position();
+        const bool plainBlock = whole.propertyCount() == 0;
         const auto formatRun = [&](int length, const QTextCharFormat& format) {
-            // Plain text keeps the look the view gave it: most of a page.
-            if (format.properties().isEmpty()) {
+            if (format.propertyCount() == 0) {
                 position += length;
                 return;
             }
@@ -117,7 +119,8 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
         };
         const auto putImage = [&](const QString& id, int at) {
             const QImage& decoded = images.image(id);
-            QImage shown = decoded.isNull() ? broken : decoded;
+            if (decoded.isNull() && !broken) broken = placeholder(base);
+            QImage shown = decoded.isNull() ? *broken : decoded;
             const int room = std::max(16, width - int(blockFormat.leftMargin()) - 4);
             QSize size = shown.size();
             if (size.width() > room) size = size.scaled(room, size.height(), Qt::KeepAspectRatio);
@@ -136,6 +139,11 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
             putImage(block.image, position);
         } else {
             for (const Fb2Run& run : block.runs) {
+                // Plain text keeps the look the view gave it: most of a page.
+                if (plainBlock && run.style == 0 && run.href.isEmpty() && run.image.isEmpty()) {
+                    position += int(run.text.size());
+                    continue;
+                }
                 QTextCharFormat format = whole;
                 if (run.style & Fb2Style::Emphasis) format.setFontItalic(true);
                 if (run.style & Fb2Style::Strong) format.setFontWeight(QFont::Bold);
