@@ -119,12 +119,22 @@ private:
         // body's name (the notes) and a link's target. Any other tag is made
         // from the name when a page needs it.
         QString tag;
+        // The titles and paragraphs open here, this element's own included.
+        int titles = 0;
+        int paragraphs = 0;
     };
     Open openOf(const QString& name) const {
         const QStringView qualified = m_xml.qualifiedName();
         const bool attributesRead = (name == u"a" || name == u"body") && m_stack.size() >= 1;
-        return {name, qualified == name ? name : qualified.toString(),
-                attributesRead ? fb2StartTag(m_xml) : QString()};
+        Open open{name, qualified == name ? name : qualified.toString(),
+                  attributesRead ? fb2StartTag(m_xml) : QString()};
+        if (!m_stack.isEmpty()) {
+            open.titles = m_stack.last().titles;
+            open.paragraphs = m_stack.last().paragraphs;
+        }
+        if (name == u"title") ++open.titles;
+        if (isParagraphElement(name)) ++open.paragraphs;
+        return open;
     }
 
     bool feed();
@@ -290,7 +300,7 @@ void Indexer::startElement() {
     }
     const qint64 start = tokenStart();
     const bool inBody = inABody();
-    const bool inTitle = inside(u"title");
+    const bool inTitle = !m_stack.isEmpty() && m_stack.last().titles > 0;
 
     if (name == u"binary" && m_stack.size() == 1) {
         m_binaries = true;
@@ -310,10 +320,8 @@ void Indexer::startElement() {
             cutPage(start);
         }
         m_bodiesClosed = false;
-    } else if (inBody && !inTitle && isPageBreakElement(name) &&
-               m_pageCharacters >= Fb2PageCharacters &&
-               std::none_of(m_stack.begin(), m_stack.end(),
-                            [](const Open& open) { return isParagraphElement(open.name); })) {
+    } else if (inBody && !inTitle && m_pageCharacters >= Fb2PageCharacters &&
+               m_stack.last().paragraphs == 0 && isPageBreakElement(name)) {
         cutPage(start);
     }
 
@@ -387,11 +395,17 @@ void Indexer::endElement() {
 }
 
 void Indexer::finishCollecting() {
-    QStringList lines = m_collected.split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.simplified();
-    lines.removeAll(QString());
-    QString text = lines.join(u'\n');
+    QString text;
+    // Most notes and titles are one line.
+    if (!m_collected.contains(u'\n')) {
+        text = m_collected.simplified();
+    } else {
+        QStringList lines = m_collected.split(u'\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.simplified();
+        lines.removeAll(QString());
+        text = lines.join(u'\n');
+    }
     switch (m_collect) {
     case Target::SectionTitle:
         if (m_collectSection >= 0) m_index.sections[m_collectSection].title = std::move(text);
@@ -540,25 +554,37 @@ void setUpFb2Reader(QXmlStreamReader& xml, Fb2EntityResolver& resolver) {
 }
 
 QString fb2StartTag(const QXmlStreamReader& xml) {
-    QString tag = u'<' + xml.qualifiedName().toString();
-    const auto escaped = [](QStringView value) {
-        QString out;
-        out.reserve(value.size());
-        for (const QChar c : value) {
-            if (c == u'&')
-                out += u"&amp;";
-            else if (c == u'<')
-                out += u"&lt;";
-            else if (c == u'"')
-                out += u"&quot;";
-            else
-                out += c;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const QStringView name = xml.qualifiedName();
+    qsizetype length = name.size() + 2;
+    for (const QXmlStreamAttribute& attribute : attributes)
+        length += attribute.qualifiedName().size() + attribute.value().size() + 4;
+    QString tag;
+    tag.reserve(length);
+    tag += u'<';
+    tag += name;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        tag += u' ';
+        tag += attribute.qualifiedName();
+        tag += u"=\"";
+        const QStringView value = attribute.value();
+        // Most values (a link's target, a body's name) need no escape.
+        if (!value.contains(u'&') && !value.contains(u'<') && !value.contains(u'"')) {
+            tag += value;
+        } else {
+            for (const QChar c : value) {
+                if (c == u'&')
+                    tag += u"&amp;";
+                else if (c == u'<')
+                    tag += u"&lt;";
+                else if (c == u'"')
+                    tag += u"&quot;";
+                else
+                    tag += c;
+            }
         }
-        return out;
-    };
-    for (const QXmlStreamAttribute& attribute : xml.attributes())
-        tag += u' ' + attribute.qualifiedName().toString() + QStringLiteral("=\"") +
-               escaped(attribute.value()) + u'"';
+        tag += u'"';
+    }
     tag += u'>';
     return tag;
 }

@@ -1,10 +1,13 @@
 #include "fb2/fb2source.h"
 
+#include <cstring>
+
 #include "document/encoding.h"
 
 #include <QRegularExpression>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -154,17 +157,35 @@ QByteArray fb2ParserBytes(QByteArrayView bytes, TextEncoding encoding) {
     if (encoding == TextEncoding::Utf8) return bytes.toByteArray();
     if (isUtf16(encoding)) return decodeText(bytes, encoding).toUtf8();
     const ByteTable& table = byteTable(encoding);
-    QByteArray utf8(bytes.size() * 3, Qt::Uninitialized);
+    // Three bytes of UTF-8 at most for each, and room for the four that
+    // each character's copy writes.
+    QByteArray utf8(bytes.size() * 3 + 4, Qt::Uninitialized);
     char* out = utf8.data();
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    const auto put = [&](uchar b) {
         if (b < 0x80) {
-            *out++ = c;
+            *out++ = char(b);
+            return;
+        }
+        std::memcpy(out, table.bytes[b].data(), 4);
+        out += table.lengths[b];
+    };
+    // Eight bytes at a time: copied as they are when all are ASCII (markup,
+    // the spaces between words), else one by one through the table.
+    for (; end - in >= 8; in += 8) {
+        quint64 word;
+        std::memcpy(&word, in, 8);
+        if ((word & 0x8080808080808080u) == 0) {
+            std::memcpy(out, in, 8);
+            out += 8;
             continue;
         }
-        for (int i = 0; i < table.lengths[b]; ++i)
-            *out++ = table.bytes[b][i];
+        for (int i = 0; i < 8; ++i)
+            put(uchar(in[i]));
     }
+    for (; in < end; ++in)
+        put(uchar(*in));
     utf8.truncate(out - utf8.data());
     return utf8;
 }
