@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <memory>
 
 namespace {
 
 constexpr qint64 ChunkBytes = 64 * 1024;
+// The chunks read ahead on a thread while the whole book is indexed: large
+// enough that starting the thread costs nothing beside reading them.
+constexpr qint64 PrefetchedChunkBytes = 1024 * 1024;
 // A note longer than this is cut: a pop-up shows no more anyway.
 constexpr qsizetype LongestNote = 64 * 1024;
 constexpr qsizetype LongestTitle = 1024;
@@ -137,6 +141,13 @@ private:
         return open;
     }
 
+    struct Chunk {
+        QByteArray utf8;
+        qint64 bytes = 0;
+        qint64 characters = 0;
+    };
+    static Chunk prepareChunk(const Fb2Bytes& bytes, TextEncoding encoding, qint64 offset,
+                              qint64 count);
     bool feed();
     qint64 tokenStart() const { return m_previousWasText ? m_previousEnd - 1 : m_previousEnd; }
     QStringList openTags() const {
@@ -219,22 +230,49 @@ private:
     qsizetype m_collectLimit = 0;
     QString m_noteId;
     QStringList m_authorParts;
+    // The chunk being read ahead, if one is; last, so that it is waited for
+    // before anything it reads from goes.
+    std::future<Chunk> m_nextChunk;
 };
 
-bool Indexer::feed() {
-    const qint64 size = m_bytes.size();
-    if (m_fileOffset >= size) return false;
-    QByteArray raw = m_bytes.readUpTo(m_fileOffset, ChunkBytes);
-    if (raw.isEmpty()) return false;
-    const bool atEnd = m_fileOffset + raw.size() >= size;
-    qsizetype end = fb2ChunkEnd(raw, m_index.encoding.encoding, atEnd);
+// The next chunk of the file from `offset`, ready for the parser: cut at a
+// character's end, its characters counted, its bytes made UTF-8.
+Indexer::Chunk Indexer::prepareChunk(const Fb2Bytes& bytes, TextEncoding encoding, qint64 offset,
+                                     qint64 count) {
+    Chunk chunk;
+    const qint64 size = bytes.size();
+    if (offset >= size) return chunk;
+    QByteArray raw = bytes.readUpTo(offset, count);
+    if (raw.isEmpty()) return chunk;
+    const bool atEnd = offset + raw.size() >= size;
+    qsizetype end = fb2ChunkEnd(raw, encoding, atEnd);
     if (end == 0) end = raw.size();
     raw.truncate(end);
+    chunk.bytes = raw.size();
+    chunk.characters = Fb2OffsetMap::charactersOf(raw, encoding);
+    chunk.utf8 = fb2ParserBytes(raw, encoding);
+    return chunk;
+}
+
+bool Indexer::feed() {
     const TextEncoding encoding = m_index.encoding.encoding;
+    const Chunk chunk = m_nextChunk.valid()
+                            ? m_nextChunk.get()
+                            : prepareChunk(m_bytes, encoding, m_fileOffset, ChunkBytes);
+    if (chunk.bytes == 0) return false;
     m_index.offsets.addChunk(m_characters, m_fileOffset);
-    m_characters += Fb2OffsetMap::charactersOf(raw, encoding);
-    m_fileOffset += raw.size();
-    m_xml.addData(fb2ParserBytes(raw, encoding));
+    m_characters += chunk.characters;
+    m_fileOffset += chunk.bytes;
+    // Reading the whole book, the next chunk is read and made UTF-8 on a
+    // thread of its own while the parser reads this one. The first pages
+    // alone take no more than they need.
+    if (m_pageLimit == 0 && m_fileOffset < m_bytes.size()) {
+        m_nextChunk =
+            std::async(std::launch::async, [&bytes = m_bytes, encoding, offset = m_fileOffset] {
+                return prepareChunk(bytes, encoding, offset, PrefetchedChunkBytes);
+            });
+    }
+    m_xml.addData(chunk.utf8);
     return true;
 }
 
