@@ -39,6 +39,7 @@ private slots:
     void fileThatIsNoBookIsRefused();
     void chosenEncodingWinsOverAWrongDeclaration();
     void pageLooksLikeABook();
+    void anImageFitsTheWidthAfterAResize();
     void noteOpensOnClickAndOnEnter();
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
@@ -218,9 +219,9 @@ void Fb2BookTest::chosenEncodingWinsOverAWrongDeclaration() {
 
 namespace {
 
-// A 40 by 30 picture as PNG.
-QByteArray png() {
-    QImage image(40, 30, QImage::Format_RGB32);
+// A `width` by `height` picture as PNG.
+QByteArray png(int width = 40, int height = 30) {
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -323,6 +324,78 @@ void Fb2BookTest::pageLooksLikeABook() {
     QVERIFY(retitled.blockFormat().lineHeight() >= 2 * f.memo1->linePitch());
     QVERIFY(f.memo1->text().contains(u"текст1.\n\uFFFC\n\uFFFC\nЦитата"_s));
     QVERIFY(!f.memo1->text().contains(u'<'));
+}
+
+namespace {
+
+// The width the image `id` is shown at in the view, and the name it is
+// kept by; 0 when the view does not hold it.
+std::pair<qreal, QString> shownImage(const QTextDocument* document,
+                                     const QString& id = u"wide.png"_s) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat() && format.toImageFormat().name().endsWith(u'/' + id))
+                return {format.toImageFormat().width(), format.toImageFormat().name()};
+        }
+    }
+    return {0, {}};
+}
+
+} // namespace
+
+void Fb2BookTest::anImageFitsTheWidthAfterAResize() {
+    // A picture wider than the window, then pages of text after it.
+    QString body = u"<section><title><p>Картинка</p></title><image l:href=\"#wide.png\"/>"
+                   "<p>Под картинкой.</p></section><section><title><p>Дальше</p></title>"_s;
+    for (int p = 0; p < 600; ++p)
+        body += u"<p>Текст без картинок, абзац %1, и ещё немного слов.</p>"_s.arg(p);
+    body += u"</section>"_s;
+    const QString tail = u"<binary id=\"wide.png\" content-type=\"image/png\">"_s +
+                         QString::fromLatin1(png(900, 60).toBase64()) + u"</binary>"_s;
+    const QString path = writeFixture(
+        m_dir, u"широкая.fb2"_s, withDeclaration(fb2Book(body, tail), "UTF-8", TextEncoding::Utf8));
+    TForm1& f = *m_form;
+    f.resize(500, 400);
+    openWithDialog(path);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    const QTextDocument* doc = f.memo1->document();
+    QWidget* viewport = f.memo1->viewport();
+    const auto fits = [&] {
+        const qreal width = shownImage(doc).first;
+        return width > 0 && width <= viewport->width() && width >= viewport->width() - 40;
+    };
+    QTRY_VERIFY2(fits(),
+                 qPrintable(u"shown %1 in %2"_s.arg(shownImage(doc).first).arg(viewport->width())));
+
+    // Wider: the picture grows with the page, up to its own width.
+    f.resize(800, 400);
+    QTRY_VERIFY(viewport->width() > 600);
+    QTRY_VERIFY2(fits(),
+                 qPrintable(u"shown %1 in %2"_s.arg(shownImage(doc).first).arg(viewport->width())));
+    f.resize(1300, 400);
+    QTRY_VERIFY(viewport->width() > 1000);
+    QTRY_COMPARE(shownImage(doc).first, 900.0);
+    // Narrower again: it shrinks to the page's width.
+    f.resize(450, 400);
+    QTRY_VERIFY(viewport->width() < 450);
+    QTRY_VERIFY(fits());
+    // No line, the picture's included, is wider than the page.
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.layout()->boundingRect().width() <= viewport->width());
+
+    // On another page the picture is no longer kept.
+    const QString name = shownImage(doc).second;
+    QVERIFY(!doc->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QCOMPARE(f.document.page(), 2);
+    QCOMPARE(shownImage(doc).first, 0.0);
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+    // Back on its page it is read and fitted again.
+    QTest::keyClick(f.memo1, Qt::Key_Left);
+    QCOMPARE(f.document.page(), 1);
+    QVERIFY(fits());
 }
 
 void Fb2BookTest::noteOpensOnClickAndOnEnter() {

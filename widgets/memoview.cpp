@@ -258,6 +258,7 @@ void MemoView::applyStyle() {
     QTextCursor batch(document());
     batch.beginEditBlock();
     m_style(*document(), m_linePitch, viewport()->width());
+    m_styleApplied = true;
     batch.endEditBlock();
     document()->setModified(modified);
 }
@@ -325,6 +326,12 @@ void MemoView::load(QStringView text) {
     if (marks) {
         for (QChar& c : shown)
             c = markOf(c.unicode());
+    }
+    // The images a style put in the document go with its text: a document
+    // keeps what was added to it through any new text.
+    if (m_styleApplied) {
+        document()->clear();
+        m_styleApplied = false;
     }
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];
@@ -800,6 +807,9 @@ void MemoView::resizeEvent(QResizeEvent* event) {
     m_fittingViewport = false;
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
+    // A styled text's look may depend on the width (an image scaled to it):
+    // it is laid over the text again before the lines are placed.
+    if (fitted.size().width() != fitted.oldSize().width()) applyStyle();
     if (fitted.size().width() != fitted.oldSize().width() && firstShown >= 0) {
         placeLineAtTop(firstShown, pixelOffset);
         m_resizeAnchor = firstShown;
