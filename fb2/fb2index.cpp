@@ -519,7 +519,22 @@ void Indexer::scanBinaries(QString id, QString contentType, qint64 contentStart)
         if (raw.isEmpty()) return false;
         if (unit == 2) raw.truncate(raw.size() & ~qsizetype(1));
         if (raw.isEmpty()) return false;
-        buffer += unit == 2 ? decodeText(raw, encoding) : QString::fromLatin1(raw);
+        if (unit == 2) {
+            // Each UTF-16 unit as it is, checked or not: a decoder's stand-in
+            // for a broken one may count otherwise, and the places found
+            // here are places in the file.
+            const qsizetype from = buffer.size();
+            buffer.resize(from + raw.size() / 2);
+            const bool bigEndian = encoding == TextEncoding::Utf16BE;
+            for (qsizetype i = 0; i < raw.size(); i += 2) {
+                const uchar first = uchar(raw[i]);
+                const uchar second = uchar(raw[i + 1]);
+                buffer[from + i / 2] = QChar(bigEndian ? char16_t(first << 8 | second)
+                                                       : char16_t(second << 8 | first));
+            }
+        } else {
+            buffer += QString::fromLatin1(raw);
+        }
         readTo += raw.size();
         return true;
     };

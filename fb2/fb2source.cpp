@@ -155,7 +155,29 @@ qsizetype fb2ChunkEnd(QByteArrayView bytes, TextEncoding encoding, bool atEndOfF
 
 QByteArray fb2ParserBytes(QByteArrayView bytes, TextEncoding encoding) {
     if (encoding == TextEncoding::Utf8) return bytes.toByteArray();
-    if (isUtf16(encoding)) return decodeText(bytes, encoding).toUtf8();
+    if (isUtf16(encoding)) {
+        // Unit for unit, as the offsets count them: a half of a pair alone
+        // and an odd last byte read as U+FFFD each.
+        const qsizetype units = bytes.size() / 2;
+        const bool bigEndian = encoding == TextEncoding::Utf16BE;
+        const auto unitAt = [&](qsizetype k) {
+            const uchar first = uchar(bytes[2 * k]);
+            const uchar second = uchar(bytes[2 * k + 1]);
+            return QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+        };
+        QString text(units + bytes.size() % 2, QChar::ReplacementCharacter);
+        for (qsizetype k = 0; k < units; ++k) {
+            const QChar unit = unitAt(k);
+            if (unit.isHighSurrogate() && k + 1 < units && unitAt(k + 1).isLowSurrogate()) {
+                text[k] = unit;
+                text[k + 1] = unitAt(k + 1);
+                ++k;
+            } else if (!unit.isSurrogate()) {
+                text[k] = unit;
+            }
+        }
+        return text.toUtf8();
+    }
     const ByteTable& table = byteTable(encoding);
     // Three bytes of UTF-8 at most for each, and room for the four that
     // each character's copy writes.

@@ -40,6 +40,7 @@ private slots:
     void chosenEncodingWinsOverAWrongDeclaration();
     void pageLooksLikeABook();
     void anImageFitsTheWidthAfterAResize();
+    void anImageAfterABrokenUtf16UnitIsShown();
     void noteOpensOnClickAndOnEnter();
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
@@ -396,6 +397,24 @@ void Fb2BookTest::anImageFitsTheWidthAfterAResize() {
     QTest::keyClick(f.memo1, Qt::Key_Left);
     QCOMPARE(f.document.page(), 1);
     QVERIFY(fits());
+}
+
+// A lone low half of a surrogate pair before a UTF-16 book's binaries once
+// moved them two bytes on: the picture after it was shown as missing.
+void Fb2BookTest::anImageAfterABrokenUtf16UnitIsShown() {
+    const auto utf16 = [](const QString& text) { return encodeText(text, TextEncoding::Utf16LE); };
+    const QString book = fb2Book(u"<section><p>Текст</p><image l:href=\"#wide.png\"/></section>"_s);
+    const qsizetype end = book.lastIndexOf(u"</FictionBook>"_s);
+    const QByteArray bytes =
+        "\xFF\xFE" + utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s + book.left(end)) +
+        QByteArray("\x41\xDC", 2) +
+        utf16(u"<binary id=\"wide.png\" content-type=\"image/png\">"_s +
+              QString::fromLatin1(png(50, 20).toBase64()) + u"</binary></FictionBook>"_s);
+    openWithDialog(writeFixture(m_dir, u"utf16.fb2"_s, bytes));
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    const auto [width, name] = shownImage(m_form->memo1->document());
+    QCOMPARE(width, 50.0);
+    QVERIFY2(name.startsWith(u"fb2image:1/"_s), qPrintable(name)); // decoded, no placeholder
 }
 
 void Fb2BookTest::noteOpensOnClickAndOnEnter() {

@@ -77,6 +77,7 @@ private slots:
     void readsFromAFile();
     void bodyOutsideTheRootIsNoBody();
     void sectionInsideATitle();
+    void binariesAfterABrokenUtf16UnitKeepTheirPlaces();
     void firstPagesAloneAreThePagesOfTheWhole();
     void largeImageIsReadInPieces_data();
     void largeImageIsReadInPieces();
@@ -524,6 +525,30 @@ void Fb2CoreTest::sectionInsideATitle() {
     QVERIFY2(index.sections[0].title.startsWith(u"Внешняя Внутри 0"_s),
              qPrintable(index.sections[0].title));
     QCOMPARE(index.sections[1].title, QString());
+}
+
+// A lone low half of a surrogate pair between the binaries of a UTF-16 book
+// once moved every binary after it two bytes on, the last one's start past
+// the end of the file.
+void Fb2CoreTest::binariesAfterABrokenUtf16UnitKeepTheirPlaces() {
+    const auto utf16 = [](const QString& text) { return encodeText(text, TextEncoding::Utf16LE); };
+    const QByteArray lone("\x41\xDC", 2); // U+DC41, no high half before it
+    const QByteArray bytes =
+        "\xFF\xFE" +
+        utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s + Root + Description +
+              u"<body><section><p>Текст</p></section></body>"
+              "<binary id=\"a\" content-type=\"image/png\">QUJD</binary>"_s) +
+        lone + utf16(u"<binary id=\"b\" content-type=\"image/png\">REVG</binary>"_s) + lone +
+        utf16(u"<binary id=\"c\">"_s);
+    const Fb2Index index = indexOf(bytes);
+    const Fb2MemoryBytes source(bytes);
+    QCOMPARE(fb2ImageBytes(index, source, u"a"_s), QByteArray("ABC"));
+    QCOMPARE(fb2ImageBytes(index, source, u"b"_s), QByteArray("DEF"));
+    QVERIFY(index.binaries.contains(u"c"_s));
+    for (const Fb2Binary& binary : index.binaries) {
+        QVERIFY(binary.start <= binary.end);
+        QVERIFY(binary.end <= bytes.size());
+    }
 }
 
 // The first page is shown from a pass that stops after it: its pages are
