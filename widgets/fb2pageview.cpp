@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -47,10 +49,24 @@ void scaleFont(QTextCharFormat& format, const QFont& base, qreal scale) {
     }
 }
 
-// The page's images, each decoded once, when the page is first laid out.
+// The page's images, each decoded once, when the page is first laid out,
+// and kept while the page is shown: the document lets go of them when the
+// page's look does, as the next text comes (a document keeps what was
+// added to it through any new text).
 struct PageImages {
     Fb2ImageBytes bytes;
     QHash<QString, QImage> decoded;
+    QPointer<QTextDocument> document;
+    QSet<QUrl> added;
+
+    PageImages() = default;
+    PageImages(const PageImages&) = delete;
+    PageImages& operator=(const PageImages&) = delete;
+    ~PageImages() {
+        if (!document) return;
+        for (const QUrl& name : std::as_const(added))
+            document->addResource(QTextDocument::ImageResource, name, QVariant());
+    }
 
     const QImage& image(const QString& id) {
         auto it = decoded.find(id);
@@ -126,6 +142,8 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
             if (size.width() > room) size = size.scaled(room, size.height(), Qt::KeepAspectRatio);
             const QUrl name(QStringLiteral("fb2image:%1/%2").arg(decoded.isNull() ? 0 : 1).arg(id));
             document.addResource(QTextDocument::ImageResource, name, shown);
+            images.document = &document;
+            images.added.insert(name);
             QTextImageFormat image;
             image.setName(name.toString());
             image.setWidth(size.width());

@@ -258,7 +258,6 @@ void MemoView::applyStyle() {
     QTextCursor batch(document());
     batch.beginEditBlock();
     m_style(*document(), m_linePitch, viewport()->width());
-    m_styleApplied = true;
     batch.endEditBlock();
     document()->setModified(modified);
 }
@@ -326,12 +325,6 @@ void MemoView::load(QStringView text) {
     if (marks) {
         for (QChar& c : shown)
             c = markOf(c.unicode());
-    }
-    // The images a style put in the document go with its text: a document
-    // keeps what was added to it through any new text.
-    if (m_styleApplied) {
-        document()->clear();
-        m_styleApplied = false;
     }
     QTextEdit::setPlainText(shown);
     m_marksBreaks = breaks > counts[int(m_defaultBreak)];

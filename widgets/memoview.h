@@ -330,8 +330,6 @@ private:
     void setAlignedValue(int value);
 
     TextStyle m_style;
-    // A style has run over the text shown: it may have added images.
-    bool m_styleApplied = false;
     KeyDownHook m_keyDownHook;
     WheelHook m_wheelHook;
     std::function<void()> m_resizedHook;
