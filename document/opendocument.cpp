@@ -5,6 +5,9 @@
 #include "platform/savefile.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <future>
+#include <map>
 
 namespace {
 
@@ -215,6 +218,7 @@ OpenDocument::OpenDocument(QObject* parent)
 
 void OpenDocument::take(Document document) {
     ++m_generation;
+    m_prepared.reset();
     m_document = std::move(document);
     emit changed();
 }
@@ -247,8 +251,52 @@ void OpenDocument::inflatingEnded() {
     emit changed();
 }
 
+// The page shown and those either side of it, by their numbers: built, or
+// being built on a thread.
+struct OpenDocument::PreparedPages {
+    std::shared_ptr<const Fb2Index> index;
+    std::map<qint32, std::shared_future<Fb2Page>> pages;
+};
+
+OpenDocument::~OpenDocument() = default;
+
+void OpenDocument::prepareFb2Neighbours(qint32 page, const Fb2Page& shown) {
+    const std::shared_ptr<const Fb2Index>& index = m_document.fb2;
+    // A member of an archive is read from the main thread only.
+    if (!index || m_document.member) {
+        m_prepared.reset();
+        return;
+    }
+    if (!m_prepared || m_prepared->index != index) {
+        m_prepared = std::make_unique<PreparedPages>();
+        m_prepared->index = index;
+    }
+    auto& pages = m_prepared->pages;
+    // Pages further away go (a build still going on is waited for).
+    std::erase_if(pages, [page](const auto& entry) { return std::abs(entry.first - page) > 1; });
+    std::promise<Fb2Page> built;
+    built.set_value(shown);
+    pages[page] = built.get_future().share();
+    for (const qint32 next : {page + 1, page - 1}) {
+        if (next < 1 || next > index->pageCount() || pages.contains(next)) continue;
+        pages[next] = std::async(std::launch::async, [index, path = m_document.path, next] {
+                          return buildFb2Page(*index, *fb2BytesOf(path, nullptr), next);
+                      }).share();
+    }
+}
+
 Fb2Page OpenDocument::readFb2Page(qint32 page) const {
     if (!m_document.fb2) throw RangeError();
+    if (m_prepared && m_prepared->index == m_document.fb2) {
+        const auto prepared = m_prepared->pages.find(page);
+        if (prepared != m_prepared->pages.end()) {
+            try {
+                return prepared->second.get();
+            } catch (const FolivexError&) {
+                // Read again below: the error said is the file's as it is now.
+            }
+        }
+    }
     try {
         return buildFb2Page(*m_document.fb2, *fb2Bytes(), page);
     } catch (RangeError& error) {
