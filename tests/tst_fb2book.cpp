@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -362,9 +363,21 @@ void Fb2BookTest::anImageFitsTheWidthAfterAResize() {
     QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
     const QTextDocument* doc = f.memo1->document();
     QWidget* viewport = f.memo1->viewport();
+    // The picture as wide as the page (or its own width), drawn inside its
+    // own lines, the lines before it left as they are.
     const auto fits = [&] {
         const qreal width = shownImage(doc).first;
-        return width > 0 && width <= viewport->width() && width >= viewport->width() - 40;
+        if (width <= 0 || width > viewport->width() || width < viewport->width() - 40) return false;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            if (!block.text().contains(QChar(0xFFFC))) continue;
+            const QTextLine line = block.layout()->lineAt(0);
+            if (!line.isValid() || line.y() < 0) return false;
+            // The text after it starts on a line of the view.
+            const QTextBlock next = block.next();
+            if (next.isValid() && qRound(next.layout()->position().y()) % f.memo1->linePitch())
+                return false;
+        }
+        return true;
     };
     QTRY_VERIFY2(fits(),
                  qPrintable(u"shown %1 in %2"_s.arg(shownImage(doc).first).arg(viewport->width())));

@@ -119,6 +119,7 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
         if (scale != 1.0) scaleFont(whole, base, scale);
         // Every line stays a whole number of the view's lines tall.
         int lineHeight = pitch * int(std::ceil(scale));
+        bool holdsImage = false;
 
         // The characters: each run's look over the block's look.
         int position = textBlock.position();
@@ -151,7 +152,10 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
             cursor.setPosition(at);
             cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), image);
-            lineHeight = std::max(lineHeight, (size.height() + pitch - 1) / pitch * pitch);
+            // Its line at least a line taller than the picture, for the
+            // descent of the text beside it: see below.
+            lineHeight = std::max(lineHeight, (size.height() + 2 * pitch - 1) / pitch * pitch);
+            holdsImage = true;
         };
         if (block.kind == Fb2Block::Image) {
             putImage(block.image, position);
@@ -190,7 +194,12 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
         }
         // A plain paragraph keeps the view's own block format.
         if (!blockFormat.properties().isEmpty() || lineHeight != pitch) {
-            blockFormat.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+            // A fixed height puts the baseline at four fifths of the line:
+            // a picture, all ascent, would reach up over the lines before
+            // it. A line of a picture is as tall as it needs instead, which
+            // its height here exceeds: still whole lines of the view.
+            blockFormat.setLineHeight(lineHeight, holdsImage ? QTextBlockFormat::MinimumHeight
+                                                             : QTextBlockFormat::FixedHeight);
             cursor.setPosition(textBlock.position());
             cursor.mergeBlockFormat(blockFormat);
         }
