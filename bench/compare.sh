@@ -44,7 +44,7 @@ build() {
     git archive "$commit" | tar -x -C "$work/$side"
     # Every benchmark the commit has: the executables its bench/ defines.
     local targets
-    targets=$(sed -n 's/^add_executable(\([a-z_]*\).*/\1/p' "$work/$side/bench/CMakeLists.txt")
+    targets=$(sed -n 's/^add_executable(\([a-z0-9_]*\).*/\1/p' "$work/$side/bench/CMakeLists.txt")
     echo "building $side ($commit): $(echo $targets)"
     cmake -S "$work/$side" -B "$work/$side/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "${launcher[@]}" >/dev/null

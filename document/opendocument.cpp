@@ -5,9 +5,12 @@
 #include "platform/savefile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <future>
+#include <list>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -256,6 +259,9 @@ void OpenDocument::inflatingEnded() {
 struct OpenDocument::PreparedPages {
     std::shared_ptr<const Fb2Index> index;
     std::map<qint32, std::shared_future<Fb2Page>> pages;
+    // The threads building them, each waited for when it is done or at the
+    // end.
+    std::list<std::future<void>> workers;
 };
 
 OpenDocument::~OpenDocument() = default;
@@ -272,17 +278,33 @@ void OpenDocument::prepareFb2Neighbours(qint32 page, const Fb2Page& shown) {
         m_prepared->index = index;
     }
     auto& pages = m_prepared->pages;
-    // Pages further away go (a build still going on is waited for).
+    // Pages further away go; so do the threads that are done.
     std::erase_if(pages, [page](const auto& entry) { return std::abs(entry.first - page) > 1; });
+    std::erase_if(m_prepared->workers, [](const std::future<void>& worker) {
+        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     std::promise<Fb2Page> built;
     built.set_value(shown);
     pages[page] = built.get_future().share();
+    // One thread builds what is missing, the next page first.
+    std::vector<std::pair<qint32, std::promise<Fb2Page>>> missing;
     for (const qint32 next : {page + 1, page - 1}) {
         if (next < 1 || next > index->pageCount() || pages.contains(next)) continue;
-        pages[next] = std::async(std::launch::async, [index, path = m_document.path, next] {
-                          return buildFb2Page(*index, *fb2BytesOf(path, nullptr), next);
-                      }).share();
+        missing.emplace_back(next, std::promise<Fb2Page>());
+        pages[next] = missing.back().second.get_future().share();
     }
+    if (missing.empty()) return;
+    m_prepared->workers.push_back(
+        std::async(std::launch::async, [index, path = m_document.path,
+                                        missing = std::move(missing)]() mutable {
+            for (auto& [next, built] : missing) {
+                try {
+                    built.set_value(buildFb2Page(*index, *fb2BytesOf(path, nullptr), next));
+                } catch (...) {
+                    built.set_exception(std::current_exception());
+                }
+            }
+        }));
 }
 
 Fb2Page OpenDocument::readFb2Page(qint32 page) const {

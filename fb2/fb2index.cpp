@@ -60,23 +60,6 @@ constexpr NamedCharacter OtherEntities[] = {
     {u"mu", 0x03BC},     {u"Omega", 0x03A9},  {u"omega", 0x03C9},  {u"apos", u'\''},
 };
 
-// The element names of FB2, shared by every element of that name instead of
-// a string made for each.
-QString internedName(QStringView name) {
-    static const QStringList names = {u"p"_qs,        u"v"_qs,           u"emphasis"_qs,
-                                      u"strong"_qs,   u"a"_qs,           u"section"_qs,
-                                      u"title"_qs,    u"subtitle"_qs,    u"empty-line"_qs,
-                                      u"epigraph"_qs, u"text-author"_qs, u"poem"_qs,
-                                      u"stanza"_qs,   u"cite"_qs,        u"image"_qs,
-                                      u"sup"_qs,      u"sub"_qs,         u"strikethrough"_qs,
-                                      u"code"_qs,     u"style"_qs,       u"body"_qs,
-                                      u"table"_qs,    u"tr"_qs,          u"td"_qs,
-                                      u"th"_qs,       u"FictionBook"_qs};
-    for (const QString& known : names)
-        if (known == name) return known;
-    return name.toString();
-}
-
 bool isNotesBody(QStringView name) {
     return name == u"notes" || name == u"comments" || name == u"footnotes";
 }
@@ -325,7 +308,7 @@ Fb2Index Indexer::run() {
 }
 
 void Indexer::startElement() {
-    const QString name = internedName(fb2LocalName(m_xml.qualifiedName()));
+    const QString name = fb2InternedName(fb2LocalName(m_xml.qualifiedName()));
     if (!m_rootSeen) {
         if (name != u"FictionBook") {
             throw Fb2FormatError(m_path,
@@ -646,6 +629,21 @@ QString fb2Attribute(const QXmlStreamReader& xml, QStringView name) {
     for (const QXmlStreamAttribute& attribute : xml.attributes())
         if (fb2LocalName(attribute.qualifiedName()) == name) return attribute.value().toString();
     return {};
+}
+
+QString fb2InternedName(QStringView name) {
+    static const QStringList names = {u"p"_qs,        u"v"_qs,           u"emphasis"_qs,
+                                      u"strong"_qs,   u"a"_qs,           u"section"_qs,
+                                      u"title"_qs,    u"subtitle"_qs,    u"empty-line"_qs,
+                                      u"epigraph"_qs, u"text-author"_qs, u"poem"_qs,
+                                      u"stanza"_qs,   u"cite"_qs,        u"image"_qs,
+                                      u"sup"_qs,      u"sub"_qs,         u"strikethrough"_qs,
+                                      u"code"_qs,     u"style"_qs,       u"body"_qs,
+                                      u"table"_qs,    u"tr"_qs,          u"td"_qs,
+                                      u"th"_qs,       u"FictionBook"_qs, u"annotation"_qs};
+    for (const QString& known : names)
+        if (known == name) return known;
+    return name.toString();
 }
 
 QStringView fb2LocalName(QStringView qualifiedName) {

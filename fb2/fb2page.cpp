@@ -54,7 +54,9 @@ private:
         block.kind = kind;
         block.level = sectionDepth();
         block.containers = containers();
-        m_page.blocks.append(block);
+        // A paragraph's text and the looks inside it.
+        block.runs.reserve(4);
+        m_page.blocks.append(std::move(block));
         m_open = true;
     }
     void endBlock() {
@@ -89,30 +91,32 @@ private:
             startBlock(m_inTitle ? Fb2Block::Title : Fb2Block::Paragraph);
         }
         Fb2Block& block = m_page.blocks.last();
-        QString collapsed(text.size(), Qt::Uninitialized);
-        bool space = !block.runs.isEmpty() && block.runs.last().image.isEmpty() &&
-                     block.runs.last().text.endsWith(u' ');
-        if (block.runs.isEmpty()) space = true;
-        QChar* out = collapsed.data();
+        const quint8 runStyle = style();
+        static const QString noHref;
+        const QString& runHref = m_stack.isEmpty() ? noHref : m_stack.last().href;
+        Fb2Run* last = block.runs.isEmpty() ? nullptr : &block.runs.last();
+        bool space = !last || (last->image.isEmpty() && last->text.endsWith(u' '));
+        // The text goes on the last run when it looks the same, else into
+        // a run of its own; spaces and line breaks collapse into one space.
+        const bool joins =
+            last && last->style == runStyle && last->href == runHref && last->image.isEmpty();
+        QString fresh;
+        QString& out = joins ? last->text : fresh;
+        const qsizetype before = out.size();
+        out.resize(before + text.size());
+        QChar* written = out.data() + before;
         for (const QChar c : text) {
             if (c == u'\n' || c == u'\r' || c == u'\t' || c == u' ') {
-                if (!space) *out++ = u' ';
+                if (!space) *written++ = u' ';
                 space = true;
             } else {
-                *out++ = c;
+                *written++ = c;
                 space = false;
             }
         }
-        collapsed.truncate(out - collapsed.constData());
-        if (collapsed.isEmpty()) return;
-        const quint8 runStyle = style();
-        const QString runHref = href();
-        if (!block.runs.isEmpty() && block.runs.last().style == runStyle &&
-            block.runs.last().href == runHref && block.runs.last().image.isEmpty()) {
-            block.runs.last().text += collapsed;
-        } else {
-            block.runs.append({collapsed, runStyle, runHref, {}});
-        }
+        out.truncate(written - out.constData());
+        if (!joins && !fresh.isEmpty())
+            block.runs.append({std::move(fresh), runStyle, runHref, {}});
     }
 
     Fb2Page& m_page;
@@ -144,7 +148,7 @@ void PageBuilder::read(QXmlStreamReader& xml) {
         if (token != QXmlStreamReader::StartElement) continue;
 
         Open open;
-        open.name = fb2LocalName(xml.qualifiedName()).toString();
+        open.name = fb2InternedName(fb2LocalName(xml.qualifiedName()));
         open.style = style();
         open.containers = containers();
         open.href = href();
