@@ -5,11 +5,14 @@
 #include "platform/savefile.h"
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <future>
-#include <list>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -259,9 +262,52 @@ void OpenDocument::inflatingEnded() {
 struct OpenDocument::PreparedPages {
     std::shared_ptr<const Fb2Index> index;
     std::map<qint32, std::shared_future<Fb2Page>> pages;
-    // The threads building them, each waited for when it is done or at the
-    // end.
-    std::list<std::future<void>> workers;
+};
+
+// One thread for the pages prepared, started once: a turn costs no start of
+// a thread. It ends after the build it is in.
+class OpenDocument::PageWorker {
+public:
+    PageWorker()
+        : m_thread([this] { run(); }) {}
+    PageWorker(const PageWorker&) = delete;
+    PageWorker& operator=(const PageWorker&) = delete;
+    ~PageWorker() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void post(std::function<void()> task) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run() {
+        while (true) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+                if (m_stop) return;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 OpenDocument::~OpenDocument() = default;
@@ -278,33 +324,29 @@ void OpenDocument::prepareFb2Neighbours(qint32 page, const Fb2Page& shown) {
         m_prepared->index = index;
     }
     auto& pages = m_prepared->pages;
-    // Pages further away go; so do the threads that are done.
+    // Pages further away go.
     std::erase_if(pages, [page](const auto& entry) { return std::abs(entry.first - page) > 1; });
-    std::erase_if(m_prepared->workers, [](const std::future<void>& worker) {
-        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
     std::promise<Fb2Page> built;
     built.set_value(shown);
     pages[page] = built.get_future().share();
-    // One thread builds what is missing, the next page first.
-    std::vector<std::pair<qint32, std::promise<Fb2Page>>> missing;
+    // The worker builds what is missing, the next page first.
+    auto missing = std::make_shared<std::vector<std::pair<qint32, std::promise<Fb2Page>>>>();
     for (const qint32 next : {page + 1, page - 1}) {
         if (next < 1 || next > index->pageCount() || pages.contains(next)) continue;
-        missing.emplace_back(next, std::promise<Fb2Page>());
-        pages[next] = missing.back().second.get_future().share();
+        missing->emplace_back(next, std::promise<Fb2Page>());
+        pages[next] = missing->back().second.get_future().share();
     }
-    if (missing.empty()) return;
-    m_prepared->workers.push_back(
-        std::async(std::launch::async, [index, path = m_document.path,
-                                        missing = std::move(missing)]() mutable {
-            for (auto& [next, built] : missing) {
-                try {
-                    built.set_value(buildFb2Page(*index, *fb2BytesOf(path, nullptr), next));
-                } catch (...) {
-                    built.set_exception(std::current_exception());
-                }
+    if (missing->empty()) return;
+    if (!m_worker) m_worker = std::make_unique<PageWorker>();
+    m_worker->post([index, path = m_document.path, missing] {
+        for (auto& [next, built] : *missing) {
+            try {
+                built.set_value(buildFb2Page(*index, *fb2BytesOf(path, nullptr), next));
+            } catch (...) {
+                built.set_exception(std::current_exception());
             }
-        }));
+        }
+    });
 }
 
 Fb2Page OpenDocument::readFb2Page(qint32 page) const {

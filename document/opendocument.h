@@ -217,5 +217,8 @@ private:
     Document m_document;
     quint64 m_generation = 0;
     struct PreparedPages;
-    mutable std::unique_ptr<PreparedPages> m_prepared;
+    class PageWorker;
+    std::unique_ptr<PreparedPages> m_prepared;
+    // Last: it ends before what its builds might still touch.
+    std::unique_ptr<PageWorker> m_worker;
 };
