@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -555,15 +557,19 @@ void Fb2CoreTest::binariesAfterABrokenUtf16UnitKeepTheirPlaces() {
 // those of the whole book.
 namespace {
 
-// Bytes in memory that remember the largest read asked of them.
+// Bytes in memory that remember the largest read asked of them, from any
+// thread (the index reads ahead on one of its own).
 class WatchedBytes : public Fb2MemoryBytes {
 public:
     using Fb2MemoryBytes::Fb2MemoryBytes;
     QByteArray readUpTo(qint64 offset, qint64 count) const override {
-        largest = std::max(largest, std::min(count, size() - offset));
+        const qint64 read = std::min(count, size() - offset);
+        qint64 seen = largest.load();
+        while (read > seen && !largest.compare_exchange_weak(seen, read)) {
+        }
         return Fb2MemoryBytes::readUpTo(offset, count);
     }
-    mutable qint64 largest = 0;
+    mutable std::atomic<qint64> largest = 0;
 };
 
 } // namespace
@@ -589,7 +595,7 @@ void Fb2CoreTest::largeImageIsReadInPieces() {
     QCOMPARE(index.binaries.value(u"a"_s).end - index.binaries.value(u"a"_s).start,
              12 * 1000 * 1000);
     QCOMPARE(buildFb2Page(index, source, 1).plainText(), u"Text"_s);
-    QVERIFY2(source.largest <= 1024 * 1024, qPrintable(QString::number(source.largest)));
+    QVERIFY2(source.largest <= 1024 * 1024, qPrintable(QString::number(source.largest.load())));
 }
 
 void Fb2CoreTest::firstPagesAloneAreThePagesOfTheWhole() {
