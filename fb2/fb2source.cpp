@@ -128,6 +128,35 @@ Fb2Encoding fb2EncodingOf(QByteArrayView head, std::optional<TextEncoding> chose
     return found;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (1 to 4), or 0 where
+// the byte there starts none: such a byte is read as one U+FFFD, by the
+// parser and by every count of its characters alike.
+int utf8SequenceAt(QByteArrayView bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return uchar(bytes[i]); };
+    const uchar lead = byte(at);
+    if (lead < 0x80) return 1;
+    const qsizetype left = bytes.size() - at;
+    const auto continues = [&](qsizetype i, uchar low = 0x80, uchar high = 0xBF) {
+        return i < left && byte(at + i) >= low && byte(at + i) <= high;
+    };
+    if (lead >= 0xC2 && lead <= 0xDF) return continues(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uchar low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uchar high = lead == 0xED ? 0x9F : 0xBF;
+        return continues(1, low, high) && continues(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uchar low = lead == 0xF0 ? 0x90 : 0x80;
+        const uchar high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 qsizetype fb2ChunkEnd(QByteArrayView bytes, TextEncoding encoding, bool atEndOfFile) {
     qsizetype end = bytes.size();
     if (atEndOfFile || isSingleByte(encoding)) return end;
@@ -154,7 +183,30 @@ qsizetype fb2ChunkEnd(QByteArrayView bytes, TextEncoding encoding, bool atEndOfF
 }
 
 QByteArray fb2ParserBytes(QByteArrayView bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8) return bytes.toByteArray();
+    if (encoding == TextEncoding::Utf8) {
+        // As it is, but for the bytes of no well-formed character: those
+        // would stop the parser at the start of the chunk.
+        qsizetype i = 0;
+        while (i < bytes.size()) {
+            const int length = utf8SequenceAt(bytes, i);
+            if (length == 0) break;
+            i += length;
+        }
+        if (i == bytes.size()) return bytes.toByteArray();
+        QByteArray utf8 = bytes.first(i).toByteArray();
+        utf8.reserve(bytes.size() + 16);
+        while (i < bytes.size()) {
+            const int length = utf8SequenceAt(bytes, i);
+            if (length == 0) {
+                utf8 += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                utf8 += bytes.sliced(i, length);
+                i += length;
+            }
+        }
+        return utf8;
+    }
     if (isUtf16(encoding)) {
         // Unit for unit, as the offsets count them: a half of a pair alone
         // and an odd last byte read as U+FFFD each.
@@ -216,10 +268,11 @@ qint64 Fb2OffsetMap::charactersOf(QByteArrayView bytes, TextEncoding encoding) {
     if (isSingleByte(encoding)) return bytes.size();
     if (isUtf16(encoding)) return (bytes.size() + 1) / 2;
     qint64 characters = 0;
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
-        if ((b & 0xC0) != 0x80) ++characters;
-        if (b >= 0xF0) ++characters; // beyond the BMP: two UTF-16 units
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = utf8SequenceAt(bytes, i);
+        // Beyond the BMP two UTF-16 units; a byte of no character one U+FFFD.
+        characters += length == 4 ? 2 : 1;
+        i += std::max(length, 1);
     }
     return characters;
 }
@@ -246,13 +299,10 @@ qint64 Fb2OffsetMap::fileOffset(qint64 characters, const Fb2Bytes& bytes) const 
     const QByteArray chunk = bytes.readUpTo(point.fileOffset, length);
     qint64 counted = 0;
     qsizetype i = 0;
-    while (i < chunk.size()) {
-        const uchar b = uchar(chunk[i]);
-        if ((b & 0xC0) != 0x80) {
-            if (counted >= inside) break;
-            counted += b >= 0xF0 ? 2 : 1;
-        }
-        ++i;
+    while (i < chunk.size() && counted < inside) {
+        const int length = utf8SequenceAt(chunk, i);
+        counted += length == 4 ? 2 : 1;
+        i += std::max(length, 1);
     }
     return point.fileOffset + i;
 }

@@ -42,6 +42,7 @@ private slots:
     void pageLooksLikeABook();
     void anImageFitsTheWidthAfterAResize();
     void anImageAfterABrokenUtf16UnitIsShown();
+    void aBadUtf8ByteAfterTheStartReadsAsOneCharacter();
     void noteOpensOnClickAndOnEnter();
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
@@ -428,6 +429,27 @@ void Fb2BookTest::anImageAfterABrokenUtf16UnitIsShown() {
     const auto [width, name] = shownImage(m_form->memo1->document());
     QCOMPARE(width, 50.0);
     QVERIFY2(name.startsWith(u"fb2image:1/"_s), qPrintable(name)); // decoded, no placeholder
+}
+
+// A UTF-8 book whose start is good UTF-8 and which holds a byte of no
+// character further on was once refused whole ("это не XML"): the parser
+// stopped at the start of the chunk that held the byte.
+void Fb2BookTest::aBadUtf8ByteAfterTheStartReadsAsOneCharacter() {
+    QString before;
+    for (int p = 0; p < 100; ++p)
+        before += u"<p>Абзац %1 до плохого байта.</p>"_s.arg(p);
+    const QString book = fb2Book(before + u"<p>ПЛОХОЙ</p><p>После него.</p>"_s);
+    QByteArray bytes = withDeclaration(book, "UTF-8", TextEncoding::Utf8);
+    const qsizetype bad = bytes.indexOf(QString(u"ПЛОХОЙ"_s).toUtf8());
+    QVERIFY(bad > 4096);
+    bytes.insert(bad + 2, '\x80'); // a continuation byte with no start
+    openWithDialog(writeFixture(m_dir, u"байт.fb2"_s, bytes));
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    TForm1& f = *m_form;
+    QCOMPARE(f.StatusBar1->panelText(2), u"Лев Толстой — Война и мир"_s);
+    const QString text = f.memo1->text();
+    QVERIFY(text.contains(u"Абзац 0 до плохого байта."_s));
+    QVERIFY2(text.contains(u"П\uFFFDЛОХОЙ\nПосле него."_s), qPrintable(text.right(60)));
 }
 
 void Fb2BookTest::noteOpensOnClickAndOnEnter() {

@@ -80,6 +80,7 @@ private slots:
     void bodyOutsideTheRootIsNoBody();
     void sectionInsideATitle();
     void binariesAfterABrokenUtf16UnitKeepTheirPlaces();
+    void bytesOfNoUtf8CharacterReadAsOneEach();
     void firstPagesAloneAreThePagesOfTheWhole();
     void largeImageIsReadInPieces_data();
     void largeImageIsReadInPieces();
@@ -551,6 +552,25 @@ void Fb2CoreTest::binariesAfterABrokenUtf16UnitKeepTheirPlaces() {
         QVERIFY(binary.start <= binary.end);
         QVERIFY(binary.end <= bytes.size());
     }
+}
+
+// A UTF-8 book whose first 4 KB are good UTF-8 and which holds bytes of no
+// character after them: each reads as one U+FFFD, the text and the places
+// after them as they are.
+void Fb2CoreTest::bytesOfNoUtf8CharacterReadAsOneEach() {
+    const QByteArray bytes =
+        withDeclaration(book(u"<section><p>"_s + u"Текст "_s.repeated(1000) + u"</p></section>"_s),
+                        "UTF-8", TextEncoding::Utf8)
+            .replace("</section></body>",
+                     "<p>a\x80\xC3"
+                     "b\xED\xA0\x80"
+                     "c\xF4\x90</p></section></body>"
+                     "<binary id=\"pic\" content-type=\"image/png\">QUJD</binary>");
+    const Fb2Index index = indexOf(bytes);
+    QVERIFY2(index.fault.isEmpty(), qPrintable(index.fault));
+    QCOMPARE(index.encoding.encoding, TextEncoding::Utf8);
+    QCOMPARE(fb2ImageBytes(index, Fb2MemoryBytes(bytes), u"pic"_s), QByteArray("ABC"));
+    QVERIFY(wholeText(index, bytes).endsWith(u"a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD"_s));
 }
 
 // The first page is shown from a pass that stops after it: its pages are
