@@ -5,6 +5,8 @@
 #include "platform/savefile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -262,6 +264,9 @@ void OpenDocument::inflatingEnded() {
 struct OpenDocument::PreparedPages {
     std::shared_ptr<const Fb2Index> index;
     std::map<qint32, std::shared_future<Fb2Page>> pages;
+    // The page last asked for: the builds of pages no longer beside it are
+    // left undone.
+    std::shared_ptr<std::atomic<qint32>> wanted = std::make_shared<std::atomic<qint32>>(0);
 };
 
 // One thread for the pages prepared, started once: a turn costs no start of
@@ -336,10 +341,17 @@ void OpenDocument::prepareFb2Neighbours(qint32 page, const Fb2Page& shown) {
         missing->emplace_back(next, std::promise<Fb2Page>());
         pages[next] = missing->back().second.get_future().share();
     }
+    m_prepared->wanted->store(page);
     if (missing->empty()) return;
     if (!m_worker) m_worker = std::make_unique<PageWorker>();
-    m_worker->post([index, path = m_document.path, missing] {
+    m_worker->post([index, path = m_document.path, missing, wanted = m_prepared->wanted] {
+        // The window lays out and draws the page first: a build beside it
+        // would slow it down, though on another processor. A page turned
+        // past meanwhile is not built (its promise broken, its reader builds
+        // it itself).
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (auto& [next, built] : *missing) {
+            if (std::abs(next - wanted->load()) > 1) continue;
             try {
                 built.set_value(buildFb2Page(*index, *fb2BytesOf(path, nullptr), next));
             } catch (...) {
@@ -353,11 +365,14 @@ Fb2Page OpenDocument::readFb2Page(qint32 page) const {
     if (!m_document.fb2) throw RangeError();
     if (m_prepared && m_prepared->index == m_document.fb2) {
         const auto prepared = m_prepared->pages.find(page);
+        m_prepared->wanted->store(page);
         if (prepared != m_prepared->pages.end()) {
             try {
                 return prepared->second.get();
             } catch (const FolivexError&) {
                 // Read again below: the error said is the file's as it is now.
+            } catch (const std::future_error&) {
+                // Not built: turned past before its turn came.
             }
         }
     }
