@@ -208,8 +208,17 @@ int main(int argc, char* argv[]) {
     const auto openStart = Clock::now();
     form.runCommand([&] { form.Readfile(form.requestFor(books.fb2, true)); });
     std::printf("FB2 open to first page: %.0f ms\n", micros(Clock::now() - openStart) / 1000);
+    // The first pages are there at once, the rest once the background has
+    // indexed it: the turns are taken in the middle of the book, as for the
+    // text book, and apart on the title page, with its cover image.
+    const qint32 firstPages = form.document.pageCount();
+    while (!form.document.fb2()->complete)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf("FB2 pages: %d at the first page, %d once indexed\n", firstPages,
+                form.document.pageCount());
     const qint32 middle = form.document.pageCount() / 2;
     printRow("FB2 page turn", turns(form, middle, middle + 1, count));
+    printRow("FB2 page turn, title page (cover)", turns(form, 1, 2, count));
     {
         // The page model alone, without the view.
         std::vector<double> builds;

@@ -86,10 +86,14 @@ void TForm1::ensureFb2Index() {
 
 void TForm1::Readpage(qint32 page) {
     if (document.isFb2() && page > document.pageCount()) ensureFb2Index();
-    if (document.isFb2())
-        showFb2Page(document.readFb2Page(page), document.current());
-    else
-        memo1->setText(document.readPage(page));
+    if (document.isFb2()) {
+        const Fb2Page shown = document.readFb2Page(page);
+        showFb2Page(shown, document.current());
+        document.setPage(page);
+        document.prepareFb2Neighbours(page, shown);
+        return;
+    }
+    memo1->setText(document.readPage(page));
     document.setPage(page);
 }
 

@@ -5,6 +5,17 @@
 #include "platform/savefile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -215,6 +226,7 @@ OpenDocument::OpenDocument(QObject* parent)
 
 void OpenDocument::take(Document document) {
     ++m_generation;
+    m_prepared.reset();
     m_document = std::move(document);
     emit changed();
 }
@@ -247,8 +259,123 @@ void OpenDocument::inflatingEnded() {
     emit changed();
 }
 
+// The page shown and those either side of it, by their numbers: built, or
+// being built on a thread.
+struct OpenDocument::PreparedPages {
+    std::shared_ptr<const Fb2Index> index;
+    std::map<qint32, std::shared_future<Fb2Page>> pages;
+    // The page last asked for: the builds of pages no longer beside it are
+    // left undone.
+    std::shared_ptr<std::atomic<qint32>> wanted = std::make_shared<std::atomic<qint32>>(0);
+};
+
+// One thread for the pages prepared, started once: a turn costs no start of
+// a thread. It ends after the build it is in.
+class OpenDocument::PageWorker {
+public:
+    PageWorker()
+        : m_thread([this] { run(); }) {}
+    PageWorker(const PageWorker&) = delete;
+    PageWorker& operator=(const PageWorker&) = delete;
+    ~PageWorker() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void post(std::function<void()> task) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run() {
+        while (true) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+                if (m_stop) return;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+OpenDocument::~OpenDocument() = default;
+
+void OpenDocument::prepareFb2Neighbours(qint32 page, const Fb2Page& shown) {
+    const std::shared_ptr<const Fb2Index>& index = m_document.fb2;
+    // A member of an archive is read from the main thread only.
+    if (!index || m_document.member) {
+        m_prepared.reset();
+        return;
+    }
+    if (!m_prepared || m_prepared->index != index) {
+        m_prepared = std::make_unique<PreparedPages>();
+        m_prepared->index = index;
+    }
+    auto& pages = m_prepared->pages;
+    // Pages further away go.
+    std::erase_if(pages, [page](const auto& entry) { return std::abs(entry.first - page) > 1; });
+    std::promise<Fb2Page> built;
+    built.set_value(shown);
+    pages[page] = built.get_future().share();
+    // The worker builds what is missing, the next page first.
+    auto missing = std::make_shared<std::vector<std::pair<qint32, std::promise<Fb2Page>>>>();
+    for (const qint32 next : {page + 1, page - 1}) {
+        if (next < 1 || next > index->pageCount() || pages.contains(next)) continue;
+        missing->emplace_back(next, std::promise<Fb2Page>());
+        pages[next] = missing->back().second.get_future().share();
+    }
+    m_prepared->wanted->store(page);
+    if (missing->empty()) return;
+    if (!m_worker) m_worker = std::make_unique<PageWorker>();
+    m_worker->post([index, path = m_document.path, missing, wanted = m_prepared->wanted] {
+        // The window lays out and draws the page first: a build beside it
+        // would slow it down, though on another processor. A page turned
+        // past meanwhile is not built (its promise broken, its reader builds
+        // it itself).
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (auto& [next, built] : *missing) {
+            if (std::abs(next - wanted->load()) > 1) continue;
+            try {
+                built.set_value(buildFb2Page(*index, *fb2BytesOf(path, nullptr), next));
+            } catch (...) {
+                built.set_exception(std::current_exception());
+            }
+        }
+    });
+}
+
 Fb2Page OpenDocument::readFb2Page(qint32 page) const {
     if (!m_document.fb2) throw RangeError();
+    if (m_prepared && m_prepared->index == m_document.fb2) {
+        const auto prepared = m_prepared->pages.find(page);
+        m_prepared->wanted->store(page);
+        if (prepared != m_prepared->pages.end()) {
+            try {
+                return prepared->second.get();
+            } catch (const FolivexError&) {
+                // Read again below: the error said is the file's as it is now.
+            } catch (const std::future_error&) {
+                // Not built: turned past before its turn came.
+            }
+        }
+    }
     try {
         return buildFb2Page(*m_document.fb2, *fb2Bytes(), page);
     } catch (RangeError& error) {

@@ -138,6 +138,7 @@ class OpenDocument : public QObject {
     Q_OBJECT
 public:
     explicit OpenDocument(QObject* parent = nullptr);
+    ~OpenDocument() override;
 
     const Document& current() const { return m_document; }
     const QString& path() const { return m_document.path; }
@@ -162,7 +163,12 @@ public:
     const Fb2Index* fb2() const { return m_document.fb2.get(); }
     // Page `page` of the FB2 book as the view lays it out. Raises the
     // file's error, and "Range check error" for a page the book lacks.
+    // A page kept or prepared by prepareFb2Neighbours() is taken as it is.
     Fb2Page readFb2Page(qint32 page) const;
+    // Keeps `shown`, page `page` of an FB2 book file, and builds the pages
+    // before and after it on threads while it is read: the next turn either
+    // way takes its page ready-made. Pages further away are dropped.
+    void prepareFb2Neighbours(qint32 page, const Fb2Page& shown);
     std::unique_ptr<Fb2Bytes> fb2Bytes() const { return fb2BytesOf(path(), member()); }
     // Changes with every other document or format, not with a page turned:
     // what a search through the book started on stays what it reads while
@@ -210,4 +216,9 @@ signals:
 private:
     Document m_document;
     quint64 m_generation = 0;
+    struct PreparedPages;
+    class PageWorker;
+    std::unique_ptr<PreparedPages> m_prepared;
+    // Last: it ends before what its builds might still touch.
+    std::unique_ptr<PageWorker> m_worker;
 };

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <memory>
 #include <QCoreApplication>
 
 namespace {
 
 constexpr qint64 ChunkBytes = 64 * 1024;
+// The chunks read ahead on a thread while the whole book is indexed: large
+// enough that starting the thread costs nothing beside reading them.
+constexpr qint64 PrefetchedChunkBytes = 1024 * 1024;
 // A note longer than this is cut: a pop-up shows no more anyway.
 constexpr qsizetype LongestNote = 64 * 1024;
 constexpr qsizetype LongestTitle = 1024;
@@ -56,23 +60,6 @@ constexpr NamedCharacter OtherEntities[] = {
     {u"beta", 0x03B2},   {u"gamma", 0x03B3},  {u"delta", 0x03B4},  {u"pi", 0x03C0},
     {u"mu", 0x03BC},     {u"Omega", 0x03A9},  {u"omega", 0x03C9},  {u"apos", u'\''},
 };
-
-// The element names of FB2, shared by every element of that name instead of
-// a string made for each.
-QString internedName(QStringView name) {
-    static const QStringList names = {u"p"_qs,        u"v"_qs,           u"emphasis"_qs,
-                                      u"strong"_qs,   u"a"_qs,           u"section"_qs,
-                                      u"title"_qs,    u"subtitle"_qs,    u"empty-line"_qs,
-                                      u"epigraph"_qs, u"text-author"_qs, u"poem"_qs,
-                                      u"stanza"_qs,   u"cite"_qs,        u"image"_qs,
-                                      u"sup"_qs,      u"sub"_qs,         u"strikethrough"_qs,
-                                      u"code"_qs,     u"style"_qs,       u"body"_qs,
-                                      u"table"_qs,    u"tr"_qs,          u"td"_qs,
-                                      u"th"_qs,       u"FictionBook"_qs};
-    for (const QString& known : names)
-        if (known == name) return known;
-    return name.toString();
-}
 
 bool isNotesBody(QStringView name) {
     return name == u"notes" || name == u"comments" || name == u"footnotes";
@@ -120,14 +107,31 @@ private:
         // body's name (the notes) and a link's target. Any other tag is made
         // from the name when a page needs it.
         QString tag;
+        // The titles and paragraphs open here, this element's own included.
+        int titles = 0;
+        int paragraphs = 0;
     };
     Open openOf(const QString& name) const {
         const QStringView qualified = m_xml.qualifiedName();
         const bool attributesRead = (name == u"a" || name == u"body") && m_stack.size() >= 1;
-        return {name, qualified == name ? name : qualified.toString(),
-                attributesRead ? fb2StartTag(m_xml) : QString()};
+        Open open{name, qualified == name ? name : qualified.toString(),
+                  attributesRead ? fb2StartTag(m_xml) : QString()};
+        if (!m_stack.isEmpty()) {
+            open.titles = m_stack.last().titles;
+            open.paragraphs = m_stack.last().paragraphs;
+        }
+        if (name == u"title") ++open.titles;
+        if (isParagraphElement(name)) ++open.paragraphs;
+        return open;
     }
 
+    struct Chunk {
+        QByteArray utf8;
+        qint64 bytes = 0;
+        qint64 characters = 0;
+    };
+    static Chunk prepareChunk(const Fb2Bytes& bytes, TextEncoding encoding, qint64 offset,
+                              qint64 count);
     bool feed();
     qint64 tokenStart() const { return m_previousWasText ? m_previousEnd - 1 : m_previousEnd; }
     QStringList openTags() const {
@@ -210,22 +214,49 @@ private:
     qsizetype m_collectLimit = 0;
     QString m_noteId;
     QStringList m_authorParts;
+    // The chunk being read ahead, if one is; last, so that it is waited for
+    // before anything it reads from goes.
+    std::future<Chunk> m_nextChunk;
 };
 
-bool Indexer::feed() {
-    const qint64 size = m_bytes.size();
-    if (m_fileOffset >= size) return false;
-    QByteArray raw = m_bytes.readUpTo(m_fileOffset, ChunkBytes);
-    if (raw.isEmpty()) return false;
-    const bool atEnd = m_fileOffset + raw.size() >= size;
-    qsizetype end = fb2ChunkEnd(raw, m_index.encoding.encoding, atEnd);
+// The next chunk of the file from `offset`, ready for the parser: cut at a
+// character's end, its characters counted, its bytes made UTF-8.
+Indexer::Chunk Indexer::prepareChunk(const Fb2Bytes& bytes, TextEncoding encoding, qint64 offset,
+                                     qint64 count) {
+    Chunk chunk;
+    const qint64 size = bytes.size();
+    if (offset >= size) return chunk;
+    QByteArray raw = bytes.readUpTo(offset, count);
+    if (raw.isEmpty()) return chunk;
+    const bool atEnd = offset + raw.size() >= size;
+    qsizetype end = fb2ChunkEnd(raw, encoding, atEnd);
     if (end == 0) end = raw.size();
     raw.truncate(end);
+    chunk.bytes = raw.size();
+    chunk.characters = Fb2OffsetMap::charactersOf(raw, encoding);
+    chunk.utf8 = fb2ParserBytes(raw, encoding);
+    return chunk;
+}
+
+bool Indexer::feed() {
     const TextEncoding encoding = m_index.encoding.encoding;
+    const Chunk chunk = m_nextChunk.valid()
+                            ? m_nextChunk.get()
+                            : prepareChunk(m_bytes, encoding, m_fileOffset, ChunkBytes);
+    if (chunk.bytes == 0) return false;
     m_index.offsets.addChunk(m_characters, m_fileOffset);
-    m_characters += Fb2OffsetMap::charactersOf(raw, encoding);
-    m_fileOffset += raw.size();
-    m_xml.addData(fb2ParserBytes(raw, encoding));
+    m_characters += chunk.characters;
+    m_fileOffset += chunk.bytes;
+    // Reading the whole book, the next chunk is read and made UTF-8 on a
+    // thread of its own while the parser reads this one. The first pages
+    // alone take no more than they need.
+    if (m_pageLimit == 0 && m_fileOffset < m_bytes.size()) {
+        m_nextChunk =
+            std::async(std::launch::async, [&bytes = m_bytes, encoding, offset = m_fileOffset] {
+                return prepareChunk(bytes, encoding, offset, PrefetchedChunkBytes);
+            });
+    }
+    m_xml.addData(chunk.utf8);
     return true;
 }
 
@@ -281,7 +312,7 @@ Fb2Index Indexer::run() {
 }
 
 void Indexer::startElement() {
-    const QString name = internedName(fb2LocalName(m_xml.qualifiedName()));
+    const QString name = fb2InternedName(fb2LocalName(m_xml.qualifiedName()));
     if (!m_rootSeen) {
         if (name != u"FictionBook") {
             throw Fb2FormatError(m_path,
@@ -295,7 +326,7 @@ void Indexer::startElement() {
     }
     const qint64 start = tokenStart();
     const bool inBody = inABody();
-    const bool inTitle = inside(u"title");
+    const bool inTitle = !m_stack.isEmpty() && m_stack.last().titles > 0;
 
     if (name == u"binary" && m_stack.size() == 1) {
         m_binaries = true;
@@ -315,10 +346,8 @@ void Indexer::startElement() {
             cutPage(start);
         }
         m_bodiesClosed = false;
-    } else if (inBody && !inTitle && isPageBreakElement(name) &&
-               m_pageCharacters >= Fb2PageCharacters &&
-               std::none_of(m_stack.begin(), m_stack.end(),
-                            [](const Open& open) { return isParagraphElement(open.name); })) {
+    } else if (inBody && !inTitle && m_pageCharacters >= Fb2PageCharacters &&
+               m_stack.last().paragraphs == 0 && isPageBreakElement(name)) {
         cutPage(start);
     }
 
@@ -392,11 +421,17 @@ void Indexer::endElement() {
 }
 
 void Indexer::finishCollecting() {
-    QStringList lines = m_collected.split(u'\n', Qt::SkipEmptyParts);
-    for (QString& line : lines)
-        line = line.simplified();
-    lines.removeAll(QString());
-    QString text = lines.join(u'\n');
+    QString text;
+    // Most notes and titles are one line.
+    if (!m_collected.contains(u'\n')) {
+        text = m_collected.simplified();
+    } else {
+        QStringList lines = m_collected.split(u'\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.simplified();
+        lines.removeAll(QString());
+        text = lines.join(u'\n');
+    }
     switch (m_collect) {
     case Target::SectionTitle:
         if (m_collectSection >= 0) m_index.sections[m_collectSection].title = std::move(text);
@@ -472,7 +507,22 @@ void Indexer::scanBinaries(QString id, QString contentType, qint64 contentStart)
         if (raw.isEmpty()) return false;
         if (unit == 2) raw.truncate(raw.size() & ~qsizetype(1));
         if (raw.isEmpty()) return false;
-        buffer += unit == 2 ? decodeText(raw, encoding) : QString::fromLatin1(raw);
+        if (unit == 2) {
+            // Each UTF-16 unit as it is, checked or not: a decoder's stand-in
+            // for a broken one may count otherwise, and the places found
+            // here are places in the file.
+            const qsizetype from = buffer.size();
+            buffer.resize(from + raw.size() / 2);
+            const bool bigEndian = encoding == TextEncoding::Utf16BE;
+            for (qsizetype i = 0; i < raw.size(); i += 2) {
+                const uchar first = uchar(raw[i]);
+                const uchar second = uchar(raw[i + 1]);
+                buffer[from + i / 2] = QChar(bigEndian ? char16_t(first << 8 | second)
+                                                       : char16_t(second << 8 | first));
+            }
+        } else {
+            buffer += QString::fromLatin1(raw);
+        }
         readTo += raw.size();
         return true;
     };
@@ -545,25 +595,37 @@ void setUpFb2Reader(QXmlStreamReader& xml, Fb2EntityResolver& resolver) {
 }
 
 QString fb2StartTag(const QXmlStreamReader& xml) {
-    QString tag = u'<' + xml.qualifiedName().toString();
-    const auto escaped = [](QStringView value) {
-        QString out;
-        out.reserve(value.size());
-        for (const QChar c : value) {
-            if (c == u'&')
-                out += u"&amp;";
-            else if (c == u'<')
-                out += u"&lt;";
-            else if (c == u'"')
-                out += u"&quot;";
-            else
-                out += c;
+    const QXmlStreamAttributes attributes = xml.attributes();
+    const QStringView name = xml.qualifiedName();
+    qsizetype length = name.size() + 2;
+    for (const QXmlStreamAttribute& attribute : attributes)
+        length += attribute.qualifiedName().size() + attribute.value().size() + 4;
+    QString tag;
+    tag.reserve(length);
+    tag += u'<';
+    tag += name;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        tag += u' ';
+        tag += attribute.qualifiedName();
+        tag += u"=\"";
+        const QStringView value = attribute.value();
+        // Most values (a link's target, a body's name) need no escape.
+        if (!value.contains(u'&') && !value.contains(u'<') && !value.contains(u'"')) {
+            tag += value;
+        } else {
+            for (const QChar c : value) {
+                if (c == u'&')
+                    tag += u"&amp;";
+                else if (c == u'<')
+                    tag += u"&lt;";
+                else if (c == u'"')
+                    tag += u"&quot;";
+                else
+                    tag += c;
+            }
         }
-        return out;
-    };
-    for (const QXmlStreamAttribute& attribute : xml.attributes())
-        tag += u' ' + attribute.qualifiedName().toString() + QStringLiteral("=\"") +
-               escaped(attribute.value()) + u'"';
+        tag += u'"';
+    }
     tag += u'>';
     return tag;
 }
@@ -572,6 +634,21 @@ QString fb2Attribute(const QXmlStreamReader& xml, QStringView name) {
     for (const QXmlStreamAttribute& attribute : xml.attributes())
         if (fb2LocalName(attribute.qualifiedName()) == name) return attribute.value().toString();
     return {};
+}
+
+QString fb2InternedName(QStringView name) {
+    static const QStringList names = {u"p"_qs,        u"v"_qs,           u"emphasis"_qs,
+                                      u"strong"_qs,   u"a"_qs,           u"section"_qs,
+                                      u"title"_qs,    u"subtitle"_qs,    u"empty-line"_qs,
+                                      u"epigraph"_qs, u"text-author"_qs, u"poem"_qs,
+                                      u"stanza"_qs,   u"cite"_qs,        u"image"_qs,
+                                      u"sup"_qs,      u"sub"_qs,         u"strikethrough"_qs,
+                                      u"code"_qs,     u"style"_qs,       u"body"_qs,
+                                      u"table"_qs,    u"tr"_qs,          u"td"_qs,
+                                      u"th"_qs,       u"FictionBook"_qs, u"annotation"_qs};
+    for (const QString& known : names)
+        if (known == name) return known;
+    return name.toString();
 }
 
 QStringView fb2LocalName(QStringView qualifiedName) {

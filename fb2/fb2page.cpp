@@ -34,15 +34,16 @@ private:
         quint16 containers = 0;
         QString href;
         bool block = false;
+        // Inside a binary or the description: no text of the page.
+        bool hidden = false;
+        // The sections this element is in, itself included.
+        int sections = 0;
     };
 
     quint16 containers() const { return m_stack.isEmpty() ? 0 : m_stack.last().containers; }
     quint8 style() const { return m_stack.isEmpty() ? 0 : m_stack.last().style; }
     QString href() const { return m_stack.isEmpty() ? QString() : m_stack.last().href; }
-    int sectionDepth() const {
-        return int(std::count_if(m_stack.begin(), m_stack.end(),
-                                 [](const Open& open) { return open.name == u"section"; }));
-    }
+    int sectionDepth() const { return m_stack.isEmpty() ? 0 : m_stack.last().sections; }
     bool inside(QStringView name) const {
         return std::any_of(m_stack.begin(), m_stack.end(),
                            [&](const Open& open) { return open.name == name; });
@@ -53,7 +54,9 @@ private:
         block.kind = kind;
         block.level = sectionDepth();
         block.containers = containers();
-        m_page.blocks.append(block);
+        // A paragraph's text and the looks inside it.
+        block.runs.reserve(4);
+        m_page.blocks.append(std::move(block));
         m_open = true;
     }
     void endBlock() {
@@ -88,29 +91,32 @@ private:
             startBlock(m_inTitle ? Fb2Block::Title : Fb2Block::Paragraph);
         }
         Fb2Block& block = m_page.blocks.last();
-        QString collapsed;
-        collapsed.reserve(text.size());
-        bool space = !block.runs.isEmpty() && block.runs.last().image.isEmpty() &&
-                     block.runs.last().text.endsWith(u' ');
-        if (block.runs.isEmpty()) space = true;
+        const quint8 runStyle = style();
+        static const QString noHref;
+        const QString& runHref = m_stack.isEmpty() ? noHref : m_stack.last().href;
+        Fb2Run* last = block.runs.isEmpty() ? nullptr : &block.runs.last();
+        bool space = !last || (last->image.isEmpty() && last->text.endsWith(u' '));
+        // The text goes on the last run when it looks the same, else into
+        // a run of its own; spaces and line breaks collapse into one space.
+        const bool joins =
+            last && last->style == runStyle && last->href == runHref && last->image.isEmpty();
+        QString fresh;
+        QString& out = joins ? last->text : fresh;
+        const qsizetype before = out.size();
+        out.resize(before + text.size());
+        QChar* written = out.data() + before;
         for (const QChar c : text) {
             if (c == u'\n' || c == u'\r' || c == u'\t' || c == u' ') {
-                if (!space) collapsed += u' ';
+                if (!space) *written++ = u' ';
                 space = true;
             } else {
-                collapsed += c;
+                *written++ = c;
                 space = false;
             }
         }
-        if (collapsed.isEmpty()) return;
-        const quint8 runStyle = style();
-        const QString runHref = href();
-        if (!block.runs.isEmpty() && block.runs.last().style == runStyle &&
-            block.runs.last().href == runHref && block.runs.last().image.isEmpty()) {
-            block.runs.last().text += collapsed;
-        } else {
-            block.runs.append({collapsed, runStyle, runHref, {}});
-        }
+        out.truncate(written - out.constData());
+        if (!joins && !fresh.isEmpty())
+            block.runs.append({std::move(fresh), runStyle, runHref, {}});
     }
 
     Fb2Page& m_page;
@@ -124,8 +130,7 @@ void PageBuilder::read(QXmlStreamReader& xml) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (xml.hasError()) break;
         if (token == QXmlStreamReader::Characters) {
-            if (!m_stack.isEmpty() && !inside(u"binary") && !inside(u"description"))
-                addText(xml.text());
+            if (!m_stack.isEmpty() && !m_stack.last().hidden) addText(xml.text());
             continue;
         }
         if (token == QXmlStreamReader::EndElement) {
@@ -143,11 +148,15 @@ void PageBuilder::read(QXmlStreamReader& xml) {
         if (token != QXmlStreamReader::StartElement) continue;
 
         Open open;
-        open.name = fb2LocalName(xml.qualifiedName()).toString();
+        open.name = fb2InternedName(fb2LocalName(xml.qualifiedName()));
         open.style = style();
         open.containers = containers();
         open.href = href();
+        open.hidden = !m_stack.isEmpty() && m_stack.last().hidden;
+        open.sections = sectionDepth();
         const QString& name = open.name;
+        if (name == u"binary" || name == u"description") open.hidden = true;
+        if (name == u"section") ++open.sections;
         if (name == u"epigraph")
             open.containers |= Fb2Container::Epigraph;
         else if (name == u"cite")
@@ -253,10 +262,20 @@ QString Fb2Block::text() const {
 }
 
 QString Fb2Page::plainText() const {
+    qsizetype length = blocks.size();
+    for (const Fb2Block& block : blocks)
+        for (const Fb2Run& run : block.runs)
+            length += run.text.size();
     QString text;
+    text.reserve(length);
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         if (i > 0) text += u'\n';
-        text += blocks[i].text();
+        if (blocks[i].kind == Fb2Block::Image) {
+            text += QChar(0xFFFC);
+            continue;
+        }
+        for (const Fb2Run& run : blocks[i].runs)
+            text += run.text;
     }
     return text;
 }

@@ -1,10 +1,13 @@
 #include "fb2/fb2source.h"
 
+#include <cstring>
+
 #include "document/encoding.h"
 
 #include <QRegularExpression>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -125,6 +128,35 @@ Fb2Encoding fb2EncodingOf(QByteArrayView head, std::optional<TextEncoding> chose
     return found;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (1 to 4), or 0 where
+// the byte there starts none: such a byte is read as one U+FFFD, by the
+// parser and by every count of its characters alike.
+int utf8SequenceAt(QByteArrayView bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return uchar(bytes[i]); };
+    const uchar lead = byte(at);
+    if (lead < 0x80) return 1;
+    const qsizetype left = bytes.size() - at;
+    const auto continues = [&](qsizetype i, uchar low = 0x80, uchar high = 0xBF) {
+        return i < left && byte(at + i) >= low && byte(at + i) <= high;
+    };
+    if (lead >= 0xC2 && lead <= 0xDF) return continues(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uchar low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uchar high = lead == 0xED ? 0x9F : 0xBF;
+        return continues(1, low, high) && continues(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uchar low = lead == 0xF0 ? 0x90 : 0x80;
+        const uchar high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 qsizetype fb2ChunkEnd(QByteArrayView bytes, TextEncoding encoding, bool atEndOfFile) {
     qsizetype end = bytes.size();
     if (atEndOfFile || isSingleByte(encoding)) return end;
@@ -151,20 +183,83 @@ qsizetype fb2ChunkEnd(QByteArrayView bytes, TextEncoding encoding, bool atEndOfF
 }
 
 QByteArray fb2ParserBytes(QByteArrayView bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::Utf8) return bytes.toByteArray();
-    if (isUtf16(encoding)) return decodeText(bytes, encoding).toUtf8();
+    if (encoding == TextEncoding::Utf8) {
+        // As it is, but for the bytes of no well-formed character: those
+        // would stop the parser at the start of the chunk.
+        qsizetype i = 0;
+        while (i < bytes.size()) {
+            const int length = utf8SequenceAt(bytes, i);
+            if (length == 0) break;
+            i += length;
+        }
+        if (i == bytes.size()) return bytes.toByteArray();
+        QByteArray utf8 = bytes.first(i).toByteArray();
+        utf8.reserve(bytes.size() + 16);
+        while (i < bytes.size()) {
+            const int length = utf8SequenceAt(bytes, i);
+            if (length == 0) {
+                utf8 += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                utf8 += bytes.sliced(i, length);
+                i += length;
+            }
+        }
+        return utf8;
+    }
+    if (isUtf16(encoding)) {
+        // Unit for unit, as the offsets count them: a half of a pair alone
+        // and an odd last byte read as U+FFFD each.
+        const qsizetype units = bytes.size() / 2;
+        const bool bigEndian = encoding == TextEncoding::Utf16BE;
+        const auto unitAt = [&](qsizetype k) {
+            const uchar first = uchar(bytes[2 * k]);
+            const uchar second = uchar(bytes[2 * k + 1]);
+            return QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+        };
+        QString text(units + bytes.size() % 2, QChar::ReplacementCharacter);
+        for (qsizetype k = 0; k < units; ++k) {
+            const QChar unit = unitAt(k);
+            if (unit.isHighSurrogate() && k + 1 < units && unitAt(k + 1).isLowSurrogate()) {
+                text[k] = unit;
+                text[k + 1] = unitAt(k + 1);
+                ++k;
+            } else if (!unit.isSurrogate()) {
+                text[k] = unit;
+            }
+        }
+        return text.toUtf8();
+    }
     const ByteTable& table = byteTable(encoding);
-    QByteArray utf8(bytes.size() * 3, Qt::Uninitialized);
+    // Three bytes of UTF-8 at most for each, and room for the four that
+    // each character's copy writes.
+    QByteArray utf8(bytes.size() * 3 + 4, Qt::Uninitialized);
     char* out = utf8.data();
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    const auto put = [&](uchar b) {
         if (b < 0x80) {
-            *out++ = c;
+            *out++ = char(b);
+            return;
+        }
+        std::memcpy(out, table.bytes[b].data(), 4);
+        out += table.lengths[b];
+    };
+    // Eight bytes at a time: copied as they are when all are ASCII (markup,
+    // the spaces between words), else one by one through the table.
+    for (; end - in >= 8; in += 8) {
+        quint64 word;
+        std::memcpy(&word, in, 8);
+        if ((word & 0x8080808080808080u) == 0) {
+            std::memcpy(out, in, 8);
+            out += 8;
             continue;
         }
-        for (int i = 0; i < table.lengths[b]; ++i)
-            *out++ = table.bytes[b][i];
+        for (int i = 0; i < 8; ++i)
+            put(uchar(in[i]));
     }
+    for (; in < end; ++in)
+        put(uchar(*in));
     utf8.truncate(out - utf8.data());
     return utf8;
 }
@@ -173,10 +268,11 @@ qint64 Fb2OffsetMap::charactersOf(QByteArrayView bytes, TextEncoding encoding) {
     if (isSingleByte(encoding)) return bytes.size();
     if (isUtf16(encoding)) return (bytes.size() + 1) / 2;
     qint64 characters = 0;
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
-        if ((b & 0xC0) != 0x80) ++characters;
-        if (b >= 0xF0) ++characters; // beyond the BMP: two UTF-16 units
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = utf8SequenceAt(bytes, i);
+        // Beyond the BMP two UTF-16 units; a byte of no character one U+FFFD.
+        characters += length == 4 ? 2 : 1;
+        i += std::max(length, 1);
     }
     return characters;
 }
@@ -203,13 +299,10 @@ qint64 Fb2OffsetMap::fileOffset(qint64 characters, const Fb2Bytes& bytes) const 
     const QByteArray chunk = bytes.readUpTo(point.fileOffset, length);
     qint64 counted = 0;
     qsizetype i = 0;
-    while (i < chunk.size()) {
-        const uchar b = uchar(chunk[i]);
-        if ((b & 0xC0) != 0x80) {
-            if (counted >= inside) break;
-            counted += b >= 0xF0 ? 2 : 1;
-        }
-        ++i;
+    while (i < chunk.size() && counted < inside) {
+        const int length = utf8SequenceAt(chunk, i);
+        counted += length == 4 ? 2 : 1;
+        i += std::max(length, 1);
     }
     return point.fileOffset + i;
 }

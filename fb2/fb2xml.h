@@ -25,3 +25,7 @@ QString fb2StartTag(const QXmlStreamReader& xml);
 // The value of the attribute whose local name is `name` ("href" matches
 // "l:href" and "xlink:href").
 QString fb2Attribute(const QXmlStreamReader& xml, QStringView name);
+
+// `name`, an element's local name, as a string shared by every element of
+// that name where it is one of FB2's, instead of a string made for each.
+QString fb2InternedName(QStringView name);

@@ -7,6 +7,8 @@
 #   scripts/fuzz.sh [seconds per target, default 60] [target...]
 #
 # FUZZ_RUNS=N stops a target after N executions if that comes first.
+# FUZZ_JOBS=N runs N processes of each target at once (libFuzzer's -fork=N,
+# their executions added up; FUZZ_RUNS does not apply then).
 #
 # Runs at the lowest priority (nice 19): the machine is shared.
 set -euo pipefail
@@ -67,10 +69,17 @@ for target in "${selected[@]}"; do
     status=0
     # The timeout is generous: at nice 19 on a busy machine an input can wait
     # for the processor for many seconds, though it runs in microseconds.
-    nice -n 19 "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
-        -runs="${FUZZ_RUNS:--1}" -timeout=300 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-        "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    parallel=()
+    [[ -n ${FUZZ_JOBS:-} ]] && parallel=(-fork="$FUZZ_JOBS")
+    nice -n 19 "build-fuzz/fuzz/fuzz_$target" "${parallel[@]}" -max_total_time="$seconds" \
+        -max_len="$max_len" -runs="${FUZZ_RUNS:--1}" -timeout=300 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+    if [[ -n ${FUZZ_JOBS:-} ]]; then
+        # The jobs' sum, on the last line of the parent's progress.
+        executions=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+    else
+        executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    fi
     if [[ $status -eq 0 ]]; then
         result=clean
     else

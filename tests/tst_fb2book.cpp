@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +43,9 @@ private slots:
     void pageLooksLikeABook();
     void justifiedPageIsHyphenatedWithItsLookInPlace();
     void pageTurnedWithTheCaretInItalicsKeepsItsLook();
+    void anImageFitsTheWidthAfterAResize();
+    void anImageAfterABrokenUtf16UnitIsShown();
+    void aBadUtf8ByteAfterTheStartReadsAsOneCharacter();
     void noteOpensOnClickAndOnEnter();
     void findThroughTheBookFindsWordsOfTheTextOnly_data();
     void findThroughTheBookFindsWordsOfTheTextOnly();
@@ -221,9 +225,9 @@ void Fb2BookTest::chosenEncodingWinsOverAWrongDeclaration() {
 
 namespace {
 
-// A 40 by 30 picture as PNG.
-QByteArray png() {
-    QImage image(40, 30, QImage::Format_RGB32);
+// A `width` by `height` picture as PNG.
+QByteArray png(int width = 40, int height = 30) {
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -346,6 +350,20 @@ QList<std::tuple<QChar, bool, bool>> lettersWithTheirLook(const QTextDocument& d
     return letters;
 }
 
+// The width the image `id` is shown at in the view, and the name it is
+// kept by; 0 when the view does not hold it.
+std::pair<qreal, QString> shownImage(const QTextDocument* document,
+                                     const QString& id = u"wide.png"_s) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat() && format.toImageFormat().name().endsWith(u'/' + id))
+                return {format.toImageFormat().width(), format.toImageFormat().name()};
+        }
+    }
+    return {0, {}};
+}
+
 } // namespace
 
 // A justified FB2 page breaks long words with display hyphens, which take
@@ -430,6 +448,111 @@ void Fb2BookTest::pageTurnedWithTheCaretInItalicsKeepsItsLook() {
     QTest::keyClick(f.memo1, Qt::Key_Right);
     QCOMPARE(f.document.page(), page + 1);
     QVERIFY(looksRight());
+}
+
+void Fb2BookTest::anImageFitsTheWidthAfterAResize() {
+    // A picture wider than the window, then pages of text after it.
+    QString body = u"<section><title><p>Картинка</p></title><image l:href=\"#wide.png\"/>"
+                   "<p>Под картинкой.</p></section><section><title><p>Дальше</p></title>"_s;
+    for (int p = 0; p < 600; ++p)
+        body += u"<p>Текст без картинок, абзац %1, и ещё немного слов.</p>"_s.arg(p);
+    body += u"</section>"_s;
+    const QString tail = u"<binary id=\"wide.png\" content-type=\"image/png\">"_s +
+                         QString::fromLatin1(png(900, 60).toBase64()) + u"</binary>"_s;
+    const QString path = writeFixture(
+        m_dir, u"широкая.fb2"_s, withDeclaration(fb2Book(body, tail), "UTF-8", TextEncoding::Utf8));
+    TForm1& f = *m_form;
+    f.resize(500, 400);
+    openWithDialog(path);
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    const QTextDocument* doc = f.memo1->document();
+    QWidget* viewport = f.memo1->viewport();
+    // The picture as wide as the page (or its own width), drawn inside its
+    // own lines, the lines before it left as they are.
+    const auto fits = [&] {
+        const qreal width = shownImage(doc).first;
+        if (width <= 0 || width > viewport->width() || width < viewport->width() - 40) return false;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            if (!block.text().contains(QChar(0xFFFC))) continue;
+            const QTextLine line = block.layout()->lineAt(0);
+            if (!line.isValid() || line.y() < 0) return false;
+            // The text after it starts on a line of the view.
+            const QTextBlock next = block.next();
+            if (next.isValid() && qRound(next.layout()->position().y()) % f.memo1->linePitch())
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY2(fits(),
+                 qPrintable(u"shown %1 in %2"_s.arg(shownImage(doc).first).arg(viewport->width())));
+
+    // Wider: the picture grows with the page, up to its own width.
+    f.resize(800, 400);
+    QTRY_VERIFY(viewport->width() > 600);
+    QTRY_VERIFY2(fits(),
+                 qPrintable(u"shown %1 in %2"_s.arg(shownImage(doc).first).arg(viewport->width())));
+    f.resize(1300, 400);
+    QTRY_VERIFY(viewport->width() > 1000);
+    QTRY_COMPARE(shownImage(doc).first, 900.0);
+    // Narrower again: it shrinks to the page's width.
+    f.resize(450, 400);
+    QTRY_VERIFY(viewport->width() < 450);
+    QTRY_VERIFY(fits());
+    // No line, the picture's included, is wider than the page.
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.layout()->boundingRect().width() <= viewport->width());
+
+    // On another page the picture is no longer kept.
+    const QString name = shownImage(doc).second;
+    QVERIFY(!doc->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+    f.memo1->setFocus();
+    QTest::keyClick(f.memo1, Qt::Key_Right);
+    QCOMPARE(f.document.page(), 2);
+    QCOMPARE(shownImage(doc).first, 0.0);
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl(name)).isNull());
+    // Back on its page it is read and fitted again.
+    QTest::keyClick(f.memo1, Qt::Key_Left);
+    QCOMPARE(f.document.page(), 1);
+    QVERIFY(fits());
+}
+
+// A lone low half of a surrogate pair before a UTF-16 book's binaries once
+// moved them two bytes on: the picture after it was shown as missing.
+void Fb2BookTest::anImageAfterABrokenUtf16UnitIsShown() {
+    const auto utf16 = [](const QString& text) { return encodeText(text, TextEncoding::Utf16LE); };
+    const QString book = fb2Book(u"<section><p>Текст</p><image l:href=\"#wide.png\"/></section>"_s);
+    const qsizetype end = book.lastIndexOf(u"</FictionBook>"_s);
+    const QByteArray bytes =
+        "\xFF\xFE" + utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s + book.left(end)) +
+        QByteArray("\x41\xDC", 2) +
+        utf16(u"<binary id=\"wide.png\" content-type=\"image/png\">"_s +
+              QString::fromLatin1(png(50, 20).toBase64()) + u"</binary></FictionBook>"_s);
+    openWithDialog(writeFixture(m_dir, u"utf16.fb2"_s, bytes));
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    const auto [width, name] = shownImage(m_form->memo1->document());
+    QCOMPARE(width, 50.0);
+    QVERIFY2(name.startsWith(u"fb2image:1/"_s), qPrintable(name)); // decoded, no placeholder
+}
+
+// A UTF-8 book whose start is good UTF-8 and which holds a byte of no
+// character further on was once refused whole ("это не XML"): the parser
+// stopped at the start of the chunk that held the byte.
+void Fb2BookTest::aBadUtf8ByteAfterTheStartReadsAsOneCharacter() {
+    QString before;
+    for (int p = 0; p < 100; ++p)
+        before += u"<p>Абзац %1 до плохого байта.</p>"_s.arg(p);
+    const QString book = fb2Book(before + u"<p>ПЛОХОЙ</p><p>После него.</p>"_s);
+    QByteArray bytes = withDeclaration(book, "UTF-8", TextEncoding::Utf8);
+    const qsizetype bad = bytes.indexOf(QString(u"ПЛОХОЙ"_s).toUtf8());
+    QVERIFY(bad > 4096);
+    bytes.insert(bad + 2, '\x80'); // a continuation byte with no start
+    openWithDialog(writeFixture(m_dir, u"байт.fb2"_s, bytes));
+    QVERIFY2(m_log.errors.isEmpty(), qPrintable(m_log.errorDetails.join(u'\n')));
+    TForm1& f = *m_form;
+    QCOMPARE(f.StatusBar1->panelText(2), u"Лев Толстой — Война и мир"_s);
+    const QString text = f.memo1->text();
+    QVERIFY(text.contains(u"Абзац 0 до плохого байта."_s));
+    QVERIFY2(text.contains(u"П\uFFFDЛОХОЙ\nПосле него."_s), qPrintable(text.right(60)));
 }
 
 void Fb2BookTest::noteOpensOnClickAndOnEnter() {

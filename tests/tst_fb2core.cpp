@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -77,6 +79,8 @@ private slots:
     void readsFromAFile();
     void bodyOutsideTheRootIsNoBody();
     void sectionInsideATitle();
+    void binariesAfterABrokenUtf16UnitKeepTheirPlaces();
+    void bytesOfNoUtf8CharacterReadAsOneEach();
     void firstPagesAloneAreThePagesOfTheWhole();
     void largeImageIsReadInPieces_data();
     void largeImageIsReadInPieces();
@@ -526,19 +530,66 @@ void Fb2CoreTest::sectionInsideATitle() {
     QCOMPARE(index.sections[1].title, QString());
 }
 
+// A lone low half of a surrogate pair between the binaries of a UTF-16 book
+// once moved every binary after it two bytes on, the last one's start past
+// the end of the file.
+void Fb2CoreTest::binariesAfterABrokenUtf16UnitKeepTheirPlaces() {
+    const auto utf16 = [](const QString& text) { return encodeText(text, TextEncoding::Utf16LE); };
+    const QByteArray lone("\x41\xDC", 2); // U+DC41, no high half before it
+    const QByteArray bytes =
+        "\xFF\xFE" +
+        utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s + Root + Description +
+              u"<body><section><p>Текст</p></section></body>"
+              "<binary id=\"a\" content-type=\"image/png\">QUJD</binary>"_s) +
+        lone + utf16(u"<binary id=\"b\" content-type=\"image/png\">REVG</binary>"_s) + lone +
+        utf16(u"<binary id=\"c\">"_s);
+    const Fb2Index index = indexOf(bytes);
+    const Fb2MemoryBytes source(bytes);
+    QCOMPARE(fb2ImageBytes(index, source, u"a"_s), QByteArray("ABC"));
+    QCOMPARE(fb2ImageBytes(index, source, u"b"_s), QByteArray("DEF"));
+    QVERIFY(index.binaries.contains(u"c"_s));
+    for (const Fb2Binary& binary : index.binaries) {
+        QVERIFY(binary.start <= binary.end);
+        QVERIFY(binary.end <= bytes.size());
+    }
+}
+
+// A UTF-8 book whose first 4 KB are good UTF-8 and which holds bytes of no
+// character after them: each reads as one U+FFFD, the text and the places
+// after them as they are.
+void Fb2CoreTest::bytesOfNoUtf8CharacterReadAsOneEach() {
+    const QByteArray bytes =
+        withDeclaration(book(u"<section><p>"_s + u"Текст "_s.repeated(1000) + u"</p></section>"_s),
+                        "UTF-8", TextEncoding::Utf8)
+            .replace("</section></body>",
+                     "<p>a\x80\xC3"
+                     "b\xED\xA0\x80"
+                     "c\xF4\x90</p></section></body>"
+                     "<binary id=\"pic\" content-type=\"image/png\">QUJD</binary>");
+    const Fb2Index index = indexOf(bytes);
+    QVERIFY2(index.fault.isEmpty(), qPrintable(index.fault));
+    QCOMPARE(index.encoding.encoding, TextEncoding::Utf8);
+    QCOMPARE(fb2ImageBytes(index, Fb2MemoryBytes(bytes), u"pic"_s), QByteArray("ABC"));
+    QVERIFY(wholeText(index, bytes).endsWith(u"a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD"_s));
+}
+
 // The first page is shown from a pass that stops after it: its pages are
 // those of the whole book.
 namespace {
 
-// Bytes in memory that remember the largest read asked of them.
+// Bytes in memory that remember the largest read asked of them, from any
+// thread (the index reads ahead on one of its own).
 class WatchedBytes : public Fb2MemoryBytes {
 public:
     using Fb2MemoryBytes::Fb2MemoryBytes;
     QByteArray readUpTo(qint64 offset, qint64 count) const override {
-        largest = std::max(largest, std::min(count, size() - offset));
+        const qint64 read = std::min(count, size() - offset);
+        qint64 seen = largest.load();
+        while (read > seen && !largest.compare_exchange_weak(seen, read)) {
+        }
         return Fb2MemoryBytes::readUpTo(offset, count);
     }
-    mutable qint64 largest = 0;
+    mutable std::atomic<qint64> largest = 0;
 };
 
 } // namespace
@@ -564,7 +615,7 @@ void Fb2CoreTest::largeImageIsReadInPieces() {
     QCOMPARE(index.binaries.value(u"a"_s).end - index.binaries.value(u"a"_s).start,
              12 * 1000 * 1000);
     QCOMPARE(buildFb2Page(index, source, 1).plainText(), u"Text"_s);
-    QVERIFY2(source.largest <= 1024 * 1024, qPrintable(QString::number(source.largest)));
+    QVERIFY2(source.largest <= 1024 * 1024, qPrintable(QString::number(source.largest.load())));
 }
 
 void Fb2CoreTest::firstPagesAloneAreThePagesOfTheWhole() {

@@ -3,8 +3,10 @@
 #include "document/opendocument.h"
 #include "platform/errors.h"
 #include "platform/savefile.h"
+#include "support/fb2books.h"
 #include "support/fixtures.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +29,7 @@ private slots:
     void aFailedOpenChangesNothing();
     void aPageTurnIsNoOtherDocument();
     void aPageTheBookDoesNotHave();
+    void preparedFb2PagesAreThePagesOfTheBook();
     void saveWritesTheMarkAndTakesTheFile();
     void aFailedSaveChangesNothing();
 
@@ -162,6 +165,46 @@ void OpenDocumentTest::aPageTheBookDoesNotHave() {
                  document.path() + u": no page 5: the book has 3 pages (32768 bytes)"_s);
     }
     QCOMPARE(document.page(), 1);
+}
+
+// The pages an FB2 turn takes ready-made are the pages of the book, the
+// page asked for at once, turned past before it was built, or gone with
+// its file.
+void OpenDocumentTest::preparedFb2PagesAreThePagesOfTheBook() {
+    const QString path = writeFixture(
+        m_dir, u"книга.fb2"_s, withDeclaration(fb2Chapters(60, 60), "UTF-8", TextEncoding::Utf8));
+    OpenRequest request;
+    request.path = path;
+    request.fb2 = true;
+    OpenDocument document;
+    document.take(readDocument(request).document);
+    const qint32 pages = document.pageCount();
+    QVERIFY(pages >= 8);
+    const Fb2FileBytes bytes(path);
+    const auto textOf = [&](qint32 page) {
+        return buildFb2Page(*document.fb2(), bytes, page).plainText();
+    };
+    // Asked for at once, while the pages beside it may still be building.
+    document.prepareFb2Neighbours(4, document.readFb2Page(4));
+    QCOMPARE(document.readFb2Page(5).plainText(), textOf(5));
+    QCOMPARE(document.readFb2Page(3).plainText(), textOf(3));
+    QCOMPARE(document.readFb2Page(4).plainText(), textOf(4));
+    // Turned past: a page far away is asked for before those beside page 4
+    // were built, then they are.
+    document.prepareFb2Neighbours(4, document.readFb2Page(4));
+    QCOMPARE(document.readFb2Page(pages).plainText(), textOf(pages));
+    QCOMPARE(document.readFb2Page(5).plainText(), textOf(5));
+    QCOMPARE(document.readFb2Page(3).plainText(), textOf(3));
+    // Turned one by one through the book.
+    for (qint32 page = 1; page <= pages; ++page) {
+        const Fb2Page shown = document.readFb2Page(page);
+        QCOMPARE(shown.plainText(), textOf(page));
+        document.prepareFb2Neighbours(page, shown);
+    }
+    // Once the file is gone a page not kept says so, as without them.
+    document.prepareFb2Neighbours(2, document.readFb2Page(2));
+    QVERIFY(QFile::remove(path));
+    QVERIFY_THROWS_EXCEPTION(InOutError, document.readFb2Page(pages));
 }
 
 void OpenDocumentTest::saveWritesTheMarkAndTakesTheFile() {

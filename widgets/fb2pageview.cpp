@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -16,6 +18,8 @@
 
 #include <memory>
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace {
 
@@ -47,10 +51,24 @@ void scaleFont(QTextCharFormat& format, const QFont& base, qreal scale) {
     }
 }
 
-// The page's images, each decoded once, when the page is first laid out.
+// The page's images, each decoded once, when the page is first laid out,
+// and kept while the page is shown: the document lets go of them when the
+// page's look does, as the next text comes (a document keeps what was
+// added to it through any new text).
 struct PageImages {
     Fb2ImageBytes bytes;
     QHash<QString, QImage> decoded;
+    QPointer<QTextDocument> document;
+    QSet<QUrl> added;
+
+    PageImages() = default;
+    PageImages(const PageImages&) = delete;
+    PageImages& operator=(const PageImages&) = delete;
+    ~PageImages() {
+        if (!document) return;
+        for (const QUrl& name : std::as_const(added))
+            document->addResource(QTextDocument::ImageResource, name, QVariant());
+    }
 
     const QImage& image(const QString& id) {
         auto it = decoded.find(id);
@@ -62,7 +80,8 @@ struct PageImages {
 void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>& blocks,
            PageImages& images) {
     const QFont base = document.defaultFont();
-    const QImage broken = placeholder(base);
+    // Made once, for the first image that cannot be shown.
+    std::optional<QImage> broken;
     const int indent = 2 * pitch;
     QTextBlock textBlock = document.begin();
     for (const Fb2Block& block : blocks) {
@@ -102,12 +121,13 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
         if (scale != 1.0) scaleFont(whole, base, scale);
         // Every line stays a whole number of the view's lines tall.
         int lineHeight = pitch * int(std::ceil(scale));
+        bool holdsImage = false;
 
         // The characters: each run's look over the block's look.
         int position = textBlock.position();
+        const bool plainBlock = whole.propertyCount() == 0;
         const auto formatRun = [&](int length, const QTextCharFormat& format) {
-            // Plain text keeps the look the view gave it: most of a page.
-            if (format.properties().isEmpty()) {
+            if (format.propertyCount() == 0) {
                 position += length;
                 return;
             }
@@ -118,12 +138,15 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
         };
         const auto putImage = [&](const QString& id, int at) {
             const QImage& decoded = images.image(id);
-            QImage shown = decoded.isNull() ? broken : decoded;
+            if (decoded.isNull() && !broken) broken = placeholder(base);
+            QImage shown = decoded.isNull() ? *broken : decoded;
             const int room = std::max(16, width - int(blockFormat.leftMargin()) - 4);
             QSize size = shown.size();
             if (size.width() > room) size = size.scaled(room, size.height(), Qt::KeepAspectRatio);
             const QUrl name(QStringLiteral("fb2image:%1/%2").arg(decoded.isNull() ? 0 : 1).arg(id));
             document.addResource(QTextDocument::ImageResource, name, shown);
+            images.document = &document;
+            images.added.insert(name);
             QTextImageFormat image;
             image.setName(name.toString());
             image.setWidth(size.width());
@@ -131,12 +154,20 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
             cursor.setPosition(at);
             cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), image);
-            lineHeight = std::max(lineHeight, (size.height() + pitch - 1) / pitch * pitch);
+            // Its line at least a line taller than the picture, for the
+            // descent of the text beside it: see below.
+            lineHeight = std::max(lineHeight, (size.height() + 2 * pitch - 1) / pitch * pitch);
+            holdsImage = true;
         };
         if (block.kind == Fb2Block::Image) {
             putImage(block.image, position);
         } else {
             for (const Fb2Run& run : block.runs) {
+                // Plain text keeps the look the view gave it: most of a page.
+                if (plainBlock && run.style == 0 && run.href.isEmpty() && run.image.isEmpty()) {
+                    position += int(run.text.size());
+                    continue;
+                }
                 QTextCharFormat format = whole;
                 if (run.style & Fb2Style::Emphasis) format.setFontItalic(true);
                 if (run.style & Fb2Style::Strong) format.setFontWeight(QFont::Bold);
@@ -165,7 +196,12 @@ void style(QTextDocument& document, int pitch, int width, const QList<Fb2Block>&
         }
         // A plain paragraph keeps the view's own block format.
         if (!blockFormat.properties().isEmpty() || lineHeight != pitch) {
-            blockFormat.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+            // A fixed height puts the baseline at four fifths of the line:
+            // a picture, all ascent, would reach up over the lines before
+            // it. A line of a picture is as tall as it needs instead, which
+            // its height here exceeds: still whole lines of the view.
+            blockFormat.setLineHeight(lineHeight, holdsImage ? QTextBlockFormat::MinimumHeight
+                                                             : QTextBlockFormat::FixedHeight);
             cursor.setPosition(textBlock.position());
             cursor.mergeBlockFormat(blockFormat);
         }

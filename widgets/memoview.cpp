@@ -1113,6 +1113,9 @@ void MemoView::resizeEvent(QResizeEvent* event) {
     QResizeEvent fitted(viewport()->size(), event->oldSize());
     QTextEdit::resizeEvent(&fitted);
     const bool newWidth = fitted.size().width() != fitted.oldSize().width();
+    // A styled text's look may depend on the width (an image scaled to it):
+    // it is laid over the text again before the lines are placed.
+    if (newWidth) applyStyle();
     if (newWidth) resplit();
     if (newWidth && firstShown >= 0) {
         placeLineAtTop(firstShown, pixelOffset);

@@ -85,8 +85,9 @@ public:
     // document (character formats, block formats, images in place of the
     // U+FFFC characters), positions being offsets into `text`. text(),
     // offsets and find work on `text` as for setText(). The style runs again
-    // whenever the line pitch is laid out anew (a font change); it is given
-    // the pitch and the view's width. The next setText() drops it.
+    // whenever the line pitch is laid out anew (a font change) and whenever
+    // the view's width changes; it is given the pitch and the view's width.
+    // The next setText() drops it.
     using TextStyle = std::function<void(QTextDocument& document, int linePitch, int width)>;
     void setStyledText(QStringView text, TextStyle style);
     bool isStyled() const { return bool(m_style); }
