@@ -26,7 +26,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -212,8 +214,33 @@ int main(int argc, char* argv[]) {
     // indexed it: the turns are taken in the middle of the book, as for the
     // text book, and apart on the title page, with its cover image.
     const qint32 firstPages = form.document.pageCount();
-    while (!form.document.fb2()->complete)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    {
+        // The window answers while the rest is indexed: the time between two
+        // ticks of a 10 ms timer, the window's own events in between, until
+        // a while after the index is complete (its end is taken in on the
+        // window's thread too).
+        std::vector<double> gaps;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            gaps.push_back(double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        sinceTick.start();
+        ticker.start();
+        while (!form.document.fb2()->complete)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ticker.stop();
+        std::printf("while indexing: %zu ticks of 10 ms, gap median %.1f ms, p99 %.1f ms, "
+                    "longest %.1f ms\n",
+                    gaps.size(), percentile(gaps, 0.5), percentile(gaps, 0.99),
+                    gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()));
+    }
     std::printf("FB2 pages: %d at the first page, %d once indexed\n", firstPages,
                 form.document.pageCount());
     const qint32 middle = form.document.pageCount() / 2;
