@@ -300,7 +300,12 @@ Fb2Index Indexer::run() {
         m_index.fault = QCoreApplication::translate("Fb2", "FB2: ошибка в строке %1: %2")
                             .arg(m_xml.lineNumber())
                             .arg(reason);
-        if (!m_bodiesClosed) m_index.end = {tokenStart(), openTags()};
+        // A file cut short ends inside its last token: the text it began
+        // (the parser holds it back, waiting for its end) is read to the
+        // file's end, and the pages close what it left open.
+        const bool cutShort = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+        if (!m_bodiesClosed)
+            m_index.end = {cutShort ? m_xml.characterOffset() : tokenStart(), openTags()};
     } else if (!m_rootSeen) {
         throw Fb2FormatError(
             m_path, QCoreApplication::translate("Fb2", "в файле нет ни одного элемента XML"));

@@ -266,12 +266,15 @@ void Fb2CoreTest::unknownElementsAreReadForTheirText() {
 
 void Fb2CoreTest::cutFileKeepsWhatCameBefore_data() {
     QTest::addColumn<int>("encoding");
-    QTest::newRow("UTF-8") << int(TextEncoding::Utf8);
-    QTest::newRow("windows-1251") << int(TextEncoding::Win1251);
+    QTest::addColumn<QString>("partial"); // the start of the paragraph cut
+    // Nine bytes: in UTF-8 four letters and the first byte of a fifth.
+    QTest::newRow("UTF-8") << int(TextEncoding::Utf8) << u"Абза\uFFFD"_s;
+    QTest::newRow("windows-1251") << int(TextEncoding::Win1251) << u"Абзац ном"_s;
 }
 
 void Fb2CoreTest::cutFileKeepsWhatCameBefore() {
     QFETCH(int, encoding);
+    QFETCH(QString, partial);
     QString body;
     for (int i = 1; i <= 3000; ++i)
         body += u"<p>Абзац номер %1.</p>\n"_s.arg(i);
@@ -286,6 +289,8 @@ void Fb2CoreTest::cutFileKeepsWhatCameBefore() {
     QVERIFY(text.contains(u"Абзац номер 1."_s));
     QVERIFY(text.contains(u"Абзац номер 2000."_s));
     QVERIFY(!text.contains(u"2001"_s));
+    // The paragraph the cut went through shows as far as it came.
+    QVERIFY2(text.trimmed().endsWith(partial), qPrintable(text.right(40)));
     QCOMPARE(buildFb2Page(index, Fb2MemoryBytes(cut), index.pageCount()).fault, index.fault);
 }
 
