@@ -46,6 +46,14 @@ QString sentenceNumber(int n) {
         .arg(n);
 }
 
+// Sentences 1 to `count`.
+QStringList numberedSentences(int count) {
+    QStringList sentences;
+    for (int n = 1; n <= count; ++n)
+        sentences << sentenceNumber(n);
+    return sentences;
+}
+
 } // namespace
 
 class ReadAloudTest : public QObject {
@@ -244,9 +252,7 @@ void ReadAloudTest::aJustifiedPageIsSpokenWithoutItsHyphens() {
 }
 
 void ReadAloudTest::secondF10PausesAndThirdResumes() {
-    QStringList sentences;
-    for (int n = 1; n <= 6; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(6);
     openNotepad(sentences.join(u' '));
     TForm1& f = *m_form;
     f.memo1->setSelStart(0);
@@ -278,9 +284,7 @@ void ReadAloudTest::secondF10PausesAndThirdResumes() {
 }
 
 void ReadAloudTest::escapeStopsReading() {
-    QStringList sentences;
-    for (int n = 1; n <= 400; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(400);
     openNotepad(sentences.join(u'\n'));
     TForm1& f = *m_form;
     listen();
@@ -311,9 +315,7 @@ void ReadAloudTest::firstF10OfAFreshWindowSpeaksAtOnce() {
     // The window made for this test has never connected to the service: the
     // connection is made at the press, and the first sentence is handed over
     // before the key's event returns.
-    QStringList sentences;
-    for (int n = 1; n <= 3; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(3);
     openNotepad(sentences.join(u' '));
     TForm1& f = *m_form;
     f.memo1->setSelStart(0);
@@ -333,9 +335,7 @@ void ReadAloudTest::firstF10OfAFreshWindowSpeaksAtOnce() {
 }
 
 void ReadAloudTest::autoScrollAndReadingAloudNeverRunAtOnce() {
-    QStringList sentences;
-    for (int n = 1; n <= 400; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(400);
     openNotepad(sentences.join(u'\n'));
     TForm1& f = *m_form;
     pressReadAloud();
@@ -351,9 +351,7 @@ void ReadAloudTest::autoScrollAndReadingAloudNeverRunAtOnce() {
 }
 
 void ReadAloudTest::anotherDocumentEndsTheReading() {
-    QStringList sentences;
-    for (int n = 1; n <= 400; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(400);
     openNotepad(sentences.join(u'\n'));
     TForm1& f = *m_form;
     listen();
@@ -445,9 +443,7 @@ void ReadAloudTest::defaultVoiceChosenWhileReadingGoesOn() {
         storeVoiceChoice(reg, {QStringLiteral("Russian+Alex"), QStringLiteral("ru"),
                                QStringLiteral("espeak-ng"), 0, 0, 100});
     }
-    QStringList sentences;
-    for (int n = 1; n <= 12; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(12);
     openNotepad(sentences.join(u' '));
     TForm1& f = *m_form;
     f.memo1->setSelStart(0);
@@ -630,9 +626,7 @@ void ReadAloudTest::remainingTimeFollowsTheSpeakingRate() {
 
 // Last: it ends the service.
 void ReadAloudTest::serviceGoneMidwayStopsWithTheErrorBox() {
-    QStringList sentences;
-    for (int n = 1; n <= 900; ++n)
-        sentences << sentenceNumber(n);
+    const QStringList sentences = numberedSentences(900);
     const QString text = sentences.join(u'\n');
     openNotepad(text);
     TForm1& f = *m_form;

@@ -70,6 +70,15 @@ private slots:
     void aBookmarkFileComesBackToTheMemberAndPage();
 
 private:
+    // An archive of one DOS book of 40 MB, far more than is inflated before
+    // the next key press; its text.
+    QByteArray writeLongArchive(const QString& path) {
+        QByteArray text = dosPages(20);
+        while (text.size() < 40'000'000)
+            text += text;
+        writeZip(path, {{"long.txt", text}});
+        return text;
+    }
     void open(const QString& path) {
         m_openAnswers.enqueue([path](OpenFileDialog& dialog) {
             dialog.fileName = path;
@@ -355,13 +364,8 @@ void ZipBooksTest::aBookmarkComesBackToTheMemberAndPage() {
 }
 
 void ZipBooksTest::escStopsTheInflatingAndKeepsWhatWasRead() {
-    // 40 MB: far more than is inflated before the key press that follows
-    // the open.
     const QString path = m_dir->filePath(u"long.zip"_s);
-    QByteArray text = dosPages(20);
-    while (text.size() < 40'000'000)
-        text += text;
-    writeZip(path, {{"long.txt", text}});
+    const QByteArray text = writeLongArchive(path);
     open(path);
     QVERIFY(m_log.errors.isEmpty());
     QCOMPARE(pageShown(), 1);
@@ -381,10 +385,7 @@ void ZipBooksTest::escStopsTheInflatingAndKeepsWhatWasRead() {
 
 void ZipBooksTest::theProgressShowsOnlyOnceInflatingTakesLong() {
     const QString path = m_dir->filePath(u"long.zip"_s);
-    QByteArray text = dosPages(20);
-    while (text.size() < 40'000'000)
-        text += text;
-    writeZip(path, {{"long.txt", text}});
+    const QByteArray text = writeLongArchive(path);
     QProgressBar* progress = m_form->StatusBar1->progressBar();
 
     // The watch looks at once, while the inflating has just begun: too
